@@ -1,0 +1,25 @@
+# cmake --install: libraries, public headers, message files and a package
+# configuration, so that an application can find_package(voskui) and link
+# voskui::voskui.
+include(CMakePackageConfigHelpers)
+
+install(TARGETS voskui voskcc nexa EXPORT voskuiTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/voskui ${CMAKE_INSTALL_INCLUDEDIR})
+
+install(FILES ${voskui_headers} ${PROJECT_SOURCE_DIR}/include/voskui.hpp
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/voskui)
+file(GLOB voskcc_headers ${PROJECT_SOURCE_DIR}/support/*.hpp)
+install(FILES ${voskcc_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/voskui)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/include/nexa DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+install(EXPORT voskuiTargets NAMESPACE voskui:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/voskui)
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/voskuiConfig.cmake.in
+  ${CMAKE_BINARY_DIR}/voskuiConfig.cmake
+  INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/voskui)
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/voskuiConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/voskuiConfig.cmake ${CMAKE_BINARY_DIR}/voskuiConfigVersion.cmake
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/voskui)

@@ -1,0 +1,6 @@
+#include "iversion.hpp"
+
+const char* voskuiVersion() noexcept
+{
+  return VOSKUI_VERSION_TEXT;
+}

@@ -1,0 +1,95 @@
+// nexa/base.h: the platform's fundamental types, handles and return codes.
+//
+// Widths follow the library's 64-bit rules: values the system calls 32-bit
+// are 32 bits, message parameters and anything that can hold an address are
+// pointer-wide, and handles are 32-bit numbers issued by the platform.
+#ifndef NEXA_BASE_H
+#define NEXA_BASE_H
+
+#include <cstddef>
+#include <cstdint>
+
+typedef std::uint8_t BYTE;
+typedef std::uint8_t UCHAR;
+typedef char CHAR;
+typedef std::int16_t SHORT;
+typedef std::uint16_t USHORT;
+typedef std::int32_t LONG;
+typedef std::uint32_t ULONG;
+typedef std::uint32_t BOOL;
+typedef void VOID;
+typedef void* PVOID;
+typedef char* PSZ;
+typedef const char* PCSZ;
+typedef BYTE* PBYTE;
+typedef CHAR* PCH;
+typedef ULONG* PULONG;
+typedef LONG* PLONG;
+
+typedef ULONG APIRET;   // return code of a Dos call: 0 is success
+typedef ULONG PID;      // process id
+typedef ULONG TID;      // thread id: small numbers from 1, reused
+typedef ULONG LHANDLE;  // every platform handle is a 32-bit number
+typedef ULONG ERRORID;  // window-system error: severity in the high word
+
+typedef LHANDLE HAB;      // anchor block
+typedef LHANDLE HMQ;      // message queue
+typedef LHANDLE HWND;     // window
+typedef LHANDLE HPS;      // presentation space
+typedef LHANDLE HDC;      // device context
+typedef LHANDLE HMODULE;  // module: 0 is the executable
+typedef LHANDLE HBITMAP;
+typedef LHANDLE HPOINTER;
+typedef LHANDLE HACCEL;
+typedef LHANDLE HRGN;
+typedef LHANDLE HMTX;     // mutex semaphore
+typedef LHANDLE HEV;      // event semaphore
+typedef LHANDLE HQUEUE;
+typedef LHANDLE HINI;
+typedef LHANDLE HSWITCH;
+typedef LHANDLE HATOMTBL;
+typedef LHANDLE ATOM;
+typedef LHANDLE HSTR;
+
+typedef std::uintptr_t MPARAM;   // message parameter: pointer-wide
+typedef std::uintptr_t MRESULT;  // message reply: pointer-wide
+
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
+#ifndef NULLHANDLE
+#define NULLHANDLE 0u
+#endif
+
+// Return codes of Dos calls used by the platform and the library.
+enum : APIRET {
+  NO_ERROR = 0,
+  ERROR_INVALID_FUNCTION = 1,
+  ERROR_FILE_NOT_FOUND = 2,
+  ERROR_PATH_NOT_FOUND = 3,
+  ERROR_ACCESS_DENIED = 5,
+  ERROR_INVALID_HANDLE = 6,
+  ERROR_NOT_ENOUGH_MEMORY = 8,
+  ERROR_INVALID_DATA = 13,
+  ERROR_INVALID_PARAMETER = 87,
+  ERROR_BUFFER_OVERFLOW = 111,
+  ERROR_INSUFFICIENT_BUFFER = 122,
+  ERROR_INVALID_NAME = 123,
+  ERROR_DUPLICATE_NAME = 285,
+  ERROR_THREAD_NOT_TERMINATED = 294,
+  ERROR_INVALID_THREADID = 309,
+  ERROR_MR_MSG_TOO_LONG = 316,
+  ERROR_MR_MID_NOT_FOUND = 317,
+  ERROR_MR_UN_ACC_MSGF = 318,
+  ERROR_MR_INV_MSGF_FORMAT = 319,
+  ERROR_MR_INV_IVCOUNT = 320,
+  ERROR_MR_UN_PERFORM = 321,
+  ERROR_QUE_NO_MEMORY = 337,
+  ERROR_QUE_NAME_NOT_EXIST = 343,
+  ERROR_TIMEOUT = 640,
+};
+
+#endif

@@ -1,0 +1,89 @@
+#include "kernel/calls.hpp"
+
+#include "kernel/threadrec.hpp"
+#include <nexa/sim.h>
+
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace nexa::detail {
+namespace {
+
+struct Injection {
+  std::string call;
+  Injected answer;
+};
+
+struct CallState {
+  std::mutex mutex;
+  bool logging = false;
+  std::vector<sim::LoggedCall> log;
+  std::deque<Injection> injections;
+};
+
+CallState& state()
+{
+  static CallState* calls = new CallState;
+  return *calls;
+}
+
+}  // namespace
+
+Injected enterCall(const char* name)
+{
+  CallState& calls = state();
+  std::lock_guard lock(calls.mutex);
+  if (calls.logging)
+    calls.log.push_back({name, currentThread().tid});
+  for (auto it = calls.injections.begin(); it != calls.injections.end(); ++it) {
+    if (it->call == name) {
+      Injected answer = it->answer;
+      calls.injections.erase(it);
+      return answer;
+    }
+  }
+  return {};
+}
+
+void setWinError(ERRORID error)
+{
+  currentThread().lastError = error;
+}
+
+}  // namespace nexa::detail
+
+namespace nexa::sim {
+
+void startCallLog()
+{
+  auto& calls = detail::state();
+  std::lock_guard lock(calls.mutex);
+  calls.log.clear();
+  calls.logging = true;
+}
+
+std::vector<LoggedCall> stopCallLog()
+{
+  auto& calls = detail::state();
+  std::lock_guard lock(calls.mutex);
+  calls.logging = false;
+  return std::move(calls.log);
+}
+
+void failNextCall(const char* call, APIRET rc, ERRORID error)
+{
+  auto& calls = detail::state();
+  std::lock_guard lock(calls.mutex);
+  calls.injections.push_back({call, {true, rc, error}});
+}
+
+void clearInjectedFailures()
+{
+  auto& calls = detail::state();
+  std::lock_guard lock(calls.mutex);
+  calls.injections.clear();
+}
+
+}  // namespace nexa::sim

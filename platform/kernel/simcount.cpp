@@ -1,0 +1,12 @@
+#include <nexa/sim.h>
+
+#include "kernel/threadrec.hpp"
+
+namespace nexa::sim {
+
+ULONG liveThreadCount()
+{
+  return detail::liveThreadCount();
+}
+
+}  // namespace nexa::sim

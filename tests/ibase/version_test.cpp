@@ -1,0 +1,9 @@
+#include <gtest/gtest.h>
+#include <voskui.hpp>
+
+#include <cstring>
+
+TEST(Version, IsTheProjectVersion)
+{
+  EXPECT_STREQ(voskuiVersion(), VOSKUI_EXPECTED_VERSION);
+}
