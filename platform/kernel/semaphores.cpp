@@ -1,0 +1,29 @@
+#include "kernel/semaphores.hpp"
+
+#include <nexa/sim.h>
+
+#include <cctype>
+
+namespace nexa::detail {
+
+APIRET foldSemaphoreName(PCSZ name, std::string& folded)
+{
+  static const std::string prefix = "\\SEM32\\";
+  folded.clear();
+  for (const char* c = name; *c; ++c)
+    folded += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+  if (folded.size() <= prefix.size() || folded.compare(0, prefix.size(), prefix) != 0)
+    return ERROR_INVALID_NAME;
+  return NO_ERROR;
+}
+
+}  // namespace nexa::detail
+
+namespace nexa::sim {
+
+ULONG openSemaphoreCount()
+{
+  return detail::openMutexSemCount() + detail::openEventSemCount();
+}
+
+}  // namespace nexa::sim
