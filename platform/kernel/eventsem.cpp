@@ -28,9 +28,7 @@ HandleTable<EventSem>& eventSems()
 
 ULONG openEventSemCount()
 {
-  auto& table = eventSems();
-  std::lock_guard lock(table.mutex);
-  return table.size();
+  return eventSems().count();
 }
 
 }  // namespace nexa::detail
@@ -41,12 +39,9 @@ APIRET DosCreateEventSem(PCSZ name, PHEV handle, ULONG attributes, BOOL posted)
 {
   if (auto injected = enterCall("DosCreateEventSem"))
     return injected.rc;
-  if (!handle || attributes != 0)
-    return ERROR_INVALID_PARAMETER;
   std::string folded;
-  if (name)
-    if (APIRET rc = foldSemaphoreName(name, folded))
-      return rc;
+  if (APIRET rc = checkCreateArguments(name, handle, attributes, folded))
+    return rc;
   auto& table = eventSems();
   std::lock_guard lock(table.mutex);
   if (name && table.named(folded))
@@ -70,12 +65,7 @@ APIRET DosOpenEventSem(PCSZ name, PHEV handle)
   if (APIRET rc = foldSemaphoreName(name, folded))
     return rc;
   std::lock_guard lock(table.mutex);
-  HEV present = table.named(folded);
-  if (!present)
-    return ERROR_SEM_NOT_FOUND;
-  ++table.find(present)->opens;
-  *handle = present;
-  return NO_ERROR;
+  return table.openNamed(folded, handle) ? NO_ERROR : ERROR_SEM_NOT_FOUND;
 }
 
 APIRET DosPostEventSem(HEV handle)
@@ -128,18 +118,12 @@ APIRET DosCloseEventSem(HEV handle)
     return injected.rc;
   auto& table = eventSems();
   std::lock_guard lock(table.mutex);
-  auto* entry = table.find(handle);
-  if (!entry)
-    return ERROR_INVALID_HANDLE;
-  if (entry->opens > 1) {
-    --entry->opens;
-    return NO_ERROR;
-  }
-  {
-    std::lock_guard busy(entry->object->mutex);
-    if (entry->object->waiters != 0)
-      return ERROR_SEM_BUSY;
-  }
-  table.remove(handle);
-  return NO_ERROR;
+  std::shared_ptr<EventSem> closed;
+  return table.close(
+      handle,
+      [](EventSem& semaphore) {
+        std::lock_guard busy(semaphore.mutex);
+        return semaphore.waiters != 0;
+      },
+      closed);
 }

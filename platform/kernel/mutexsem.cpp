@@ -91,9 +91,7 @@ void releaseMutexSemsOf(std::uint64_t serial)
 
 ULONG openMutexSemCount()
 {
-  auto& table = mutexSems();
-  std::lock_guard lock(table.mutex);
-  return table.size();
+  return mutexSems().count();
 }
 
 }  // namespace nexa::detail
@@ -104,12 +102,9 @@ APIRET DosCreateMutexSem(PCSZ name, PHMTX handle, ULONG attributes, BOOL owned)
 {
   if (auto injected = enterCall("DosCreateMutexSem"))
     return injected.rc;
-  if (!handle || attributes != 0)
-    return ERROR_INVALID_PARAMETER;
   std::string folded;
-  if (name)
-    if (APIRET rc = foldSemaphoreName(name, folded))
-      return rc;
+  if (APIRET rc = checkCreateArguments(name, handle, attributes, folded))
+    return rc;
   auto& table = mutexSems();
   std::shared_ptr<MutexSem> semaphore;
   {
@@ -144,11 +139,8 @@ APIRET DosOpenMutexSem(PCSZ name, PHMTX handle)
   if (APIRET rc = foldSemaphoreName(name, folded))
     return rc;
   std::lock_guard lock(table.mutex);
-  if (HMTX present = table.named(folded)) {
-    ++table.find(present)->opens;
-    *handle = present;
+  if (table.openNamed(folded, handle))
     return NO_ERROR;
-  }
   std::shared_ptr<SharedMutex> shared;
   if (APIRET rc = SharedMutex::open(folded, shared))
     return rc;
@@ -181,20 +173,9 @@ APIRET DosCloseMutexSem(HMTX handle)
   if (auto injected = enterCall("DosCloseMutexSem"))
     return injected.rc;
   auto& table = mutexSems();
-  std::shared_ptr<MutexSem> closing;
-  {
-    std::lock_guard lock(table.mutex);
-    auto* entry = table.find(handle);
-    if (!entry)
-      return ERROR_INVALID_HANDLE;
-    if (entry->opens > 1) {
-      --entry->opens;
-      return NO_ERROR;
-    }
-    if (entry->object->busy())
-      return ERROR_SEM_BUSY;
-    closing = entry->object;
-    table.remove(handle);
-  }
-  return NO_ERROR;  // a named mutex leaves the shared object with `closing`
+  // A named mutex leaves the shared object when `closed` goes, after the
+  // table's lock is released.
+  std::shared_ptr<MutexSem> closed;
+  std::lock_guard lock(table.mutex);
+  return table.close(handle, [](MutexSem& semaphore) { return semaphore.busy(); }, closed);
 }

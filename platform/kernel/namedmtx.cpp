@@ -19,6 +19,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace nexa::detail {
 
 namespace {
@@ -295,10 +299,8 @@ APIRET SharedMutex::request(ULONG timeout)
   auto deadline = clock::now() + std::chrono::milliseconds(timeout);
   for (;;) {
     honourRequests();
-    int rc;
-    if (timeout == SEM_IMMEDIATE_RETURN) {
-      rc = pthread_mutex_trylock(&block->mutex);
-    } else {
+    int rc = pthread_mutex_trylock(&block->mutex);
+    if (rc == EBUSY && timeout != SEM_IMMEDIATE_RETURN) {
       auto slice = forever ? clock::duration(requestSlice)
                            : std::min<clock::duration>(requestSlice, deadline - clock::now());
       timespec until = realtimeIn(std::max(slice, clock::duration::zero()));
@@ -308,6 +310,13 @@ APIRET SharedMutex::request(ULONG timeout)
         rc = pthread_mutex_timedlock(&block->mutex, &until);
       }
       --waiters;
+#if defined(__SANITIZE_THREAD__)
+      // The sanitizer's timed lock counts only a plain success as locking.
+      if (rc == EOWNERDEAD) {
+        __tsan_mutex_pre_lock(&block->mutex, 0);
+        __tsan_mutex_post_lock(&block->mutex, 0, 0);
+      }
+#endif
     }
     if (rc == 0 || rc == EOWNERDEAD) {
       claim(rc);

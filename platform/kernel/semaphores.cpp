@@ -17,6 +17,14 @@ APIRET foldSemaphoreName(PCSZ name, std::string& folded)
   return NO_ERROR;
 }
 
+APIRET checkCreateArguments(PCSZ name, const void* handle, ULONG attributes, std::string& folded)
+{
+  folded.clear();
+  if (!handle || attributes != 0)
+    return ERROR_INVALID_PARAMETER;
+  return name ? foldSemaphoreName(name, folded) : NO_ERROR;
+}
+
 }  // namespace nexa::detail
 
 namespace nexa::sim {

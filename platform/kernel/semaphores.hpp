@@ -19,6 +19,10 @@ namespace nexa::detail {
 // answers it in `folded` in upper case, the form names are compared in.
 APIRET foldSemaphoreName(PCSZ name, std::string& folded);
 
+// Checks the arguments of a DosCreate...Sem call; `folded` gets the folded
+// name, empty for a private semaphore.
+APIRET checkCreateArguments(PCSZ name, const void* handle, ULONG attributes, std::string& folded);
+
 // Waits under `mutex` until `claim()` (called with the mutex held; it takes
 // what the caller waits for and answers true, or answers false) succeeds or
 // `timeout` ms pass. A wait point: requests to kill or suspend the thread are
@@ -95,12 +99,46 @@ public:
       names.erase(it->second.name);
     entries.erase(it);
   }
-  ULONG size() const { return static_cast<ULONG>(entries.size()); }
+  // One more open of the handle this process has for `name`, if any.
+  bool openNamed(const std::string& name, LHANDLE* handle)
+  {
+    LHANDLE present = named(name);
+    if (!present)
+      return false;
+    ++find(present)->opens;
+    *handle = present;
+    return true;
+  }
+  // Closes one open of `handle`; the last close removes it unless `busy`
+  // says it is in use, and hands the object to `closed`.
+  template <class Busy>
+  APIRET close(LHANDLE handle, Busy busy, std::shared_ptr<Object>& closed)
+  {
+    Entry* entry = find(handle);
+    if (!entry)
+      return ERROR_INVALID_HANDLE;
+    if (entry->opens > 1) {
+      --entry->opens;
+      return NO_ERROR;
+    }
+    if (busy(*entry->object))
+      return ERROR_SEM_BUSY;
+    closed = entry->object;
+    remove(handle);
+    return NO_ERROR;
+  }
   template <class Visit>
   void forEach(Visit visit)
   {
     for (auto& [handle, entry] : entries)
       visit(*entry.object);
+  }
+
+  // The number of open handles; takes the lock.
+  ULONG count()
+  {
+    std::lock_guard lock(mutex);
+    return static_cast<ULONG>(entries.size());
   }
 
   // The object behind a handle, taken under the table's lock and used after

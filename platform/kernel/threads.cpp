@@ -81,6 +81,17 @@ APIRET priorityTargets(ULONG scope, ULONG id, std::vector<std::shared_ptr<Thread
   return NO_ERROR;
 }
 
+// Runs `change` on the record of thread `tid` under its control lock.
+template <class Change>
+APIRET changeThread(TID tid, Change change)
+{
+  auto target = findThread(tid);
+  if (!target)
+    return ERROR_INVALID_THREADID;
+  std::lock_guard lock(target->control);
+  return change(*target);
+}
+
 ULONG combinePriority(ULONG present, ULONG priorityClass, LONG delta)
 {
   LONG level = priorityClass == PRTYC_NOCHANGE ? static_cast<LONG>(present & 0xFF) + delta : delta;
@@ -162,46 +173,39 @@ APIRET DosKillThread(TID tid)
     return ERROR_INVALID_THREADID;
   if (tid == currentThread().tid)
     endCallingThread(0);
-  auto target = findThread(tid);
-  if (!target)
-    return ERROR_INVALID_THREADID;
-  std::lock_guard lock(target->control);
-  target->killRequested = true;
-  target->interrupt.request_stop();
-  target->wake.notify_all();
-  return NO_ERROR;
+  return changeThread(tid, [](ThreadRecord& target) {
+    target.killRequested = true;
+    target.interrupt.request_stop();
+    target.wake.notify_all();
+    return NO_ERROR;
+  });
 }
 
 APIRET DosSuspendThread(TID tid)
 {
   if (auto injected = enterCall("DosSuspendThread"))
     return injected.rc;
-  auto target = findThread(tid);
-  if (!target)
-    return ERROR_INVALID_THREADID;
-  {
-    std::lock_guard lock(target->control);
-    target->suspended = true;
-    target->interrupt.request_stop();
-  }
-  if (target.get() == &currentThread())
+  APIRET rc = changeThread(tid, [](ThreadRecord& target) {
+    target.suspended = true;
+    target.interrupt.request_stop();
+    return NO_ERROR;
+  });
+  if (rc == NO_ERROR && tid == currentThread().tid)
     honourRequests();
-  return NO_ERROR;
+  return rc;
 }
 
 APIRET DosResumeThread(TID tid)
 {
   if (auto injected = enterCall("DosResumeThread"))
     return injected.rc;
-  auto target = findThread(tid);
-  if (!target)
-    return ERROR_INVALID_THREADID;
-  std::lock_guard lock(target->control);
-  if (!target->suspended)
-    return ERROR_NOT_FROZEN;
-  target->suspended = false;
-  target->wake.notify_all();
-  return NO_ERROR;
+  return changeThread(tid, [](ThreadRecord& target) -> APIRET {
+    if (!target.suspended)
+      return ERROR_NOT_FROZEN;
+    target.suspended = false;
+    target.wake.notify_all();
+    return NO_ERROR;
+  });
 }
 
 APIRET DosSetPriority(ULONG scope, ULONG priorityClass, LONG delta, ULONG id)

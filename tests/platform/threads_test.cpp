@@ -425,8 +425,13 @@ TEST(DosSuspendThread, ACreatedSuspendedThreadRunsOnlyOnceResumed)
 
 TEST(DosSuspendThread, ASuspendedThreadCanBeKilled)
 {
+  // The entry never runs, so it must own nothing: it gets the flag's address.
   std::atomic<bool> ran{false};
-  TID tid = start([&] { ran = true; }, CREATE_SUSPENDED);
+  TID tid = 0;
+  ASSERT_EQ(DosCreateThread(
+                &tid, [](std::uintptr_t flag) { *reinterpret_cast<std::atomic<bool>*>(flag) = true; },
+                reinterpret_cast<std::uintptr_t>(&ran), CREATE_SUSPENDED, 0),
+            NO_ERROR);
   awaitState(tid, ThreadState::suspended);
   EXPECT_EQ(DosKillThread(tid), NO_ERROR);
   join(tid);
