@@ -5,6 +5,8 @@
 #include "kernel/calls.hpp"
 #include "kernel/semaphores.hpp"
 
+#include <pthread.h>
+
 namespace nexa::detail {
 namespace {
 
@@ -17,12 +19,25 @@ struct EventSem {
   ULONG waiters = 0;
 };
 
+constexpr HEV firstEventHandle = 0x00020001;
+
 // Never destroyed: threads may use semaphores while static destruction runs.
+HandleTable<EventSem>*& eventTable()
+{
+  static auto* table = new HandleTable<EventSem>(firstEventHandle);
+  return table;
+}
+
 HandleTable<EventSem>& eventSems()
 {
-  static auto* table = new HandleTable<EventSem>(0x00020001);
-  return *table;
+  return *eventTable();
 }
+
+// A forked child starts without handles, as for mutex semaphores.
+[[maybe_unused]] const bool forkHandlerInstalled = [] {
+  pthread_atfork(nullptr, nullptr, [] { eventTable() = new HandleTable<EventSem>(firstEventHandle); });
+  return true;
+}();
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 #include "kernel/namedmtx.hpp"
 #include "kernel/semaphores.hpp"
 
+#include <pthread.h>
+
 namespace nexa::detail {
 namespace {
 
@@ -73,12 +75,27 @@ private:
   ULONG waiters = 0;
 };
 
+constexpr HMTX firstMutexHandle = 0x00010001;
+
 // Never destroyed: threads may use semaphores while static destruction runs.
+HandleTable<MutexSem>*& mutexTable()
+{
+  static auto* table = new HandleTable<MutexSem>(firstMutexHandle);
+  return table;
+}
+
 HandleTable<MutexSem>& mutexSems()
 {
-  static auto* table = new HandleTable<MutexSem>(0x00010001);
-  return *table;
+  return *mutexTable();
 }
+
+// A forked child starts without handles (it opens names itself): its
+// parent's table, whose lock another thread may have held at the fork, is
+// left alone.
+[[maybe_unused]] const bool forkHandlerInstalled = [] {
+  pthread_atfork(nullptr, nullptr, [] { mutexTable() = new HandleTable<MutexSem>(firstMutexHandle); });
+  return true;
+}();
 
 }  // namespace
 

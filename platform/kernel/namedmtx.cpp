@@ -65,11 +65,19 @@ public:
   FileLock& operator=(const FileLock&) = delete;
 
 private:
-  static std::mutex& threadsLock()
+  static std::mutex& threadsLock() { return *threadsLockPointer(); }
+  static std::mutex*& threadsLockPointer()
   {
     static auto* lock = new std::mutex;
-    return *lock;
+    return lock;
   }
+
+public:
+  // A forked child gets a lock of its own: another thread of the parent may
+  // have held the parent's at the fork.
+  static void renewAfterFork() { threadsLockPointer() = new std::mutex; }
+
+private:
   void set(short type)
   {
     struct flock region = {};
@@ -81,6 +89,11 @@ private:
   std::lock_guard<std::mutex> threads;
   int fd;
 };
+
+[[maybe_unused]] const bool forkHandlerInstalled = [] {
+  pthread_atfork(nullptr, nullptr, FileLock::renewAfterFork);
+  return true;
+}();
 
 APIRET fromErrno(int error)
 {

@@ -81,7 +81,8 @@ int VrtBeginThread(void (*entry)(void* argument), void* stack, unsigned long sta
 // itself.
 // Any thread: each thread is told of every thread end after its record was
 // made, once, oldest first, in `*tid`; so two threads waiting at once are
-// both told of the same end, and no end is lost between two calls.
+// both told of the same end, and no end is lost between two calls (of the
+// last 65536 ends: a thread that falls further behind misses the oldest).
 // With none to tell: ERROR_THREAD_NOT_TERMINATED for DCWW_NOWAIT while
 // another thread can still end, else a wait; ERROR_INVALID_THREADID when no
 // other thread can end by itself (there is none, or every other one is
@@ -157,7 +158,8 @@ constexpr ULONG SEM_INDEFINITE_WAIT = 0xFFFFFFFFu;
 // opened again in the same process answers the handle it already has.
 // Creating a name that exists answers ERROR_DUPLICATE_NAME; opening one that
 // does not answers ERROR_SEM_NOT_FOUND. Opening with a null name opens the
-// handle given in `*handle` once more. `attributes` must be 0.
+// handle given in `*handle` once more. `attributes` must be 0. A forked
+// child starts with no semaphore handles: it opens names itself.
 
 // Mutex semaphores. A named mutex is one object for every OS process of the
 // user that opens the name. The owner may request it again; each request
