@@ -26,14 +26,84 @@ IBuffer::IBuffer(unsigned length) : refs(1), len(length)
 
 IBuffer::~IBuffer() = default;
 
+// Buffers come and go with every changed string. Their blocks are kept, a
+// few of each size class per thread, for the next buffers of that class, so
+// that a string of a kilobyte costs no more to make than its characters'
+// copy. Each block starts with a header holding its size; the buffer follows.
+namespace {
+constexpr std::size_t blockHeader = 16;  // keeps the buffer 16-byte aligned
+constexpr std::size_t classStep = 64;    // class c holds blocks of (c + 1) * 64 bytes
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr std::size_t cachedClasses = 0;  // exact blocks, so the sanitizers see every byte
+#else
+constexpr std::size_t cachedClasses = 64;  // blocks up to 4 KiB
+#endif
+constexpr unsigned char blocksPerClass = 4;
+
+// Trivially destructible, so that it stays usable while the thread's other
+// objects are destroyed at its end.
+struct BlockCache {
+  void* blocks[cachedClasses ? cachedClasses : 1][blocksPerClass];
+  unsigned char counts[cachedClasses ? cachedClasses : 1];
+  bool releaserRegistered;
+  bool closed;  // the thread is ending: blocks go back at once
+};
+thread_local BlockCache blockCache;
+
+// Gives the thread's cached blocks back when the thread ends.
+struct BlockCacheReleaser {
+  ~BlockCacheReleaser()
+  {
+    blockCache.closed = true;
+    for (std::size_t c = 0; c < cachedClasses; ++c)
+      while (blockCache.counts[c])
+        ::operator delete(blockCache.blocks[c][--blockCache.counts[c]]);
+  }
+};
+thread_local BlockCacheReleaser blockCacheReleaser;
+
+void* takeBlock(std::size_t size)
+{
+  std::size_t blockSize = size + blockHeader;
+  std::size_t sizeClass = (blockSize - 1) / classStep;
+  void* block;
+  if (sizeClass < cachedClasses) {
+    blockSize = (sizeClass + 1) * classStep;
+    unsigned char& count = blockCache.counts[sizeClass];
+    block = count ? blockCache.blocks[sizeClass][--count] : ::operator new(blockSize);
+  } else {
+    block = ::operator new(blockSize);
+  }
+  *static_cast<std::size_t*>(block) = blockSize;
+  return static_cast<char*>(block) + blockHeader;
+}
+
+void giveBlock(void* object)
+{
+  void* block = static_cast<char*>(object) - blockHeader;
+  std::size_t blockSize = *static_cast<std::size_t*>(block);
+  std::size_t sizeClass = blockSize / classStep - 1;
+  if (blockSize % classStep == 0 && sizeClass < cachedClasses && !blockCache.closed &&
+      blockCache.counts[sizeClass] < blocksPerClass) {
+    if (!blockCache.releaserRegistered) {
+      blockCache.releaserRegistered = true;
+      (void)&blockCacheReleaser;  // its first use registers its destructor
+    }
+    blockCache.blocks[sizeClass][blockCache.counts[sizeClass]++] = block;
+    return;
+  }
+  ::operator delete(block);
+}
+}  // namespace
+
 void* IBuffer::operator new(std::size_t size, unsigned length)
 {
   // The object's size already covers the zero byte after the characters.
-  return ::operator new(checkAddition(static_cast<unsigned>(size), length));
+  return takeBlock(checkAddition(static_cast<unsigned>(size), length));
 }
 
-void IBuffer::operator delete(void* block) { ::operator delete(block); }
-void IBuffer::operator delete(void* block, unsigned) { ::operator delete(block); }
+void IBuffer::operator delete(void* block) { giveBlock(block); }
+void IBuffer::operator delete(void* block, unsigned) { giveBlock(block); }
 
 IBuffer* IBuffer::allocate(unsigned newLength) const
 {
@@ -67,12 +137,6 @@ IBuffer* IBuffer::newBuffer(const void* segment1, unsigned length1,
 }
 
 // ---- The null buffer ---------------------------------------------------
-
-IBuffer* IBuffer::nullBuffer()
-{
-  IBuffer* buffer = theNullBuffer.load(std::memory_order_acquire);
-  return buffer ? buffer : makeNullBuffer();
-}
 
 namespace {
 // Fills the lead-byte table from the system's double-byte ranges of the
@@ -132,35 +196,6 @@ IBuffer* IBuffer::createNullBuffer(bool doubleByte)
   (void)doubleByte;
   return new (0) IBuffer(0);
 }
-
-// ---- Sharing -----------------------------------------------------------
-
-IBuffer* IBuffer::addRef()
-{
-  refs.fetch_add(1, std::memory_order_relaxed);
-  return this;
-}
-
-void IBuffer::removeRef()
-{
-  if (refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
-    delete this;
-}
-
-unsigned IBuffer::useCount() const { return refs.load(std::memory_order_relaxed); }
-unsigned IBuffer::length() const { return len; }
-char* IBuffer::contents() { return data; }
-const char* IBuffer::contents() const { return data; }
-
-// The buffer has a virtual table, so offsetof is only conditionally
-// supported; g++ computes it for single, non-virtual inheritance.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-IBuffer* IBuffer::fromContents(char* characters)
-{
-  return reinterpret_cast<IBuffer*>(characters - offsetof(IBuffer, data));
-}
-#pragma GCC diagnostic pop
 
 // ---- Length arithmetic -------------------------------------------------
 

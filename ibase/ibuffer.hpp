@@ -12,6 +12,11 @@
 // Every buffer is made by allocate() of the buffer it derives from, and every
 // string starts from the null buffer, so the null buffer's class (chosen once
 // per process in nullBuffer(), see ibuffer.cpp) is the class of every buffer.
+// IString's inline members reach into the buffer, so istring.hpp includes
+// this header after declaring IString; starting from this header, IString
+// must therefore be declared first.
+#include <istring.hpp>
+
 #ifndef IBUFFER_HPP
 #define IBUFFER_HPP
 
@@ -61,16 +66,29 @@ public:
   virtual const char* className() const;
 
   // ---- Sharing -----------------------------------------------------------
-  IBuffer* addRef();
-  // Drops one use; the last use deletes the buffer.
-  void removeRef();
-  unsigned useCount() const;
+  IBuffer* addRef()
+  {
+    refs.fetch_add(1, std::memory_order_relaxed);
+    return this;
+  }
+  // Drops one use; the last use deletes the buffer. A buffer with a single
+  // use cannot gain another meanwhile (only a holder can add one), so that
+  // case needs no atomic exchange.
+  void removeRef()
+  {
+    if (refs.load(std::memory_order_acquire) == 1 || refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+      delete this;
+  }
+  unsigned useCount() const { return refs.load(std::memory_order_relaxed); }
 
-  unsigned length() const;
-  char* contents();
-  const char* contents() const;
+  unsigned length() const { return len; }
+  char* contents() { return data; }
+  const char* contents() const { return data; }
   // The buffer whose characters start at the given address.
-  static IBuffer* fromContents(char* characters);
+  static IBuffer* fromContents(char* characters)
+  {
+    return reinterpret_cast<IBuffer*>(characters - contentsOffset());
+  }
 
   // A buffer holding three segments one after the other; a segment with a
   // null pointer is filled with that many pad characters. A total of 0
@@ -83,7 +101,11 @@ public:
 
   // The null buffer of the process, made on first call. The caller adds a
   // use if it keeps it.
-  static IBuffer* nullBuffer();
+  static IBuffer* nullBuffer()
+  {
+    IBuffer* buffer = theNullBuffer.load(std::memory_order_acquire);
+    return buffer ? buffer : makeNullBuffer();
+  }
 
   // ---- Length arithmetic -------------------------------------------------
   // Lengths are 32-bit: a + b must be at most 0xFFFFFFFE and a * b must fit
@@ -106,6 +128,8 @@ protected:
   static unsigned char dbcsTable[256];
 
 private:
+  static constexpr std::size_t contentsOffset();
+
   IBuffer(const IBuffer&) = delete;
   IBuffer& operator=(const IBuffer&) = delete;
 
@@ -118,5 +142,32 @@ private:
   std::uint32_t len;
   char data[1];  // the characters and the zero byte run on past the object
 };
+
+// The buffer has a virtual table, so offsetof is only conditionally
+// supported; g++ computes it for single, non-virtual inheritance.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+constexpr std::size_t IBuffer::contentsOffset()
+{
+  return offsetof(IBuffer, data);
+}
+#pragma GCC diagnostic pop
+
+// ---- IString's members that reach the buffer ----------------------------
+
+inline IBuffer* IString::buffer() const { return IBuffer::fromContents(pBuffer); }
+inline unsigned IString::length() const { return buffer()->length(); }
+inline unsigned IString::size() const { return length(); }
+inline IString::operator char*() const { return pBuffer; }
+inline IString::IString(const IString& other) : pBuffer(other.pBuffer) { buffer()->addRef(); }
+inline IString::~IString() { buffer()->removeRef(); }
+
+inline IString& IString::operator=(const IString& other)
+{
+  other.buffer()->addRef();  // first, so that s = s keeps the buffer alive
+  buffer()->removeRef();
+  pBuffer = other.pBuffer;
+  return *this;
+}
 
 #endif

@@ -4,15 +4,32 @@
 #include <imsgtext.hpp>
 
 namespace {
-// The steps after the text is known: construct, locate, log, throw a copy.
+// The last steps of every throw: locate, log, throw a copy.
+template <class Exception>
+[[noreturn]] void locateLogAndThrow(Exception& exception, const IExceptionLocation& location)
+{
+  exception.appendLocation(location);
+  exception.writeToLog();
+  throw Exception(exception);
+}
+
 template <class Exception>
 [[noreturn]] void raiseAs(const char* text, unsigned long id, IException::Severity severity,
                           const IExceptionLocation& location)
 {
   Exception exception(text, id, severity);
-  exception.appendLocation(location);
-  exception.writeToLog();
-  throw Exception(exception);
+  locateLogAndThrow(exception, location);
+}
+
+// A failed assertion: message 1 with the expression, always recoverable.
+// The message text goes before the location is appended.
+template <class Exception>
+[[noreturn]] void raiseAssertion(const char* expression, const IExceptionLocation& location)
+{
+  const unsigned long assertionMessage = 1;
+  Exception exception(IBase::messageText(assertionMessage, expression), assertionMessage,
+                      IException::recoverable);
+  locateLogAndThrow(exception, location);
 }
 
 // Raises the class that the low byte of the kind names; returns for a kind
@@ -32,9 +49,6 @@ void raise(unsigned long kind, const char* text, unsigned long id,
   default: return;
   }
 }
-
-// The id of the library's message for a failed assertion.
-const unsigned long assertionMessage = 1;
 }  // namespace
 
 void IExceptionHelper::throwLibraryError(unsigned long messageId, const IExceptionLocation& location,
@@ -47,20 +61,12 @@ void IExceptionHelper::throwLibraryError(unsigned long messageId, const IExcepti
 
 void IExceptionHelper::assertState(const char* expression, const IExceptionLocation& location)
 {
-  IInvalidRequest exception(IBase::messageText(assertionMessage, expression), assertionMessage,
-                            IException::recoverable);
-  exception.appendLocation(location);
-  exception.writeToLog();
-  throw IInvalidRequest(exception);
+  raiseAssertion<IInvalidRequest>(expression, location);
 }
 
 void IExceptionHelper::assertParameter(const char* expression, const IExceptionLocation& location)
 {
-  IInvalidParameter exception(IBase::messageText(assertionMessage, expression), assertionMessage,
-                              IException::recoverable);
-  exception.appendLocation(location);
-  exception.writeToLog();
-  throw IInvalidParameter(exception);
+  raiseAssertion<IInvalidParameter>(expression, location);
 }
 
 void IExceptionHelper::throwSystemError(unsigned long returnCode, const char* callName,

@@ -58,11 +58,6 @@ IString::IString() : pBuffer(nullCharacters())
   buffer()->addRef();
 }
 
-IString::IString(const IString& other) : pBuffer(other.pBuffer)
-{
-  buffer()->addRef();
-}
-
 IString::IString(const char* text) : pBuffer(nullCharacters())
 {
   initBuffer(text, lengthOf(text));
@@ -117,11 +112,6 @@ IString::IString(const void* data1, unsigned length1, const void* data2,
 
 IString::IString(IBuffer* adopted) : pBuffer(adopted->contents()) {}
 
-IString::~IString()
-{
-  buffer()->removeRef();
-}
-
 IString& IString::initBuffer(const void* data1, unsigned length1,
                              const void* data2, unsigned length2,
                              const void* data3, unsigned length3,
@@ -146,14 +136,6 @@ IString& IString::unshare()
 }
 
 // ---- Assignment and concatenation ----------------------------------------
-
-IString& IString::operator=(const IString& other)
-{
-  other.buffer()->addRef();  // first, so that s = s keeps the buffer alive
-  buffer()->removeRef();
-  pBuffer = other.pBuffer;
-  return *this;
-}
 
 IString& IString::operator+=(const char* text)
 {
@@ -210,13 +192,9 @@ char& IString::operator[](unsigned int position)
 
 // ---- Access and conversion -------------------------------------------------
 
-unsigned IString::length() const { return buffer()->length(); }
-unsigned IString::size() const { return length(); }
-IString::operator char*() const { return pBuffer; }
 IString::operator unsigned char*() const { return reinterpret_cast<unsigned char*>(pBuffer); }
 IString::operator signed char*() const { return reinterpret_cast<signed char*>(pBuffer); }
 IString IString::shortText() const { return *this; }
-IBuffer* IString::buffer() const { return IBuffer::fromContents(pBuffer); }
 char* IString::nullCharacters() { return IBuffer::nullBuffer()->contents(); }
 
 unsigned IString::lengthOf(const char* text)
@@ -335,9 +313,13 @@ IString& IString::applyBitOperation(BitOperation operation, const char* operand,
 {
   if (operandLength == 0 || length() == 0)
     return *this;
-  // The operand may be this string's own characters: keep them alive and
-  // unchanged while the private copy is changed.
-  IString keep(*this);
+  // The operand may be this string's own characters: then keep them alive
+  // and unchanged while a private copy is changed.
+  std::uintptr_t first = reinterpret_cast<std::uintptr_t>(pBuffer);
+  std::uintptr_t at = reinterpret_cast<std::uintptr_t>(operand);
+  IString keep;
+  if (at >= first && at <= first + length())
+    keep = *this;
   unshare();
   unsigned char* target = reinterpret_cast<unsigned char*>(pBuffer);
   const unsigned char* source = reinterpret_cast<const unsigned char*>(operand);

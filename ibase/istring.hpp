@@ -170,4 +170,7 @@ std::ostream& operator<<(std::ostream& stream, const IString& string);
 // stored. Leading white space is not skipped.
 std::istream& operator>>(std::istream& stream, IString& string);
 
+// The inline members that reach the buffer follow its class.
+#include <ibuffer.hpp>
+
 #endif

@@ -306,3 +306,16 @@ TEST(IString, LengthsAreGuardedWithoutAllocating)
   EXPECT_EQ(s, "abc");
   EXPECT_EQ(s.buffer()->useCount(), 1u);
 }
+
+TEST(IString, BitwiseChangesAnUnsharedBufferInPlace)
+{
+  IString s("abc");
+  IBuffer* buffer = s.buffer();
+  s |= " ";
+  EXPECT_EQ(s.buffer(), buffer);
+  IString copy(s);
+  s ^= " ";
+  EXPECT_NE(s.buffer(), buffer);
+  EXPECT_EQ(copy, "abc");
+  EXPECT_EQ(s, "ABC");
+}
