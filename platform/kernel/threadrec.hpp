@@ -15,6 +15,7 @@ struct ThreadRecord {
   TID tid = 0;
   PID pid = 0;
   ERRORID lastError = 0;  // the window system's error record of this thread
+  HAB hab = 0;            // the thread's anchor block: 0 until WinInitialize
 };
 
 // The calling thread's record, made on first use.
