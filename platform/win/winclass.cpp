@@ -71,11 +71,12 @@ BOOL WinRegisterClass(HAB, PCSZ className, PFNWP proc, ULONG classStyle, ULONG w
     fail(PMERR_INVALID_PARAMETER);
     return FALSE;
   }
-  // Windows keep the class they were made with; a class record is never freed.
-  auto* wclass = new WindowClass{className, proc, classStyle, windowWordBytes};
   Desktop& desk = desktop();
   std::lock_guard lock(desk.lock);
-  desk.classes[wclass->name] = wclass;
+  const WindowClass*& entry = desk.classes[className];
+  if (!entry || entry->proc != proc || entry->style != classStyle ||
+      entry->wordBytes != windowWordBytes)
+    entry = &desk.classRecords.emplace_back(WindowClass{className, proc, classStyle, windowWordBytes});
   return TRUE;
 }
 

@@ -132,6 +132,9 @@ struct Desktop {
   ULONG liveWindows = 0;
 
   std::map<std::string, const WindowClass*, std::less<>> classes;
+  // Every class ever registered: a window keeps the class it was made with,
+  // also after the name is registered again.
+  std::deque<WindowClass> classRecords;
   std::map<ULONG, const WindowClass*> predefined;
   std::map<HMQ, ThreadState*> queues;
   HMQ nextQueue = 0x100;
