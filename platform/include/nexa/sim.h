@@ -31,6 +31,19 @@ std::vector<LoggedCall> stopCallLog();
 void failNextCall(const char* call, APIRET rc, ERRORID error = 0);
 void clearInjectedFailures();
 
+// ---- Window-system errors ----------------------------------------------
+// Sets the calling thread's pending error (0 clears it), as a failing Win
+// call would.
+void setWinError(ERRORID error);
+// The calling thread's pending error, without clearing it.
+ERRORID pendingWinError();
+
+// ---- Drives ------------------------------------------------------------
+// The host path behind a path with a drive letter ("C:\NEXA\SYSTEM\X.MSG"
+// under NEXA_ROOT), the path itself when it has no drive letter, or an empty
+// string when it would leave its drive's folder.
+std::string hostPath(const char* path);
+
 // ---- Counts ------------------------------------------------------------
 // Threads that hold a platform record now.
 ULONG liveThreadCount();
