@@ -15,12 +15,10 @@
 // The set takes no locks: its owner serialises every use.
 
 #include <cstdint>
-#include <new>
 #include <type_traits>
 #include <utility>
 
-#include "icollchk.hpp"
-#include "ielemcur.hpp"
+#include "icolbase.hpp"
 
 // Tree links of one node. balance is the height of the right subtree minus
 // that of the left one: -1, 0 or 1 between operations.
@@ -111,9 +109,9 @@ template <class Element, class Key>
 class ISortedKeySetOperations {
 public:
   using Node = ISortedKeySetNode<Element>;
-  using ElementFunction = bool (*)(Element& element, void* argument);
-  using ConstantElementFunction = bool (*)(const Element& element, void* argument);
-  using ElementCompare = long (*)(const Element& first, const Element& second);
+  using ElementFunction = typename IElementFunctionTypes<Element>::ElementFunction;
+  using ConstantElementFunction = typename IElementFunctionTypes<Element>::ConstantElementFunction;
+  using ElementCompare = typename IElementFunctionTypes<Element>::ElementCompare;
 
   virtual Node* createNode(const Element& element) const = 0;
   virtual Node* copyNode(const Node* node) const = 0;
@@ -141,35 +139,21 @@ protected:
 };
 
 template <class Element, class Key, class KeyAccess = IElementIsKey<Element>>
-class ISortedKeySet : public ISortedKeySetOperations<Element, Key> {
-  using Operations = ISortedKeySetOperations<Element, Key>;
+class ISortedKeySet
+  : public IElementOperations<ISortedKeySetOperations<Element, Key>, Element,
+                              ISortedKeySetNode<Element>> {
+  using Operations = IElementOperations<ISortedKeySetOperations<Element, Key>, Element,
+                                        ISortedKeySetNode<Element>>;
   static_assert(std::is_same_v<decltype(KeyAccess::key(std::declval<const Element&>())),
                                const Key&>,
                 "KeyAccess::key must return a reference to the element's key");
 
 public:
-  using Node = typename Operations::Node;
-  using ElementFunction = typename Operations::ElementFunction;
-  using ConstantElementFunction = typename Operations::ConstantElementFunction;
-  using ElementCompare = typename Operations::ElementCompare;
-
-  class Cursor : public IElementCursor {
-  public:
-    explicit Cursor(const ISortedKeySet& collection) noexcept : ivCollection(&collection) {}
-    bool setToFirst() override { return ivCollection->setToFirst(*this); }
-    bool setToNext() override { return ivCollection->setToNext(*this); }
-    bool isValid() const override { return ivNode != nullptr; }
-    void invalidate() override { ivNode = nullptr; }
-    bool isFor(const ISortedKeySet& collection) const noexcept
-    {
-      return ivCollection == &collection;
-    }
-
-  private:
-    friend class ISortedKeySet;
-    const ISortedKeySet* ivCollection;
-    Node* ivNode = nullptr;
-  };
+  using Node = ISortedKeySetNode<Element>;
+  using typename Operations::ElementFunction;
+  using typename Operations::ConstantElementFunction;
+  using typename Operations::ElementCompare;
+  using Cursor = ICollectionCursor<ISortedKeySet, Node>;
 
   // The expected number of elements is accepted and reserves nothing.
   explicit ISortedKeySet(unsigned long expectedNumber = 100) noexcept
@@ -318,7 +302,6 @@ public:
   {
     return newNode(node->element, __LINE__, "ISortedKeySet<Element,Key>::copyNode(const Node*) const");
   }
-  void deleteNode(Node* node) const final { delete node; }
   Element* elementOf(Node* node) const final { return &node->element; }
   const Element* elementOf(const Node* node) const final { return &node->element; }
   const Key* keyOf(const Node* node) const final { return &KeyAccess::key(node->element); }
@@ -331,29 +314,6 @@ public:
     return compareKeys(KeyAccess::key(node->element), key);
   }
   void setElement(Node* node, const Element& element) const final { node->element = element; }
-  bool applyFunction(ElementFunction function, void* argument, Node* node) const final
-  {
-    return function(node->element, argument);
-  }
-  bool applyFunction(ConstantElementFunction function, void* argument,
-                     const Node* node) const final
-  {
-    return function(node->element, argument);
-  }
-  bool applyApplicator(IElementApplicator<Element>& applicator, Node* node) const final
-  {
-    return applicator.applyTo(node->element);
-  }
-  bool applyApplicator(IElementApplicator<const Element>& applicator,
-                       const Node* node) const final
-  {
-    return applicator.applyTo(node->element);
-  }
-  long compareElements(ElementCompare function, const Node* first,
-                       const Node* second) const final
-  {
-    return function(first->element, second->element);
-  }
 
 protected:
   // The tree, for owners and tests that look at its shape.
@@ -417,10 +377,7 @@ private:
 
   static Node* newNode(const Element& element, unsigned long line, const char* function)
   {
-    Node* node = new (std::nothrow) Node(element);
-    if (node == nullptr)
-      ICollectionCheck::allocationFailed(ICollectionCheck::noMemoryForNode, "iavlkss", line, function);
-    return node;
+    return newCollectionNode<Node>(element, "iavlkss", line, function);
   }
 
   // Direct calls of this class's own element operations: no dispatch.
@@ -440,18 +397,11 @@ private:
 
   void checkCursor(const Cursor& cursor, const char* function) const
   {
-    if (cursor.ivCollection != this)
-      ICollectionCheck::preconditionFailed(ICollectionCheck::cursorNotForCollection, "iavlkss",
-                                           __LINE__, function);
+    cursor.checkFor(this, "iavlkss", function);
   }
   void checkValidCursor(const Cursor& cursor, const char* function) const
   {
-    if (cursor.ivCollection != this)
-      ICollectionCheck::preconditionFailed(ICollectionCheck::cursorNotForCollection, "iavlkss",
-                                           __LINE__, function);
-    if (cursor.ivNode == nullptr)
-      ICollectionCheck::preconditionFailed(ICollectionCheck::cursorNotValid, "iavlkss", __LINE__,
-                                           function);
+    cursor.checkValidFor(this, "iavlkss", function);
   }
 
   ISortedKeySetImpl ivTree;

@@ -13,10 +13,7 @@
 //
 // The sequence takes no locks: its owner serialises every use.
 
-#include <new>
-
-#include "icollchk.hpp"
-#include "ielemcur.hpp"
+#include "icolbase.hpp"
 
 struct ILinkNode {
   ILinkNode* previous = nullptr;
@@ -68,9 +65,9 @@ template <class Element>
 class ILinkedListOperations {
 public:
   using Node = ILinkedListNode<Element>;
-  using ElementFunction = bool (*)(Element& element, void* argument);
-  using ConstantElementFunction = bool (*)(const Element& element, void* argument);
-  using ElementCompare = long (*)(const Element& first, const Element& second);
+  using ElementFunction = typename IElementFunctionTypes<Element>::ElementFunction;
+  using ConstantElementFunction = typename IElementFunctionTypes<Element>::ConstantElementFunction;
+  using ElementCompare = typename IElementFunctionTypes<Element>::ElementCompare;
 
   virtual Node* copyNode(const Node* node) const = 0;
   virtual void deleteNode(Node* node) const = 0;
@@ -91,32 +88,17 @@ protected:
 };
 
 template <class Element>
-class ILinkedList : public ILinkedListOperations<Element> {
-  using Operations = ILinkedListOperations<Element>;
+class ILinkedList
+  : public IElementOperations<ILinkedListOperations<Element>, Element, ILinkedListNode<Element>> {
+  using Operations =
+    IElementOperations<ILinkedListOperations<Element>, Element, ILinkedListNode<Element>>;
 
 public:
-  using Node = typename Operations::Node;
-  using ElementFunction = typename Operations::ElementFunction;
-  using ConstantElementFunction = typename Operations::ConstantElementFunction;
-  using ElementCompare = typename Operations::ElementCompare;
-
-  class Cursor : public IElementCursor {
-  public:
-    explicit Cursor(const ILinkedList& collection) noexcept : ivCollection(&collection) {}
-    bool setToFirst() override { return ivCollection->setToFirst(*this); }
-    bool setToNext() override { return ivCollection->setToNext(*this); }
-    bool isValid() const override { return ivNode != nullptr; }
-    void invalidate() override { ivNode = nullptr; }
-    bool isFor(const ILinkedList& collection) const noexcept
-    {
-      return ivCollection == &collection;
-    }
-
-  private:
-    friend class ILinkedList;
-    const ILinkedList* ivCollection;
-    Node* ivNode = nullptr;
-  };
+  using Node = ILinkedListNode<Element>;
+  using typename Operations::ElementFunction;
+  using typename Operations::ConstantElementFunction;
+  using typename Operations::ElementCompare;
+  using Cursor = ICollectionCursor<ILinkedList, Node>;
 
   // The expected number of elements is accepted and reserves nothing.
   explicit ILinkedList(unsigned long expectedNumber = 100) noexcept
@@ -318,38 +300,11 @@ public:
   {
     return newNode(node->element, __LINE__, "ILinkedList<Element>::copyNode(const Node*) const");
   }
-  void deleteNode(Node* node) const final { delete node; }
-  bool applyFunction(ElementFunction function, void* argument, Node* node) const final
-  {
-    return function(node->element, argument);
-  }
-  bool applyFunction(ConstantElementFunction function, void* argument,
-                     const Node* node) const final
-  {
-    return function(node->element, argument);
-  }
-  bool applyApplicator(IElementApplicator<Element>& applicator, Node* node) const final
-  {
-    return applicator.applyTo(node->element);
-  }
-  bool applyApplicator(IElementApplicator<const Element>& applicator,
-                       const Node* node) const final
-  {
-    return applicator.applyTo(node->element);
-  }
-  long compareElements(ElementCompare function, const Node* first,
-                       const Node* second) const final
-  {
-    return function(first->element, second->element);
-  }
 
 private:
   static Node* newNode(const Element& element, unsigned long line, const char* function)
   {
-    Node* node = new (std::nothrow) Node(element);
-    if (node == nullptr)
-      ICollectionCheck::allocationFailed(ICollectionCheck::noMemoryForNode, "ilnseq", line, function);
-    return node;
+    return newCollectionNode<Node>(element, "ilnseq", line, function);
   }
   static void deleteThrough(ILinkNode* node, void* list)
   {
@@ -384,18 +339,11 @@ private:
   }
   void checkCursor(const Cursor& cursor, const char* function) const
   {
-    if (cursor.ivCollection != this)
-      ICollectionCheck::preconditionFailed(ICollectionCheck::cursorNotForCollection, "ilnseq",
-                                           __LINE__, function);
+    cursor.checkFor(this, "ilnseq", function);
   }
   void checkValidCursor(const Cursor& cursor, const char* function) const
   {
-    if (cursor.ivCollection != this)
-      ICollectionCheck::preconditionFailed(ICollectionCheck::cursorNotForCollection, "ilnseq",
-                                           __LINE__, function);
-    if (cursor.ivNode == nullptr)
-      ICollectionCheck::preconditionFailed(ICollectionCheck::cursorNotValid, "ilnseq", __LINE__,
-                                           function);
+    cursor.checkValidFor(this, "ilnseq", function);
   }
 
   ILinkedListImpl ivList;
