@@ -321,15 +321,6 @@ BOOL WinTerminate(HAB hab)
   return TRUE;
 }
 
-HAB WinQueryAnchorBlock(HWND)
-{
-  if (auto injected = enterCall("WinQueryAnchorBlock")) {
-    setWinError(injected.error);
-    return 0;
-  }
-  return nexa::detail::currentThread().hab;
-}
-
 // ---- Message queues ----
 
 HMQ WinCreateMsgQueue(HAB hab, LONG size)
@@ -359,6 +350,7 @@ HMQ WinCreateMsgQueue(HAB hab, LONG size)
     fail(PMERR_MSG_QUEUE_ALREADY_EXISTS);
     return 0;
   }
+  me.pid = record.pid;  // a scripted peer's, while acting as one
   me.queueSize = size ? size : kDefaultQueueSize;
   me.ring.assign(static_cast<size_t>(me.queueSize), PostedMessage{});
   me.ringHead = me.ringCount = 0;

@@ -137,7 +137,7 @@ ULONG liveWindowCount()
   return desktop().liveWindows;
 }
 
-ULONG liveQueueCount()
+ULONG liveMessageQueueCount()
 {
   std::lock_guard lock(desktop().lock);
   return static_cast<ULONG>(desktop().queues.size());

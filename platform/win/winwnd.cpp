@@ -3,6 +3,7 @@
 #include "win/winstate.hpp"
 
 #include "kernel/calls.hpp"
+#include "kernel/threadrec.hpp"
 
 #include <cstring>
 
@@ -260,7 +261,7 @@ HWND WinCreateWindow(HWND parent, PCSZ windowClass, PCSZ text, ULONG style, LONG
     w->id.store(static_cast<USHORT>(id));
     w->owner = ownerWindow;
     w->tid = me.tid;
-    w->pid = me.pid;
+    w->pid = nexa::detail::currentThread().pid;  // a scripted peer's, while acting as one
     w->x = x, w->y = y, w->cx = cx, w->cy = cy;
     if (text)
       w->text = text;

@@ -216,7 +216,7 @@ TEST_F(CrossThread, PostsFromAnotherThreadWakeTheLoopAndNameThePoster)
 TEST_F(CrossThread, AThreadEndingWithoutCleanUpLeavesNoWindowsOrQueue)
 {
   ULONG windows = nexa::sim::liveWindowCount();
-  ULONG queues = nexa::sim::liveQueueCount();
+  ULONG queues = nexa::sim::liveMessageQueueCount();
   HWND left = 0;
   std::thread([&] {
     HAB hab = WinInitialize(0);
@@ -227,7 +227,7 @@ TEST_F(CrossThread, AThreadEndingWithoutCleanUpLeavesNoWindowsOrQueue)
   EXPECT_FALSE(WinIsWindow(0, left));
   EXPECT_EQ(WinSendMsg(left, WM_USER, 0, 0), 0u);
   EXPECT_EQ(nexa::sim::liveWindowCount(), windows);
-  EXPECT_EQ(nexa::sim::liveQueueCount(), queues);
+  EXPECT_EQ(nexa::sim::liveMessageQueueCount(), queues);
 }
 
 }  // namespace

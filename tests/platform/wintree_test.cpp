@@ -228,7 +228,7 @@ TEST(Queues, AnchorBlockAndQueueLifecycle)
   ASSERT_NE(hmq, 0u);
   EXPECT_EQ(WinCreateMsgQueue(hab, 0), 0u);
   EXPECT_EQ(lastError(), PMERR_MSG_QUEUE_ALREADY_EXISTS);
-  EXPECT_EQ(nexa::sim::liveQueueCount(), 1u);
+  EXPECT_EQ(nexa::sim::liveMessageQueueCount(), 1u);
 
   MQINFO info{};
   ASSERT_TRUE(WinQueryQueueInfo(HMQ_CURRENT, &info, sizeof info));
@@ -248,7 +248,7 @@ TEST(Queues, AnchorBlockAndQueueLifecycle)
   EXPECT_TRUE(WinDestroyMsgQueue(hmq));
   expectSequence(nexa::sim::stopSpy(h), {{h, WM_DESTROY, 0, 0}});
   EXPECT_EQ(nexa::sim::liveWindowCount(), 0u);
-  EXPECT_EQ(nexa::sim::liveQueueCount(), 0u);
+  EXPECT_EQ(nexa::sim::liveMessageQueueCount(), 0u);
   EXPECT_FALSE(WinQueryQueueInfo(hmq, &info, sizeof info));
   EXPECT_EQ(lastError(), PMERR_INVALID_HMQ);
   EXPECT_FALSE(WinPostQueueMsg(hmq, WM_USER, 0, 0));

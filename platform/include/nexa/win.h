@@ -26,7 +26,8 @@
 #define ERRORIDSEV(id) ((USHORT)((id) >> 16))
 #define ERRORIDERROR(id) ((USHORT)((id) & 0xFFFFu))
 
-// Error codes of the window system (the low word of an error id).
+// Error codes of the window system (the low word of an error id), each with
+// a text in platform/win/winerror.cpp.
 #define PMERR_INVALID_HWND 0x1001u          // no such window
 #define PMERR_INVALID_HAB 0x1002u           // no such anchor block
 #define PMERR_NOT_INITIALIZED 0x1003u       // the thread has no anchor block
@@ -35,12 +36,36 @@
 #define PMERR_MSG_QUEUE_ALREADY_EXISTS 0x1006u
 #define PMERR_INVALID_PARAMETER 0x1007u
 #define PMERR_INVALID_FLAG 0x1008u
+#define PMERR_NOT_ENOUGH_MEMORY 0x1009u
+#define PMERR_WINDOW_NOT_OWNED 0x100Au     // the window belongs to another thread
+#define PMERR_RESOURCE_NOT_FOUND 0x100Bu
 #define PMERR_INVALID_HMQ 0x1020u           // no such message queue, or not the caller's
 #define PMERR_INVALID_CLASS 0x1021u         // class not registered / no such predefined class
 #define PMERR_INVALID_HENUM 0x1022u         // no such enumeration
 #define PMERR_INVALID_INDEX 0x1023u         // window-word index outside the window's words
 #define PMERR_CREATE_REFUSED 0x1024u        // the window answered WM_CREATE with TRUE
 #define PMERR_QUEUE_BUSY 0x1025u            // queue destroyed while its thread waits on a send
+
+// The error record WinGetErrorInfo hands out: one block holding the fixed
+// part, then a table of cDetailLevel offsets (ULONG) each locating a
+// NUL-terminated message text, then the texts. All offsets count from the
+// start of the record.
+struct ERRINFO {
+  ULONG cbFixedErrInfo;  // sizeof(ERRINFO)
+  ERRORID idError;       // severity and code
+  ULONG cDetailLevel;    // number of message texts: 0 when the code has none
+  ULONG offaoffszMsg;    // offset of the table of message offsets
+  ULONG offBinaryData;   // offset of binary data: the end of the block (none)
+};
+typedef ERRINFO* PERRINFO;
+
+// The calling thread's pending error as a newly allocated record, or null
+// when no error is pending. Reading it clears the pending error. The anchor
+// block is not consulted (it may be 0 before WinInitialize): the record is
+// the calling thread's. Free the record with WinFreeErrorInfo.
+PERRINFO WinGetErrorInfo(HAB hab);
+// Frees a record of WinGetErrorInfo; null is accepted and answers TRUE.
+BOOL WinFreeErrorInfo(PERRINFO info);
 
 // ---- Window procedures and messages ----------------------------------------
 // A window procedure. It may throw: WinDispatchMsg, a same-thread WinSendMsg,
@@ -153,9 +178,8 @@ HAB WinInitialize(ULONG options);
 // Ends the calling thread's anchor block; hab must be the caller's.
 BOOL WinTerminate(HAB hab);
 // The calling thread's anchor block: 0 until the thread has called
-// WinInitialize. The window argument is only checked to name a window: a
-// thread only ever asks for its own anchor block (the library passes
-// HWND_DESKTOP).
+// WinInitialize. The window argument is not consulted: a thread only ever
+// asks for its own anchor block (the library passes HWND_DESKTOP).
 HAB WinQueryAnchorBlock(HWND window);
 
 // ---- Message queues --------------------------------------------------------
