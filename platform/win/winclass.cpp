@@ -6,9 +6,6 @@
 
 #include <cstring>
 
-using nexa::detail::enterCall;
-using nexa::detail::setWinError;
-
 namespace nexa::win {
 
 // The predefined classes by number. A class whose behaviour is built gets
@@ -63,10 +60,8 @@ using namespace nexa::win;
 
 BOOL WinRegisterClass(HAB, PCSZ className, PFNWP proc, ULONG classStyle, ULONG windowWordBytes)
 {
-  if (auto injected = enterCall("WinRegisterClass")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinRegisterClass"))
     return FALSE;
-  }
   if (!className || isPredefinedClass(className) || !*className || !proc) {
     fail(PMERR_INVALID_PARAMETER);
     return FALSE;
@@ -82,33 +77,22 @@ BOOL WinRegisterClass(HAB, PCSZ className, PFNWP proc, ULONG classStyle, ULONG w
 
 LONG WinQueryClassName(HWND hwnd, LONG cchMax, PCH buffer)
 {
-  if (auto injected = enterCall("WinQueryClassName")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinQueryClassName"))
     return 0;
-  }
   if (cchMax <= 0 || !buffer) {
     fail(PMERR_INVALID_PARAMETER);
     return 0;
   }
-  std::lock_guard lock(desktop().lock);
-  Window* w = findWindow(hwnd);
-  if (!w) {
-    fail(PMERR_INVALID_HWND);
+  auto locked = lockWindow(hwnd);
+  if (!locked)
     return 0;
-  }
-  const std::string& name = w->wclass->name;
-  size_t count = name.size() < static_cast<size_t>(cchMax - 1) ? name.size() : cchMax - 1;
-  std::memcpy(buffer, name.data(), count);
-  buffer[count] = '\0';
-  return static_cast<LONG>(count);
+  return static_cast<LONG>(copyCut(locked.window->wclass->name, buffer, cchMax));
 }
 
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-  if (auto injected = enterCall("WinDefWindowProc")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinDefWindowProc"))
     return 0;
-  }
   ThreadState& me = self();
   switch (msg) {
     case WM_CLOSE: {

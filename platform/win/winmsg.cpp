@@ -7,9 +7,6 @@
 
 #include <cstring>
 
-using nexa::detail::enterCall;
-using nexa::detail::setWinError;
-
 namespace nexa::win {
 namespace {
 
@@ -293,10 +290,8 @@ using namespace nexa::win;
 
 HAB WinInitialize(ULONG)
 {
-  if (auto injected = enterCall("WinInitialize")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinInitialize"))
     return 0;
-  }
   auto& record = nexa::detail::currentThread();
   if (record.hab) {
     fail(PMERR_ALREADY_INITIALIZED);
@@ -308,10 +303,8 @@ HAB WinInitialize(ULONG)
 
 BOOL WinTerminate(HAB hab)
 {
-  if (auto injected = enterCall("WinTerminate")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinTerminate"))
     return FALSE;
-  }
   auto& record = nexa::detail::currentThread();
   if (!hab || hab != record.hab) {
     fail(PMERR_INVALID_HAB);
@@ -325,10 +318,8 @@ BOOL WinTerminate(HAB hab)
 
 HMQ WinCreateMsgQueue(HAB hab, LONG size)
 {
-  if (auto injected = enterCall("WinCreateMsgQueue")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinCreateMsgQueue"))
     return 0;
-  }
   auto& record = nexa::detail::currentThread();
   if (!record.hab) {
     fail(PMERR_NOT_INITIALIZED);
@@ -361,10 +352,8 @@ HMQ WinCreateMsgQueue(HAB hab, LONG size)
 
 BOOL WinDestroyMsgQueue(HMQ hmq)
 {
-  if (auto injected = enterCall("WinDestroyMsgQueue")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinDestroyMsgQueue"))
     return FALSE;
-  }
   ThreadState& me = self();
   if (!me.hmq || (hmq != me.hmq && hmq != HMQ_CURRENT)) {
     fail(PMERR_INVALID_HMQ);
@@ -392,10 +381,8 @@ BOOL WinDestroyMsgQueue(HMQ hmq)
 
 BOOL WinQueryQueueInfo(HMQ hmq, PMQINFO info, ULONG cbCopy)
 {
-  if (auto injected = enterCall("WinQueryQueueInfo")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinQueryQueueInfo"))
     return FALSE;
-  }
   if (!info) {
     fail(PMERR_INVALID_PARAMETER);
     return FALSE;
@@ -426,10 +413,8 @@ BOOL WinQueryQueueInfo(HMQ hmq, PMQINFO info, ULONG cbCopy)
 
 BOOL WinGetMsg(HAB, PQMSG qmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast)
 {
-  if (auto injected = enterCall("WinGetMsg")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinGetMsg"))
     return FALSE;
-  }
   ThreadState& me = self();
   if (!qmsg) {
     fail(PMERR_INVALID_PARAMETER);
@@ -454,10 +439,8 @@ BOOL WinGetMsg(HAB, PQMSG qmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast)
 
 BOOL WinPeekMsg(HAB, PQMSG qmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast, ULONG flags)
 {
-  if (auto injected = enterCall("WinPeekMsg")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinPeekMsg"))
     return FALSE;
-  }
   ThreadState& me = self();
   if (!qmsg || (flags & ~PM_REMOVE)) {
     fail(flags & ~PM_REMOVE ? PMERR_INVALID_FLAG : PMERR_INVALID_PARAMETER);
@@ -474,10 +457,8 @@ BOOL WinPeekMsg(HAB, PQMSG qmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast,
 
 MRESULT WinDispatchMsg(HAB, const QMSG* qmsg)
 {
-  if (auto injected = enterCall("WinDispatchMsg")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinDispatchMsg"))
     return 0;
-  }
   if (!qmsg) {
     fail(PMERR_INVALID_PARAMETER);
     return 0;
@@ -492,19 +473,15 @@ MRESULT WinDispatchMsg(HAB, const QMSG* qmsg)
 
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-  if (auto injected = enterCall("WinPostMsg")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinPostMsg"))
     return FALSE;
-  }
   return postMessage(self(), hwnd, msg, mp1, mp2);
 }
 
 BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-  if (auto injected = enterCall("WinPostQueueMsg")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinPostQueueMsg"))
     return FALSE;
-  }
   ThreadState& me = self();
   QMSG qmsg{0, msg, mp1, mp2, messageTime(), {0, 0}, 0};
   Desktop& desk = desktop();
@@ -523,10 +500,8 @@ BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-  if (auto injected = enterCall("WinSendMsg")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinSendMsg"))
     return 0;
-  }
   return sendMessage(self(), hwnd, msg, mp1, mp2);
 }
 
@@ -552,10 +527,8 @@ void collectTargets(Window& parent, ULONG flags, std::vector<HWND>& out)
 
 BOOL WinBroadcastMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, ULONG flags)
 {
-  if (auto injected = enterCall("WinBroadcastMsg")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinBroadcastMsg"))
     return FALSE;
-  }
   if (flags & ~(BMSG_SEND | BMSG_POSTQUEUE | BMSG_DESCENDANTS | BMSG_FRAMEONLY)) {
     fail(PMERR_INVALID_FLAG);
     return FALSE;

@@ -4,6 +4,7 @@
 #include "kernel/threadrec.hpp"
 
 #include <chrono>
+#include <cstring>
 
 namespace nexa::win {
 namespace {
@@ -94,6 +95,34 @@ ULONG messageTime()
 void fail(ULONG code)
 {
   detail::setWinError(NEXA_ERRORID(SEVERITY_ERROR, code));
+}
+
+LockedWindow lockWindow(HWND h)
+{
+  LockedWindow locked{std::unique_lock(desktop().lock)};
+  locked.window = findWindow(h);
+  if (!locked.window)
+    fail(PMERR_INVALID_HWND);
+  return locked;
+}
+
+size_t copyCut(const std::string& text, char* buffer, size_t room)
+{
+  if (!buffer || room == 0)
+    return 0;
+  size_t count = text.size() < room - 1 ? text.size() : room - 1;
+  std::memcpy(buffer, text.data(), count);
+  buffer[count] = '\0';
+  return count;
+}
+
+bool injectedFailure(const char* call)
+{
+  if (auto injected = detail::enterCall(call)) {
+    detail::setWinError(injected.error);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace nexa::win

@@ -155,6 +155,11 @@ ULONG messageTime();
 // Sets the calling thread's error record to the code with error severity.
 void fail(ULONG code);
 
+// The entry of every Win call (detail::enterCall: call log and fault
+// injection): true when a test made this call fail, with the injected error
+// set; the call then answers its failure value.
+bool injectedFailure(const char* call);
+
 // The slot a handle names, whatever lives in it; null for a slot that was
 // never made.
 inline Window* slotOf(HWND h)
@@ -180,6 +185,19 @@ inline Window* findWindow(HWND h)
   Window* w = h ? slotOf(h) : nullptr;
   return (w && w->handle.load() == h) ? w : nullptr;
 }
+
+// What a window call needs: the live window under the desktop lock, or
+// null with PMERR_INVALID_HWND set.
+struct LockedWindow {
+  std::unique_lock<std::mutex> lock;
+  Window* window = nullptr;
+  explicit operator bool() const { return window; }
+};
+LockedWindow lockWindow(HWND h);
+
+// Copies text into a buffer of `room` characters, cut so that the
+// terminating NUL fits; answers the characters copied.
+size_t copyCut(const std::string& text, char* buffer, size_t room);
 
 // Is the class argument a predefined class (0xFFFF0000 + n)?
 inline bool isPredefinedClass(PCSZ cls)

@@ -7,9 +7,6 @@
 
 #include <cstring>
 
-using nexa::detail::enterCall;
-using nexa::detail::setWinError;
-
 namespace nexa::win {
 namespace {
 
@@ -143,22 +140,6 @@ void destroyHere(ThreadState& me, Window& w, HWND h, std::exception_ptr& error)
     releaseLocked(desk, w);
 }
 
-// What a window call needs: the live window under the lock, else the error.
-struct Locked {
-  std::unique_lock<std::mutex> lock;
-  Window* window = nullptr;
-  explicit operator bool() const { return window; }
-};
-
-Locked lockWindow(HWND h)
-{
-  Locked locked{std::unique_lock(desktop().lock)};
-  locked.window = findWindow(h);
-  if (!locked.window)
-    fail(PMERR_INVALID_HWND);
-  return locked;
-}
-
 }  // namespace
 
 bool destroyAny(ThreadState& me, HWND h, std::exception_ptr& error)
@@ -218,10 +199,8 @@ HWND WinCreateWindow(HWND parent, PCSZ windowClass, PCSZ text, ULONG style, LONG
                      LONG cx, LONG cy, HWND owner, HWND insertBehind, ULONG id, PVOID ctlData,
                      PVOID presParams)
 {
-  if (auto injected = enterCall("WinCreateWindow")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinCreateWindow"))
     return 0;
-  }
   ThreadState& me = self();
   if (!me.hmq) {
     fail(PMERR_NO_MSG_QUEUE);
@@ -304,10 +283,8 @@ HWND WinCreateWindow(HWND parent, PCSZ windowClass, PCSZ text, ULONG style, LONG
 
 BOOL WinDestroyWindow(HWND hwnd)
 {
-  if (auto injected = enterCall("WinDestroyWindow")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinDestroyWindow"))
     return FALSE;
-  }
   std::exception_ptr error;
   bool destroyed = destroyAny(self(), hwnd, error);
   if (error)
@@ -317,19 +294,15 @@ BOOL WinDestroyWindow(HWND hwnd)
 
 BOOL WinIsWindow(HAB, HWND hwnd)
 {
-  if (auto injected = enterCall("WinIsWindow")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinIsWindow"))
     return FALSE;
-  }
   return lockWindow(hwnd) ? TRUE : FALSE;
 }
 
 PFNWP WinSubclassWindow(HWND hwnd, PFNWP proc)
 {
-  if (auto injected = enterCall("WinSubclassWindow")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinSubclassWindow"))
     return nullptr;
-  }
   if (!proc) {
     fail(PMERR_INVALID_PARAMETER);
     return nullptr;
@@ -342,28 +315,22 @@ PFNWP WinSubclassWindow(HWND hwnd, PFNWP proc)
 
 HWND WinQueryDesktopWindow(HAB, HDC)
 {
-  if (auto injected = enterCall("WinQueryDesktopWindow")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinQueryDesktopWindow"))
     return 0;
-  }
   return HWND_DESKTOP;
 }
 
 HWND WinQueryObjectWindow(HWND)
 {
-  if (auto injected = enterCall("WinQueryObjectWindow")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinQueryObjectWindow"))
     return 0;
-  }
   return HWND_OBJECT;
 }
 
 HWND WinQueryWindow(HWND hwnd, LONG code)
 {
-  if (auto injected = enterCall("WinQueryWindow")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinQueryWindow"))
     return 0;
-  }
   auto locked = lockWindow(hwnd);
   if (!locked)
     return 0;
@@ -383,10 +350,8 @@ HWND WinQueryWindow(HWND hwnd, LONG code)
 
 BOOL WinSetParent(HWND hwnd, HWND newParent, BOOL)
 {
-  if (auto injected = enterCall("WinSetParent")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinSetParent"))
     return FALSE;
-  }
   auto locked = lockWindow(hwnd);
   if (!locked)
     return FALSE;
@@ -408,10 +373,8 @@ BOOL WinSetParent(HWND hwnd, HWND newParent, BOOL)
 
 BOOL WinSetOwner(HWND hwnd, HWND newOwner)
 {
-  if (auto injected = enterCall("WinSetOwner")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinSetOwner"))
     return FALSE;
-  }
   auto locked = lockWindow(hwnd);
   if (!locked)
     return FALSE;
@@ -426,10 +389,8 @@ BOOL WinSetOwner(HWND hwnd, HWND newOwner)
 
 HWND WinWindowFromID(HWND parent, ULONG id)
 {
-  if (auto injected = enterCall("WinWindowFromID")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinWindowFromID"))
     return 0;
-  }
   auto locked = lockWindow(parent);
   if (!locked)
     return 0;
@@ -442,10 +403,8 @@ HWND WinWindowFromID(HWND parent, ULONG id)
 
 BOOL WinQueryWindowProcess(HWND hwnd, PID* pid, TID* tid)
 {
-  if (auto injected = enterCall("WinQueryWindowProcess")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinQueryWindowProcess"))
     return FALSE;
-  }
   auto locked = lockWindow(hwnd);
   if (!locked)
     return FALSE;
@@ -543,67 +502,53 @@ bool writeWord(HWND hwnd, LONG index, T value)
 
 ULONG WinQueryWindowULong(HWND hwnd, LONG index)
 {
-  if (auto injected = enterCall("WinQueryWindowULong")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinQueryWindowULong"))
     return 0;
-  }
   ULONG value = 0;
   return readWord(hwnd, index, value) ? value : 0;
 }
 
 USHORT WinQueryWindowUShort(HWND hwnd, LONG index)
 {
-  if (auto injected = enterCall("WinQueryWindowUShort")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinQueryWindowUShort"))
     return 0;
-  }
   USHORT value = 0;
   return readWord(hwnd, index, value) ? value : 0;
 }
 
 PVOID WinQueryWindowPtr(HWND hwnd, LONG index)
 {
-  if (auto injected = enterCall("WinQueryWindowPtr")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinQueryWindowPtr"))
     return nullptr;
-  }
   PVOID value = nullptr;
   return readWord(hwnd, index, value) ? value : nullptr;
 }
 
 BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG value)
 {
-  if (auto injected = enterCall("WinSetWindowULong")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinSetWindowULong"))
     return FALSE;
-  }
   return writeWord(hwnd, index, value);
 }
 
 BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT value)
 {
-  if (auto injected = enterCall("WinSetWindowUShort")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinSetWindowUShort"))
     return FALSE;
-  }
   return writeWord(hwnd, index, value);
 }
 
 BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID value)
 {
-  if (auto injected = enterCall("WinSetWindowPtr")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinSetWindowPtr"))
     return FALSE;
-  }
   return writeWord(hwnd, index, value);
 }
 
 BOOL WinSetWindowBits(HWND hwnd, LONG index, ULONG data, ULONG mask)
 {
-  if (auto injected = enterCall("WinSetWindowBits")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinSetWindowBits"))
     return FALSE;
-  }
   auto locked = lockWindow(hwnd);
   if (!locked)
     return FALSE;
@@ -626,10 +571,8 @@ BOOL WinSetWindowBits(HWND hwnd, LONG index, ULONG data, ULONG mask)
 
 LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH buffer)
 {
-  if (auto injected = enterCall("WinQueryWindowText")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinQueryWindowText"))
     return 0;
-  }
   if (cchBufferMax <= 0 || !buffer) {
     fail(PMERR_INVALID_PARAMETER);
     return 0;
@@ -643,10 +586,8 @@ LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH buffer)
 
 LONG WinQueryWindowTextLength(HWND hwnd)
 {
-  if (auto injected = enterCall("WinQueryWindowTextLength")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinQueryWindowTextLength"))
     return 0;
-  }
   WNDPARAMS params{WPM_CCHTEXT, 0, nullptr, 0, nullptr, 0, nullptr};
   if (!sendMessage(self(), hwnd, WM_QUERYWINDOWPARAMS, reinterpret_cast<MPARAM>(&params), 0))
     return 0;
@@ -655,10 +596,8 @@ LONG WinQueryWindowTextLength(HWND hwnd)
 
 BOOL WinSetWindowText(HWND hwnd, PCSZ text)
 {
-  if (auto injected = enterCall("WinSetWindowText")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinSetWindowText"))
     return FALSE;
-  }
   if (!text)
     text = "";
   WNDPARAMS params{WPM_TEXT | WPM_CCHTEXT, static_cast<ULONG>(std::strlen(text)),
@@ -686,15 +625,7 @@ MRESULT nexa::win::defaultWindowParams(HWND hwnd, ULONG msg, WNDPARAMS* params)
     return TRUE;
   }
   if (params->fsStatus & WPM_TEXT) {
-    size_t room = params->cchText ? params->cchText - 1 : 0;
-    size_t count = text.size() < room ? text.size() : room;
-    if (params->pszText && params->cchText) {
-      std::memcpy(params->pszText, text.data(), count);
-      params->pszText[count] = '\0';
-    } else {
-      count = 0;
-    }
-    params->cchText = static_cast<ULONG>(count);
+    params->cchText = static_cast<ULONG>(copyCut(text, params->pszText, params->cchText));
   } else if (params->fsStatus & WPM_CCHTEXT) {
     params->cchText = static_cast<ULONG>(text.size());
   }
@@ -709,10 +640,8 @@ MRESULT nexa::win::defaultWindowParams(HWND hwnd, ULONG msg, WNDPARAMS* params)
 
 HENUM WinBeginEnumWindows(HWND parent)
 {
-  if (auto injected = enterCall("WinBeginEnumWindows")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinBeginEnumWindows"))
     return 0;
-  }
   auto locked = lockWindow(parent);
   if (!locked)
     return 0;
@@ -726,10 +655,8 @@ HENUM WinBeginEnumWindows(HWND parent)
 
 HWND WinGetNextWindow(HENUM henum)
 {
-  if (auto injected = enterCall("WinGetNextWindow")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinGetNextWindow"))
     return 0;
-  }
   Desktop& desk = desktop();
   std::lock_guard lock(desk.lock);
   auto it = desk.enumerations.find(henum);
@@ -748,10 +675,8 @@ HWND WinGetNextWindow(HENUM henum)
 
 BOOL WinEndEnumWindows(HENUM henum)
 {
-  if (auto injected = enterCall("WinEndEnumWindows")) {
-    setWinError(injected.error);
+  if (injectedFailure("WinEndEnumWindows"))
     return FALSE;
-  }
   Desktop& desk = desktop();
   std::lock_guard lock(desk.lock);
   if (!desk.enumerations.erase(henum)) {
