@@ -14,5 +14,7 @@
 #include <icritsec.hpp>
 #include <iexchelp.hpp>
 #include <ierrinfo.hpp>
+#include <iavlkss.hpp>
+#include <ilnseq.hpp>
 
 #endif
