@@ -1,5 +1,7 @@
 #include <nexa/sim.h>
 
+#include "kernel/calls.hpp"
+#include "kernel/drives.hpp"
 #include "kernel/threadrec.hpp"
 
 namespace nexa::sim {
@@ -17,6 +19,21 @@ ThreadState threadState(TID tid)
   if (record->inSuspension)
     return ThreadState::suspended;
   return record->blocked != 0 ? ThreadState::waiting : ThreadState::running;
+}
+
+void setWinError(ERRORID error)
+{
+  detail::setWinError(error);
+}
+
+ERRORID pendingWinError()
+{
+  return detail::currentThread().lastError;
+}
+
+std::string hostPath(const char* path)
+{
+  return detail::hostPath(path ? path : "").value_or("");
 }
 
 }  // namespace nexa::sim

@@ -52,6 +52,7 @@ struct Registry {
   {
     auto record = std::make_shared<ThreadRecord>();
     record->tid = freeId(mainThread);
+    record->tib.tib_tid = record->tid;
     record->pid = currentProcessId();
     record->serial = nextSerial++;
     record->endsSeen = endCount();
@@ -124,6 +125,7 @@ void forkChild()
   threads.ends.clear();
   if (self) {
     self->tid = 1;
+    self->tib.tib_tid = 1;
     self->pid = currentProcessId();
     self->endsSeen = threads.endCount();
     threads.live[1] = self;

@@ -13,6 +13,7 @@
 #define NEXA_KERNEL_THREADREC_HPP
 
 #include <nexa/base.h>
+#include <nexa/kernel.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -28,9 +29,15 @@ struct ThreadRecord {
   TID tid = 0;
   PID pid = 0;            // the process the thread acts for
   ERRORID lastError = 0;  // the window system's error record of this thread
-  // Class in the high byte, level (0..31) in the low byte; the class of a
-  // new thread is regular (2), its level 0. Any thread may change it.
-  std::atomic<ULONG> priority{0x0200};
+  HAB hab = 0;            // the thread's anchor block: 0 until WinInitialize
+  // What DosGetInfoBlocks hands out for this thread; its stack fields are
+  // filled on the first call.
+  TIB tib{};
+  // The thread's current priority, NEXA_PRIORITY(class, level): the same
+  // atomic as tib.tib_priority, so DosSetPriority from any thread shows at
+  // once in the block the thread holds.
+  std::atomic<ULONG>& priority = tib.tib_priority;
+
   // Unique for the life of the process, unlike the id: the owner of a
   // private mutex semaphore is known by it.
   std::uint64_t serial = 0;
@@ -55,6 +62,10 @@ struct ThreadRecord {
   bool inAnyWait = false;      // blocked in DosWaitThread for any thread
   bool anyWaitRefused = false; // released from that wait: no thread can end
   bool ended = false;
+
+  ThreadRecord() { priority = NEXA_PRIORITY(PRTYC_REGULAR, 0); }
+  ThreadRecord(const ThreadRecord&) = delete;
+  ThreadRecord& operator=(const ThreadRecord&) = delete;
 };
 
 // The calling thread's record, made on first use.

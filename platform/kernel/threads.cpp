@@ -97,7 +97,7 @@ ULONG combinePriority(ULONG present, ULONG priorityClass, LONG delta)
   LONG level = priorityClass == PRTYC_NOCHANGE ? static_cast<LONG>(present & 0xFF) + delta : delta;
   level = std::clamp<LONG>(level, 0, PRTYD_MAXIMUM);
   ULONG newClass = priorityClass == PRTYC_NOCHANGE ? present >> 8 : priorityClass;
-  return newClass << 8 | static_cast<ULONG>(level);
+  return NEXA_PRIORITY(newClass, static_cast<ULONG>(level));
 }
 
 }  // namespace

@@ -99,6 +99,7 @@ enum : APIRET {
   ERROR_INVALID_PCLASS = 305,        // a priority class above 4
   ERROR_INVALID_SCOPE = 306,         // a priority scope above 2
   ERROR_INVALID_THREADID = 309,
+  ERROR_CRITSEC_UNDERFLOW = 311,     // DosExitCritSec by a thread not inside it
   ERROR_MR_MSG_TOO_LONG = 316,
   ERROR_MR_MID_NOT_FOUND = 317,
   ERROR_MR_UN_ACC_MSGF = 318,
@@ -112,6 +113,7 @@ enum : APIRET {
   ERROR_QUE_NO_MEMORY = 337,
   ERROR_QUE_EMPTY = 342,             // a read without waiting found no element
   ERROR_QUE_NAME_NOT_EXIST = 343,
+  ERROR_NLS_NO_COUNTRY = 396,        // a country or code page other than the current one
   ERROR_INVALID_ADDRESS = 487,       // the address is no shared block's base
   ERROR_TIMEOUT = 640,
 };
