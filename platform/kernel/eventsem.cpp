@@ -5,8 +5,6 @@
 #include "kernel/calls.hpp"
 #include "kernel/semaphores.hpp"
 
-#include <pthread.h>
-
 namespace nexa::detail {
 namespace {
 
@@ -19,25 +17,10 @@ struct EventSem {
   ULONG waiters = 0;
 };
 
-constexpr HEV firstEventHandle = 0x00020001;
-
-// Never destroyed: threads may use semaphores while static destruction runs.
-HandleTable<EventSem>*& eventTable()
-{
-  static auto* table = new HandleTable<EventSem>(firstEventHandle);
-  return table;
-}
-
 HandleTable<EventSem>& eventSems()
 {
-  return *eventTable();
+  return processTable<EventSem, 0x00020001>();
 }
-
-// A forked child starts without handles, as for mutex semaphores.
-[[maybe_unused]] const bool forkHandlerInstalled = [] {
-  pthread_atfork(nullptr, nullptr, [] { eventTable() = new HandleTable<EventSem>(firstEventHandle); });
-  return true;
-}();
 
 }  // namespace
 

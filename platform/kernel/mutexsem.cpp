@@ -6,8 +6,6 @@
 #include "kernel/namedmtx.hpp"
 #include "kernel/semaphores.hpp"
 
-#include <pthread.h>
-
 namespace nexa::detail {
 namespace {
 
@@ -75,27 +73,10 @@ private:
   ULONG waiters = 0;
 };
 
-constexpr HMTX firstMutexHandle = 0x00010001;
-
-// Never destroyed: threads may use semaphores while static destruction runs.
-HandleTable<MutexSem>*& mutexTable()
-{
-  static auto* table = new HandleTable<MutexSem>(firstMutexHandle);
-  return table;
-}
-
 HandleTable<MutexSem>& mutexSems()
 {
-  return *mutexTable();
+  return processTable<MutexSem, 0x00010001>();
 }
-
-// A forked child starts without handles (it opens names itself): its
-// parent's table, whose lock another thread may have held at the fork, is
-// left alone.
-[[maybe_unused]] const bool forkHandlerInstalled = [] {
-  pthread_atfork(nullptr, nullptr, [] { mutexTable() = new HandleTable<MutexSem>(firstMutexHandle); });
-  return true;
-}();
 
 }  // namespace
 

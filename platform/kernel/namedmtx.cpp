@@ -2,6 +2,7 @@
 
 #include <nexa/kernel.h>
 
+#include "kernel/semaphores.hpp"
 #include "kernel/threadrec.hpp"
 
 #include <algorithm>
@@ -75,7 +76,11 @@ private:
 public:
   // A forked child gets a lock of its own: another thread of the parent may
   // have held the parent's at the fork.
-  static void renewAfterFork() { threadsLockPointer() = new std::mutex; }
+  static void renewAfterFork()
+  {
+    keepAfterFork(threadsLockPointer());
+    threadsLockPointer() = new std::mutex;
+  }
 
 private:
   void set(short type)

@@ -3,6 +3,7 @@
 #include <nexa/sim.h>
 
 #include <cctype>
+#include <vector>
 
 namespace nexa::detail {
 
@@ -15,6 +16,12 @@ APIRET foldSemaphoreName(PCSZ name, std::string& folded)
   if (folded.size() <= prefix.size() || folded.compare(0, prefix.size(), prefix) != 0)
     return ERROR_INVALID_NAME;
   return NO_ERROR;
+}
+
+void keepAfterFork(const void* inherited)
+{
+  static auto* kept = new std::vector<const void*>;
+  kept->push_back(inherited);
 }
 
 APIRET checkCreateArguments(PCSZ name, const void* handle, ULONG attributes, std::string& folded)

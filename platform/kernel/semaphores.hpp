@@ -13,6 +13,8 @@
 #include <mutex>
 #include <string>
 
+#include <pthread.h>
+
 namespace nexa::detail {
 
 // Checks a semaphore name ("\SEM32\" and at least one more character) and
@@ -166,6 +168,26 @@ private:
   std::map<std::string, LHANDLE> names;
   LHANDLE next;
 };
+
+// Keeps an object that a forked child leaves alone (its parent's state,
+// whose locks another thread may have held at the fork) reachable for ever.
+void keepAfterFork(const void* inherited);
+
+// The process's table of one kind of semaphore, made on first use and never
+// destroyed (threads may use semaphores while static destruction runs). A
+// forked child starts with an empty one: it opens names itself.
+template <class Object, LHANDLE firstHandle>
+HandleTable<Object>& processTable()
+{
+  static HandleTable<Object>* table = [] {
+    pthread_atfork(nullptr, nullptr, [] {
+      keepAfterFork(table);
+      table = new HandleTable<Object>(firstHandle);
+    });
+    return new HandleTable<Object>(firstHandle);
+  }();
+  return *table;
+}
 
 ULONG openMutexSemCount();
 ULONG openEventSemCount();
