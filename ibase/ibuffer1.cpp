@@ -40,6 +40,29 @@ int punctChar(int c) { return std::ispunct(c); }
 int upperChar(int c) { return std::isupper(c); }
 int spaceChar(int c) { return std::isspace(c); }
 
+
+// The first position from `from` (0: none) to len, and the last from `from`
+// down to 1, at which hit(position) holds; 0 when there is none.
+template <class Hit>
+unsigned firstHit(unsigned from, unsigned len, Hit hit) {
+  for (unsigned pos = from; pos != 0 && pos <= len; ++pos)
+    if (hit(pos))
+      return pos;
+  return 0;
+}
+
+template <class Hit>
+unsigned lastHit(unsigned from, Hit hit) {
+  for (unsigned pos = from; pos >= 1; --pos)
+    if (hit(pos))
+      return pos;
+  return 0;
+}
+
+unsigned offsetOf(const void* hit, const char* text) {
+  return hit ? static_cast<unsigned>(static_cast<const char*>(hit) - text) + 1 : 0;
+}
+
 } // namespace
 
 unsigned IBuffer::indexOf(const char* data, unsigned dataLength, unsigned start) const {
@@ -51,8 +74,7 @@ unsigned IBuffer::indexOf(const char* data, unsigned dataLength, unsigned start)
   if (from == 0)
     return 0;
   const char* text = contents();
-  const void* hit = memmem(text + from - 1, length() - from + 1, data, dataLength);
-  return hit ? static_cast<unsigned>(static_cast<const char*>(hit) - text) + 1 : 0;
+  return offsetOf(memmem(text + from - 1, length() - from + 1, data, dataLength), text);
 }
 
 unsigned IBuffer::indexOf(const IStringTest& test, unsigned start) const {
@@ -64,57 +86,29 @@ unsigned IBuffer::indexOfAnyOf(const char* set, unsigned setLength, unsigned sta
   if (from == 0 || setLength == 0)
     return 0;
   const char* text = contents();
-  unsigned len = length();
-  if (setLength == 1) {
-    const void* hit = std::memchr(text + from - 1, set[0], len - from + 1);
-    return hit ? static_cast<unsigned>(static_cast<const char*>(hit) - text) + 1 : 0;
-  }
+  if (setLength == 1)
+    return offsetOf(std::memchr(text + from - 1, set[0], length() - from + 1), text);
   ByteSet members(set, setLength);
-  for (unsigned pos = from; pos <= len; ++pos)
-    if (members.has(text[pos - 1]))
-      return pos;
-  return 0;
+  return firstHit(from, length(), [&](unsigned pos) { return members.has(text[pos - 1]); });
 }
 
 unsigned IBuffer::indexOfAnyOf(const IStringTest& test, unsigned start) const {
-  unsigned from = IBuffer::startSearch(start, 1);
-  if (from == 0)
-    return 0;
   const char* text = contents();
-  for (unsigned pos = from, len = length(); pos <= len; ++pos)
-    if (test.test(byteAt(text, pos)))
-      return pos;
-  return 0;
+  return firstHit(IBuffer::startSearch(start, 1), length(), [&](unsigned pos) { return test.test(byteAt(text, pos)); });
 }
 
 unsigned IBuffer::indexOfAnyBut(const char* set, unsigned setLength, unsigned start) const {
   unsigned from = IBuffer::startSearch(start, 1);
   if (from == 0 || setLength == 0)
-    return from;
+    return from; // no character is in an empty set
   const char* text = contents();
-  unsigned len = length();
-  if (setLength == 1) {
-    for (unsigned pos = from; pos <= len; ++pos)
-      if (text[pos - 1] != set[0])
-        return pos;
-    return 0;
-  }
   ByteSet members(set, setLength);
-  for (unsigned pos = from; pos <= len; ++pos)
-    if (!members.has(text[pos - 1]))
-      return pos;
-  return 0;
+  return firstHit(from, length(), [&](unsigned pos) { return !members.has(text[pos - 1]); });
 }
 
 unsigned IBuffer::indexOfAnyBut(const IStringTest& test, unsigned start) const {
-  unsigned from = IBuffer::startSearch(start, 1);
-  if (from == 0)
-    return 0;
   const char* text = contents();
-  for (unsigned pos = from, len = length(); pos <= len; ++pos)
-    if (!test.test(byteAt(text, pos)))
-      return pos;
-  return 0;
+  return firstHit(IBuffer::startSearch(start, 1), length(), [&](unsigned pos) { return !test.test(byteAt(text, pos)); });
 }
 
 unsigned IBuffer::lastIndexOf(const char* data, unsigned dataLength, unsigned start) const {
@@ -122,19 +116,10 @@ unsigned IBuffer::lastIndexOf(const char* data, unsigned dataLength, unsigned st
     return 0;
   if (dataLength == 1)
     return IBuffer::lastIndexOfAnyOf(data, 1, start);
-  unsigned from = IBuffer::startBackSearch(start, dataLength);
+  // startBackSearch keeps the data within the text from every earlier start.
   const char* text = contents();
-  // Find the first byte backwards, then compare the rest there.
-  while (from != 0) {
-    const void* hit = memrchr(text, data[0], from);
-    if (!hit)
-      return 0;
-    unsigned pos = static_cast<unsigned>(static_cast<const char*>(hit) - text) + 1;
-    if (std::memcmp(text + pos, data + 1, dataLength - 1) == 0)
-      return pos;
-    from = pos - 1;
-  }
-  return 0;
+  return lastHit(IBuffer::startBackSearch(start, dataLength),
+                 [&](unsigned pos) { return std::memcmp(text + pos - 1, data, dataLength) == 0; });
 }
 
 unsigned IBuffer::lastIndexOf(const IStringTest& test, unsigned start) const {
@@ -146,23 +131,15 @@ unsigned IBuffer::lastIndexOfAnyOf(const char* set, unsigned setLength, unsigned
   if (from == 0 || setLength == 0)
     return 0;
   const char* text = contents();
-  if (setLength == 1) {
-    const void* hit = memrchr(text, set[0], from);
-    return hit ? static_cast<unsigned>(static_cast<const char*>(hit) - text) + 1 : 0;
-  }
+  if (setLength == 1)
+    return offsetOf(memrchr(text, set[0], from), text);
   ByteSet members(set, setLength);
-  for (unsigned pos = from; pos >= 1; --pos)
-    if (members.has(text[pos - 1]))
-      return pos;
-  return 0;
+  return lastHit(from, [&](unsigned pos) { return members.has(text[pos - 1]); });
 }
 
 unsigned IBuffer::lastIndexOfAnyOf(const IStringTest& test, unsigned start) const {
   const char* text = contents();
-  for (unsigned pos = IBuffer::startBackSearch(start, 1); pos >= 1; --pos)
-    if (test.test(byteAt(text, pos)))
-      return pos;
-  return 0;
+  return lastHit(IBuffer::startBackSearch(start, 1), [&](unsigned pos) { return test.test(byteAt(text, pos)); });
 }
 
 unsigned IBuffer::lastIndexOfAnyBut(const char* set, unsigned setLength, unsigned start) const {
@@ -171,18 +148,12 @@ unsigned IBuffer::lastIndexOfAnyBut(const char* set, unsigned setLength, unsigne
     return from;
   const char* text = contents();
   ByteSet members(set, setLength);
-  for (unsigned pos = from; pos >= 1; --pos)
-    if (!members.has(text[pos - 1]))
-      return pos;
-  return 0;
+  return lastHit(from, [&](unsigned pos) { return !members.has(text[pos - 1]); });
 }
 
 unsigned IBuffer::lastIndexOfAnyBut(const IStringTest& test, unsigned start) const {
   const char* text = contents();
-  for (unsigned pos = IBuffer::startBackSearch(start, 1); pos >= 1; --pos)
-    if (!test.test(byteAt(text, pos)))
-      return pos;
-  return 0;
+  return lastHit(IBuffer::startBackSearch(start, 1), [&](unsigned pos) { return !test.test(byteAt(text, pos)); });
 }
 
 // The character tests: every character passes, found through the virtual

@@ -390,14 +390,20 @@ IBuffer* IDBCSBuffer::center(unsigned width, char pad) {
   return result;
 }
 
+// The result of a strip: a double-byte character whose first byte is the
+// last one kept by a strip of trailing characters stays whole.
+IBuffer* IDBCSBuffer::keepWhole(unsigned first, unsigned last, IString::StripMode mode) {
+  if (mode != IString::leading && last != 0 && last < length() && isLeadByteAt(last))
+    ++last;
+  return keepRange(first, last);
+}
+
 IBuffer* IDBCSBuffer::strip(const char* set, unsigned setLength, IString::StripMode mode) {
   if (setLength == 0 || length() == 0)
     return addRef();
   unsigned first = mode == IString::trailing ? 1 : indexOfAnyBut(set, setLength, 1);
   unsigned last = mode == IString::leading ? length() : lastIndexOfAnyBut(set, setLength, length());
-  if (mode != IString::leading && last != 0 && last < length() && isLeadByteAt(last))
-    ++last; // a kept double-byte character stays whole
-  return keepRange(first, last);
+  return keepWhole(first, last, mode);
 }
 
 IBuffer* IDBCSBuffer::strip(const IStringTest& test, IString::StripMode mode) {
@@ -405,9 +411,7 @@ IBuffer* IDBCSBuffer::strip(const IStringTest& test, IString::StripMode mode) {
     return addRef();
   unsigned first = mode == IString::trailing ? 1 : indexOfAnyBut(test, 1);
   unsigned last = mode == IString::leading ? length() : lastIndexOfAnyBut(test, length());
-  if (mode != IString::leading && last != 0 && last < length() && isLeadByteAt(last))
-    ++last;
-  return keepRange(first, last);
+  return keepWhole(first, last, mode);
 }
 
 // Case change of the single-byte characters only: a second byte in a-z or

@@ -69,6 +69,8 @@ public:
   const char* className() const override;
 
 private:
+  // keepRange, keeping whole a character cut by a strip of trailing ones.
+  IBuffer* keepWhole(unsigned first, unsigned last, IString::StripMode mode);
   // Case change of the single-byte characters between low and high.
   IBuffer* changeSingleByteCase(char low, char high, int shift);
   // Length in bytes of the character that starts at the 0-based index: 2 at
