@@ -190,3 +190,23 @@ TEST(DoubleByteString, TranslateAlwaysMakesANewBuffer) {
   EXPECT_EQ(text(s), "abc");
   EXPECT_STREQ(s.buffer()->className(), "IDBCSBuffer");
 }
+
+TEST(DoubleByteString, SharingRuleHoldsForDoubleByteEdits) {
+  IString s = bytes("ab\x81\x40" "c");
+  IBuffer* before = s.buffer();
+  s.upperCase().reverse(); // sole user: changed in place
+  EXPECT_EQ(s.buffer(), before);
+  EXPECT_EQ(text(s), "C\x81\x40" "BA");
+  IString other(s);
+  s.lowerCase(); // shared: the other string keeps its text
+  EXPECT_NE(s.buffer(), before);
+  EXPECT_EQ(text(other), "C\x81\x40" "BA");
+  EXPECT_EQ(text(s), "c\x81\x40" "ba");
+  IBuffer* unchanged = s.buffer();
+  s.strip('\x81').center(5).remove(9).insert("", 2);
+  EXPECT_EQ(s.buffer(), unchanged); // none of these changes anything
+
+  const char* characters = s;
+  EXPECT_EQ(s.buffer()->next(characters), characters + 1);
+  EXPECT_EQ(s.buffer()->next(characters + 1), characters + 3);
+}
