@@ -26,17 +26,18 @@ long IRefCounted::useCount() const
 }
 
 namespace {
-// The element class in a signature such as
-// "T* IReference<T>::operator->() const [with T = IThreadFn]".
+// The element class in the compiler's signature of a member of
+// IReference<T>: g++ writes "... [with T = IThreadFn]", clang "... [T = IThreadFn]".
 std::string elementClass(const char* compilerSignature)
 {
-  static const char marker[] = "[with T = ";
-  const char* start = std::strstr(compilerSignature, marker);
-  if (!start)
-    return "T";
-  start += sizeof marker - 1;
-  std::size_t length = std::strcspn(start, ";]");
-  return std::string(start, length);
+  for (const char* marker : {"[with T = ", "[T = "}) {
+    const char* start = std::strstr(compilerSignature, marker);
+    if (start) {
+      start += std::strlen(marker);
+      return std::string(start, std::strcspn(start, ";]"));
+    }
+  }
+  return "T";
 }
 }  // namespace
 
