@@ -1,6 +1,7 @@
 #include "ibuffer.hpp"
 
 #include <iexchelp.hpp>
+#include <idbcsbuf.hpp>
 #include <istring.hpp>
 
 #include <nexa/kernel.h>
@@ -191,9 +192,8 @@ IBuffer* IBuffer::makeNullBuffer()
 // it is the null buffer; it is never freed (it may outlive every string).
 IBuffer* IBuffer::createNullBuffer(bool doubleByte)
 {
-  // A double-byte process gets the double-byte buffer here once it exists;
-  // until then its strings are single-byte buffers over the same table.
-  (void)doubleByte;
+  if (doubleByte)
+    return new (0) IDBCSBuffer(0);
   return new (0) IBuffer(0);
 }
 

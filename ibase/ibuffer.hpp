@@ -26,6 +26,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class IStringTest;
+
 class IBuffer : public IVBase {
 public:
   // Character type of a byte: single-byte, first or second byte of a
@@ -43,16 +45,64 @@ public:
   virtual char* next(char* character) const;
   virtual Comparison compare(const void* data, unsigned dataLength) const;
 
-  // The searching, testing and editing operations take their slots here,
-  // in this order: subString, the character tests isAlphanumeric to
-  // isWhiteSpace, then (after the double-byte queries below) indexOf to
-  // lastIndexOfAnyOf, center to upperCase.
+  // ---- Substring and character tests (ibuffer1.cpp, ibuffer2.cpp) --------
+  // The meanings are those of the IString members of the same names.
+  virtual IBuffer* subString(unsigned start, unsigned length, char padCharacter);
+  // True when every character passes (also when empty). They search with
+  // the virtual indexOfAnyBut, so a double-byte buffer steps by characters.
+  virtual Boolean isAlphanumeric() const;
+  virtual Boolean isAlphabetic() const;
+  virtual Boolean isASCII() const;
+  virtual Boolean isControl() const;
+  virtual Boolean isDigits() const;
+  virtual Boolean isGraphic() const;
+  virtual Boolean isHexDigits() const;
+  virtual Boolean isLowerCase() const;
+  virtual Boolean isPrintable() const;
+  virtual Boolean isPunctuation() const;
+  virtual Boolean isUpperCase() const;
+  virtual Boolean isWhiteSpace() const;
 
   virtual Boolean isDBCS() const;
   virtual Boolean isSBCS() const;
   virtual Boolean isValidDBCS() const;
   virtual Boolean includesDBCS() const;
   virtual Boolean includesSBCS() const;
+
+  // ---- Searches (ibuffer1.cpp) --------------------------------------------
+  // 1-based positions, 0 when nothing is found; forward searches start at
+  // startSearch(start, n), backward ones at startBackSearch(start, n).
+  virtual unsigned indexOf(const char* data, unsigned dataLength, unsigned start) const;
+  virtual unsigned indexOf(const IStringTest& test, unsigned start) const;
+  virtual unsigned indexOfAnyBut(const char* set, unsigned setLength, unsigned start) const;
+  virtual unsigned indexOfAnyBut(const IStringTest& test, unsigned start) const;
+  virtual unsigned indexOfAnyOf(const char* set, unsigned setLength, unsigned start) const;
+  virtual unsigned indexOfAnyOf(const IStringTest& test, unsigned start) const;
+  virtual unsigned lastIndexOf(const char* data, unsigned dataLength, unsigned start) const;
+  virtual unsigned lastIndexOf(const IStringTest& test, unsigned start) const;
+  virtual unsigned lastIndexOfAnyBut(const char* set, unsigned setLength, unsigned start) const;
+  virtual unsigned lastIndexOfAnyBut(const IStringTest& test, unsigned start) const;
+  virtual unsigned lastIndexOfAnyOf(const char* set, unsigned setLength, unsigned start) const;
+  virtual unsigned lastIndexOfAnyOf(const IStringTest& test, unsigned start) const;
+
+  // ---- Edits (ibuffer2.cpp) -----------------------------------------------
+  // Each returns a buffer carrying one use for the caller (see above).
+  virtual IBuffer* center(unsigned width, char padCharacter);
+  virtual IBuffer* change(const char* pattern, unsigned patternLength, const char* replacement,
+                          unsigned replacementLength, unsigned start, unsigned count);
+  virtual IBuffer* copy(unsigned count);
+  virtual IBuffer* insert(const char* data, unsigned dataLength, unsigned index, char padCharacter);
+  virtual IBuffer* leftJustify(unsigned width, char padCharacter);
+  virtual IBuffer* lowerCase();
+  virtual IBuffer* overlay(const char* data, unsigned dataLength, unsigned position, char padCharacter);
+  virtual IBuffer* remove(unsigned start, unsigned count);
+  virtual IBuffer* reverse();
+  virtual IBuffer* rightJustify(unsigned width, char padCharacter);
+  virtual IBuffer* strip(const char* set, unsigned setLength, IString::StripMode mode);
+  virtual IBuffer* strip(const IStringTest& test, IString::StripMode mode);
+  virtual IBuffer* translate(const char* input, unsigned inputLength, const char* output,
+                             unsigned outputLength, char padCharacter);
+  virtual IBuffer* upperCase();
 
   // First position (1-based) from which a forward search for searchLength
   // characters starting at start can succeed, or 0.
@@ -120,6 +170,18 @@ public:
   void operator delete(void* block, unsigned length);
 
 protected:
+  // ---- Helpers of the edits (ibuffer2.cpp) ----------------------------------
+  // This buffer with a use added when the caller is its only user, else a
+  // copy: the buffer an in-place edit may write.
+  IBuffer* privateBuffer();
+  // The null buffer with a use added: the result of an edit that empties.
+  IBuffer* emptyBuffer();
+  // The characters from first to last (1-based); empty when last < first or
+  // first is 0, this buffer when that is all of it.
+  IBuffer* keepRange(unsigned first, unsigned last);
+  // Bytes from low to high moved by shift; this buffer when none is.
+  IBuffer* changeCase(char low, char high, int shift);
+
   explicit IBuffer(unsigned length);
   ~IBuffer() override;
 

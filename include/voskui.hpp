@@ -4,6 +4,8 @@
 #define VOSKUI_HPP
 
 #include <iversion.hpp>
+#include <idbcsbuf.hpp>
+#include <izbstr.hpp>
 #include <iexcept.hpp>
 #include <imsgtext.hpp>
 #include <ibase.hpp>
