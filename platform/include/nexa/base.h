@@ -54,6 +54,39 @@ typedef LHANDLE HSTR;
 typedef std::uintptr_t MPARAM;   // message parameter: pointer-wide
 typedef std::uintptr_t MRESULT;  // message reply: pointer-wide
 
+// Window-system geometry records: y grows upwards, a rectangle's first
+// corner is its bottom-left one and its second the top-right one.
+typedef struct _POINTL {
+  LONG x;
+  LONG y;
+} POINTL, *PPOINTL;
+
+typedef struct _SIZEL {
+  LONG cx;
+  LONG cy;
+} SIZEL, *PSIZEL;
+
+typedef struct _RECTL {
+  LONG xLeft;
+  LONG yBottom;
+  LONG xRight;
+  LONG yTop;
+} RECTL, *PRECTL;
+
+// The container's date and time records.
+typedef struct _CDATE {
+  UCHAR day;
+  UCHAR month;
+  USHORT year;
+} CDATE, *PCDATE;
+
+typedef struct _CTIME {
+  UCHAR hours;
+  UCHAR minutes;
+  UCHAR seconds;
+  UCHAR ucReserved;
+} CTIME, *PCTIME;
+
 #ifndef TRUE
 #define TRUE 1
 #endif
