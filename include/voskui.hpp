@@ -4,5 +4,6 @@
 #define VOSKUI_HPP
 
 #include <iversion.hpp>
+#include <iexcept.hpp>
 
 #endif

@@ -2,10 +2,35 @@
 // for now it tells what the library and the platform know about it.
 #include <voskui.hpp>
 
+#include <nexa/kernel.h>
+
 #include <cstdio>
+#include <string>
 
 int main()
 {
   std::printf("voskui %s\n", voskuiVersion());
+
+  PTIB thread = nullptr;
+  PPIB process = nullptr;
+  if (DosGetInfoBlocks(&thread, &process) == NO_ERROR)
+    std::printf("process %u (%s), thread %u\n", unsigned(process->pib_pid), process->pib_cmdline,
+                unsigned(thread->tib_tid));
+
+  ULONG bootDrive = 0;
+  DosQuerySysInfo(QSV_BOOT_DRIVE, QSV_BOOT_DRIVE, &bootDrive, sizeof bootDrive);
+  char driveLetter[2] = {char('A' + bootDrive - 1), '\0'};
+  std::printf("boot drive %s:\n", driveLetter);
+
+  // The system's banner, with the version and the boot drive as inserts.
+  std::string file = std::string(driveLetter) + ":\\NEXA\\SYSTEM\\KRM001.MSG";
+  PCSZ inserts[] = {voskuiVersion(), driveLetter};
+  char text[256];
+  ULONG length = 0;
+  APIRET rc = DosGetMessage(inserts, 2, text, sizeof text, 1900, file.c_str(), &length);
+  if (rc == NO_ERROR || rc == ERROR_MR_MSG_TOO_LONG)
+    std::printf("%.*s\n", int(length), text);
+  else
+    std::printf("no banner in %s (return code %u)\n", file.c_str(), unsigned(rc));
   return 0;
 }

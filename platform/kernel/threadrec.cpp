@@ -51,6 +51,7 @@ struct ThreadSlot {
   {
     record.tid = threadIds().take();
     record.pid = currentProcessId();
+    record.tib.tib_tid = record.tid;
   }
   ~ThreadSlot() { threadIds().give(record.tid); }
 };

@@ -25,6 +25,7 @@ typedef BYTE* PBYTE;
 typedef CHAR* PCH;
 typedef ULONG* PULONG;
 typedef LONG* PLONG;
+typedef PVOID* PPVOID;
 
 typedef ULONG APIRET;   // return code of a Dos call: 0 is success
 typedef ULONG PID;      // process id
@@ -50,6 +51,8 @@ typedef LHANDLE HSWITCH;
 typedef LHANDLE HATOMTBL;
 typedef LHANDLE ATOM;
 typedef LHANDLE HSTR;
+typedef PID* PPID;
+typedef HQUEUE* PHQUEUE;
 
 typedef std::uintptr_t MPARAM;   // message parameter: pointer-wide
 typedef std::uintptr_t MRESULT;  // message reply: pointer-wide
@@ -113,15 +116,24 @@ enum : APIRET {
   ERROR_INVALID_NAME = 123,
   ERROR_DUPLICATE_NAME = 285,
   ERROR_THREAD_NOT_TERMINATED = 294,
+  ERROR_INVALID_PROCID = 303,        // no live process has this id
   ERROR_INVALID_THREADID = 309,
+  ERROR_CRITSEC_UNDERFLOW = 311,     // DosExitCritSec by a thread not inside it
   ERROR_MR_MSG_TOO_LONG = 316,
   ERROR_MR_MID_NOT_FOUND = 317,
   ERROR_MR_UN_ACC_MSGF = 318,
   ERROR_MR_INV_MSGF_FORMAT = 319,
   ERROR_MR_INV_IVCOUNT = 320,
   ERROR_MR_UN_PERFORM = 321,
+  ERROR_QUE_PROC_NOT_OWNED = 330,    // only the owning process may read a queue
+  ERROR_QUE_DUPLICATE = 332,         // a queue of that name exists already
+  // A queue handle that names no open queue of the caller: never opened, or
+  // closed, also while a reader waited on it. Readers test it to see the end.
   ERROR_QUE_NO_MEMORY = 337,
+  ERROR_QUE_EMPTY = 342,             // a read without waiting found no element
   ERROR_QUE_NAME_NOT_EXIST = 343,
+  ERROR_NLS_NO_COUNTRY = 396,        // a country or code page other than the current one
+  ERROR_INVALID_ADDRESS = 487,       // the address is no shared block's base
   ERROR_TIMEOUT = 640,
 };
 

@@ -6,6 +6,8 @@
 
 #include <nexa/base.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,9 +31,93 @@ std::vector<LoggedCall> stopCallLog();
 void failNextCall(const char* call, APIRET rc, ERRORID error = 0);
 void clearInjectedFailures();
 
+// ---- Window-system errors ----------------------------------------------
+// Sets the calling thread's pending error (0 clears it), as a failing Win
+// call would.
+void setWinError(ERRORID error);
+// The calling thread's pending error, without clearing it.
+ERRORID pendingWinError();
+
+// ---- Drives ------------------------------------------------------------
+// The host path behind a path with a drive letter ("C:\NEXA\SYSTEM\X.MSG"
+// under NEXA_ROOT), the path itself when it has no drive letter, or an empty
+// string when it would leave its drive's folder.
+std::string hostPath(const char* path);
+
 // ---- Counts ------------------------------------------------------------
 // Threads that hold a platform record now.
 ULONG liveThreadCount();
+// Queues that exist now.
+ULONG liveQueueCount();
+
+// ---- Scripted peers: other processes -----------------------------------
+// Starts a foreign process and answers its id. It lives until endProcess.
+PID startProcess();
+// Ends a foreign process: it loses its access to shared blocks and its
+// queues close.
+void endProcess(PID pid);
+
+// While alive, the platform calls of the constructing thread act for
+// process `pid` (queue ownership, shared-memory access, writer ids).
+class ActingAs {
+public:
+  explicit ActingAs(PID pid);
+  ~ActingAs();
+  ActingAs(const ActingAs&) = delete;
+  ActingAs& operator=(const ActingAs&) = delete;
+
+private:
+  PID previous;
+};
+
+// A queue owned by a scripted process that reads what was written to it.
+// By default the owner is a foreign process of its own, started for the
+// peer and ended with it; passing this process's id makes the peer a reader
+// inside this process.
+class QueuePeer {
+public:
+  struct Element {
+    PID writer = 0;
+    ULONG request = 0;
+    ULONG length = 0;            // as written; a negative length reads as (LONG)length
+    std::uintptr_t address = 0;  // the data address as written
+    BYTE priority = 0;
+    bool readable = false;       // the owner could read a shared block there
+    std::string contents;        // the whole block, when readable
+  };
+
+  explicit QueuePeer(const char* name, ULONG type = 0, PID owner = 0);
+  ~QueuePeer();
+  QueuePeer(const QueuePeer&) = delete;
+  QueuePeer& operator=(const QueuePeer&) = delete;
+
+  PID pid() const { return owner; }
+  HQUEUE handle() const { return queue; }
+
+  // Takes the next element without waiting, as the owner: copies the block
+  // it names and, as a reader does, frees the owner's access to it.
+  std::optional<Element> read();
+  // Every element waiting now.
+  std::vector<Element> readAll();
+
+private:
+  PID owner = 0;
+  bool startedOwner = false;  // the peer started its owner and ends it
+  HQUEUE queue = 0;
+};
+
+// ---- Shared memory ledger ----------------------------------------------
+struct SharedBlockRecord {
+  std::uintptr_t address = 0;
+  ULONG size = 0;
+  ULONG flags = 0;                              // allocation flags
+  std::vector<std::pair<PID, ULONG>> access;    // process, PAG_READ | PAG_WRITE
+};
+// Every live shared block, in address order.
+std::vector<SharedBlockRecord> sharedBlocks();
+ULONG liveSharedBlockCount();
+// The access flags process `pid` holds to the block at `address` (0: none).
+ULONG sharedBlockAccess(const void* address, PID pid);
 
 }  // namespace nexa::sim
 

@@ -1,0 +1,31 @@
+// Simulated processes: this OS process is one, and tests add foreign ones
+// (scripted peers) that act through platform calls only.
+#ifndef NEXA_KERNEL_PROCESS_HPP
+#define NEXA_KERNEL_PROCESS_HPP
+
+#include <nexa/base.h>
+
+namespace nexa::detail {
+
+// The process the calling thread acts for: this process, or the foreign
+// process a test made the thread act for.
+PID callingProcess();
+
+// True for this process and for foreign processes that have not ended.
+bool processIsLive(PID pid);
+
+// Issues the id of a new foreign process; never equal to this process's id.
+PID startForeignProcess();
+
+// Ends a foreign process: it loses its access to every shared block and its
+// queues close, as when a real process ends.
+void endForeignProcess(PID pid);
+
+// Clean-up of the areas that hold per-process state, called when a foreign
+// process ends.
+void releaseSharedMemoryOf(PID pid);
+void closeQueuesOf(PID pid);
+
+}  // namespace nexa::detail
+
+#endif

@@ -1,0 +1,39 @@
+#include "win/winerror.hpp"
+
+#include <nexa/win.h>
+
+namespace nexa::detail {
+namespace {
+
+struct ErrorText {
+  USHORT code;
+  const char* text;
+};
+
+// One line per error code of nexa/win.h.
+constexpr ErrorText errorTexts[] = {
+  {PMERR_INVALID_HWND, "The window handle does not name a window."},
+  {PMERR_INVALID_HAB, "The anchor block handle is not valid."},
+  {PMERR_NOT_INITIALIZED, "The thread has not initialized the window system."},
+  {PMERR_ALREADY_INITIALIZED, "The thread has already initialized the window system."},
+  {PMERR_NO_MSG_QUEUE, "The thread has no message queue."},
+  {PMERR_MSG_QUEUE_ALREADY_EXISTS, "The thread already has a message queue."},
+  {PMERR_INVALID_PARAMETER, "A parameter is not valid."},
+  {PMERR_INVALID_FLAG, "A flag is not valid for this call."},
+  {PMERR_NOT_ENOUGH_MEMORY, "There is not enough memory for the window system."},
+  {PMERR_WINDOW_NOT_OWNED, "The window belongs to another thread."},
+  {PMERR_RESOURCE_NOT_FOUND, "The resource was not found."},
+};
+
+}  // namespace
+
+const char* winErrorText(ERRORID error)
+{
+  USHORT code = ERRORIDERROR(error);
+  for (const ErrorText& entry : errorTexts)
+    if (entry.code == code)
+      return entry.text;
+  return nullptr;
+}
+
+}  // namespace nexa::detail
