@@ -3,6 +3,8 @@
 
 #include "itmfmt.hpp"
 
+#include <nexa/kernel.h>
+
 #include <cstring>
 #include <ctime>
 #include <ostream>
@@ -186,6 +188,29 @@ IString IDate::text(const char* format) const
   std::tm record = normalizedTimeRecord(date.year - 1900, date.month - 1, date.day, 0, 0, 0);
   std::size_t room = (format ? std::strlen(format) : 0) + 3;
   return IString(formatTimeRecord(format, record, room).c_str());
+}
+
+// The country's date order and separator. Without country information the
+// order is month-day-year with "-" between.
+IString IDate::countryText(char yearForm) const
+{
+  COUNTRYCODE current = {0, 0};
+  COUNTRYINFO country;
+  std::memset(&country, 0, sizeof country);
+  if (DosQueryCtryInfo(sizeof country, &current, &country, nullptr) != NO_ERROR)
+    std::memset(&country, 0, sizeof country);
+  static const char* const orders[3][3] = {
+    {"%m", "%d", "%y"}, {"%d", "%m", "%y"}, {"%y", "%m", "%d"}};
+  const char* const* order = orders[country.dateFormat <= 2 ? country.dateFormat : 0];
+  std::string separator(1, country.dateSeparator[0] ? country.dateSeparator[0] : '-');
+  if (separator == "%")
+    separator = "%%";  // a literal "%" in the format
+  // Year form 1 writes four-digit years; the separator itself stays as it is.
+  auto item = [yearForm](const char* field) {
+    return std::string(yearForm == 1 && field[1] == 'y' ? "%Y" : field);
+  };
+  std::string format = item(order[0]) + separator + item(order[1]) + separator + item(order[2]);
+  return text(format.c_str());
 }
 
 bool IDate::isLeapYear(int year)

@@ -4,6 +4,10 @@
 #define VOSKUI_HPP
 
 #include <iversion.hpp>
+#include <ipoint.hpp>
+#include <irect.hpp>
+#include <idate.hpp>
+#include <itime.hpp>
 #include <iexcept.hpp>
 
 #endif
