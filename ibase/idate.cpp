@@ -213,7 +213,7 @@ IString IDate::countryText(char yearForm) const
   return text(format.c_str());
 }
 
-bool IDate::isLeapYear(int year)
+IBase::Boolean IDate::isLeapYear(int year)
 {
   int y = astronomicalYear(year);
   if (y % 4 != 0)
@@ -240,7 +240,7 @@ int IDate::daysInYear(int year)
   return year == changeYear ? days - daysLeftOut : days;
 }
 
-bool IDate::isValid(Month month, int day, int year)
+IBase::Boolean IDate::isValid(Month month, int day, int year)
 {
   if (!isMonth(month) || day < 1 || year == 0)
     return false;
@@ -250,12 +250,12 @@ bool IDate::isValid(Month month, int day, int year)
   return day <= table[month] - table[month - 1];
 }
 
-bool IDate::isValid(int day, Month month, int year)
+IBase::Boolean IDate::isValid(int day, Month month, int year)
 {
   return isValid(month, day, year);
 }
 
-bool IDate::isValid(int year, int dayOfYear)
+IBase::Boolean IDate::isValid(int year, int dayOfYear)
 {
   return year != 0 && dayOfYear >= 1 && dayOfYear <= daysInYear(year);
 }

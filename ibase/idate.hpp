@@ -59,12 +59,12 @@ public:
   // years, any other value two digits.
   IString countryText(char yearForm) const;
 
-  static bool isLeapYear(int year);
+  static Boolean isLeapYear(int year);
   static int daysInMonth(Month month, int year);
   static int daysInYear(int year);
-  static bool isValid(Month month, int day, int year);
-  static bool isValid(int day, Month month, int year);
-  static bool isValid(int year, int dayOfYear);
+  static Boolean isValid(Month month, int day, int year);
+  static Boolean isValid(int day, Month month, int year);
+  static Boolean isValid(int year, int dayOfYear);
   // The local names; an argument outside its enumeration gives the empty
   // string.
   static IString dayName(DayOfWeek day);

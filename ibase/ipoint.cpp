@@ -3,7 +3,6 @@
 
 #include "icoord.hpp"
 
-#include <iexcept.hpp>
 #include <iexchelp.hpp>
 
 #include <algorithm>
@@ -12,12 +11,6 @@
 #include <ostream>
 
 using namespace voskui;
-
-// A zero divisor is the caller's fault; dividing by it would be undefined,
-// so it is refused before any coordinate changes.
-#define IPAIR_CHECK_DIVISOR(expression, signature)                                       \
-  if (!(expression))                                                                      \
-  IExceptionHelper::assertParameter(#expression, IExceptionLocation("ipoint", signature, __LINE__))
 
 IPair::IPair(long first, long second)
   : coordinate1(coord::fromLong(first)), coordinate2(coord::fromLong(second))
@@ -106,10 +99,11 @@ IPair& IPair::operator*=(const IPair& other)
   return *this;
 }
 
+// A zero divisor would be undefined: it is refused before anything changes.
 IPair& IPair::operator/=(const IPair& divisor)
 {
-  IPAIR_CHECK_DIVISOR(divisor.coord1() != 0 && divisor.coord2() != 0,
-                      "IPair::operator/=(const IPair&)");
+  IASSERTPARM(divisor.coord1() != 0 && divisor.coord2() != 0, "ipoint",
+              "IPair::operator/=(const IPair&)");
   coordinate1 = coord::divide(coordinate1, divisor.coordinate1);
   coordinate2 = coord::divide(coordinate2, divisor.coordinate2);
   return *this;
@@ -117,8 +111,8 @@ IPair& IPair::operator/=(const IPair& divisor)
 
 IPair& IPair::operator%=(const IPair& divisor)
 {
-  IPAIR_CHECK_DIVISOR(divisor.coord1() != 0 && divisor.coord2() != 0,
-                      "IPair::operator%=(const IPair&)");
+  IASSERTPARM(divisor.coord1() != 0 && divisor.coord2() != 0, "ipoint",
+              "IPair::operator%=(const IPair&)");
   coordinate1 = coord::remainder(coordinate1, divisor.coordinate1);
   coordinate2 = coord::remainder(coordinate2, divisor.coordinate2);
   return *this;
@@ -141,7 +135,7 @@ IPair& IPair::operator/=(double divisor)
 IPair& IPair::operator%=(long divisor)
 {
   std::int32_t modulus = coord::fromLong(divisor);
-  IPAIR_CHECK_DIVISOR(modulus != 0, "IPair::operator%=(long)");
+  IASSERTPARM(modulus != 0, "ipoint", "IPair::operator%=(long)");
   coordinate1 = coord::remainder(coordinate1, modulus);
   coordinate2 = coord::remainder(coordinate2, modulus);
   return *this;
@@ -178,15 +172,15 @@ IPair operator*(const IPair& first, const IPair& second)
 
 IPair operator/(const IPair& dividend, const IPair& divisor)
 {
-  IPAIR_CHECK_DIVISOR(divisor.coord1() != 0 && divisor.coord2() != 0,
-                      "operator/(const IPair&,const IPair&)");
+  IASSERTPARM(divisor.coord1() != 0 && divisor.coord2() != 0, "ipoint",
+              "operator/(const IPair&,const IPair&)");
   return IPair(dividend) /= divisor;
 }
 
 IPair operator%(const IPair& dividend, const IPair& divisor)
 {
-  IPAIR_CHECK_DIVISOR(divisor.coord1() != 0 && divisor.coord2() != 0,
-                      "operator%(const IPair&,const IPair&)");
+  IASSERTPARM(divisor.coord1() != 0 && divisor.coord2() != 0, "ipoint",
+              "operator%(const IPair&,const IPair&)");
   return IPair(dividend) %= divisor;
 }
 
@@ -202,7 +196,7 @@ IPair operator/(const IPair& pair, double divisor)
 
 IPair operator%(const IPair& pair, long divisor)
 {
-  IPAIR_CHECK_DIVISOR(coord::fromLong(divisor) != 0, "operator%(const IPair&,long)");
+  IASSERTPARM(coord::fromLong(divisor) != 0, "ipoint", "operator%(const IPair&,long)");
   return IPair(pair) %= divisor;
 }
 
@@ -299,7 +293,7 @@ IRange& IRange::setUpperBound(long upperBound)
   return *this;
 }
 
-bool IRange::includes(long value) const
+IBase::Boolean IRange::includes(long value) const
 {
   return lowerBound() <= value && value <= upperBound();
 }

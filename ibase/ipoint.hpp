@@ -127,7 +127,7 @@ public:
   IRange& setUpperBound(long upperBound);
 
   // Both ends are included.
-  bool includes(long value) const;
+  Boolean includes(long value) const;
 };
 
 #endif

@@ -117,17 +117,17 @@ IPoint IRectangle::rightCenter() const
   return IPoint(xRight, halfway(yBottom, yTop));
 }
 
-bool IRectangle::contains(const IPoint& point) const
+IBase::Boolean IRectangle::contains(const IPoint& point) const
 {
   return xLeft <= point.x() && point.x() < xRight && yBottom <= point.y() && point.y() < yTop;
 }
 
-bool IRectangle::contains(const IRectangle& rectangle) const
+IBase::Boolean IRectangle::contains(const IRectangle& rectangle) const
 {
   return rectangle.origin() >= origin() && rectangle.corner() <= corner();
 }
 
-bool IRectangle::intersects(const IRectangle& rectangle) const
+IBase::Boolean IRectangle::intersects(const IRectangle& rectangle) const
 {
   return xLeft < rectangle.xRight && yBottom < rectangle.yTop && rectangle.xLeft < xRight &&
          rectangle.yBottom < yTop;

@@ -45,11 +45,11 @@ public:
   IPoint rightCenter() const;
 
   // Origin edges included, corner edges excluded.
-  bool contains(const IPoint& point) const;
+  Boolean contains(const IPoint& point) const;
   // All edges included.
-  bool contains(const IRectangle& rectangle) const;
+  Boolean contains(const IRectangle& rectangle) const;
   // Rectangles that only touch do not intersect.
-  bool intersects(const IRectangle& rectangle) const;
+  Boolean intersects(const IRectangle& rectangle) const;
 
   RECTL asRECTL() const;
 
