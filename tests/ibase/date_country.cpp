@@ -1,13 +1,13 @@
 // The country form of a date, run once per country: the executable's
 // environment sets NEXA_COUNTRY and its build gives the texts expected for
 // 29 February 2000 with two-digit (TWO_DIGIT_YEAR) and four-digit
-// (FOUR_DIGIT_YEAR) years.
+// (FOUR_DIGIT_YEAR) years, and the test suite's name (COUNTRY_SUITE).
 #include <gtest/gtest.h>
 #include <voskui.hpp>
 
 #include <sstream>
 
-TEST(DateCountry, OrderSeparatorAndYearForm)
+TEST(COUNTRY_SUITE, OrderSeparatorAndYearForm)
 {
   IDate leapDay(IDate::February, 29, 2000);
   EXPECT_STREQ(leapDay.countryText(0), TWO_DIGIT_YEAR);
