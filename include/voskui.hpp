@@ -9,5 +9,7 @@
 #include <idate.hpp>
 #include <itime.hpp>
 #include <iexcept.hpp>
+#include <iavlkss.hpp>
+#include <ilnseq.hpp>
 
 #endif
