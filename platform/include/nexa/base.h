@@ -59,36 +59,41 @@ typedef std::uintptr_t MRESULT;  // message reply: pointer-wide
 
 // Window-system geometry records: y grows upwards, a rectangle's first
 // corner is its bottom-left one and its second the top-right one.
-typedef struct _POINTL {
+struct POINTL {
   LONG x;
   LONG y;
-} POINTL, *PPOINTL;
+};
+typedef POINTL* PPOINTL;
 
-typedef struct _SIZEL {
+struct SIZEL {
   LONG cx;
   LONG cy;
-} SIZEL, *PSIZEL;
+};
+typedef SIZEL* PSIZEL;
 
-typedef struct _RECTL {
+struct RECTL {
   LONG xLeft;
   LONG yBottom;
   LONG xRight;
   LONG yTop;
-} RECTL, *PRECTL;
+};
+typedef RECTL* PRECTL;
 
 // The container's date and time records.
-typedef struct _CDATE {
+struct CDATE {
   UCHAR day;
   UCHAR month;
   USHORT year;
-} CDATE, *PCDATE;
+};
+typedef CDATE* PCDATE;
 
-typedef struct _CTIME {
+struct CTIME {
   UCHAR hours;
   UCHAR minutes;
   UCHAR seconds;
   UCHAR ucReserved;
-} CTIME, *PCTIME;
+};
+typedef CTIME* PCTIME;
 
 #ifndef TRUE
 #define TRUE 1
