@@ -14,6 +14,21 @@ bool isLiveSpace(HPS hps)
   return desktop().presSpaces.count(hps) != 0;
 }
 
+// Under the desktop lock: the space and the options of a colour query are
+// good; else false with the error set.
+bool checkColorQuery(HPS hps, ULONG flOptions)
+{
+  if (!isLiveSpace(hps)) {
+    fail(PMERR_INVALID_HPS);
+    return false;
+  }
+  if (flOptions & ~LCOLOPT_REALIZED) {
+    fail(PMERR_INVALID_FLAG);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 HPS WinGetPS(HWND hwnd)
@@ -46,14 +61,8 @@ LONG GpiQueryRGBColor(HPS hps, ULONG flOptions, LONG lColor)
   if (injectedFailure("GpiQueryRGBColor"))
     return GPI_ALTERROR;
   std::lock_guard lock(desktop().lock);
-  if (!isLiveSpace(hps)) {
-    fail(PMERR_INVALID_HPS);
+  if (!checkColorQuery(hps, flOptions))
     return GPI_ALTERROR;
-  }
-  if (flOptions & ~LCOLOPT_REALIZED) {
-    fail(PMERR_INVALID_FLAG);
-    return GPI_ALTERROR;
-  }
   LONG rgb = rgbOfIndexLocked(lColor);
   if (rgb < 0)
     fail(PMERR_INVALID_COLOR_INDEX);
@@ -65,14 +74,8 @@ LONG GpiQueryColorIndex(HPS hps, ULONG flOptions, LONG lRgbColor)
   if (injectedFailure("GpiQueryColorIndex"))
     return GPI_ALTERROR;
   std::lock_guard lock(desktop().lock);
-  if (!isLiveSpace(hps)) {
-    fail(PMERR_INVALID_HPS);
+  if (!checkColorQuery(hps, flOptions))
     return GPI_ALTERROR;
-  }
-  if (flOptions & ~LCOLOPT_REALIZED) {
-    fail(PMERR_INVALID_FLAG);
-    return GPI_ALTERROR;
-  }
   if (lRgbColor < 0 || lRgbColor > 0xFFFFFF) {
     fail(PMERR_INVALID_RGB);
     return GPI_ALTERROR;

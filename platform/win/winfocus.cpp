@@ -20,11 +20,16 @@ Window* topLevelOf(Window* w)
   return w;
 }
 
+struct FocusChange {
+  HWND oldFocus = 0, newFocus = 0, oldActive = 0, newActive = 0;
+};
+
 // Moves the focus and the activation, then tells the windows concerned in
 // the order the header gives. The state is changed first, so a window that
 // asks during its message sees the new state.
-void moveFocus(HWND oldFocus, HWND newFocus, HWND oldActive, HWND newActive)
+void moveFocus(const FocusChange& change)
 {
+  auto [oldFocus, newFocus, oldActive, newActive] = change;
   {
     Desktop& desk = desktop();
     std::lock_guard lock(desk.lock);
@@ -44,10 +49,14 @@ void moveFocus(HWND oldFocus, HWND newFocus, HWND oldActive, HWND newActive)
     sendMessage(me, newFocus, WM_SETFOCUS, oldFocus, TRUE);
 }
 
-// Under the desktop lock: the window a focus call names (0 for none), or
-// false with the error set when it names no application window.
-bool focusTarget(HWND hwnd, Window*& w)
+// Under the desktop lock: the window a focus call names (null for none) and
+// the present focus and active window; false with the error set when hwnd
+// names no application window.
+bool focusTarget(HWND hwnd, Window*& w, FocusChange& change)
 {
+  Desktop& desk = desktop();
+  change.oldFocus = liveOrZero(desk.focus);
+  change.oldActive = liveOrZero(desk.active);
   w = nullptr;
   if (hwnd == 0 || hwnd == HWND_DESKTOP)
     return true;
@@ -68,22 +77,19 @@ BOOL WinSetFocus(HWND, HWND hwnd)
 {
   if (injectedFailure("WinSetFocus"))
     return FALSE;
-  HWND oldFocus, newFocus, oldActive, newActive;
+  FocusChange change;
   {
-    Desktop& desk = desktop();
-    std::lock_guard lock(desk.lock);
+    std::lock_guard lock(desktop().lock);
     Window* w;
-    if (!focusTarget(hwnd, w))
+    if (!focusTarget(hwnd, w, change))
       return FALSE;
-    oldFocus = liveOrZero(desk.focus);
-    oldActive = liveOrZero(desk.active);
-    newFocus = w ? hwnd : 0;
-    if (newFocus == oldFocus)
+    change.newFocus = w ? hwnd : 0;
+    if (change.newFocus == change.oldFocus)
       return TRUE;
     Window* top = topLevelOf(w);
-    newActive = top ? top->handle.load() : oldActive;
+    change.newActive = top ? top->handle.load() : change.oldActive;
   }
-  moveFocus(oldFocus, newFocus, oldActive, newActive);
+  moveFocus(change);
   return TRUE;
 }
 
@@ -99,25 +105,22 @@ BOOL WinSetActiveWindow(HWND, HWND hwnd)
 {
   if (injectedFailure("WinSetActiveWindow"))
     return FALSE;
-  HWND oldFocus, newFocus, oldActive, newActive;
+  FocusChange change;
   {
-    Desktop& desk = desktop();
-    std::lock_guard lock(desk.lock);
+    std::lock_guard lock(desktop().lock);
     Window* w;
-    if (!focusTarget(hwnd, w))
+    if (!focusTarget(hwnd, w, change))
       return FALSE;
     Window* top = topLevelOf(w);
     if (!top) {
       fail(PMERR_INVALID_PARAMETER);  // no window, or one under the object window
       return FALSE;
     }
-    oldFocus = liveOrZero(desk.focus);
-    oldActive = liveOrZero(desk.active);
-    newActive = top->handle.load();
-    Window* focusWindow = oldFocus ? findWindow(oldFocus) : nullptr;
-    newFocus = topLevelOf(focusWindow) == top ? oldFocus : newActive;
+    change.newActive = top->handle.load();
+    Window* focusWindow = change.oldFocus ? findWindow(change.oldFocus) : nullptr;
+    change.newFocus = topLevelOf(focusWindow) == top ? change.oldFocus : change.newActive;
   }
-  moveFocus(oldFocus, newFocus, oldActive, newActive);
+  moveFocus(change);
   return TRUE;
 }
 

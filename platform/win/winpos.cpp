@@ -226,6 +226,21 @@ Window* applicationWindow(LockedWindow& locked)
   return locked.window;
 }
 
+// A query that fills one record from the window's state.
+template <class Record, class Fill>
+BOOL queryInto(HWND hwnd, Record* out, Fill fill)
+{
+  if (!out) {
+    fail(PMERR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  auto locked = lockWindow(hwnd);
+  if (!locked)
+    return FALSE;
+  *out = fill(*locked.window);
+  return TRUE;
+}
+
 }  // namespace
 
 POINTL screenOrigin(const Window& w)
@@ -306,30 +321,14 @@ BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp)
 {
   if (injectedFailure("WinQueryWindowPos"))
     return FALSE;
-  if (!pswp) {
-    fail(PMERR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  auto locked = lockWindow(hwnd);
-  if (!locked)
-    return FALSE;
-  *pswp = reportLocked(*locked.window);
-  return TRUE;
+  return queryInto(hwnd, pswp, reportLocked);
 }
 
 BOOL WinQueryWindowRect(HWND hwnd, PRECTL prcl)
 {
   if (injectedFailure("WinQueryWindowRect"))
     return FALSE;
-  if (!prcl) {
-    fail(PMERR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  auto locked = lockWindow(hwnd);
-  if (!locked)
-    return FALSE;
-  *prcl = wholeOf(*locked.window);
-  return TRUE;
+  return queryInto(hwnd, prcl, wholeOf);
 }
 
 BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL pptl, LONG cwpt)
