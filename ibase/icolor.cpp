@@ -72,9 +72,9 @@ IColor::IColor(Color color)
     Color color;
     unsigned long rgb;
   };
-  static constexpr Pure pure[] = {{white, 0xFFFFFF}, {blue, 0x0000FF},  {red, 0xFF0000},
-                                  {pink, 0xFF00FF},  {green, 0x00FF00}, {cyan, 0x00FFFF},
-                                  {yellow, 0xFFFF00}};
+  static constexpr Pure pure[] = {
+      {white, 0xFFFFFF},       {Color::blue, 0x0000FF}, {Color::red, 0xFF0000}, {pink, 0xFF00FF},
+      {Color::green, 0x00FF00}, {cyan, 0x00FFFF},        {yellow, 0xFFFF00}};
   for (const Pure& entry : pure) {
     if (entry.color == color) {
       setRGB(entry.rgb);
@@ -136,9 +136,9 @@ IColor::Color IColor::value() const
     unsigned long rgb;
     Color color;
   };
-  static constexpr Pure pure[] = {{0xFFFFFF, white}, {0x000000, black}, {0x0000FF, blue},
-                                  {0xFF0000, red},   {0xFF00FF, pink},  {0x00FF00, green},
-                                  {0x00FFFF, cyan},  {0xFFFF00, yellow}};
+  static constexpr Pure pure[] = {
+      {0xFFFFFF, white},        {0x000000, black}, {0x0000FF, Color::blue}, {0xFF0000, Color::red},
+      {0xFF00FF, pink},         {0x00FF00, Color::green}, {0x00FFFF, cyan}, {0xFFFF00, yellow}};
   for (const Pure& entry : pure) {
     if (entry.rgb == rgbValue())
       return entry.color;
@@ -177,18 +177,20 @@ IGUIColor& IGUIColor::setColor(const IColor& color)
   return *this;
 }
 
-IDeviceColor::IDeviceColor(DeviceColor color)
+IDeviceColor::IDeviceColor(DeviceColor color) : deviceColorIndex(0)
 {
-  static constexpr std::int32_t indexes[] = {CLR_DEFAULT, CLR_BACKGROUND, CLR_NEUTRAL};
-  if (color < defaultColor || color > neutral) {
-    ITHROWLIBRARYERROR(39, source, "IDeviceColor::IDeviceColor(DeviceColor)",
-                       IExceptionHelper::invalidRequest, IException::recoverable);
+  switch (color) {
+    case defaultColor:
+      deviceColorIndex = CLR_DEFAULT;
+      setRGB(IGUIColor(IGUIColor::windowText).rgbValue());
+      return;
+    case background: deviceColorIndex = CLR_BACKGROUND; break;
+    case neutral: deviceColorIndex = CLR_NEUTRAL; break;
+    default:
+      ITHROWLIBRARYERROR(39, source, "IDeviceColor::IDeviceColor(DeviceColor)",
+                         IExceptionHelper::invalidRequest, IException::recoverable);
   }
-  deviceColorIndex = indexes[color];
-  if (color == defaultColor)
-    setRGB(IGUIColor(IGUIColor::windowText).rgbValue());
-  else
-    setRGB(displayRGB(deviceColorIndex, "IDeviceColor::IDeviceColor(DeviceColor)"));
+  setRGB(displayRGB(deviceColorIndex, "IDeviceColor::IDeviceColor(DeviceColor)"));
 }
 
 long IDeviceColor::index() const

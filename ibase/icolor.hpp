@@ -12,7 +12,10 @@
 
 #include <cstdint>
 
-class IColor : public IBase {
+// The names of the sixteen colours. They live in a base of their own because
+// IColor's accessors red(), green() and blue() hide three of them: write
+// IColor::Color::red (IColor::paleGray works as it stands).
+class IColorNames : public IBase {
 public:
   enum Color {
     white = 0,
@@ -32,7 +35,10 @@ public:
     brown = 14,
     paleGray = 15
   };
+};
 
+class IColor : public IColorNames {
+public:
   // Black.
   IColor() = default;
   IColor(unsigned char red, unsigned char green, unsigned char blue)
