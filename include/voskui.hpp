@@ -23,4 +23,12 @@
 #include <iavlkss.hpp>
 #include <ilnseq.hpp>
 
+#include <icolor.hpp>
+#include <iwcname.hpp>
+#include <icmdevt.hpp>
+#include <icmdhdr.hpp>
+#include <ictlevt.hpp>
+#include <iobjwin.hpp>
+#include <iwposbuf.hpp>
+
 #endif
