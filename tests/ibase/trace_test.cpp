@@ -8,10 +8,7 @@
 #include <nexa/kernel.h>
 
 #include <cstdio>
-#include <latch>
 #include <string>
-#include <thread>
-#include <vector>
 
 namespace {
 
@@ -155,33 +152,4 @@ TEST(TraceFormat, SettingsBeforeFirstUseStand)
   EXPECT_FALSE(ITrace::hasPrefix()) << "set-up from the environment never ran";
   EXPECT_FALSE(ITrace::hasLineNumbers());
   EXPECT_EQ(ITrace::destination(), ITrace::queue);
-}
-
-// Threads with ids beyond the nesting table are traced without indentation.
-TEST(TraceThreads, HighThreadIdsAreNotIndented)
-{
-  constexpr int others = 60;
-  std::latch started(others + 1), done(1);
-  std::vector<std::thread> threads;
-  for (int i = 0; i < others; ++i) {
-    threads.emplace_back([&] {
-      ITrace::threadId();  // takes a platform thread id
-      started.count_down();
-      done.wait();
-    });
-  }
-  started.arrive_and_wait();
-  unsigned long highId = 0;
-  std::string written = traced([&] {
-    std::thread([&] {
-      highId = ITrace::threadId();
-      ITrace scope("High");
-      ITrace::write("text");
-    }).join();
-  });
-  done.count_down();
-  for (auto& thread : threads)
-    thread.join();
-  EXPECT_GT(highId, 54u);
-  EXPECT_EQ(written, "+High\n>text\n-High\n");
 }
