@@ -1,6 +1,6 @@
 #include "iinit.hpp"
 
-#include "iexcbase.hpp"
+#include "iexchelp.hpp"
 #include "itrace.hpp"
 
 #include <atomic>
@@ -102,9 +102,8 @@ void QARVO_Init::newHandler()
     }
   } endOfRaise;
   std::free(reserve.exchange(nullptr));
-  IExceptionHelper::throwLibraryError(
-      4, IExceptionLocation("ibase", "QARVO_Init::newHandler()", __LINE__),
-      IExceptionHelper::outOfMemory, IException::unrecoverable, 0);
+  ITHROWLIBRARYERROR(4, "ibase", "QARVO_Init::newHandler()", IExceptionHelper::outOfMemory,
+                     IException::unrecoverable);
 }
 
 void QARVO_Init::write(const char* text)
