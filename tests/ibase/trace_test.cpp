@@ -3,6 +3,7 @@
 // never read.
 #include <gtest/gtest.h>
 #include <itrace.hpp>
+#include <tracecapture.hpp>
 #include <istring.hpp>
 
 #include <nexa/kernel.h>
@@ -21,18 +22,6 @@ std::string prefix(unsigned long sequence)
   std::snprintf(text, sizeof text, "%08lu %06lu:%02lu ", sequence % 100000000,
                 static_cast<unsigned long>(process->pib_pid % 1000000), ITrace::threadId() % 100);
   return text;
-}
-
-// Runs `work` with tracing to standard output and answers what it wrote.
-template <typename Work>
-std::string traced(Work work)
-{
-  ITrace::enable();
-  ITrace::sendToStandardOutput();
-  testing::internal::CaptureStdout();
-  work();
-  std::fflush(stdout);
-  return testing::internal::GetCapturedStdout();
 }
 
 void nestedScopes()

@@ -1,6 +1,7 @@
 // The trace used by many threads at once (run under the thread sanitizer).
 #include <gtest/gtest.h>
 #include <itrace.hpp>
+#include <tracecapture.hpp>
 
 #include <nexa/sim.h>
 
@@ -10,22 +11,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-namespace {
-
-// Runs `work` with tracing to standard output and answers what it wrote.
-template <typename Work>
-std::string traced(Work work)
-{
-  ITrace::enable();
-  ITrace::sendToStandardOutput();
-  testing::internal::CaptureStdout();
-  work();
-  std::fflush(stdout);
-  return testing::internal::GetCapturedStdout();
-}
-
-}  // namespace
 
 // Threads with ids beyond the nesting table are traced without indentation,
 // and beyond the queue writer's buffers write nothing to the monitor.
