@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include <dlfcn.h>
@@ -17,6 +18,14 @@ std::string driveRoot()
   const char* root = std::getenv("NEXA_ROOT");
   if (root && *root)
     return root;
+#ifdef NEXA_ROOT_FROM_LIBDIR
+  if (std::string directory = libraryDirectory(); !directory.empty()) {
+    std::string installed = directory + "/" NEXA_ROOT_FROM_LIBDIR;
+    std::error_code error;
+    if (std::filesystem::is_directory(installed, error))
+      return installed;
+  }
+#endif
   return NEXA_DEFAULT_ROOT;
 }
 

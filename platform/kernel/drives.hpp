@@ -8,8 +8,9 @@
 
 namespace nexa::detail {
 
-// The folder holding the simulated drives: NEXA_ROOT, or the compiled-in
-// NEXA_DEFAULT_ROOT when that is unset or empty. Read on every call.
+// The folder holding the simulated drives: NEXA_ROOT; when that is unset or
+// empty, the installation's share/nexa/root beside the library's folder when
+// it exists, else the compiled-in NEXA_DEFAULT_ROOT. Read on every call.
 std::string driveRoot();
 
 // Maps a path with a drive letter to the host: "C:\NEXA\SYSTEM\KRM001.MSG"

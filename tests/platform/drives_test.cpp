@@ -3,6 +3,7 @@
 #include "kernel/drives.hpp"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 using nexa::detail::hostPath;
@@ -41,4 +42,12 @@ TEST(Drives, UnsetRootMeansTheCompiledInRoot)
   EXPECT_NE(mapped.find("/nexa/root/C/X"), std::string::npos) << mapped;
   setenv("NEXA_ROOT", "", 1);
   EXPECT_EQ(hostPath("C:\\X").value_or(""), mapped) << "an empty root counts as unset";
+}
+
+TEST(Drives, LibraryDirectoryIsWhereTheBuildPutTheLibraries)
+{
+  namespace fs = std::filesystem;
+  const char* libpath = std::getenv("NEXA_LIBPATH");
+  ASSERT_NE(libpath, nullptr);
+  EXPECT_EQ(fs::canonical(nexa::detail::libraryDirectory()), fs::canonical(libpath));
 }
