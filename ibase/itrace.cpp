@@ -5,13 +5,11 @@
 #include <nexa/kernel.h>
 
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -263,9 +261,4 @@ std::uintptr_t ITraceInternal::stackBase()
   if (DosGetInfoBlocks(&thread, nullptr) != NO_ERROR || !thread)
     return 0;
   return reinterpret_cast<std::uintptr_t>(thread->tib_pstack);
-}
-
-void ITraceInternal::sleep(unsigned long milliseconds)
-{
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }

@@ -14,9 +14,6 @@ PID processId();
 // The lowest address of the calling thread's stack.
 std::uintptr_t stackBase();
 
-// Waits before a retry; the thread may be stopped there.
-void sleep(unsigned long milliseconds);
-
 }  // namespace ITraceInternal
 
 #endif

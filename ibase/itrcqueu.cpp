@@ -15,14 +15,11 @@
 #include <nexa/queues.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <new>
-#include <thread>
 
 namespace {
 
@@ -85,7 +82,7 @@ int queueSendLine(LineBuffer& line)
   ULONG size = static_cast<ULONG>(line.highest + 2);
   void* block = nullptr;
   if (allocateLineBlock(&block, size) != NO_ERROR) {
-    ITraceInternal::sleep(200);
+    DosSleep(200);
     if (allocateLineBlock(&block, size) != NO_ERROR)
       return -2;
   }

@@ -6,6 +6,19 @@
 #include <iversion.hpp>
 #include <itrace.hpp>
 #include <iinit.hpp>
+#include <idbcsbuf.hpp>
+#include <izbstr.hpp>
 #include <iexcept.hpp>
+#include <imsgtext.hpp>
+#include <ibase.hpp>
+#include <istring.hpp>
+#include <ibuffer.hpp>
+#include <istrtest.hpp>
+#include <irefcnt.hpp>
+#include <icritsec.hpp>
+#include <iexchelp.hpp>
+#include <ierrinfo.hpp>
+#include <iavlkss.hpp>
+#include <ilnseq.hpp>
 
 #endif

@@ -141,7 +141,14 @@ TEST(TraceQueue, FailedAllocationIsRetriedOnce)
 {
   QueuePeer monitor(monitorName);
   nexa::sim::failNextCall("DosAllocSharedMem", ERROR_NOT_ENOUGH_MEMORY);
+  nexa::sim::startCallLog();
   EXPECT_EQ(queuePrintf("second try\n"), 11);
+  std::vector<std::string> calls;
+  for (const auto& call : nexa::sim::stopCallLog())
+    if (call.name == "DosAllocSharedMem" || call.name == "DosSleep")
+      calls.push_back(call.name);
+  EXPECT_EQ(calls, (std::vector<std::string>{"DosAllocSharedMem", "DosSleep", "DosAllocSharedMem"}))
+      << "a pause between the two tries";
   EXPECT_EQ(linesOf(monitor.readAll()), std::vector<std::string>{"QARVO: second try"});
 
   nexa::sim::failNextCall("DosAllocSharedMem", ERROR_NOT_ENOUGH_MEMORY);
