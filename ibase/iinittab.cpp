@@ -44,8 +44,13 @@ __attribute__((constructor(101))) void loadLibrary()
 
 }  // namespace
 
-// The library-initialisation object, built first and never destroyed.
+// The library-initialisation object, built first and never destroyed; kept
+// here too, since the exception log may be handed to another writer.
+namespace {
+QARVO_Init* libraryInit = nullptr;
+}  // namespace
+
 void QARVO_initLibrary()
 {
-  new QARVO_Init;
+  libraryInit = new QARVO_Init;
 }
