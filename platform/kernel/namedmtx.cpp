@@ -303,9 +303,10 @@ void SharedMutex::claim(int lockResult)
     block->count = 0;
   }
   if (block->count == 0) {
-    block->ownerPid = ::getpid();
-    block->ownerOsThread = ::gettid();
-    block->ownerTid = currentThread().tid;
+    ThreadRecord& self = currentThread();
+    block->ownerPid = static_cast<std::int32_t>(currentProcessId());
+    block->ownerOsThread = self.osThread;
+    block->ownerTid = self.tid;
   }
   ++block->count;
 }
@@ -351,7 +352,8 @@ APIRET SharedMutex::request(ULONG timeout)
 
 APIRET SharedMutex::release()
 {
-  if (block->count == 0 || block->ownerPid != ::getpid() || block->ownerOsThread != ::gettid())
+  if (block->count == 0 || block->ownerPid != static_cast<std::int32_t>(currentProcessId()) ||
+      block->ownerOsThread != currentThread().osThread)
     return ERROR_NOT_OWNER;
   if (--block->count == 0) {
     block->ownerPid = 0;
@@ -370,7 +372,8 @@ void SharedMutex::releaseAllOfCaller()
 
 bool SharedMutex::busyHere() const
 {
-  return (block->count != 0 && block->ownerPid == ::getpid()) || waiters != 0;
+  return (block->count != 0 && block->ownerPid == static_cast<std::int32_t>(currentProcessId())) ||
+         waiters != 0;
 }
 
 }  // namespace nexa::detail
