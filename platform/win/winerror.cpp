@@ -32,6 +32,9 @@ constexpr ErrorText errorTexts[] = {
   {PMERR_INVALID_HPS, "The presentation space handle is not valid."},
   {PMERR_INVALID_COLOR_INDEX, "The colour index is not in the colour table."},
   {PMERR_INVALID_RGB, "The value is not an RGB colour."},
+  {PMERR_INVALID_HRGN, "The region handle is not valid."},
+  {PMERR_REGION_IS_CLIP_REGION, "The region is in use as a clip region."},
+  {PMERR_INVALID_MIX, "The mix mode is not valid."},
 };
 
 }  // namespace
