@@ -230,10 +230,11 @@ MRESULT windowParams(HWND hwnd, ULONG msg, WNDPARAMS* params)
     return defaultWindowParams(hwnd, msg, params);
   }
   const ULONG wanted = params->fsStatus;
+  const ULONG room = params->cbCtlData;
   if (!defaultWindowParams(hwnd, msg, params))
     return 0;
   if (wanted & WPM_CTLDATA) {
-    if (!params->pCtlData || params->cbCtlData < sizeof(SBCDATA))
+    if (!params->pCtlData || room < sizeof(SBCDATA))
       return 0;
     const ScrollState s = stateOf(hwnd);
     const SBCDATA data{sizeof(SBCDATA), 0, s.first, s.last, s.position, s.visible, s.total};
