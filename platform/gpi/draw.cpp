@@ -150,20 +150,37 @@ void fillLocked(const PresSpace& ps, RECTL rect, ULONG rgb)
 
 // ---- Drawing calls ----
 
-BOOL GpiSetColor(HPS hps, LONG lColor)
+namespace {
+
+// GpiSetColor and GpiSetMix: checks the value under the lock, then stores it.
+BOOL setSpaceValue(const char* call, HPS hps, LONG value, bool (*valid)(LONG), ULONG error,
+                   LONG PresSpace::*field)
 {
-  if (injectedFailure("GpiSetColor"))
+  if (injectedFailure(call))
     return FALSE;
   std::lock_guard lock(desktop().lock);
   PresSpace* ps = findSpaceLocked(hps);
   if (!ps)
     return FALSE;
-  if (rgbOfIndexLocked(lColor) < 0) {
-    fail(PMERR_INVALID_COLOR_INDEX);
+  if (!valid(value)) {
+    fail(error);
     return FALSE;
   }
-  ps->color = lColor;
+  ps->*field = value;
   return TRUE;
+}
+
+bool knownColor(LONG index)
+{
+  return rgbOfIndexLocked(index) >= 0;
+}
+
+}  // namespace
+
+BOOL GpiSetColor(HPS hps, LONG lColor)
+{
+  return setSpaceValue("GpiSetColor", hps, lColor, knownColor, PMERR_INVALID_COLOR_INDEX,
+                       &PresSpace::color);
 }
 
 LONG GpiQueryColor(HPS hps)
@@ -177,18 +194,7 @@ LONG GpiQueryColor(HPS hps)
 
 BOOL GpiSetMix(HPS hps, LONG lMixMode)
 {
-  if (injectedFailure("GpiSetMix"))
-    return FALSE;
-  std::lock_guard lock(desktop().lock);
-  PresSpace* ps = findSpaceLocked(hps);
-  if (!ps)
-    return FALSE;
-  if (!knownMix(lMixMode)) {
-    fail(PMERR_INVALID_MIX);
-    return FALSE;
-  }
-  ps->mix = lMixMode;
-  return TRUE;
+  return setSpaceValue("GpiSetMix", hps, lMixMode, knownMix, PMERR_INVALID_MIX, &PresSpace::mix);
 }
 
 BOOL GpiErase(HPS hps)
