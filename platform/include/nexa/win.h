@@ -236,7 +236,10 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 #define BMSG_DESCENDANTS 0x0004u // all descendants of hwnd, not only its children
 #define BMSG_FRAMEONLY 0x0008u   // only windows whose class has CS_FRAME
 // Posts or sends to the children of hwnd (HWND_DESKTOP: the top-level
-// windows) in z-order, front first; hwnd itself gets nothing.
+// windows) in z-order, front first; hwnd itself gets nothing. The targets are
+// taken when the call starts; one destroyed meanwhile is passed over. An
+// exception of a procedure run on the calling thread ends the broadcast and
+// passes.
 BOOL WinBroadcastMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, ULONG flags);
 
 // ---- Window classes --------------------------------------------------------
@@ -296,8 +299,11 @@ HWND WinCreateWindow(HWND parent, PCSZ windowClass, PCSZ text, ULONG style, LONG
 // destroyed the same way, then its handle stops naming it. A window of
 // another thread is destroyed by its own thread while the caller waits. An
 // exception from a procedure passes after the destruction is complete.
+// HWND_DESKTOP and HWND_OBJECT cannot be destroyed. A thread that ends
+// without WinDestroyMsgQueue loses its windows without messages.
 BOOL WinDestroyWindow(HWND hwnd);
-// TRUE when hwnd names a window (also during its WM_DESTROY).
+// TRUE when hwnd names a window (also during its WM_DESTROY); FALSE sets
+// PMERR_INVALID_HWND, so a caller can report it like any failed call.
 BOOL WinIsWindow(HAB hab, HWND hwnd);
 // Replaces the window procedure; answers the previous one (0 on failure).
 PFNWP WinSubclassWindow(HWND hwnd, PFNWP proc);
