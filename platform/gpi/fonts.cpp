@@ -169,6 +169,33 @@ LockedSpace lockSpace(HPS hps)
   return locked;
 }
 
+// A setter of one space value: the value is kept as given; a null value is
+// refused with `refusal`.
+template <class T>
+BOOL setSpaceValue(const char* call, HPS hps, const T* value, T SpaceFonts::*field,
+                   ULONG refusal = PMERR_INVALID_PARAMETER)
+{
+  if (injectedFailure(call))
+    return FALSE;
+  if (!value) {
+    fail(refusal);
+    return FALSE;
+  }
+  auto locked = lockSpace(hps);
+  if (locked)
+    locked.space->*field = *value;
+  return locked ? TRUE : FALSE;
+}
+
+// A query of one space value; GPI_ALTERROR for a space that is not live.
+LONG querySpaceValue(const char* call, HPS hps, LONG SpaceFonts::*field)
+{
+  if (injectedFailure(call))
+    return GPI_ALTERROR;
+  auto locked = lockSpace(hps);
+  return locked ? locked.space->*field : GPI_ALTERROR;
+}
+
 const FontChoice& currentFont(const SpaceFonts& space)
 {
   auto found = space.logical.find(space.current);
@@ -321,10 +348,7 @@ BOOL GpiSetCharSet(HPS hps, LONG lLcid)
 
 LONG GpiQueryCharSet(HPS hps)
 {
-  if (injectedFailure("GpiQueryCharSet"))
-    return GPI_ALTERROR;
-  auto locked = lockSpace(hps);
-  return locked ? locked.space->current : GPI_ALTERROR;
+  return querySpaceValue("GpiQueryCharSet", hps, &SpaceFonts::current);
 }
 
 BOOL GpiDeleteSetId(HPS hps, LONG lLcid)
@@ -380,16 +404,7 @@ BOOL GpiQuerySetIds(HPS hps, LONG lCount, PLONG alTypes, STR8* aNames, PLONG all
 
 BOOL GpiSetCharBox(HPS hps, const SIZEF* psizfxBox)
 {
-  if (injectedFailure("GpiSetCharBox"))
-    return FALSE;
-  if (!psizfxBox) {
-    fail(PMERR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  auto locked = lockSpace(hps);
-  if (locked)
-    locked.space->box = *psizfxBox;
-  return locked ? TRUE : FALSE;
+  return setSpaceValue("GpiSetCharBox", hps, psizfxBox, &SpaceFonts::box);
 }
 
 BOOL GpiQueryCharBox(HPS hps, PSIZEF psizfxBox)
@@ -408,74 +423,37 @@ BOOL GpiQueryCharBox(HPS hps, PSIZEF psizfxBox)
 
 BOOL GpiSetCharMode(HPS hps, LONG lMode)
 {
-  if (injectedFailure("GpiSetCharMode"))
-    return FALSE;
-  if (lMode < CM_DEFAULT || lMode > CM_MODE3) {
-    fail(PMERR_INVALID_CHAR_MODE);
-    return FALSE;
-  }
-  auto locked = lockSpace(hps);
-  if (locked)
-    locked.space->mode = lMode;
-  return locked ? TRUE : FALSE;
+  bool valid = lMode >= CM_DEFAULT && lMode <= CM_MODE3;
+  return setSpaceValue("GpiSetCharMode", hps, valid ? &lMode : nullptr, &SpaceFonts::mode,
+                       PMERR_INVALID_CHAR_MODE);
 }
 
 LONG GpiQueryCharMode(HPS hps)
 {
-  if (injectedFailure("GpiQueryCharMode"))
-    return GPI_ALTERROR;
-  auto locked = lockSpace(hps);
-  return locked ? locked.space->mode : GPI_ALTERROR;
+  return querySpaceValue("GpiQueryCharMode", hps, &SpaceFonts::mode);
 }
 
 BOOL GpiSetCharAngle(HPS hps, const GRADIENTL* pgradlAngle)
 {
-  if (injectedFailure("GpiSetCharAngle"))
-    return FALSE;
-  if (!pgradlAngle) {
-    fail(PMERR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  auto locked = lockSpace(hps);
-  if (locked)
-    locked.space->angle = *pgradlAngle;
-  return locked ? TRUE : FALSE;
+  return setSpaceValue("GpiSetCharAngle", hps, pgradlAngle, &SpaceFonts::angle);
 }
 
 BOOL GpiSetCharShear(HPS hps, const POINTL* pptlShear)
 {
-  if (injectedFailure("GpiSetCharShear"))
-    return FALSE;
-  if (!pptlShear) {
-    fail(PMERR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  auto locked = lockSpace(hps);
-  if (locked)
-    locked.space->shear = *pptlShear;
-  return locked ? TRUE : FALSE;
+  return setSpaceValue("GpiSetCharShear", hps, pptlShear, &SpaceFonts::shear);
 }
 
 BOOL GpiSetCharDirection(HPS hps, LONG lDirection)
 {
-  if (injectedFailure("GpiSetCharDirection"))
-    return FALSE;
-  if (lDirection < CHDIRN_DEFAULT || lDirection > CHDIRN_BOTTOMTOP) {
-    fail(PMERR_INVALID_DIRECTION);
-    return FALSE;
-  }
-  auto locked = lockSpace(hps);
-  if (locked)
-    locked.space->direction = lDirection == CHDIRN_DEFAULT ? CHDIRN_LEFTRIGHT : lDirection;
-  return locked ? TRUE : FALSE;
+  bool valid = lDirection >= CHDIRN_DEFAULT && lDirection <= CHDIRN_BOTTOMTOP;
+  LONG direction = lDirection == CHDIRN_DEFAULT ? CHDIRN_LEFTRIGHT : lDirection;
+  return setSpaceValue("GpiSetCharDirection", hps, valid ? &direction : nullptr,
+                       &SpaceFonts::direction, PMERR_INVALID_DIRECTION);
 }
 
 LONG GpiQueryCharDirection(HPS hps)
 {
-  if (injectedFailure("GpiQueryCharDirection"))
-    return GPI_ALTERROR;
-  auto locked = lockSpace(hps);
-  return locked ? locked.space->direction : GPI_ALTERROR;
+  return querySpaceValue("GpiQueryCharDirection", hps, &SpaceFonts::direction);
 }
 
 BOOL GpiQueryWidthTable(HPS hps, LONG lFirstChar, LONG lCount, PLONG alData)

@@ -17,8 +17,8 @@
 // whole profile to a new file in the same folder, flushes it, and renames it
 // over the old one; the folder is flushed too. Two processes changing one
 // profile at once may lose one of the changes, never the file.
-#include "kernel/calls.hpp"
 #include "kernel/drives.hpp"
+#include "win/winstate.hpp"
 
 #include <nexa/shell.h>
 #include <nexa/win.h>
@@ -41,6 +41,9 @@
 
 namespace nexa::shell {
 namespace {
+
+using win::fail;
+using win::injectedFailure;
 
 constexpr std::string_view kMagic = "NEXA PROFILE 1";
 constexpr const char* kUserProfile = "C:\\NEXA\\USER.INI";
@@ -88,20 +91,6 @@ Profiles& profiles()
 {
   static Profiles* all = new Profiles;
   return *all;
-}
-
-void fail(ULONG code)
-{
-  detail::setWinError(NEXA_ERRORID(SEVERITY_ERROR, code));
-}
-
-bool injectedFailure(const char* call)
-{
-  if (auto injected = detail::enterCall(call)) {
-    detail::setWinError(injected.error);
-    return true;
-  }
-  return false;
 }
 
 // ---- The text format ------------------------------------------------------
@@ -426,6 +415,19 @@ std::optional<std::string> subject(ProfileFile& file, PCSZ app, PCSZ key)
   return value->value;
 }
 
+// What a query finds: nothing when the handle or file failed (the error
+// set), else the value or list, which is null when the application or key
+// does not exist.
+std::optional<std::optional<std::string>> query(HINI hini, PCSZ app, PCSZ key)
+{
+  Profiles& all = profiles();
+  std::lock_guard lock(all.lock);
+  ProfileFile* file = fileOf(all, hini);
+  if (!file)
+    return std::nullopt;
+  return subject(*file, app, key);
+}
+
 // Writes or deletes one value (data null: delete the key, or with key null
 // the application).
 BOOL change(HINI hini, PCSZ app, PCSZ key, const char* data, ULONG length)
@@ -544,17 +546,12 @@ BOOL PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, PULONG pulReqLen)
     return FALSE;
   }
   *pulReqLen = 0;
-  Profiles& all = profiles();
-  std::lock_guard lock(all.lock);
-  ProfileFile* file = fileOf(all, hini);
-  if (!file)
-    return FALSE;
-  auto bytes = subject(*file, pszApp, pszKey);
-  if (!bytes) {
+  auto found = query(hini, pszApp, pszKey);
+  if (found && !*found)
     fail(PMERR_NOT_IN_INI);
+  if (!found || !*found)
     return FALSE;
-  }
-  *pulReqLen = static_cast<ULONG>(bytes->size());
+  *pulReqLen = static_cast<ULONG>((*found)->size());
   return TRUE;
 }
 
@@ -567,22 +564,18 @@ ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault
     fail(PMERR_INVALID_PARAMETER);
     return 0;
   }
+  auto found = query(hini, pszApp, pszKey);
+  if (!found)
+    return 0;
+  auto& bytes = *found;
   std::string text;
-  {
-    Profiles& all = profiles();
-    std::lock_guard lock(all.lock);
-    ProfileFile* file = fileOf(all, hini);
-    if (!file)
-      return 0;
-    auto bytes = subject(*file, pszApp, pszKey);
-    bool isText = bytes && (!pszKey || (!bytes->empty() && bytes->back() == '\0'));
-    if (bytes && !isText)
-      fail(PMERR_INVALID_ASCIIZ);
-    if (isText)
-      text = std::move(*bytes);
-    else
-      text.assign(pszDefault ? pszDefault : "", (pszDefault ? std::strlen(pszDefault) : 0) + 1);
-  }
+  bool isText = bytes && (!pszKey || (!bytes->empty() && bytes->back() == '\0'));
+  if (bytes && !isText)
+    fail(PMERR_INVALID_ASCIIZ);
+  if (isText)
+    text = std::move(*bytes);
+  else
+    text.assign(pszDefault ? pszDefault : "", (pszDefault ? std::strlen(pszDefault) : 0) + 1);
   ULONG copied = static_cast<ULONG>(std::min<size_t>(text.size(), cchBufferMax));
   if (copied) {
     std::memcpy(pBuffer, text.data(), copied);
@@ -601,17 +594,14 @@ BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer,
     fail(PMERR_INVALID_PARAMETER);
     return FALSE;
   }
-  Profiles& all = profiles();
-  std::lock_guard lock(all.lock);
-  ProfileFile* file = fileOf(all, hini);
-  if (!file)
-    return FALSE;
-  auto bytes = subject(*file, pszApp, pszKey);
-  if (!bytes) {
-    *pulBufferLength = 0;
+  auto found = query(hini, pszApp, pszKey);
+  if (found && !*found)
     fail(PMERR_NOT_IN_INI);
+  if (!found || !*found) {
+    *pulBufferLength = 0;
     return FALSE;
   }
+  const std::string* bytes = &**found;
   ULONG copied = static_cast<ULONG>(std::min<size_t>(bytes->size(), *pulBufferLength));
   if (copied)
     std::memcpy(pBuffer, bytes->data(), copied);
