@@ -1,7 +1,7 @@
 // Drawing into windows: the screen's frame buffer, the state of a window's
 // presentation space (colour, mix, clip region), regions, filling and text
 // in the built-in face, and writing a window as a PNG image.
-#include "gpi/glyphs.hpp"
+#include "gpi/fonts.hpp"
 #include "win/winstate.hpp"
 
 #include <nexa/gpi.h>
@@ -83,16 +83,24 @@ LONG complexityOf(const Region& region)
   return filled == 0 ? RGN_NULL : filled == 1 ? RGN_RECT : RGN_COMPLEX;
 }
 
-// Under the desktop lock: draws text in the built-in face.
-void drawTextLocked(PresSpace& ps, POINTL start, const char* text, LONG count, ULONG rgb)
+// Under the desktop lock: draws text in the space's current font, one
+// solid block per visible byte.
+bool drawTextLocked(HPS hps, PresSpace& ps, POINTL start, const char* text, LONG count, ULONG rgb)
 {
-  const GlyphCell cell = builtinCell();
+  std::array<LONG, 256> widths{};
+  LONG xHeight = 0;
+  if (!nexa::gpi::textMetricsLocked(hps, widths, xHeight))
+    return false;
+  LONG left = start.x;
   for (LONG i = 0; i < count; ++i) {
-    const LONG left = start.x + i * cell.width;
-    if (RECTL block; glyphBlock(static_cast<unsigned char>(text[i]), block))
-      fillLocked(ps, shifted(block, left, start.y), rgb);
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const LONG width = widths[byte];
+    if (byte > 0x20 && byte != 0x7F && width > 2)
+      fillLocked(ps, {left + 1, start.y, left + width - 1, start.y + xHeight}, rgb);
+    left += width;
   }
-  ps.current = {start.x + count * cell.width, start.y};
+  ps.current = {left, start.y};
+  return true;
 }
 
 }  // namespace
@@ -115,6 +123,7 @@ void forgetSpaceLocked(Desktop& desk, HPS hps)
   if (it->second.clip)
     desk.regions.erase(it->second.clip);
   desk.presSpaces.erase(it);
+  nexa::gpi::forgetSpaceFonts(hps);
 }
 
 void fillLocked(const PresSpace& ps, RECTL rect, ULONG rgb)
@@ -246,31 +255,8 @@ LONG GpiCharStringAt(HPS hps, const POINTL* pptlStart, LONG cch, PCSZ pchString)
   PresSpace* ps = findSpaceLocked(hps);
   if (!ps)
     return GPI_ERROR;
-  drawTextLocked(*ps, *pptlStart, pchString, cch, static_cast<ULONG>(rgbOfIndexLocked(ps->color)));
-  return GPI_OK;
-}
-
-BOOL GpiQueryTextBox(HPS hps, LONG cch, PCSZ pchString, LONG count, PPOINTL aptlPoints)
-{
-  if (injectedFailure("GpiQueryTextBox"))
-    return FALSE;
-  if (cch < 0 || (cch > 0 && !pchString) || count < 0 || count > TXTBOX_COUNT ||
-      (count > 0 && !aptlPoints)) {
-    fail(PMERR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  {
-    std::lock_guard lock(desktop().lock);
-    if (!findSpaceLocked(hps))
-      return FALSE;
-  }
-  const GlyphCell cell = builtinCell();
-  const LONG width = cch * cell.width;
-  const POINTL box[TXTBOX_COUNT] = {
-      {0, cell.ascent}, {0, -cell.descent}, {width, cell.ascent}, {width, -cell.descent}, {width, 0}};
-  for (LONG i = 0; i < count; ++i)
-    aptlPoints[i] = box[i];
-  return TRUE;
+  const auto rgb = static_cast<ULONG>(rgbOfIndexLocked(ps->color));
+  return drawTextLocked(hps, *ps, *pptlStart, pchString, cch, rgb) ? GPI_OK : GPI_ERROR;
 }
 
 // ---- Regions ----

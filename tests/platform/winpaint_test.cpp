@@ -19,6 +19,19 @@ class Painting : public WinTest {
     return WinCreateWindow(parent, "Probe", "", WS_VISIBLE, x, y, cx, cy, 0, HWND_TOP, 0, nullptr,
                            nullptr);
   }
+  // The advance width of a byte and the x height in the space's font.
+  static LONG widthOf(HPS hps, char c)
+  {
+    LONG width = 0;
+    EXPECT_TRUE(GpiQueryWidthTable(hps, static_cast<unsigned char>(c), 1, &width));
+    return width;
+  }
+  static LONG xHeightOf(HPS hps)
+  {
+    FONTMETRICS m{};
+    EXPECT_TRUE(GpiQueryFontMetrics(hps, sizeof m, &m));
+    return m.lXHeight;
+  }
   static ULONG pixel(HWND h, ULONG x, ULONG yFromTop)
   {
     nexa::sim::Image image;
@@ -123,17 +136,15 @@ TEST_F(Painting, FillingAndTextStayInsideTheWindowAndItsClipping)
   GpiSetClipRegion(hps, left, nullptr);
   ASSERT_TRUE(GpiSetColor(hps, CLR_BLUE));
   POINTL at{2, 10};
+  const LONG secondGlyph = 2 + widthOf(hps, 'A') + 1;
+  ASSERT_GE(secondGlyph, 10);
   EXPECT_EQ(GpiCharStringAt(hps, &at, 3, "AB "), GPI_OK);
   WinReleasePS(hps);
   // Window rows count from the top in an image: y = 40 - 1 - windowY.
-  EXPECT_EQ(pixel(top, 3, 39 - 12), 0x0000FFu) << "first glyph drawn";
-  EXPECT_NE(pixel(top, 11, 39 - 12), 0x0000FFu) << "second glyph clipped away";
+  EXPECT_EQ(pixel(top, 3, 39 - 11), 0x0000FFu) << "first glyph drawn";
+  EXPECT_NE(pixel(top, secondGlyph, 39 - 11), 0x0000FFu) << "second glyph clipped away";
 
-  POINTL box[TXTBOX_COUNT];
   HPS query = WinGetPS(top);
-  ASSERT_TRUE(GpiQueryTextBox(query, 3, "abc", TXTBOX_COUNT, box));
-  EXPECT_EQ(box[TXTBOX_TOPRIGHT].x, 24);
-  EXPECT_EQ(box[TXTBOX_TOPLEFT].y - box[TXTBOX_BOTTOMLEFT].y, 16);
   EXPECT_FALSE(GpiSetMix(query, 77));
   EXPECT_FALSE(GpiSetColor(query, 99));
   WinReleasePS(query);
@@ -164,14 +175,19 @@ TEST_F(Painting, AWindowPaintedThroughItsProcedureIsWrittenAsPng)
   ASSERT_EQ(image.height, 32u);
   HPS hps = WinGetPS(w);
   const ULONG darkGreen = static_cast<ULONG>(GpiQueryRGBColor(hps, 0, CLR_DARKGREEN));
+  const ULONG iStart = 8 + static_cast<ULONG>(widthOf(hps, 'H'));
+  const ULONG top = 31 - 12 - static_cast<ULONG>(xHeightOf(hps)) + 1;  // top row of the blocks
   WinReleasePS(hps);
   struct Spot {
     ULONG x, yFromTop, want;
   } spots[] = {
-      {9, 31 - 12, darkGreen},   // inside "H", just above the baseline
-      {17, 31 - 20, darkGreen},  // inside "i"
-      {8, 31 - 12, 0xFFFFFF},    // the blank column at the left of a cell
-      {40, 5, 0xFFFFFF},         // background right of the text
+      {9, 31 - 12, darkGreen},      // inside "H", on the baseline
+      {9, top, darkGreen},          // inside "H", at the x height
+      {9, top - 1, 0xFFFFFF},       // above the block
+      {8, 31 - 12, 0xFFFFFF},       // the blank column at the left of a cell
+      {iStart + 1, 31 - 12, darkGreen},  // inside "i"
+      {iStart, 31 - 12, 0xFFFFFF},  // between the two
+      {60, 5, 0xFFFFFF},            // background right of the text
   };
   for (const Spot& s : spots)
     EXPECT_EQ(image.at(s.x, s.yFromTop), s.want) << s.x << "," << s.yFromTop;
