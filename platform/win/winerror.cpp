@@ -29,6 +29,13 @@ constexpr ErrorText errorTexts[] = {
   {PMERR_INVALID_INDEX, "The window-word index lies outside the window's words."},
   {PMERR_CREATE_REFUSED, "The window refused its creation."},
   {PMERR_QUEUE_BUSY, "The message queue's thread is waiting for a reply."},
+  {PMERR_INVALID_HPS, "The presentation space handle is not valid."},
+  {PMERR_INVALID_HACCEL, "The accelerator table handle is not valid."},
+  {PMERR_INVALID_HPTR, "The pointer handle is not valid or names a system pointer."},
+  {PMERR_INVALID_HBITMAP, "The bitmap handle is not valid."},
+  {PMERR_INVALID_HDC, "The device context handle is not valid."},
+  {PMERR_BITMAP_IS_SELECTED, "The bitmap is selected into a presentation space."},
+  {PMERR_INVALID_RESOURCE, "The resource data is not valid."},
 };
 
 }  // namespace
