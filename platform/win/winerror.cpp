@@ -30,6 +30,8 @@ constexpr ErrorText errorTexts[] = {
   {PMERR_CREATE_REFUSED, "The window refused its creation."},
   {PMERR_QUEUE_BUSY, "The message queue's thread is waiting for a reply."},
   {PMERR_INVALID_HPS, "The presentation space handle is not valid."},
+  {PMERR_INVALID_COLOR_INDEX, "The colour index is not in the colour table."},
+  {PMERR_INVALID_RGB, "The value is not an RGB colour."},
   {PMERR_INVALID_HACCEL, "The accelerator table handle is not valid."},
   {PMERR_INVALID_HPTR, "The pointer handle is not valid or names a system pointer."},
   {PMERR_INVALID_HBITMAP, "The bitmap handle is not valid."},
