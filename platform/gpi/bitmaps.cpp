@@ -16,6 +16,19 @@ using nexa::win::injectedFailure;
 
 namespace {
 
+// Under the store lock: the record `key` names in `map`, or null with
+// `error` set.
+template <class Map>
+typename Map::mapped_type* find(Map& map, typename Map::key_type key, ULONG error)
+{
+  auto it = map.find(key);
+  if (it == map.end()) {
+    fail(error);
+    return nullptr;
+  }
+  return &it->second;
+}
+
 // Under the store lock: the new bitmap's handle.
 HBITMAP addBitmap(ImageStore& images, Image image)
 {
@@ -28,17 +41,10 @@ HBITMAP addBitmap(ImageStore& images, Image image)
 // error set.
 Image* targetImage(ImageStore& images, HPS hps)
 {
-  auto space = images.spaces.find(hps);
-  if (space == images.spaces.end()) {
-    fail(PMERR_INVALID_HPS);
-    return nullptr;
-  }
-  auto bitmap = images.bitmaps.find(space->second.bitmap);
-  if (bitmap == images.bitmaps.end()) {
-    fail(PMERR_INVALID_PARAMETER);  // nothing selected to draw into
-    return nullptr;
-  }
-  return &bitmap->second.image;
+  MemorySpace* space = find(images.spaces, hps, PMERR_INVALID_HPS);
+  // A space with no bitmap selected has nothing to draw into.
+  Bitmap* bitmap = space ? find(images.bitmaps, space->bitmap, PMERR_INVALID_PARAMETER) : nullptr;
+  return bitmap ? &bitmap->image : nullptr;
 }
 
 LONG coordinate(const Image& image, LONG value, bool horizontal)
@@ -106,16 +112,14 @@ LONG DevCloseDC(HDC hdc)
     return DEV_ERROR;
   ImageStore& images = store();
   std::lock_guard lock(images.mutex);
-  auto it = images.contexts.find(hdc);
-  if (it == images.contexts.end()) {
-    fail(PMERR_INVALID_HDC);
+  MemoryDC* context = find(images.contexts, hdc, PMERR_INVALID_HDC);
+  if (!context)
     return DEV_ERROR;
-  }
-  if (it->second.space) {
+  if (context->space) {
     fail(PMERR_INVALID_PARAMETER);
     return DEV_ERROR;
   }
-  images.contexts.erase(it);
+  images.contexts.erase(hdc);
   return DEV_OK;
 }
 
@@ -125,18 +129,16 @@ HPS GpiCreatePS(HAB, HDC hdc, PSIZEL, ULONG options)
     return 0;
   ImageStore& images = store();
   std::lock_guard lock(images.mutex);
-  auto context = images.contexts.find(hdc);
-  if (context == images.contexts.end()) {
-    fail(PMERR_INVALID_HDC);
+  MemoryDC* context = find(images.contexts, hdc, PMERR_INVALID_HDC);
+  if (!context)
     return 0;
-  }
-  if (!(options & GPIA_ASSOC) || context->second.space) {
+  if (!(options & GPIA_ASSOC) || context->space) {
     fail(PMERR_INVALID_PARAMETER);
     return 0;
   }
   HPS handle = images.nextSpace++;
   images.spaces[handle] = MemorySpace{hdc, 0};
-  context->second.space = handle;
+  context->space = handle;
   return handle;
 }
 
@@ -146,15 +148,13 @@ BOOL GpiDestroyPS(HPS hps)
     return FALSE;
   ImageStore& images = store();
   std::lock_guard lock(images.mutex);
-  auto space = images.spaces.find(hps);
-  if (space == images.spaces.end()) {
-    fail(PMERR_INVALID_HPS);
+  MemorySpace* space = find(images.spaces, hps, PMERR_INVALID_HPS);
+  if (!space)
     return FALSE;
-  }
-  if (auto bitmap = images.bitmaps.find(space->second.bitmap); bitmap != images.bitmaps.end())
+  if (auto bitmap = images.bitmaps.find(space->bitmap); bitmap != images.bitmaps.end())
     bitmap->second.selectedIn = 0;
-  images.contexts[space->second.dc].space = 0;
-  images.spaces.erase(space);
+  images.contexts[space->dc].space = 0;
+  images.spaces.erase(hps);
   return TRUE;
 }
 
@@ -215,16 +215,14 @@ BOOL GpiDeleteBitmap(HBITMAP hbm)
     return FALSE;
   ImageStore& images = store();
   std::lock_guard lock(images.mutex);
-  auto it = images.bitmaps.find(hbm);
-  if (it == images.bitmaps.end()) {
-    fail(PMERR_INVALID_HBITMAP);
+  Bitmap* bitmap = find(images.bitmaps, hbm, PMERR_INVALID_HBITMAP);
+  if (!bitmap)
     return FALSE;
-  }
-  if (it->second.selectedIn) {
+  if (bitmap->selectedIn) {
     fail(PMERR_BITMAP_IS_SELECTED);
     return FALSE;
   }
-  images.bitmaps.erase(it);
+  images.bitmaps.erase(hbm);
   return TRUE;
 }
 
@@ -234,30 +232,25 @@ HBITMAP GpiSetBitmap(HPS hps, HBITMAP hbm)
     return HBM_ERROR;
   ImageStore& images = store();
   std::lock_guard lock(images.mutex);
-  auto space = images.spaces.find(hps);
-  if (space == images.spaces.end()) {
-    fail(PMERR_INVALID_HPS);
+  MemorySpace* space = find(images.spaces, hps, PMERR_INVALID_HPS);
+  if (!space)
     return HBM_ERROR;
-  }
   Bitmap* next = nullptr;
   if (hbm) {
-    auto it = images.bitmaps.find(hbm);
-    if (it == images.bitmaps.end()) {
-      fail(PMERR_INVALID_HBITMAP);
+    next = find(images.bitmaps, hbm, PMERR_INVALID_HBITMAP);
+    if (!next)
       return HBM_ERROR;
-    }
-    next = &it->second;
     if (next->selectedIn && next->selectedIn != hps) {
       fail(PMERR_BITMAP_IS_SELECTED);
       return HBM_ERROR;
     }
   }
-  HBITMAP previous = space->second.bitmap;
+  HBITMAP previous = space->bitmap;
   if (auto old = images.bitmaps.find(previous); old != images.bitmaps.end())
     old->second.selectedIn = 0;
   if (next)
     next->selectedIn = hps;
-  space->second.bitmap = hbm;
+  space->bitmap = hbm;
   return previous;
 }
 
@@ -267,17 +260,15 @@ BOOL GpiQueryBitmapParameters(HBITMAP hbm, PBITMAPINFOHEADER header)
     return FALSE;
   ImageStore& images = store();
   std::lock_guard lock(images.mutex);
-  auto it = images.bitmaps.find(hbm);
-  if (it == images.bitmaps.end()) {
-    fail(PMERR_INVALID_HBITMAP);
+  Bitmap* bitmap = find(images.bitmaps, hbm, PMERR_INVALID_HBITMAP);
+  if (!bitmap)
     return FALSE;
-  }
   if (!header) {
     fail(PMERR_INVALID_PARAMETER);
     return FALSE;
   }
   // A size above 65535 does not fit the short record: it reads as 65535.
-  const Image& image = it->second.image;
+  const Image& image = bitmap->image;
   *header = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), USHORT(std::min<ULONG>(image.cx, 0xFFFF)),
                              USHORT(std::min<ULONG>(image.cy, 0xFFFF)), 1, 32};
   return TRUE;
@@ -289,11 +280,9 @@ BOOL GpiQueryBitmapInfoHeader(HBITMAP hbm, PBITMAPINFOHEADER2 header)
     return FALSE;
   ImageStore& images = store();
   std::lock_guard lock(images.mutex);
-  auto it = images.bitmaps.find(hbm);
-  if (it == images.bitmaps.end()) {
-    fail(PMERR_INVALID_HBITMAP);
+  Bitmap* bitmap = find(images.bitmaps, hbm, PMERR_INVALID_HBITMAP);
+  if (!bitmap)
     return FALSE;
-  }
   constexpr ULONG least = offsetof(BITMAPINFOHEADER2, ulCompression);
   if (!header || header->cbFix < least || header->cbFix > sizeof(BITMAPINFOHEADER2)) {
     fail(PMERR_INVALID_PARAMETER);
@@ -301,8 +290,8 @@ BOOL GpiQueryBitmapInfoHeader(HBITMAP hbm, PBITMAPINFOHEADER2 header)
   }
   BITMAPINFOHEADER2 full{};
   full.cbFix = header->cbFix;
-  full.cx = it->second.image.cx;
-  full.cy = it->second.image.cy;
+  full.cx = bitmap->image.cx;
+  full.cy = bitmap->image.cy;
   full.cPlanes = 1;
   full.cBitCount = 32;
   full.cbImage = full.cx * full.cy * 4;
@@ -330,12 +319,8 @@ LONG GpiWCBitBlt(HPS target, HBITMAP source, LONG count, const POINTL* points, L
   Image* to = targetImage(images, target);
   if (!to)
     return GPI_ERROR;
-  auto from = images.bitmaps.find(source);
-  if (from == images.bitmaps.end()) {
-    fail(PMERR_INVALID_HBITMAP);
-    return GPI_ERROR;
-  }
-  return blit(*to, from->second.image, count, points, rop);
+  Bitmap* from = find(images.bitmaps, source, PMERR_INVALID_HBITMAP);
+  return from ? blit(*to, from->image, count, points, rop) : GPI_ERROR;
 }
 
 HBITMAP WinGetSysBitmap(HWND hwndDesktop, ULONG id)

@@ -268,18 +268,22 @@ APIRET findEntry(HMODULE module, ULONG ordinal, PCSZ name, void** address)
 
 }  // namespace
 
+// Under the table lock: the entry point's address, for the two queries.
+APIRET queryEntry(HMODULE module, ULONG ordinal, PCSZ name, void** address)
+{
+  std::lock_guard lock(table().mutex);
+  return findEntry(module, ordinal, name, address);
+}
+
 APIRET DosQueryProcAddr(HMODULE module, ULONG ordinal, PCSZ name, PFN* address)
 {
   if (auto injected = enterCall("DosQueryProcAddr"))
     return injected.rc;
   if (!address)
     return ERROR_INVALID_PARAMETER;
-  *address = nullptr;
-  std::lock_guard lock(table().mutex);
   void* entry = nullptr;
-  APIRET rc = findEntry(module, ordinal, name, &entry);
-  if (rc == NO_ERROR)
-    *address = reinterpret_cast<PFN>(entry);
+  APIRET rc = queryEntry(module, ordinal, name, &entry);
+  *address = reinterpret_cast<PFN>(entry);
   return rc;
 }
 
@@ -289,9 +293,8 @@ APIRET DosQueryProcType(HMODULE module, ULONG ordinal, PCSZ name, PULONG type)
     return injected.rc;
   if (!type)
     return ERROR_INVALID_PARAMETER;
-  std::lock_guard lock(table().mutex);
   void* entry = nullptr;
-  APIRET rc = findEntry(module, ordinal, name, &entry);
+  APIRET rc = queryEntry(module, ordinal, name, &entry);
   if (rc == NO_ERROR)
     *type = PT_32BIT;
   return rc;
