@@ -1,5 +1,7 @@
 #include "win/winerror.hpp"
 
+#include <nexa/gpi.h>
+#include <nexa/shell.h>
 #include <nexa/win.h>
 
 namespace nexa::detail {
@@ -32,10 +34,21 @@ constexpr ErrorText errorTexts[] = {
   {PMERR_INVALID_HPS, "The presentation space handle is not valid."},
   {PMERR_INVALID_COLOR_INDEX, "The colour index is not in the colour table."},
   {PMERR_INVALID_RGB, "The value is not an RGB colour."},
+  {PMERR_INVALID_SETID, "The local identifier names no logical font."},
+  {PMERR_SETID_IN_USE, "The local identifier is in use."},
+  {PMERR_INVALID_HDC, "The device context handle is not valid."},
+  {PMERR_INVALID_LENGTH, "A length or count is not valid."},
+  {PMERR_INVALID_CHAR_MODE, "The character mode is not valid."},
+  {PMERR_INVALID_DIRECTION, "The character direction is not valid."},
+  {PMERR_INVALID_INI_FILE_HANDLE, "The profile handle is not valid."},
+  {PMERR_NOT_IN_INI, "The application or key is not in the profile."},
+  {PMERR_INI_FILE_CORRUPT, "The file is not a profile."},
+  {PMERR_CAN_NOT_READ_INI, "The profile cannot be read."},
+  {PMERR_CAN_NOT_WRITE_INI, "The profile cannot be written."},
+  {PMERR_INVALID_ASCIIZ, "The value is not a zero-terminated string."},
   {PMERR_INVALID_HACCEL, "The accelerator table handle is not valid."},
   {PMERR_INVALID_HPTR, "The pointer handle is not valid or names a system pointer."},
   {PMERR_INVALID_HBITMAP, "The bitmap handle is not valid."},
-  {PMERR_INVALID_HDC, "The device context handle is not valid."},
   {PMERR_BITMAP_IS_SELECTED, "The bitmap is selected into a presentation space."},
   {PMERR_INVALID_RESOURCE, "The resource data is not valid."},
 };

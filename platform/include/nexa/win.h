@@ -51,7 +51,6 @@
 #define PMERR_INVALID_HACCEL 0x1040u        // no such accelerator table
 #define PMERR_INVALID_HPTR 0x1041u          // no such pointer, or a system pointer that cannot be destroyed
 #define PMERR_INVALID_HBITMAP 0x1042u       // no such bitmap
-#define PMERR_INVALID_HDC 0x1043u           // no such device context
 #define PMERR_BITMAP_IS_SELECTED 0x1044u    // the bitmap is in use in a presentation space
 #define PMERR_INVALID_RESOURCE 0x1045u      // a resource whose data is malformed
 
