@@ -355,7 +355,7 @@ std::optional<ImagePixels> bitmapPixels(HBITMAP hbm)
   auto it = store().bitmaps.find(hbm);
   if (it == store().bitmaps.end())
     return std::nullopt;
-  const Image& image = it->second.image;
+  const gpi::Image& image = it->second.image;
   return ImagePixels{image.cx, image.cy, image.xHotspot, image.yHotspot, image.pixels};
 }
 
