@@ -1,0 +1,174 @@
+// ireslock.cpp: private and shared resources and their lock objects.
+#include <ireslock.hpp>
+
+#include <idtorerr.hpp>
+#include <iexchelp.hpp>
+
+#include <nexa/kernel.h>
+
+#include <exception>
+
+namespace {
+
+const char semaphorePrefix[] = "\\SEM32\\";
+
+}  // namespace
+
+// ---- IResource ---------------------------------------------------------------
+
+IResource::IResource() : lockCount(0), ownLock(nullptr)
+{
+}
+
+IResource::~IResource()
+{
+  lockCount = 0;
+  ownLock = nullptr;
+}
+
+IResource& IResource::lock(long timeout)
+{
+  // The own lock object is made once, without locking, so that two threads
+  // locking a fresh resource at once share one object; then it locks.
+  std::call_once(ownLockMade, [this] { ownLock = new IResourceLock(*this, IResourceLock::Unlocked()); });
+  ownLock.load()->setLock(timeout);
+  return *this;
+}
+
+IResource& IResource::unlock()
+{
+  if (IResourceLock* own = ownLock.load())
+    own->clearLock();
+  return *this;
+}
+
+void IResource::closeResource(unsigned long& semaphore, const char* signature)
+{
+  // The semaphore is closed even when releasing the own lock failed; the
+  // first failure is raised afterwards.
+  std::exception_ptr firstFailure;
+  auto attempt = [&firstFailure](auto step) {
+    try {
+      step();
+    } catch (const IException&) {
+      if (!firstFailure)
+        firstFailure = std::current_exception();
+    }
+  };
+  if (IResourceLock* own = ownLock.exchange(nullptr))
+    attempt([own] { delete own; });
+  if (semaphore != 0) {
+    APIRET rc = DosCloseMutexSem(semaphore);
+    semaphore = 0;
+    if (rc != NO_ERROR)
+      attempt([&] {
+        ITHROWSYSTEMERROR(rc, "DosCloseMutexSem", "ireslock", signature,
+                          IExceptionHelper::accessError, IException::recoverable);
+      });
+  }
+  if (firstFailure)
+    runDestructorStep([&firstFailure] { std::rethrow_exception(firstFailure); });
+}
+
+// ---- IPrivateResource ------------------------------------------------------
+
+IPrivateResource::IPrivateResource() : semaphore(0)
+{
+  HMTX created = 0;
+  APIRET rc = DosCreateMutexSem(nullptr, &created, 0, FALSE);
+  if (rc != NO_ERROR)
+    ITHROWSYSTEMERROR(rc, "DosCreateMutexSem", "ireslock", "IPrivateResource::IPrivateResource()",
+                      IExceptionHelper::accessError, IException::recoverable);
+  semaphore = created;
+}
+
+IPrivateResource::~IPrivateResource() noexcept(false)
+{
+  closeResource(semaphore, "IPrivateResource::~IPrivateResource()");
+}
+
+unsigned long IPrivateResource::handle() const
+{
+  return semaphore;
+}
+
+// ---- ISharedResource -------------------------------------------------------
+
+ISharedResource::ISharedResource(const char* key)
+    : semaphore(0), name(IString(semaphorePrefix) + key)
+{
+  HMTX opened = 0;
+  APIRET rc = DosCreateMutexSem(name, &opened, 0, FALSE);
+  if (rc == ERROR_DUPLICATE_NAME) {
+    rc = DosOpenMutexSem(name, &opened);
+    if (rc != NO_ERROR)
+      ITHROWSYSTEMERROR(rc, "DosOpenMutexSem", "ireslock", "ISharedResource::ISharedResource(const char*)",
+                        IExceptionHelper::accessError, IException::recoverable);
+  } else if (rc != NO_ERROR) {
+    ITHROWSYSTEMERROR(rc, "DosCreateMutexSem", "ireslock", "ISharedResource::ISharedResource(const char*)",
+                      IExceptionHelper::accessError, IException::recoverable);
+  }
+  semaphore = opened;
+}
+
+ISharedResource::~ISharedResource() noexcept(false)
+{
+  closeResource(semaphore, "ISharedResource::~ISharedResource()");
+}
+
+unsigned long ISharedResource::handle() const
+{
+  return semaphore;
+}
+
+IString ISharedResource::semaphoreName() const
+{
+  return name;
+}
+
+// ---- IResourceLock ---------------------------------------------------------
+
+IResourceLock::IResourceLock(IResource& aResource, long timeout) : resource(&aResource)
+{
+  setLock(timeout);
+}
+
+IResourceLock::IResourceLock(IResource& aResource, Unlocked) : resource(&aResource)
+{
+}
+
+IResourceLock::~IResourceLock() noexcept(false)
+{
+  if (resource->lockCount.load() != 0)
+    runDestructorStep([this] { clearLock(); });
+}
+
+IResourceLock& IResourceLock::setLock(long timeout)
+{
+  ++resource->lockCount;
+  unsigned long semaphore = resource->handle();
+  if (semaphore != 0) {
+    // -1 becomes the indefinite wait, 0xFFFFFFFF.
+    APIRET rc = DosRequestMutexSem(semaphore, static_cast<ULONG>(timeout));
+    if (rc == ERROR_TIMEOUT)
+      ITHROWLIBRARYERROR(49, "ireslock", "IResourceLock::setLock(long)",
+                         IExceptionHelper::outOfSystemResource, IException::recoverable);
+    if (rc != NO_ERROR)
+      ITHROWSYSTEMERROR(rc, "DosRequestMutexSem", "ireslock", "IResourceLock::setLock(long)",
+                        IExceptionHelper::accessError, IException::recoverable);
+  }
+  return *this;
+}
+
+IResourceLock& IResourceLock::clearLock()
+{
+  --resource->lockCount;
+  unsigned long semaphore = resource->handle();
+  if (semaphore != 0) {
+    APIRET rc = DosReleaseMutexSem(semaphore);
+    if (rc != NO_ERROR)
+      ITHROWSYSTEMERROR(rc, "DosReleaseMutexSem", "ireslock", "IResourceLock::clearLock()",
+                        IExceptionHelper::accessError, IException::recoverable);
+  }
+  return *this;
+}
