@@ -13,8 +13,9 @@ class IWindowHandle;
 class IHandler;
 
 // The window set's key is the handle stored in the window object, read in
-// place. Only IWindow knows that field: iwindow.hpp defines this function,
-// and code that searches a window set includes it.
+// place. Only IWindow knows that field: IWindow befriends this struct and
+// iwindow.hpp defines the function, so code that searches a window set
+// includes iwindow.hpp.
 struct IWindowSetKey {
   static inline const IWindowHandle& key(IWindow* const& window);
 };

@@ -11,7 +11,8 @@ class IWindowHandle;
 struct IWindowPosBufferRecord;
 
 // The record's key is its child window handle, read in place. The record
-// is the buffer's own: its definition (iwposbuf) defines this function too.
+// is the buffer's own: where it is defined (iwposbuf), this function is
+// defined too, inline.
 struct IWindowPosBufferRecordKey {
   static inline const IWindowHandle& key(IWindowPosBufferRecord* const& record);
 };

@@ -5,5 +5,7 @@
 
 #include <iversion.hpp>
 #include <iexcept.hpp>
+#include <iavlkss.hpp>
+#include <ilnseq.hpp>
 
 #endif

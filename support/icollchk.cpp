@@ -1,9 +1,6 @@
 #include "icollchk.hpp"
 
 #include "iexcept.hpp"
-#include "ielemcur.hpp"
-
-IElementCursor::~IElementCursor() = default;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "kernel/threadrec.hpp"
 #include <nexa/sim.h>
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -17,6 +18,9 @@ struct Injection {
 };
 
 struct CallState {
+  // Set while calls are logged or failures are queued: without it a call
+  // passes without taking the mutex (every message send comes through here).
+  std::atomic<bool> active{false};
   std::mutex mutex;
   bool logging = false;
   std::vector<sim::LoggedCall> log;
@@ -29,11 +33,18 @@ CallState& state()
   return *calls;
 }
 
+void updateActive(CallState& calls)
+{
+  calls.active.store(calls.logging || !calls.injections.empty());
+}
+
 }  // namespace
 
 Injected enterCall(const char* name)
 {
   CallState& calls = state();
+  if (!calls.active.load(std::memory_order_acquire))
+    return {};
   std::lock_guard lock(calls.mutex);
   if (calls.logging)
     calls.log.push_back({name, currentThread().tid});
@@ -41,6 +52,7 @@ Injected enterCall(const char* name)
     if (it->call == name) {
       Injected answer = it->answer;
       calls.injections.erase(it);
+      updateActive(calls);
       return answer;
     }
   }
@@ -62,6 +74,7 @@ void startCallLog()
   std::lock_guard lock(calls.mutex);
   calls.log.clear();
   calls.logging = true;
+  detail::updateActive(calls);
 }
 
 std::vector<LoggedCall> stopCallLog()
@@ -69,6 +82,7 @@ std::vector<LoggedCall> stopCallLog()
   auto& calls = detail::state();
   std::lock_guard lock(calls.mutex);
   calls.logging = false;
+  detail::updateActive(calls);
   return std::move(calls.log);
 }
 
@@ -77,6 +91,7 @@ void failNextCall(const char* call, APIRET rc, ERRORID error)
   auto& calls = detail::state();
   std::lock_guard lock(calls.mutex);
   calls.injections.push_back({call, {true, rc, error}});
+  detail::updateActive(calls);
 }
 
 void clearInjectedFailures()
@@ -84,6 +99,7 @@ void clearInjectedFailures()
   auto& calls = detail::state();
   std::lock_guard lock(calls.mutex);
   calls.injections.clear();
+  detail::updateActive(calls);
 }
 
 }  // namespace nexa::sim

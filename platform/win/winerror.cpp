@@ -23,6 +23,12 @@ constexpr ErrorText errorTexts[] = {
   {PMERR_NOT_ENOUGH_MEMORY, "There is not enough memory for the window system."},
   {PMERR_WINDOW_NOT_OWNED, "The window belongs to another thread."},
   {PMERR_RESOURCE_NOT_FOUND, "The resource was not found."},
+  {PMERR_INVALID_HMQ, "The message queue handle is not valid."},
+  {PMERR_INVALID_CLASS, "The window class is not registered."},
+  {PMERR_INVALID_HENUM, "The enumeration handle is not valid."},
+  {PMERR_INVALID_INDEX, "The window-word index lies outside the window's words."},
+  {PMERR_CREATE_REFUSED, "The window refused its creation."},
+  {PMERR_QUEUE_BUSY, "The message queue's thread is waiting for a reply."},
 };
 
 }  // namespace

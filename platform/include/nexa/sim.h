@@ -119,6 +119,41 @@ ULONG liveSharedBlockCount();
 // The access flags process `pid` holds to the block at `address` (0: none).
 ULONG sharedBlockAccess(const void* address, PID pid);
 
+// Windows that exist now (the desktop and the object window not counted).
+ULONG liveWindowCount();
+// Message queues (WinCreateMsgQueue) that exist now.
+ULONG liveMessageQueueCount();
+
+// ---- Message spy ---------------------------------------------------------
+// One message as a window procedure received it.
+struct SpiedMessage {
+  HWND window;
+  ULONG msg;
+  MPARAM mp1;
+  MPARAM mp2;
+  MRESULT reply;  // 0 while the procedure runs, and when it threw
+  bool sent;      // sent (WinSendMsg, and what the system sends) or posted (dispatched)
+  TID from;       // the sending or posting thread
+  bool threw;     // the procedure let an exception out
+};
+
+// Starts recording the messages of one window (its earlier record is
+// dropped). Window 0 records every window, those created later included.
+void startSpy(HWND window);
+// What was recorded for the window so far, in arrival order (a message is
+// recorded when its procedure is called, so a message sent during another
+// comes after it). Window 0: every record, of all windows.
+std::vector<SpiedMessage> readSpy(HWND window);
+// Stops recording the window and hands over its record. Window 0 stops all
+// recording and hands over everything.
+std::vector<SpiedMessage> stopSpy(HWND window);
+
+// ---- Message loop helpers --------------------------------------------------
+// Gets and dispatches the calling thread's messages (serving sends) until
+// none is left; a WM_QUIT stops it and stays in the queue. Answers the number
+// of messages dispatched.
+ULONG pumpMessages();
+
 }  // namespace nexa::sim
 
 #endif

@@ -1,0 +1,119 @@
+// Window classes: registered and predefined, class names, and the default
+// window procedure.
+#include "win/winstate.hpp"
+
+#include "kernel/calls.hpp"
+
+#include <cstring>
+
+namespace nexa::win {
+
+// The predefined classes by number. A class whose behaviour is built gets
+// its procedure from its file in win/controls/ here; the others answer with
+// WinDefWindowProc. Each carries two pointer-wide window words for its user.
+void registerPredefinedClasses(Desktop& desk)
+{
+  struct Predefined {
+    ULONG number;
+    PFNWP proc;
+    ULONG style;
+  };
+  static const Predefined table[] = {
+      {1, WinDefWindowProc, CS_FRAME},  // frame
+      {2, WinDefWindowProc, 0},         // combo box
+      {3, WinDefWindowProc, 0},         // button
+      {4, WinDefWindowProc, 0},         // menu
+      {5, WinDefWindowProc, 0},         // static
+      {6, WinDefWindowProc, 0},         // entry field
+      {7, WinDefWindowProc, 0},         // list box
+      {8, WinDefWindowProc, 0},         // scroll bar
+      {9, WinDefWindowProc, 0},         // title bar
+      {10, WinDefWindowProc, 0},        // multi-line edit
+      {32, WinDefWindowProc, 0},        // spin button
+      {37, WinDefWindowProc, 0},        // container
+      {38, WinDefWindowProc, 0},        // slider
+      {39, WinDefWindowProc, 0},        // value set
+      {40, WinDefWindowProc, 0},        // notebook
+  };
+  for (const Predefined& entry : table) {
+    desk.predefined[entry.number] = new WindowClass{
+        "#" + std::to_string(entry.number), entry.proc, entry.style, 2 * sizeof(void*)};
+  }
+}
+
+const WindowClass* findClass(PCSZ cls)
+{
+  Desktop& desk = desktop();
+  if (isPredefinedClass(cls)) {
+    auto it = desk.predefined.find(reinterpret_cast<std::uintptr_t>(cls) & 0xFFFFu);
+    return it == desk.predefined.end() ? nullptr : it->second;
+  }
+  if (!cls)
+    return nullptr;
+  auto it = desk.classes.find(std::string_view(cls));
+  return it == desk.classes.end() ? nullptr : it->second;
+}
+
+}  // namespace nexa::win
+
+using namespace nexa::win;
+
+BOOL WinRegisterClass(HAB, PCSZ className, PFNWP proc, ULONG classStyle, ULONG windowWordBytes)
+{
+  if (injectedFailure("WinRegisterClass"))
+    return FALSE;
+  if (!className || isPredefinedClass(className) || !*className || !proc) {
+    fail(PMERR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  Desktop& desk = desktop();
+  std::lock_guard lock(desk.lock);
+  const WindowClass*& entry = desk.classes[className];
+  if (!entry || entry->proc != proc || entry->style != classStyle ||
+      entry->wordBytes != windowWordBytes)
+    entry = &desk.classRecords.emplace_back(WindowClass{className, proc, classStyle, windowWordBytes});
+  return TRUE;
+}
+
+LONG WinQueryClassName(HWND hwnd, LONG cchMax, PCH buffer)
+{
+  if (injectedFailure("WinQueryClassName"))
+    return 0;
+  if (cchMax <= 0 || !buffer) {
+    fail(PMERR_INVALID_PARAMETER);
+    return 0;
+  }
+  auto locked = lockWindow(hwnd);
+  if (!locked)
+    return 0;
+  return static_cast<LONG>(copyCut(locked.window->wclass->name, buffer, cchMax));
+}
+
+MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  if (injectedFailure("WinDefWindowProc"))
+    return 0;
+  ThreadState& me = self();
+  switch (msg) {
+    case WM_CLOSE: {
+      // WM_QUIT goes to the queue itself (no window), as a loop expects it.
+      QMSG quit{0, WM_QUIT, 0, 0, messageTime(), {0, 0}, 0};
+      std::lock_guard lock(desktop().lock);
+      Window* w = findWindow(hwnd);
+      ThreadState* owner = w ? w->thread.load() : nullptr;
+      if (owner && w->parent == desktop().desktopWindow)
+        enqueue(*owner, quit, me.tid);
+      return 0;
+    }
+    case WM_SYSCOMMAND:
+      if ((mp1 & 0xFFFFu) == SC_CLOSE)
+        postMessage(me, hwnd, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_QUERYWINDOWPARAMS:
+    case WM_SETWINDOWPARAMS:
+      return defaultWindowParams(hwnd, msg, reinterpret_cast<WNDPARAMS*>(mp1));
+    default:
+      (void)mp2;
+      return 0;
+  }
+}

@@ -1,0 +1,563 @@
+// Anchor blocks, message queues and the roads of a message: post, get,
+// peek, dispatch, send (same thread and across threads) and broadcast.
+#include "win/winstate.hpp"
+
+#include "kernel/calls.hpp"
+#include "kernel/threadrec.hpp"
+
+#include <cstring>
+
+namespace nexa::win {
+namespace {
+
+bool inRange(ULONG msg, ULONG first, ULONG last)
+{
+  if (first == 0 && last == 0)
+    return true;
+  if (first <= last)
+    return msg >= first && msg <= last;
+  return msg >= first || msg <= last;
+}
+
+// Under the desktop lock: is h the filter window or one of its descendants?
+bool underFilter(HWND h, HWND filter)
+{
+  for (Window* w = findWindow(h); w; w = w->parent) {
+    if (w->handle.load() == filter)
+      return true;
+  }
+  return false;
+}
+
+// Takes (or, without remove, copies) the first posted message that passes
+// the filters. The window filter needs the tree, so it takes the desktop
+// lock first (lock order).
+bool takePosted(ThreadState& me, HWND hwndFilter, ULONG first, ULONG last, bool remove, QMSG& out)
+{
+  std::unique_lock<std::mutex> treeLock;
+  if (hwndFilter)
+    treeLock = std::unique_lock(desktop().lock);
+  std::lock_guard lock(me.mutex);
+  const size_t size = me.ring.size();
+  for (size_t i = 0; i < me.ringCount; ++i) {
+    PostedMessage& entry = me.ring[(me.ringHead + i) % size];
+    if (!inRange(entry.qmsg.msg, first, last))
+      continue;
+    if (hwndFilter && !underFilter(entry.qmsg.hwnd, hwndFilter))
+      continue;
+    out = entry.qmsg;
+    me.lastTaken = entry;
+    if (remove) {
+      for (size_t j = i; j > 0; --j)  // close the gap from the front
+        me.ring[(me.ringHead + j) % size] = me.ring[(me.ringHead + j - 1) % size];
+      me.ringHead = (me.ringHead + 1) % size;
+      --me.ringCount;
+    }
+    return true;
+  }
+  return false;
+}
+
+void answer(PendingSend& request, MRESULT reply)
+{
+  ThreadState& to = *request.replyTo;
+  std::lock_guard lock(to.mutex);
+  request.reply = reply;
+  request.done = true;
+  to.wake.notify_all();
+  // The sender may return as soon as the lock is released: request is gone.
+}
+
+bool isLive(HWND h)
+{
+  std::lock_guard lock(desktop().lock);
+  return findWindow(h) != nullptr;
+}
+
+// Serves one send from another thread. The sender is answered first; then
+// an exception of the window procedure goes on in this thread.
+void serveOne(ThreadState& me, PendingSend& request)
+{
+  MRESULT reply = 0;
+  std::exception_ptr error;
+  try {
+    if (request.kind == PendingSend::Destroy) {
+      destroyAny(me, request.hwnd, error);
+      reply = isLive(request.hwnd) ? FALSE : TRUE;
+    } else if (Window* w = findOwn(request.hwnd, me)) {
+      reply = deliver(*w, request.hwnd, request.msg, request.mp1, request.mp2, true, request.from);
+    }
+  } catch (...) {
+    error = std::current_exception();
+    reply = 0;
+  }
+  answer(request, reply);
+  if (error)
+    std::rethrow_exception(error);
+}
+
+// Serves every send waiting for this thread, oldest first.
+void serveSends(ThreadState& me)
+{
+  for (;;) {
+    PendingSend* request;
+    {
+      std::lock_guard lock(me.mutex);
+      request = me.sendsHead;
+      if (!request)
+        return;
+      me.sendsHead = request->next;
+      if (!me.sendsHead)
+        me.sendsTail = nullptr;
+    }
+    serveOne(me, *request);
+  }
+}
+
+// Waits until a send or a post arrives.
+void waitForWork(ThreadState& me)
+{
+  std::unique_lock lock(me.mutex);
+  me.sleeping = true;
+  me.wake.wait(lock, [&] { return me.sendsHead || me.ringCount; });
+  me.sleeping = false;
+}
+
+// Does the message the thread handed out last equal this one? Then the spy
+// can name its poster.
+TID posterOf(ThreadState& me, const QMSG& q)
+{
+  const QMSG& last = me.lastTaken.qmsg;
+  if (last.hwnd == q.hwnd && last.msg == q.msg && last.mp1 == q.mp1 && last.mp2 == q.mp2 &&
+      last.time == q.time)
+    return me.lastTaken.from;
+  return me.tid;
+}
+
+HAB habOf(TID tid)
+{
+  return 0x10000u | tid;
+}
+
+}  // namespace
+
+// ---- Shared with the other parts of the window system ----
+
+bool enqueue(ThreadState& target, const QMSG& qmsg, TID from)
+{
+  std::lock_guard lock(target.mutex);
+  if (!target.hmq)
+    return false;
+  if (target.ringCount == target.ring.size()) {
+    std::vector<PostedMessage> bigger(target.ring.size() * 2 + 1);
+    for (size_t i = 0; i < target.ringCount; ++i)
+      bigger[i] = target.ring[(target.ringHead + i) % target.ring.size()];
+    target.ring.swap(bigger);
+    target.ringHead = 0;
+  }
+  target.ring[(target.ringHead + target.ringCount) % target.ring.size()] = {qmsg, from};
+  ++target.ringCount;
+  if (target.sleeping)
+    target.wake.notify_all();
+  return true;
+}
+
+void purgePosted(ThreadState& owner, HWND h)
+{
+  std::lock_guard lock(owner.mutex);
+  const size_t size = owner.ring.size();
+  size_t kept = 0;
+  for (size_t i = 0; i < owner.ringCount; ++i) {
+    PostedMessage& entry = owner.ring[(owner.ringHead + i) % size];
+    if (entry.qmsg.hwnd != h)
+      owner.ring[(owner.ringHead + kept++) % size] = entry;
+  }
+  owner.ringCount = kept;
+}
+
+void answerAllWithZero(ThreadState& me)
+{
+  PendingSend* request;
+  {
+    std::lock_guard lock(me.mutex);
+    request = me.sendsHead;
+    me.sendsHead = me.sendsTail = nullptr;
+  }
+  while (request) {
+    PendingSend* next = request->next;  // read before the answer frees it
+    answer(*request, 0);
+    request = next;
+  }
+}
+
+MRESULT sendAcross(ThreadState& me, PendingSend& request, std::exception_ptr& error)
+{
+  request.replyTo = &me;
+  request.from = me.tid;
+  {
+    Desktop& desk = desktop();
+    std::lock_guard lock(desk.lock);
+    Window* w = findWindow(request.hwnd);
+    ThreadState* target = w ? w->thread.load() : nullptr;
+    if (!target) {
+      fail(PMERR_INVALID_HWND);
+      return 0;
+    }
+    std::lock_guard targetLock(target->mutex);
+    if (target->sendsTail)
+      target->sendsTail->next = &request;
+    else
+      target->sendsHead = &request;
+    target->sendsTail = &request;
+    target->wake.notify_all();
+  }
+  ++me.waitingForReply;
+  for (;;) {
+    try {
+      serveSends(me);
+    } catch (...) {
+      // Our request is still out: keep waiting, hand the exception on after.
+      if (!error)
+        error = std::current_exception();
+      continue;
+    }
+    std::unique_lock lock(me.mutex);
+    if (request.done)
+      break;
+    if (me.sendsHead)
+      continue;
+    me.sleeping = true;
+    me.wake.wait(lock, [&] { return request.done || me.sendsHead; });
+    me.sleeping = false;
+  }
+  --me.waitingForReply;
+  return request.reply;
+}
+
+MRESULT sendMessage(ThreadState& me, HWND h, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  if (Window* w = findOwn(h, me))
+    return deliver(*w, h, msg, mp1, mp2, true, me.tid);
+  Window* system = nullptr;
+  {
+    std::lock_guard lock(desktop().lock);
+    Window* w = findWindow(h);
+    if (!w) {
+      fail(PMERR_INVALID_HWND);
+      return 0;
+    }
+    if (!w->thread.load())
+      system = w;  // the desktop and object window answer on the caller's thread
+  }
+  if (system)
+    return deliver(*system, h, msg, mp1, mp2, true, me.tid);
+  PendingSend request;
+  request.hwnd = h;
+  request.msg = msg;
+  request.mp1 = mp1;
+  request.mp2 = mp2;
+  std::exception_ptr error;
+  MRESULT reply = sendAcross(me, request, error);
+  if (error)
+    std::rethrow_exception(error);
+  return reply;
+}
+
+bool postMessage(ThreadState& me, HWND h, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  QMSG qmsg{h, msg, mp1, mp2, messageTime(), {0, 0}, 0};
+  if (h == 0 || findOwn(h, me)) {
+    if (enqueue(me, qmsg, me.tid))
+      return true;
+    fail(PMERR_NO_MSG_QUEUE);
+    return false;
+  }
+  std::lock_guard lock(desktop().lock);
+  Window* w = findWindow(h);
+  ThreadState* target = w ? w->thread.load() : nullptr;
+  if (!target || !enqueue(*target, qmsg, me.tid)) {
+    fail(PMERR_INVALID_HWND);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace nexa::win
+
+using namespace nexa::win;
+
+// ---- Anchor blocks ----
+
+HAB WinInitialize(ULONG)
+{
+  if (injectedFailure("WinInitialize"))
+    return 0;
+  auto& record = nexa::detail::currentThread();
+  if (record.hab) {
+    fail(PMERR_ALREADY_INITIALIZED);
+    return 0;
+  }
+  record.hab = habOf(record.tid);
+  return record.hab;
+}
+
+BOOL WinTerminate(HAB hab)
+{
+  if (injectedFailure("WinTerminate"))
+    return FALSE;
+  auto& record = nexa::detail::currentThread();
+  if (!hab || hab != record.hab) {
+    fail(PMERR_INVALID_HAB);
+    return FALSE;
+  }
+  record.hab = 0;
+  return TRUE;
+}
+
+// ---- Message queues ----
+
+HMQ WinCreateMsgQueue(HAB hab, LONG size)
+{
+  if (injectedFailure("WinCreateMsgQueue"))
+    return 0;
+  auto& record = nexa::detail::currentThread();
+  if (!record.hab) {
+    fail(PMERR_NOT_INITIALIZED);
+    return 0;
+  }
+  if (hab != record.hab) {
+    fail(PMERR_INVALID_HAB);
+    return 0;
+  }
+  if (size < 0) {
+    fail(PMERR_INVALID_PARAMETER);
+    return 0;
+  }
+  ThreadState& me = self();
+  Desktop& desk = desktop();
+  std::lock_guard lock(desk.lock);
+  std::lock_guard own(me.mutex);
+  if (me.hmq) {
+    fail(PMERR_MSG_QUEUE_ALREADY_EXISTS);
+    return 0;
+  }
+  me.pid = record.pid;  // a scripted peer's, while acting as one
+  me.queueSize = size ? size : kDefaultQueueSize;
+  me.ring.assign(static_cast<size_t>(me.queueSize), PostedMessage{});
+  me.ringHead = me.ringCount = 0;
+  me.hmq = desk.nextQueue++;
+  desk.queues[me.hmq] = &me;
+  return me.hmq;
+}
+
+BOOL WinDestroyMsgQueue(HMQ hmq)
+{
+  if (injectedFailure("WinDestroyMsgQueue"))
+    return FALSE;
+  ThreadState& me = self();
+  if (!me.hmq || (hmq != me.hmq && hmq != HMQ_CURRENT)) {
+    fail(PMERR_INVALID_HMQ);
+    return FALSE;
+  }
+  if (me.waitingForReply) {
+    fail(PMERR_QUEUE_BUSY);
+    return FALSE;
+  }
+  std::exception_ptr error;
+  destroyWindowsOf(me, error);
+  {
+    Desktop& desk = desktop();
+    std::lock_guard lock(desk.lock);
+    desk.queues.erase(me.hmq);
+    std::lock_guard own(me.mutex);
+    me.hmq = 0;
+    me.ringCount = 0;
+  }
+  answerAllWithZero(me);
+  if (error)
+    std::rethrow_exception(error);
+  return TRUE;
+}
+
+BOOL WinQueryQueueInfo(HMQ hmq, PMQINFO info, ULONG cbCopy)
+{
+  if (injectedFailure("WinQueryQueueInfo"))
+    return FALSE;
+  if (!info) {
+    fail(PMERR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  ThreadState& me = self();
+  MQINFO answer{sizeof(MQINFO), 0, 0, 0, nullptr};
+  {
+    Desktop& desk = desktop();
+    std::lock_guard lock(desk.lock);
+    ThreadState* queue = nullptr;
+    if (hmq == HMQ_CURRENT)
+      queue = me.hmq ? &me : nullptr;
+    else if (auto it = desk.queues.find(hmq); it != desk.queues.end())
+      queue = it->second;
+    if (!queue) {
+      fail(PMERR_INVALID_HMQ);
+      return FALSE;
+    }
+    answer.pid = queue->pid;
+    answer.tid = queue->tid;
+    answer.cmsgs = static_cast<ULONG>(queue->queueSize);
+  }
+  std::memcpy(info, &answer, cbCopy < sizeof answer ? cbCopy : sizeof answer);
+  return TRUE;
+}
+
+// ---- Messages ----
+
+BOOL WinGetMsg(HAB, PQMSG qmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast)
+{
+  if (injectedFailure("WinGetMsg"))
+    return FALSE;
+  ThreadState& me = self();
+  if (!qmsg) {
+    fail(PMERR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!me.hmq) {
+    fail(PMERR_NO_MSG_QUEUE);
+    return FALSE;
+  }
+  for (;;) {
+    serveSends(me);  // an exception of a served procedure leaves here
+    if (takePosted(me, hwndFilter, msgFirst, msgLast, true, *qmsg))
+      break;
+    // Input from the scripted user and WM_PAINT for windows with an update
+    // region come here, in that order, once no posted message is waiting.
+    // The cooperative kill/suspend wait point of the thread belongs here too,
+    // just before the wait.
+    waitForWork(me);
+  }
+  return qmsg->msg != WM_QUIT;
+}
+
+BOOL WinPeekMsg(HAB, PQMSG qmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast, ULONG flags)
+{
+  if (injectedFailure("WinPeekMsg"))
+    return FALSE;
+  ThreadState& me = self();
+  if (!qmsg || (flags & ~PM_REMOVE)) {
+    fail(flags & ~PM_REMOVE ? PMERR_INVALID_FLAG : PMERR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!me.hmq) {
+    fail(PMERR_NO_MSG_QUEUE);
+    return FALSE;
+  }
+  serveSends(me);
+  // Input and WM_PAINT will be looked at here as in WinGetMsg.
+  return takePosted(me, hwndFilter, msgFirst, msgLast, flags & PM_REMOVE, *qmsg);
+}
+
+MRESULT WinDispatchMsg(HAB, const QMSG* qmsg)
+{
+  if (injectedFailure("WinDispatchMsg"))
+    return 0;
+  if (!qmsg) {
+    fail(PMERR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (!qmsg->hwnd)
+    return 0;
+  ThreadState& me = self();
+  if (Window* w = findOwn(qmsg->hwnd, me))
+    return deliver(*w, qmsg->hwnd, qmsg->msg, qmsg->mp1, qmsg->mp2, false, posterOf(me, *qmsg));
+  return sendMessage(me, qmsg->hwnd, qmsg->msg, qmsg->mp1, qmsg->mp2);
+}
+
+BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  if (injectedFailure("WinPostMsg"))
+    return FALSE;
+  return postMessage(self(), hwnd, msg, mp1, mp2);
+}
+
+BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  if (injectedFailure("WinPostQueueMsg"))
+    return FALSE;
+  ThreadState& me = self();
+  QMSG qmsg{0, msg, mp1, mp2, messageTime(), {0, 0}, 0};
+  Desktop& desk = desktop();
+  std::lock_guard lock(desk.lock);
+  ThreadState* target = nullptr;
+  if (hmq == HMQ_CURRENT)
+    target = &me;
+  else if (auto it = desk.queues.find(hmq); it != desk.queues.end())
+    target = it->second;
+  if (!target || !enqueue(*target, qmsg, me.tid)) {
+    fail(PMERR_INVALID_HMQ);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  if (injectedFailure("WinSendMsg"))
+    return 0;
+  return sendMessage(self(), hwnd, msg, mp1, mp2);
+}
+
+namespace {
+
+bool isFrame(const Window& w)
+{
+  return w.wclass && (w.wclass->style & CS_FRAME);
+}
+
+// Under the desktop lock: the broadcast's targets, front first, pre-order.
+void collectTargets(Window& parent, ULONG flags, std::vector<HWND>& out)
+{
+  for (Window* child = parent.firstChild; child; child = child->next) {
+    if (!(flags & BMSG_FRAMEONLY) || isFrame(*child))
+      out.push_back(child->handle.load());
+    if (flags & BMSG_DESCENDANTS)
+      collectTargets(*child, flags, out);
+  }
+}
+
+}  // namespace
+
+BOOL WinBroadcastMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, ULONG flags)
+{
+  if (injectedFailure("WinBroadcastMsg"))
+    return FALSE;
+  if (flags & ~(BMSG_SEND | BMSG_POSTQUEUE | BMSG_DESCENDANTS | BMSG_FRAMEONLY)) {
+    fail(PMERR_INVALID_FLAG);
+    return FALSE;
+  }
+  ThreadState& me = self();
+  Desktop& desk = desktop();
+  if (flags & BMSG_POSTQUEUE) {
+    QMSG qmsg{0, msg, mp1, mp2, messageTime(), {0, 0}, 0};
+    std::lock_guard lock(desk.lock);
+    for (auto& [hmq, queue] : desk.queues)
+      enqueue(*queue, qmsg, me.tid);
+    return TRUE;
+  }
+  std::vector<HWND> targets;
+  {
+    std::lock_guard lock(desk.lock);
+    Window* parent = findWindow(hwnd);
+    if (!parent) {
+      fail(PMERR_INVALID_HWND);
+      return FALSE;
+    }
+    collectTargets(*parent, flags, targets);
+  }
+  // A target destroyed meanwhile is passed over.
+  for (HWND target : targets) {
+    if (flags & BMSG_SEND)
+      sendMessage(me, target, msg, mp1, mp2);
+    else
+      postMessage(me, target, msg, mp1, mp2);
+  }
+  return TRUE;
+}

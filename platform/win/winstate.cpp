@@ -1,0 +1,128 @@
+#include "win/winstate.hpp"
+
+#include "kernel/calls.hpp"
+#include "kernel/threadrec.hpp"
+
+#include <chrono>
+#include <cstring>
+
+namespace nexa::win {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point startTime()
+{
+  static const Clock::time_point start = Clock::now();
+  return start;
+}
+
+Window* makeSystemWindow(Desktop& desk, HWND h)
+{
+  Window* w = &desk.chunks[0].load()[h];  // slotOf would ask for the desktop being made
+  w->generation = 0;
+  static const WindowClass systemClass{"#0", WinDefWindowProc, 0, 0};
+  w->wclass = &systemClass;
+  w->proc.store(WinDefWindowProc);
+  w->pid = detail::currentProcessId();
+  w->handle.store(h);
+  return w;
+}
+
+Desktop* makeDesktop()
+{
+  auto* desk = new Desktop;
+  desk->chunks[0].store(new Window[kChunkSize]);
+  registerPredefinedClasses(*desk);
+  desk->desktopWindow = makeSystemWindow(*desk, HWND_DESKTOP);
+  desk->objectWindow = makeSystemWindow(*desk, HWND_OBJECT);
+  startTime();
+  return desk;
+}
+
+// Ends the thread's part in the window system when the OS thread ends: its
+// windows go without messages (no window procedure runs while the thread is
+// being torn down), its queue closes and waiting senders get 0.
+struct ThreadStateHolder {
+  ThreadState* state = nullptr;
+  ~ThreadStateHolder()
+  {
+    if (!state)
+      return;
+    {
+      Desktop& desk = desktop();
+      std::lock_guard lock(desk.lock);
+      releaseWindowsOf(*state);
+      if (state->hmq)
+        desk.queues.erase(state->hmq);
+      std::lock_guard own(state->mutex);
+      state->hmq = 0;
+    }
+    answerAllWithZero(*state);
+    delete state;
+  }
+};
+
+thread_local ThreadStateHolder holder;
+
+}  // namespace
+
+Desktop& desktop()
+{
+  static Desktop* desk = makeDesktop();
+  return *desk;
+}
+
+ThreadState& self()
+{
+  ThreadState* state = holder.state;
+  if (!state) {
+    state = new ThreadState;
+    const auto& record = detail::currentThread();
+    state->tid = record.tid;
+    state->pid = record.pid;
+    holder.state = state;
+  }
+  return *state;
+}
+
+ULONG messageTime()
+{
+  return static_cast<ULONG>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - startTime()).count());
+}
+
+void fail(ULONG code)
+{
+  detail::setWinError(NEXA_ERRORID(SEVERITY_ERROR, code));
+}
+
+LockedWindow lockWindow(HWND h)
+{
+  LockedWindow locked{std::unique_lock(desktop().lock)};
+  locked.window = findWindow(h);
+  if (!locked.window)
+    fail(PMERR_INVALID_HWND);
+  return locked;
+}
+
+size_t copyCut(const std::string& text, char* buffer, size_t room)
+{
+  if (!buffer || room == 0)
+    return 0;
+  size_t count = text.size() < room - 1 ? text.size() : room - 1;
+  std::memcpy(buffer, text.data(), count);
+  buffer[count] = '\0';
+  return count;
+}
+
+bool injectedFailure(const char* call)
+{
+  if (auto injected = detail::enterCall(call)) {
+    detail::setWinError(injected.error);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace nexa::win

@@ -1,0 +1,259 @@
+// The window system's internal state: the desktop with its window table,
+// classes and queues, and the per-thread message state.
+//
+// Locking: one desktop lock guards the window tree, every window field that
+// is not atomic, the class and queue tables and the enumerations. Each thread
+// state has its own mutex for its posted messages and its incoming sends.
+// Lock order: the desktop lock before a thread's mutex, never the other way.
+// No lock is held while a window procedure runs.
+//
+// The hot path (a send to a window of the calling thread, a dispatch) takes
+// no lock: a thread reads its own windows through the atomic fields, which
+// only the owning thread can invalidate (only the owner destroys a window).
+#ifndef NEXA_WIN_WINSTATE_HPP
+#define NEXA_WIN_WINSTATE_HPP
+
+#include <nexa/win.h>
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace nexa::win {
+
+struct WindowClass {
+  std::string name;  // "#n" for a predefined class
+  PFNWP proc = nullptr;
+  ULONG style = 0;
+  ULONG wordBytes = 0;
+};
+
+struct ThreadState;
+
+// A send to a window of another thread, waiting in that thread's list. It
+// lives on the sender's stack until the receiver has answered it.
+struct PendingSend {
+  enum Kind { Message, Destroy };  // Destroy: run WinDestroyWindow there
+  Kind kind = Message;
+  HWND hwnd = 0;
+  ULONG msg = 0;
+  MPARAM mp1 = 0;
+  MPARAM mp2 = 0;
+  TID from = 0;
+  ThreadState* replyTo = nullptr;
+  MRESULT reply = 0;  // written under replyTo->mutex
+  bool done = false;  // written under replyTo->mutex
+  PendingSend* next = nullptr;
+};
+
+struct PostedMessage {
+  QMSG qmsg{};
+  TID from = 0;  // the posting thread, for the message spy
+};
+
+// Everything the window system keeps for one OS thread. Made on the thread's
+// first window-system call; retired when the thread ends.
+struct ThreadState {
+  TID tid = 0;
+  PID pid = 0;
+
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool sleeping = false;  // waiting on wake: a post must notify
+
+  // Sends from other threads waiting to be served, oldest first.
+  PendingSend* sendsHead = nullptr;
+  PendingSend* sendsTail = nullptr;
+
+  // The message queue: 0 until WinCreateMsgQueue. The posted messages sit
+  // in a ring that grows when it is full and never shrinks, so posting
+  // allocates only while the queue reaches a new high-water mark.
+  HMQ hmq = 0;
+  LONG queueSize = 0;
+  std::vector<PostedMessage> ring;
+  size_t ringHead = 0;
+  size_t ringCount = 0;
+
+  // Touched only by the thread itself.
+  int waitingForReply = 0;     // nesting of cross-thread sends in progress
+  PostedMessage lastTaken;     // the message WinGetMsg/WinPeekMsg handed out last
+};
+
+struct Window {
+  // Read without the lock (written under it).
+  std::atomic<HWND> handle{0};                // 0 while the slot is free
+  std::atomic<ThreadState*> thread{nullptr};  // owner; null for the desktop and object window
+  std::atomic<PFNWP> proc{nullptr};
+  std::atomic<bool> destroying{false};        // WM_DESTROY sent; still a window
+  std::atomic<bool> spied{false};
+  std::atomic<ULONG> style{0};
+  std::atomic<USHORT> id{0};
+
+  // Under the desktop lock.
+  USHORT generation = 1;
+  const WindowClass* wclass = nullptr;
+  Window* parent = nullptr;
+  Window* owner = nullptr;
+  Window* firstChild = nullptr;  // front of the z-order
+  Window* lastChild = nullptr;
+  Window* next = nullptr;        // the sibling behind
+  Window* prev = nullptr;        // the sibling in front
+  TID tid = 0;
+  PID pid = 0;
+  LONG x = 0, y = 0, cx = 0, cy = 0;
+  std::string text;
+  std::vector<BYTE> words;
+};
+
+constexpr ULONG kChunkBits = 8;
+constexpr ULONG kChunkSize = 1u << kChunkBits;
+constexpr ULONG kChunkCount = 0x10000u / kChunkSize;
+constexpr ULONG kFirstWindowSlot = 5;  // 1 desktop, 2 object window, 3 and 4 name z-order positions
+constexpr LONG kDefaultQueueSize = 64;
+
+struct Enumeration {
+  std::vector<HWND> windows;
+  size_t next = 0;
+};
+
+struct Desktop {
+  std::mutex lock;
+  // Window slots: a handle is (generation << 16) | slot. Chunks are made on
+  // demand and never freed, so a slot's address stays valid.
+  std::array<std::atomic<Window*>, kChunkCount> chunks{};
+  std::deque<USHORT> freeSlots;  // oldest first, so generations spread
+  ULONG nextUnusedSlot = kFirstWindowSlot;
+  ULONG liveWindows = 0;
+
+  std::map<std::string, const WindowClass*, std::less<>> classes;
+  // Every class ever registered: a window keeps the class it was made with,
+  // also after the name is registered again.
+  std::deque<WindowClass> classRecords;
+  std::map<ULONG, const WindowClass*> predefined;
+  std::map<HMQ, ThreadState*> queues;
+  HMQ nextQueue = 0x100;
+  std::map<HENUM, Enumeration> enumerations;
+  HENUM nextEnumeration = 1;
+
+  Window* desktopWindow = nullptr;
+  Window* objectWindow = nullptr;
+};
+
+// The process's desktop, made on first use and never freed.
+Desktop& desktop();
+// The calling thread's state, made on first use.
+ThreadState& self();
+// Milliseconds since the desktop was made.
+ULONG messageTime();
+
+// Sets the calling thread's error record to the code with error severity.
+void fail(ULONG code);
+
+// The entry of every Win call (detail::enterCall: call log and fault
+// injection): true when a test made this call fail, with the injected error
+// set; the call then answers its failure value.
+bool injectedFailure(const char* call);
+
+// The slot a handle names, whatever lives in it; null for a slot that was
+// never made.
+inline Window* slotOf(HWND h)
+{
+  Window* chunk = desktop().chunks[(h & 0xFFFFu) >> kChunkBits].load(std::memory_order_acquire);
+  return chunk ? &chunk[h & (kChunkSize - 1)] : nullptr;
+}
+
+// The live window of the calling thread that h names, or null. No lock: a
+// window of the calling thread can only be destroyed by the calling thread.
+inline Window* findOwn(HWND h, ThreadState& me)
+{
+  Window* w = slotOf(h);
+  if (!w || h == 0 || w->handle.load() != h || w->thread.load() != &me || w->handle.load() != h)
+    return nullptr;
+  return w;
+}
+
+// Under the desktop lock: the live window (desktop and object window
+// included) that h names, or null.
+inline Window* findWindow(HWND h)
+{
+  Window* w = h ? slotOf(h) : nullptr;
+  return (w && w->handle.load() == h) ? w : nullptr;
+}
+
+// What a window call needs: the live window under the desktop lock, or
+// null with PMERR_INVALID_HWND set.
+struct LockedWindow {
+  std::unique_lock<std::mutex> lock;
+  Window* window = nullptr;
+  explicit operator bool() const { return window; }
+};
+LockedWindow lockWindow(HWND h);
+
+// Copies text into a buffer of `room` characters, cut so that the
+// terminating NUL fits; answers the characters copied.
+size_t copyCut(const std::string& text, char* buffer, size_t room);
+
+// Is the class argument a predefined class (0xFFFF0000 + n)?
+inline bool isPredefinedClass(PCSZ cls)
+{
+  auto value = reinterpret_cast<std::uintptr_t>(cls);
+  return value >= 0xFFFF0000u && value <= 0xFFFFFFFFu;
+}
+
+// ---- Delivery (winmsg.cpp, winspy.cpp) ----
+extern std::atomic<bool> spyEverything;
+MRESULT deliverSpied(Window& w, PFNWP proc, HWND h, ULONG msg, MPARAM mp1, MPARAM mp2, bool sent,
+                     TID from);
+
+// Calls the window's procedure on the calling thread; the spy records it.
+inline MRESULT deliver(Window& w, HWND h, ULONG msg, MPARAM mp1, MPARAM mp2, bool sent, TID from)
+{
+  PFNWP proc = w.proc.load(std::memory_order_acquire);
+  if (w.spied.load(std::memory_order_relaxed) || spyEverything.load(std::memory_order_relaxed))
+    return deliverSpied(w, proc, h, msg, mp1, mp2, sent, from);
+  return proc(h, msg, mp1, mp2);
+}
+
+// A send from the calling thread, to any window; exceptions from a procedure
+// run on this thread pass.
+MRESULT sendMessage(ThreadState& me, HWND h, ULONG msg, MPARAM mp1, MPARAM mp2);
+// A post to a window (0: the caller's queue); false with the error set.
+bool postMessage(ThreadState& me, HWND h, ULONG msg, MPARAM mp1, MPARAM mp2);
+// Sends a request to the thread of window h and waits for the answer while
+// serving the sends that reach the calling thread. The first exception of a
+// served send is kept in `error` (the caller rethrows it).
+MRESULT sendAcross(ThreadState& me, PendingSend& request, std::exception_ptr& error);
+// Under the desktop lock: appends a post to a thread's queue.
+bool enqueue(ThreadState& target, const QMSG& qmsg, TID from);
+// Answers every send waiting for the thread with 0 (its queue is going away).
+void answerAllWithZero(ThreadState& me);
+// Under the desktop lock: removes the posted messages of a window.
+void purgePosted(ThreadState& owner, HWND h);
+
+// ---- Windows (winwnd.cpp) ----
+// Destroys window h from the calling thread: its own window here, another
+// thread's through that thread. Keeps the first exception in `error`.
+bool destroyAny(ThreadState& me, HWND h, std::exception_ptr& error);
+// Removes every window of a thread without messages (the thread ended).
+void releaseWindowsOf(ThreadState& thread);
+// Destroys the calling thread's windows, with messages.
+void destroyWindowsOf(ThreadState& me, std::exception_ptr& error);
+
+// WinDefWindowProc's WM_QUERYWINDOWPARAMS and WM_SETWINDOWPARAMS: the text
+// the platform keeps for every window.
+MRESULT defaultWindowParams(HWND hwnd, ULONG msg, WNDPARAMS* params);
+
+// ---- Classes (winclass.cpp) ----
+// Under the desktop lock: the class a class argument names, or null.
+const WindowClass* findClass(PCSZ cls);
+void registerPredefinedClasses(Desktop& desk);
+
+}  // namespace nexa::win
+
+#endif

@@ -1,0 +1,3 @@
+#include "ielemcur.hpp"
+
+IElementCursor::~IElementCursor() = default;

@@ -1,0 +1,62 @@
+// The path of an ordinary message allocates nothing: a same-thread send and
+// a post followed by get and dispatch, once the queue has its size. Its own
+// executable, as it replaces the global operator new to count allocations.
+#include <gtest/gtest.h>
+#include <nexa/win.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size)
+{
+  ++allocations;
+  if (void* p = std::malloc(size ? size : 1))
+    return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+  std::free(p);
+}
+
+namespace {
+
+MRESULT answerAtOnce(HWND, ULONG, MPARAM mp1, MPARAM)
+{
+  return mp1;
+}
+
+TEST(MessagePath, SendPostGetAndDispatchAllocateNothing)
+{
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  ASSERT_TRUE(WinRegisterClass(hab, "Quick", answerAtOnce, 0, 0));
+  HWND window = WinCreateWindow(HWND_DESKTOP, "Quick", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0,
+                                nullptr, nullptr);
+  ASSERT_NE(window, 0u);
+  QMSG qmsg;
+
+  long before = allocations.load();
+  for (MPARAM i = 0; i < 1000; ++i) {
+    ASSERT_EQ(WinSendMsg(window, WM_USER, i, 0), i);
+    ASSERT_TRUE(WinPostMsg(window, WM_USER, i, 0));
+    ASSERT_TRUE(WinGetMsg(hab, &qmsg, 0, 0, 0));
+    ASSERT_EQ(WinDispatchMsg(hab, &qmsg), i);
+  }
+  EXPECT_EQ(allocations.load() - before, 0);
+
+  WinDestroyWindow(window);
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// Helpers for the window-system tests: a thread with an anchor block and a
+// queue, a recording window class, and expected message sequences as tables.
+#ifndef TESTS_PLATFORM_WINFIXTURE_HPP
+#define TESTS_PLATFORM_WINFIXTURE_HPP
+
+#include <gtest/gtest.h>
+#include <nexa/sim.h>
+#include <nexa/win.h>
+
+#include "kernel/threadrec.hpp"
+
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace wintest {
+
+constexpr MPARAM kAny = ~MPARAM{0};  // a parameter the table does not check
+
+// One expected message: window, message, parameters.
+struct Expect {
+  HWND window;
+  ULONG msg;
+  MPARAM mp1 = kAny;
+  MPARAM mp2 = kAny;
+};
+
+inline void expectSequence(const std::vector<nexa::sim::SpiedMessage>& got,
+                           const std::vector<Expect>& want)
+{
+  ASSERT_EQ(got.size(), want.size()) << "number of messages received";
+  for (size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE("message " + std::to_string(i));
+    EXPECT_EQ(got[i].window, want[i].window);
+    EXPECT_EQ(got[i].msg, want[i].msg);
+    if (want[i].mp1 != kAny) {
+      EXPECT_EQ(got[i].mp1, want[i].mp1);
+    }
+    if (want[i].mp2 != kAny) {
+      EXPECT_EQ(got[i].mp2, want[i].mp2);
+    }
+  }
+}
+
+// The last error code (low word) of the calling thread.
+inline ULONG lastError()
+{
+  return nexa::detail::currentThread().lastError & 0xFFFFu;
+}
+
+// Per-window behaviour for the class "Probe": a test sets a handler for a
+// window (or for every window with 0); without one the procedure answers
+// WinDefWindowProc. Handlers run on the window's thread.
+using Handler = std::function<MRESULT(HWND, ULONG, MPARAM, MPARAM)>;
+
+struct Probe {
+  static std::mutex& mutex()
+  {
+    static std::mutex m;
+    return m;
+  }
+  static std::map<HWND, Handler>& handlers()
+  {
+    static std::map<HWND, Handler> h;
+    return h;
+  }
+  static void on(HWND hwnd, Handler handler)
+  {
+    std::lock_guard lock(mutex());
+    handlers()[hwnd] = std::move(handler);
+  }
+  static MRESULT proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+  {
+    Handler handler;
+    {
+      std::lock_guard lock(mutex());
+      auto it = handlers().find(hwnd);
+      if (it == handlers().end())
+        it = handlers().find(0);
+      if (it != handlers().end())
+        handler = it->second;
+    }
+    return handler ? handler(hwnd, msg, mp1, mp2) : WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+};
+
+// Sets up the calling thread for windows: anchor block, queue, the classes.
+struct ThreadSetup {
+  HAB hab = 0;
+  HMQ hmq = 0;
+  ThreadSetup()
+  {
+    hab = WinInitialize(0);
+    hmq = WinCreateMsgQueue(hab, 0);
+    WinRegisterClass(hab, "Probe", Probe::proc, 0, 2 * sizeof(void*));
+  }
+  ~ThreadSetup()
+  {
+    if (hmq)
+      WinDestroyMsgQueue(hmq);
+    if (hab)
+      WinTerminate(hab);
+  }
+};
+
+class WinTest : public ::testing::Test {
+ protected:
+  ThreadSetup setup;
+
+  HWND make(HWND parent = HWND_DESKTOP, HWND owner = 0, ULONG id = 0, HWND behind = HWND_BOTTOM,
+            PCSZ cls = "Probe")
+  {
+    HWND h = WinCreateWindow(parent, cls, "", 0, 0, 0, 10, 10, owner, behind, id, nullptr, nullptr);
+    EXPECT_NE(h, 0u) << "WinCreateWindow error " << lastError();
+    return h;
+  }
+};
+
+}  // namespace wintest
+
+#endif
