@@ -59,26 +59,32 @@ void IWindowHandle::postEvent(unsigned long eventId, const IEventParameter1& par
                    IExceptionHelper::invalidParameter, IException::recoverable);
 }
 
+namespace {
+
+void broadcast(unsigned long window, unsigned long eventId, const IEventParameter1& parameter1,
+               const IEventParameter2& parameter2, ULONG flags, const char* signature)
+{
+  if (!WinBroadcastMsg(window, eventId, parameter1.asULong(), parameter2.asULong(), flags))
+    ITHROWGUIERROR("WinBroadcastMsg", "ihandle", signature, IExceptionHelper::invalidParameter,
+                   IException::recoverable);
+}
+
+}  // namespace
+
 void IWindowHandle::sendEvents(unsigned long eventId, const IEventParameter1& parameter1,
                                const IEventParameter2& parameter2, BroadcastTo to) const
 {
-  if (!WinBroadcastMsg(handleValue(), eventId, parameter1.asULong(), parameter2.asULong(),
-                       BMSG_SEND | broadcastFlags(to)))
-    ITHROWGUIERROR("WinBroadcastMsg", "ihandle",
-                   "IWindowHandle::sendEvents(unsigned long,const IEventParameter1&,"
-                   "const IEventParameter2&,IWindowHandle::BroadcastTo) const",
-                   IExceptionHelper::invalidParameter, IException::recoverable);
+  broadcast(handleValue(), eventId, parameter1, parameter2, BMSG_SEND | broadcastFlags(to),
+            "IWindowHandle::sendEvents(unsigned long,const IEventParameter1&,"
+            "const IEventParameter2&,IWindowHandle::BroadcastTo) const");
 }
 
 void IWindowHandle::postEvents(unsigned long eventId, const IEventParameter1& parameter1,
                                const IEventParameter2& parameter2, BroadcastTo to) const
 {
-  if (!WinBroadcastMsg(handleValue(), eventId, parameter1.asULong(), parameter2.asULong(),
-                       BMSG_POST | broadcastFlags(to)))
-    ITHROWGUIERROR("WinBroadcastMsg", "ihandle",
-                   "IWindowHandle::postEvents(unsigned long,const IEventParameter1&,"
-                   "const IEventParameter2&,IWindowHandle::BroadcastTo) const",
-                   IExceptionHelper::invalidParameter, IException::recoverable);
+  broadcast(handleValue(), eventId, parameter1, parameter2, BMSG_POST | broadcastFlags(to),
+            "IWindowHandle::postEvents(unsigned long,const IEventParameter1&,"
+            "const IEventParameter2&,IWindowHandle::BroadcastTo) const");
 }
 
 IBase::Boolean IWindowHandle::isValid() const
@@ -118,9 +124,7 @@ void IMessageQueueHandle::postEvent(const IMessageQueueHandle& queue, unsigned l
 void IMessageQueueHandle::postEvents(unsigned long eventId, const IEventParameter1& parameter1,
                                      const IEventParameter2& parameter2)
 {
-  if (!WinBroadcastMsg(0, eventId, parameter1.asULong(), parameter2.asULong(), BMSG_POSTQUEUE))
-    ITHROWGUIERROR("WinBroadcastMsg", "ihandle",
-                   "IMessageQueueHandle::postEvents(unsigned long,const IEventParameter1&,"
-                   "const IEventParameter2&)",
-                   IExceptionHelper::invalidParameter, IException::recoverable);
+  broadcast(0, eventId, parameter1, parameter2, BMSG_POSTQUEUE,
+            "IMessageQueueHandle::postEvents(unsigned long,const IEventParameter1&,"
+            "const IEventParameter2&)");
 }

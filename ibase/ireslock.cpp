@@ -22,8 +22,11 @@ IResource::IResource() : lockCount(0), ownLock(nullptr)
 
 IResource::~IResource()
 {
+  // The derived destructor has closed the semaphore and deleted the own
+  // lock object; a subclass that did not gets its object deleted here,
+  // without a release, as the semaphore is no longer reachable.
   lockCount = 0;
-  ownLock = nullptr;
+  delete ownLock.exchange(nullptr);
 }
 
 IResource& IResource::lock(long timeout)

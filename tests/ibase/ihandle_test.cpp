@@ -121,10 +121,10 @@ TEST_F(WindowHandleTest, SendReturnsThePointerWideReply)
 
 TEST_F(WindowHandleTest, PostArrivesWithBothParameters)
 {
-  IWindowHandle window(recwin::create(HWND_DESKTOP));
-  window.postEvent(WM_USER + 1, IEventParameter1(3, 4), 0x123456789ul);
+  HWND hwnd = recwin::create(HWND_DESKTOP);
+  IWindowHandle(hwnd).postEvent(WM_USER + 1, IEventParameter1(3, 4), 0x123456789ul);
   pump();
-  const std::vector<recwin::Received> expected = {{window, WM_USER + 1, 0x40003, 0x123456789ul}};
+  const std::vector<recwin::Received> expected = {{hwnd, WM_USER + 1, 0x40003, 0x123456789ul}};
   EXPECT_EQ(recwin::taken(), expected);
 }
 
