@@ -4,7 +4,18 @@
 #define VOSKUI_HPP
 
 #include <iversion.hpp>
+#include <idbcsbuf.hpp>
+#include <izbstr.hpp>
 #include <iexcept.hpp>
+#include <imsgtext.hpp>
+#include <ibase.hpp>
+#include <istring.hpp>
+#include <ibuffer.hpp>
+#include <istrtest.hpp>
+#include <irefcnt.hpp>
+#include <icritsec.hpp>
+#include <iexchelp.hpp>
+#include <ierrinfo.hpp>
 #include <iavlkss.hpp>
 #include <ilnseq.hpp>
 

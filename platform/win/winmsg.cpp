@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include <cxxabi.h>
+
 namespace nexa::win {
 namespace {
 
@@ -74,26 +76,26 @@ bool isLive(HWND h)
   return findWindow(h) != nullptr;
 }
 
-// Serves one send from another thread. The sender is answered first; then
-// an exception of the window procedure goes on in this thread.
+// Serves one send from another thread. The sender is answered on every way
+// out (0 when the procedure throws, also when the thread is being ended);
+// then an exception of the window procedure goes on in this thread.
 void serveOne(ThreadState& me, PendingSend& request)
 {
-  MRESULT reply = 0;
-  std::exception_ptr error;
-  try {
-    if (request.kind == PendingSend::Destroy) {
-      destroyAny(me, request.hwnd, error);
-      reply = isLive(request.hwnd) ? FALSE : TRUE;
-    } else if (Window* w = findOwn(request.hwnd, me)) {
-      reply = deliver(*w, request.hwnd, request.msg, request.mp1, request.mp2, true, request.from);
-    }
-  } catch (...) {
-    error = std::current_exception();
-    reply = 0;
+  struct Answer {
+    PendingSend& request;
+    MRESULT reply = 0;
+    ~Answer() { answer(request, reply); }
+  } answerOnExit{request};
+  if (request.kind == PendingSend::Destroy) {
+    std::exception_ptr error;
+    destroyAny(me, request.hwnd, error);
+    answerOnExit.reply = isLive(request.hwnd) ? FALSE : TRUE;
+    if (error)
+      std::rethrow_exception(error);
+  } else if (Window* w = findOwn(request.hwnd, me)) {
+    answerOnExit.reply =
+        deliver(*w, request.hwnd, request.msg, request.mp1, request.mp2, true, request.from);
   }
-  answer(request, reply);
-  if (error)
-    std::rethrow_exception(error);
 }
 
 // Serves every send waiting for this thread, oldest first.
@@ -215,6 +217,12 @@ MRESULT sendAcross(ThreadState& me, PendingSend& request, std::exception_ptr& er
   for (;;) {
     try {
       serveSends(me);
+    } catch (abi::__forced_unwind&) {
+      // The thread is being ended: our request must be answered before the
+      // stack that holds it goes.
+      std::unique_lock lock(me.mutex);
+      me.wake.wait(lock, [&] { return request.done; });
+      throw;
     } catch (...) {
       // Our request is still out: keep waiting, hand the exception on after.
       if (!error)

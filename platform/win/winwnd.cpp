@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include <cxxabi.h>
+
 namespace nexa::win {
 namespace {
 
@@ -119,6 +121,8 @@ void destroyHere(ThreadState& me, Window& w, HWND h, std::exception_ptr& error)
     return;  // already under way further up this thread's stack
   try {
     deliver(w, h, WM_DESTROY, 0, 0, true, me.tid);
+  } catch (abi::__forced_unwind&) {
+    throw;  // the thread is being ended; its windows go when it has
   } catch (...) {
     keepFirst(error);
   }
