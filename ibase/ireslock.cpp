@@ -153,6 +153,10 @@ IResourceLock& IResourceLock::setLock(long timeout)
   if (semaphore != 0) {
     // -1 becomes the indefinite wait, 0xFFFFFFFF.
     APIRET rc = DosRequestMutexSem(semaphore, static_cast<ULONG>(timeout));
+    // A request that failed holds nothing: it is not counted, or a later
+    // lock object would release a hold that is not its own.
+    if (rc != NO_ERROR)
+      --resource->lockCount;
     if (rc == ERROR_TIMEOUT)
       ITHROWLIBRARYERROR(49, "ireslock", "IResourceLock::setLock(long)",
                          IExceptionHelper::outOfSystemResource, IException::recoverable);

@@ -88,7 +88,7 @@ public:
 
   // Counts the request, then requests the semaphore: -1 waits without limit,
   // 0 does not wait, other values are milliseconds. Error 49 on time-out.
-  // A failed request leaves the count raised.
+  // A failed request is not counted.
   IResourceLock& setLock(long timeout = -1);
   // Uncounts one request, then releases the semaphore once.
   IResourceLock& clearLock();

@@ -188,6 +188,7 @@ TEST(StartedThreadTable, AdoptedThreadEndingWhileOthersRunLeavesTheTable)
   std::atomic<bool> release{false};
   std::atomic<unsigned long> longer{0};
   std::thread longLived([&] {
+    IThread::current().isInMsgLoop();  // a lookup adopts the thread
     longer = IThread::current().id().handleValue();
     while (!release)
       DosSleep(1);
@@ -198,7 +199,7 @@ TEST(StartedThreadTable, AdoptedThreadEndingWhileOthersRunLeavesTheTable)
   shortLived.join();
   EXPECT_TRUE(eventually([&] {
     return threadsInTable() == std::vector<unsigned long>{1, longer};
-  }));
+  })) << ::testing::PrintToString(threadsInTable()) << " long " << longer;
   // The freed slot goes to the next record.
   IStartedThread* next = new IStartedThread(IThreadId(0));
   next->addToArray();

@@ -303,7 +303,7 @@ TEST(Thread, WaitForAllThreadsReturnsWhenNoOtherThreadIsLeft)
   Gate& gate = static_cast<Gate&>(*keep);
   IThread started(keep, false);
   std::thread plain([&] {
-    IThread::current();  // adopted: the watcher starts
+    IThread::current().isInMsgLoop();  // a lookup adopts the thread: the watcher starts
     while (!gate.running)
       DosSleep(1);
     DosSleep(5);
