@@ -60,6 +60,44 @@ typedef HEV* PHEV;
 typedef std::uintptr_t MPARAM;   // message parameter: pointer-wide
 typedef std::uintptr_t MRESULT;  // message reply: pointer-wide
 
+// Window-system geometry records: y grows upwards, a rectangle's first
+// corner is its bottom-left one and its second the top-right one.
+struct POINTL {
+  LONG x;
+  LONG y;
+};
+typedef POINTL* PPOINTL;
+
+struct SIZEL {
+  LONG cx;
+  LONG cy;
+};
+typedef SIZEL* PSIZEL;
+
+struct RECTL {
+  LONG xLeft;
+  LONG yBottom;
+  LONG xRight;
+  LONG yTop;
+};
+typedef RECTL* PRECTL;
+
+// The container's date and time records.
+struct CDATE {
+  UCHAR day;
+  UCHAR month;
+  USHORT year;
+};
+typedef CDATE* PCDATE;
+
+struct CTIME {
+  UCHAR hours;
+  UCHAR minutes;
+  UCHAR seconds;
+  UCHAR ucReserved;
+};
+typedef CTIME* PCTIME;
+
 #ifndef TRUE
 #define TRUE 1
 #endif
