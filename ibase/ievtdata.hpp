@@ -44,24 +44,26 @@ private:
   std::uintptr_t value;
 };
 
-class IEventParameter1 : public IEventData {
+// The two message parameters: built whole, or from halves and bytes.
+template <int which>
+class IEventParameter : public IEventData {
 public:
-  IEventParameter1(unsigned long whole = 0) : IEventData(whole) {}
-  IEventParameter1(unsigned short low, unsigned short high) : IEventData(low, high) {}
-  IEventParameter1(unsigned short low, unsigned char byte3, unsigned char byte4)
+  IEventParameter(unsigned long whole = 0) : IEventData(whole) {}
+  IEventParameter(unsigned short low, unsigned short high) : IEventData(low, high) {}
+  IEventParameter(unsigned short low, unsigned char byte3, unsigned char byte4)
       : IEventData(low, byte3, byte4)
   {
   }
 };
 
-class IEventParameter2 : public IEventData {
+class IEventParameter1 : public IEventParameter<1> {
 public:
-  IEventParameter2(unsigned long whole = 0) : IEventData(whole) {}
-  IEventParameter2(unsigned short low, unsigned short high) : IEventData(low, high) {}
-  IEventParameter2(unsigned short low, unsigned char byte3, unsigned char byte4)
-      : IEventData(low, byte3, byte4)
-  {
-  }
+  using IEventParameter<1>::IEventParameter;
+};
+
+class IEventParameter2 : public IEventParameter<2> {
+public:
+  using IEventParameter<2>::IEventParameter;
 };
 
 class IEventResult : public IEventData {

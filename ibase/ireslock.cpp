@@ -12,6 +12,14 @@ namespace {
 
 const char semaphorePrefix[] = "\\SEM32\\";
 
+// Raises a failed system call as IAccessError, recoverable, unless rc is 0.
+void checkSystemCall(APIRET rc, const char* call, const char* signature)
+{
+  if (rc != NO_ERROR)
+    ITHROWSYSTEMERROR(rc, call, "ireslock", signature, IExceptionHelper::accessError,
+                      IException::recoverable);
+}
+
 }  // namespace
 
 // ---- IResource ---------------------------------------------------------------
@@ -64,10 +72,7 @@ void IResource::closeResource(unsigned long& semaphore, const char* signature)
     APIRET rc = DosCloseMutexSem(semaphore);
     semaphore = 0;
     if (rc != NO_ERROR)
-      attempt([&] {
-        ITHROWSYSTEMERROR(rc, "DosCloseMutexSem", "ireslock", signature,
-                          IExceptionHelper::accessError, IException::recoverable);
-      });
+      attempt([&] { checkSystemCall(rc, "DosCloseMutexSem", signature); });
   }
   if (firstFailure)
     runDestructorStep([&firstFailure] { std::rethrow_exception(firstFailure); });
@@ -78,10 +83,8 @@ void IResource::closeResource(unsigned long& semaphore, const char* signature)
 IPrivateResource::IPrivateResource() : semaphore(0)
 {
   HMTX created = 0;
-  APIRET rc = DosCreateMutexSem(nullptr, &created, 0, FALSE);
-  if (rc != NO_ERROR)
-    ITHROWSYSTEMERROR(rc, "DosCreateMutexSem", "ireslock", "IPrivateResource::IPrivateResource()",
-                      IExceptionHelper::accessError, IException::recoverable);
+  checkSystemCall(DosCreateMutexSem(nullptr, &created, 0, FALSE), "DosCreateMutexSem",
+                  "IPrivateResource::IPrivateResource()");
   semaphore = created;
 }
 
@@ -101,16 +104,13 @@ ISharedResource::ISharedResource(const char* key)
     : semaphore(0), name(IString(semaphorePrefix) + key)
 {
   HMTX opened = 0;
+  const char signature[] = "ISharedResource::ISharedResource(const char*)";
   APIRET rc = DosCreateMutexSem(name, &opened, 0, FALSE);
-  if (rc == ERROR_DUPLICATE_NAME) {
-    rc = DosOpenMutexSem(name, &opened);
-    if (rc != NO_ERROR)
-      ITHROWSYSTEMERROR(rc, "DosOpenMutexSem", "ireslock", "ISharedResource::ISharedResource(const char*)",
-                        IExceptionHelper::accessError, IException::recoverable);
-  } else if (rc != NO_ERROR) {
-    ITHROWSYSTEMERROR(rc, "DosCreateMutexSem", "ireslock", "ISharedResource::ISharedResource(const char*)",
-                      IExceptionHelper::accessError, IException::recoverable);
-  }
+  // Another resource of this key made the semaphore: share it.
+  if (rc == ERROR_DUPLICATE_NAME)
+    checkSystemCall(DosOpenMutexSem(name, &opened), "DosOpenMutexSem", signature);
+  else
+    checkSystemCall(rc, "DosCreateMutexSem", signature);
   semaphore = opened;
 }
 
@@ -160,9 +160,7 @@ IResourceLock& IResourceLock::setLock(long timeout)
     if (rc == ERROR_TIMEOUT)
       ITHROWLIBRARYERROR(49, "ireslock", "IResourceLock::setLock(long)",
                          IExceptionHelper::outOfSystemResource, IException::recoverable);
-    if (rc != NO_ERROR)
-      ITHROWSYSTEMERROR(rc, "DosRequestMutexSem", "ireslock", "IResourceLock::setLock(long)",
-                        IExceptionHelper::accessError, IException::recoverable);
+    checkSystemCall(rc, "DosRequestMutexSem", "IResourceLock::setLock(long)");
   }
   return *this;
 }
@@ -172,10 +170,7 @@ IResourceLock& IResourceLock::clearLock()
   --resource->lockCount;
   unsigned long semaphore = resource->handle();
   if (semaphore != 0) {
-    APIRET rc = DosReleaseMutexSem(semaphore);
-    if (rc != NO_ERROR)
-      ITHROWSYSTEMERROR(rc, "DosReleaseMutexSem", "ireslock", "IResourceLock::clearLock()",
-                        IExceptionHelper::accessError, IException::recoverable);
+    checkSystemCall(DosReleaseMutexSem(semaphore), "DosReleaseMutexSem", "IResourceLock::clearLock()");
   }
   return *this;
 }

@@ -21,6 +21,14 @@ std::atomic<int> autoInitQWDefault{-1};  // -1: not decided yet
 
 const char sourceFile[] = "ithread";
 
+// Raises a failed system call as IAccessError, recoverable, unless rc is 0.
+void checkSystemCall(APIRET rc, const char* call, const char* signature)
+{
+  if (rc != NO_ERROR)
+    ITHROWSYSTEMERROR(rc, call, sourceFile, signature, IExceptionHelper::accessError,
+                      IException::recoverable);
+}
+
 // The stored level, 0 when none was requested (-1).
 unsigned long storedLevel(std::int32_t level)
 {
@@ -64,25 +72,13 @@ IThread::IThread(const IThreadId& anId) : thread(IStartedThread::locate(anId))
 }
 
 IThread::IThread(SystemFnType function, unsigned long argument, IBase::Boolean autoInit)
-    : thread(new IStartedThread(IThreadId(0)))
+    : IThread(IReference<IThreadFn>(new IThreadSystemFn(function, argument)), autoInit)
 {
-  try {
-    start(function, argument, autoInit);
-  } catch (...) {
-    thread->removeRef();
-    throw;
-  }
 }
 
 IThread::IThread(CFnType function, void* argument, IBase::Boolean autoInit)
-    : thread(new IStartedThread(IThreadId(0)))
+    : IThread(IReference<IThreadFn>(new IThreadCFn(function, argument)), autoInit)
 {
-  try {
-    start(function, argument, autoInit);
-  } catch (...) {
-    thread->removeRef();
-    throw;
-  }
 }
 
 IThread::IThread(const IReference<IThreadFn>& function, IBase::Boolean autoInit)
@@ -279,11 +275,9 @@ IThread& IThread::setPriority(IApplication::PriorityClass newClass, unsigned lon
   record->priorityLevel = static_cast<std::int32_t>(level);
   unsigned long tid = record->id.load();
   if (runs(record, tid)) {
-    APIRET rc = DosSetPriority(PRTYS_THREAD, newClass, static_cast<LONG>(level), tid);
-    if (rc != NO_ERROR)
-      ITHROWSYSTEMERROR(rc, "DosSetPriority", sourceFile,
-                        "IThread::setPriority(IApplication::PriorityClass,unsigned long)",
-                        IExceptionHelper::accessError, IException::recoverable);
+    checkSystemCall(DosSetPriority(PRTYS_THREAD, newClass, static_cast<LONG>(level), tid),
+                    "DosSetPriority",
+                    "IThread::setPriority(IApplication::PriorityClass,unsigned long)");
   }
   return *this;
 }
@@ -293,10 +287,8 @@ IThread& IThread::adjustPriority(int delta)
   IStartedThread* record = startedThread();
   unsigned long tid = record->id.load();
   if (runs(record, tid)) {
-    APIRET rc = DosSetPriority(PRTYS_THREAD, PRTYC_NOCHANGE, delta, tid);
-    if (rc != NO_ERROR)
-      ITHROWSYSTEMERROR(rc, "DosSetPriority", sourceFile, "IThread::adjustPriority(int)",
-                        IExceptionHelper::accessError, IException::recoverable);
+    checkSystemCall(DosSetPriority(PRTYS_THREAD, PRTYC_NOCHANGE, delta, tid), "DosSetPriority",
+                    "IThread::adjustPriority(int)");
   }
   return *this;
 }
@@ -309,29 +301,22 @@ IThread& IThread::stop()
   // first.
   if (tid != 0 && tid == currentId().handleValue())
     record->threadEnded();
-  APIRET rc = DosKillThread(static_cast<TID>(tid));
-  if (rc != NO_ERROR)
-    ITHROWSYSTEMERROR(rc, "DosKillThread", sourceFile, "IThread::stop()",
-                      IExceptionHelper::accessError, IException::recoverable);
+  checkSystemCall(DosKillThread(static_cast<TID>(tid)), "DosKillThread", "IThread::stop()");
   record->threadEnded();
   return *this;
 }
 
 IThread& IThread::suspend()
 {
-  APIRET rc = DosSuspendThread(static_cast<TID>(id().handleValue()));
-  if (rc != NO_ERROR)
-    ITHROWSYSTEMERROR(rc, "DosSuspendThread", sourceFile, "IThread::suspend()",
-                      IExceptionHelper::accessError, IException::recoverable);
+  checkSystemCall(DosSuspendThread(static_cast<TID>(id().handleValue())), "DosSuspendThread",
+                  "IThread::suspend()");
   return *this;
 }
 
 IThread& IThread::resume()
 {
-  APIRET rc = DosResumeThread(static_cast<TID>(id().handleValue()));
-  if (rc != NO_ERROR)
-    ITHROWSYSTEMERROR(rc, "DosResumeThread", sourceFile, "IThread::resume()",
-                      IExceptionHelper::accessError, IException::recoverable);
+  checkSystemCall(DosResumeThread(static_cast<TID>(id().handleValue())), "DosResumeThread",
+                  "IThread::resume()");
   return *this;
 }
 
@@ -683,19 +668,16 @@ ICurrentThread& ICurrentThread::waitFor(const IThread& other)
   TID waited = static_cast<TID>(tid);
   APIRET rc = DosWaitThread(&waited, DCWW_WAIT);
   // A thread that has ended already counts as waited for.
-  if (rc != NO_ERROR && rc != ERROR_INVALID_THREADID)
-    ITHROWSYSTEMERROR(rc, "DosWaitThread", sourceFile, "ICurrentThread::waitFor(const IThread&)",
-                      IExceptionHelper::accessError, IException::recoverable);
+  if (rc != ERROR_INVALID_THREADID)
+    checkSystemCall(rc, "DosWaitThread", "ICurrentThread::waitFor(const IThread&)");
   return *this;
 }
 
 IThreadId ICurrentThread::waitForAnyThread()
 {
   TID ended = 0;
-  APIRET rc = DosWaitThread(&ended, DCWW_WAIT);
-  if (rc != NO_ERROR)
-    ITHROWSYSTEMERROR(rc, "DosWaitThread", sourceFile, "ICurrentThread::waitForAnyThread()",
-                      IExceptionHelper::accessError, IException::recoverable);
+  checkSystemCall(DosWaitThread(&ended, DCWW_WAIT), "DosWaitThread",
+                  "ICurrentThread::waitForAnyThread()");
   return IThreadId(ended);
 }
 

@@ -2,6 +2,8 @@
 // library did not start, and the watcher that cleans up after them.
 #include <gtest/gtest.h>
 
+#include "eventually.hpp"
+
 #include <iexcept.hpp>
 #include <istthrd.hpp>
 #include <ithread.hpp>
@@ -136,19 +138,6 @@ TEST(StartedThreadTable, ThreadOneIsAlwaysFound)
     EXPECT_TRUE(first.isStarted());
   });
   other.join();
-}
-
-// Waits, without asserting on time, until the condition holds; a stuck
-// condition fails after a generous bound instead of hanging the test run.
-template <class Condition>
-bool eventually(Condition condition)
-{
-  for (int round = 0; round < 20000; ++round) {
-    if (condition())
-      return true;
-    DosSleep(1);
-  }
-  return condition();
 }
 
 std::vector<unsigned long> threadsInTable()

@@ -2,6 +2,8 @@
 // and named values.
 #include <gtest/gtest.h>
 
+#include "eventually.hpp"
+
 #include <iexcept.hpp>
 #include <istthrd.hpp>
 #include <ithread.hpp>
@@ -34,17 +36,6 @@ public:
   std::atomic<int> priority{0};
   std::atomic<bool> hasQueue{false};
 };
-
-template <class Condition>
-bool eventually(Condition condition)
-{
-  for (int round = 0; round < 20000; ++round) {
-    if (condition())
-      return true;
-    DosSleep(1);
-  }
-  return condition();
-}
 
 TEST(Thread, StartRunsTheFunctionAndWaitForReturnsAfterIt)
 {
