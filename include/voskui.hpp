@@ -25,6 +25,13 @@
 #include <iavlkss.hpp>
 #include <ilnseq.hpp>
 
+#include <ievtdata.hpp>
+#include <ihandle.hpp>
+#include <ireslock.hpp>
+#include <iapp.hpp>
+#include <ithread.hpp>
+#include <istthrd.hpp>
+
 #include <icolor.hpp>
 #include <iwcname.hpp>
 #include <icmdevt.hpp>
