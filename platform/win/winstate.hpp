@@ -109,6 +109,7 @@ struct Window {
   LONG x = 0, y = 0, cx = 0, cy = 0;
   std::string text;
   std::vector<BYTE> words;
+  std::map<ULONG, std::vector<BYTE>> presParams;  // the window's own, by id
 };
 
 constexpr ULONG kChunkBits = 8;

@@ -364,4 +364,17 @@ HENUM WinBeginEnumWindows(HWND parent);
 HWND WinGetNextWindow(HENUM henum);  // 0 at the end
 BOOL WinEndEnumWindows(HENUM henum);
 
+// ---- Presentation parameters ---------------------------------------------
+#define PP_FONTNAMESIZE 15u  // the font as "<size>.<name>", NUL-terminated
+#define QPF_NOINHERIT 0x0001u  // WinQueryPresParam: the window's own value only
+// Stores the window's own value of the parameter (cbParam bytes), then sends
+// the window WM_PRESPARAMCHANGED with the id in mp1.
+BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam);
+// Copies at most cbBuf bytes of the first of id1 and id2 (0: none) that the
+// window has, or, without QPF_NOINHERIT, that the nearest window up its
+// owner chain has; *pulId (may be null) gets the id found. Answers the bytes
+// copied, 0 when no window has the parameter.
+ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbBuf, PVOID pbBuf,
+                        ULONG fs);
+
 #endif
