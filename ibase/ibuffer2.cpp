@@ -76,7 +76,8 @@ IBuffer* IBuffer::change(const char* pattern, unsigned patternLength, const char
   for (unsigned pos : finds) {
     std::memcpy(to, from + copied, pos - 1 - copied);
     to += pos - 1 - copied;
-    std::memcpy(to, replacement, replacementLength);
+    if (replacementLength != 0) // a null replacement text is empty
+      std::memcpy(to, replacement, replacementLength);
     to += replacementLength;
     copied = pos - 1 + patternLength;
   }

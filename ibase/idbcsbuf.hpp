@@ -15,8 +15,6 @@
 
 class IDBCSBuffer : public IBuffer {
 public:
-  explicit IDBCSBuffer(unsigned length);
-
   // The lead-byte flag of the byte at the 1-based position.
   Boolean isLeadByteAt(unsigned position) const;
   // True when a whole double-byte character ends just before the position.
@@ -67,6 +65,12 @@ public:
   unsigned startBackSearch(unsigned start, unsigned searchLength) const override;
   IBuffer* allocate(unsigned length) const override;
   const char* className() const override;
+
+protected:
+  // Buffers are made by allocate (and the null buffer by IBuffer), with the
+  // room for their characters after the object.
+  explicit IDBCSBuffer(unsigned length);
+  friend class IBuffer;
 
 private:
   // keepRange, keeping whole a character cut by a strip of trailing ones.

@@ -6,6 +6,10 @@
 #include <iversion.hpp>
 #include <idbcsbuf.hpp>
 #include <izbstr.hpp>
+#include <ipoint.hpp>
+#include <irect.hpp>
+#include <idate.hpp>
+#include <itime.hpp>
 #include <iexcept.hpp>
 #include <imsgtext.hpp>
 #include <ibase.hpp>

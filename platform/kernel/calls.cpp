@@ -42,12 +42,15 @@ void updateActive(CallState& calls)
 
 Injected enterCall(const char* name)
 {
+  // Every platform call makes the calling thread's record, so that the
+  // thread counts as live (and, for DosWaitThread, ends) from its first call.
+  TID caller = currentThread().tid;
   CallState& calls = state();
   if (!calls.active.load(std::memory_order_acquire))
     return {};
   std::lock_guard lock(calls.mutex);
   if (calls.logging)
-    calls.log.push_back({name, currentThread().tid});
+    calls.log.push_back({name, caller});
   for (auto it = calls.injections.begin(); it != calls.injections.end(); ++it) {
     if (it->call == name) {
       Injected answer = it->answer;

@@ -3,6 +3,7 @@
 #include "kernel/calls.hpp"
 #include "kernel/process.hpp"
 #include "kernel/queues.hpp"
+#include "kernel/threadrec.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -29,7 +30,7 @@ struct Queue {
   ULONG type = QUE_FIFO;
   std::deque<Element> elements;
   bool closed = false;
-  std::condition_variable changed;  // an element arrived or the queue closed
+  std::condition_variable_any changed;  // an element arrived or the queue closed
 
   void add(const Element& element)
   {
@@ -198,16 +199,27 @@ APIRET DosReadQueue(HQUEUE queue, PREQUESTDATA request, PULONG length, PPVOID da
   if (!request || !length || !data || element != 0 || (wait != DCWW_WAIT && wait != DCWW_NOWAIT))
     return ERROR_INVALID_PARAMETER;
   auto& queues = registry();
-  std::unique_lock lock(queues.mutex);
   PID process = callingProcess();
-  auto source = queues.lookup(queue, process);
-  if (!source)
-    return ERROR_QUE_NO_MEMORY;
-  if (source->owner != process)
-    return ERROR_QUE_PROC_NOT_OWNED;
-  if (source->elements.empty() && wait == DCWW_NOWAIT)
-    return ERROR_QUE_EMPTY;
-  source->changed.wait(lock, [&] { return source->closed || !source->elements.empty(); });
+  std::shared_ptr<Queue> source;
+  std::unique_lock<std::mutex> lock;
+  // A wait point: a request to kill or suspend the reader is honoured before
+  // and during the wait.
+  for (;;) {
+    honourRequests();
+    auto token = interruptToken();
+    lock = std::unique_lock(queues.mutex);
+    source = queues.lookup(queue, process);
+    if (!source)
+      return ERROR_QUE_NO_MEMORY;
+    if (source->owner != process)
+      return ERROR_QUE_PROC_NOT_OWNED;
+    if (source->elements.empty() && wait == DCWW_NOWAIT)
+      return ERROR_QUE_EMPTY;
+    BlockedHere blocked;
+    if (source->changed.wait(lock, token, [&] { return source->closed || !source->elements.empty(); }))
+      break;
+    lock.unlock();
+  }
   if (source->closed)
     return ERROR_QUE_NO_MEMORY;
   Element first = source->elements.front();

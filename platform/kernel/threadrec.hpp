@@ -1,20 +1,33 @@
-// The platform's record of every OS thread that has called it.
+// The platform's record of every OS thread that has called it, the registry
+// of live threads behind DosWaitThread, and the wait points where a thread
+// honours another thread's request to end or to suspend it.
 //
-// A thread gets its record on its first platform call: the lowest thread id
-// not in use (1 for the first thread of the process), reused after the thread
-// ends. Threads started through DosCreateThread and plain std::threads are
-// treated alike.
+// A thread gets its record on its first platform call, or from
+// DosCreateThread before it runs: the lowest thread id not in use, reused
+// after the thread ends. Id 1 belongs to the process's main OS thread (the
+// one whose OS thread id is the process id), so thread 1 is the process
+// however the threads are ordered. Threads started through DosCreateThread
+// and plain std::threads are treated alike: either kind ends, for
+// DosWaitThread, when its OS thread ends.
 #ifndef NEXA_KERNEL_THREADREC_HPP
 #define NEXA_KERNEL_THREADREC_HPP
 
 #include <nexa/base.h>
 #include <nexa/kernel.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <vector>
+
 namespace nexa::detail {
 
 struct ThreadRecord {
   TID tid = 0;
-  PID pid = 0;
+  PID pid = 0;            // the process the thread acts for
   ERRORID lastError = 0;  // the window system's error record of this thread
   HAB hab = 0;            // the thread's anchor block: 0 until WinInitialize
   // What DosGetInfoBlocks hands out for this thread; its stack fields are
@@ -24,6 +37,31 @@ struct ThreadRecord {
   // atomic as tib.tib_priority, so DosSetPriority from any thread shows at
   // once in the block the thread holds.
   std::atomic<ULONG>& priority = tib.tib_priority;
+
+  // Unique for the life of the process, unlike the id: the owner of a
+  // private mutex semaphore is known by it.
+  std::uint64_t serial = 0;
+
+  // ---- Requests from other threads (guarded by `control`) ----
+  std::mutex control;
+  bool killRequested = false;
+  bool suspended = false;
+  // Stop is requested on it whenever a kill or suspend request arrives, so
+  // that a wait in progress wakes. The thread replaces it once it has
+  // honoured the requests (honourRequests).
+  std::stop_source interrupt;
+  std::condition_variable_any wake;  // suspension and DosSleep wait here
+
+  // What the thread is doing, for tests (nexa::sim::threadState): blocked at
+  // a wait point, or stopped by a suspension.
+  std::atomic<int> blocked{0};
+  std::atomic<bool> inSuspension{false};
+
+  // ---- Kept by the registry, under its lock ----
+  std::uint64_t endsSeen = 0;  // the next thread end DosWaitThread(0) reports
+  bool inAnyWait = false;      // blocked in DosWaitThread for any thread
+  bool anyWaitRefused = false; // released from that wait: no thread can end
+  bool ended = false;
 
   ThreadRecord() { priority = NEXA_PRIORITY(PRTYC_REGULAR, 0); }
   ThreadRecord(const ThreadRecord&) = delete;
@@ -38,6 +76,73 @@ PID currentProcessId();
 
 // The number of threads that hold a record now.
 ULONG liveThreadCount();
+
+// ---- Starting threads ----
+// Makes the record of a thread that the caller is about to start, with its
+// id taken now; `suspended` makes it wait for DosResumeThread before it
+// runs anything.
+std::shared_ptr<ThreadRecord> makeThreadRecord(bool suspended);
+// Gives a record made by makeThreadRecord back when its thread could not be
+// started: the id is free again and no waiter hears of it.
+void discardThreadRecord(const std::shared_ptr<ThreadRecord>& record);
+// Run first by a started thread: the record becomes the calling thread's.
+void adoptThreadRecord(std::shared_ptr<ThreadRecord> record);
+
+// The live record of thread `tid`, or none.
+std::shared_ptr<ThreadRecord> findThread(TID tid);
+// The records of every live thread.
+std::vector<std::shared_ptr<ThreadRecord>> liveThreads();
+
+// DosWaitThread's work (see nexa/kernel.h for the rules): `*tid` is the
+// thread to wait for, 0 for any (then set to the thread that ended).
+APIRET waitForThread(TID* tid, bool wait);
+
+// ---- Wait points ----
+// Every platform call that can wait (sleeping, waiting for a thread, a
+// semaphore, a queue, a message) is a wait point: killing or suspending
+// another thread takes effect there. Such a call:
+//   1. calls honourRequests() first, holding no lock of its own;
+//   2. takes interruptToken() and waits on a std::condition_variable_any
+//      with that token (the overloads taking a std::stop_token), so that a
+//      request arriving during the wait wakes it;
+//   3. when the wait returns because stop was requested, releases its own
+//      locks and goes back to step 1, keeping its original deadline.
+//
+//     for (;;) {
+//       nexa::detail::honourRequests();
+//       auto token = nexa::detail::interruptToken();
+//       std::unique_lock lock(queue.mutex);
+//       if (queue.changed.wait(lock, token, [&] { return !queue.empty(); }))
+//         return takeFirst(queue);
+//     }
+//
+// honourRequests ends the calling thread when it was killed (its stack
+// unwinds as for pthread_exit, so destructors run; a wait point must not be
+// reached inside a noexcept function) and blocks it while it is suspended.
+void honourRequests();
+std::stop_token interruptToken();
+
+// Marks the calling thread as blocked at a wait point for its lifetime, so
+// that tests can see it (nexa::sim::threadState). Put one around the
+// blocking wait of step 2.
+class BlockedHere {
+public:
+  BlockedHere() : record(currentThread()) { ++record.blocked; }
+  ~BlockedHere() { --record.blocked; }
+  BlockedHere(const BlockedHere&) = delete;
+  BlockedHere& operator=(const BlockedHere&) = delete;
+
+private:
+  ThreadRecord& record;
+};
+
+// Ends the calling thread now, as DosExit does; thread 1 ends the process
+// with `code`.
+[[noreturn]] void endCallingThread(ULONG code);
+
+// Called on a thread that is ending, before any waiter hears of it: the
+// mutex semaphores it owns become free.
+void releaseMutexSemsOf(std::uint64_t serial);
 
 }  // namespace nexa::detail
 

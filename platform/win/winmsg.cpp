@@ -116,13 +116,22 @@ void serveSends(ThreadState& me)
   }
 }
 
-// Waits until a send or a post arrives.
+// Waits until a send or a post arrives. This is the thread's wait point:
+// a request from another thread to kill or suspend it is honoured here,
+// before and during the wait (DosKillThread, DosSuspendThread).
 void waitForWork(ThreadState& me)
 {
-  std::unique_lock lock(me.mutex);
-  me.sleeping = true;
-  me.wake.wait(lock, [&] { return me.sendsHead || me.ringCount; });
-  me.sleeping = false;
+  for (;;) {
+    detail::honourRequests();
+    auto token = detail::interruptToken();
+    std::unique_lock lock(me.mutex);
+    detail::BlockedHere blocked;
+    me.sleeping = true;
+    bool ready = me.wake.wait(lock, token, [&] { return me.sendsHead || me.ringCount; });
+    me.sleeping = false;
+    if (ready)
+      return;
+  }
 }
 
 // Does the message the thread handed out last equal this one? Then the spy
@@ -438,9 +447,7 @@ BOOL WinGetMsg(HAB, PQMSG qmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast)
       break;
     // Input from the scripted user and WM_PAINT for windows with an update
     // region come here, in that order, once no posted message is waiting.
-    // The cooperative kill/suspend wait point of the thread belongs here too,
-    // just before the wait.
-    waitForWork(me);
+    waitForWork(me);  // the wait point of cooperative kill and suspend
   }
   return qmsg->msg != WM_QUIT;
 }

@@ -64,7 +64,9 @@ struct ThreadState {
   PID pid = 0;
 
   std::mutex mutex;
-  std::condition_variable wake;
+  // _any: WinGetMsg's wait also wakes for a request to kill or suspend the
+  // thread (a stop token).
+  std::condition_variable_any wake;
   bool sleeping = false;  // waiting on wake: a post must notify
 
   // Sends from other threads waiting to be served, oldest first.

@@ -8,10 +8,13 @@
 #include <istring.hpp>
 #include <istrtest.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -209,4 +212,45 @@ TEST(DoubleByteString, SharingRuleHoldsForDoubleByteEdits) {
   const char* characters = s;
   EXPECT_EQ(s.buffer()->next(characters), characters + 1);
   EXPECT_EQ(s.buffer()->next(characters + 1), characters + 3);
+}
+
+TEST(DoubleByteString, RandomSearchesFindOnlyCharacterStarts) {
+  std::mt19937 random(81);
+  const char alphabet[] = {'a', 'b', '\x81', '\x40', '\xE0', ' '};
+  auto randomText = [&](std::size_t length) {
+    std::string s;
+    for (std::size_t i = 0; i < length; ++i)
+      s += alphabet[random() % sizeof alphabet];
+    return s;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::string t = randomText(random() % 12), a = randomText(1 + random() % 3);
+    IString text = bytes(t), arg = bytes(a);
+    unsigned start = random() % 5 == 0 ? 0xFFFFFFFFu : unsigned(random() % (t.size() + 3));
+    // The character starts of the text, found by a plain walk.
+    std::vector<unsigned> starts;
+    for (unsigned pos = 1; pos <= t.size(); pos += (IDBCSBuffer::isLeadByte(t[pos - 1]) && pos < t.size()) ? 2 : 1)
+      starts.push_back(pos);
+    auto isStart = [&](unsigned pos) { return std::find(starts.begin(), starts.end(), pos) != starts.end(); };
+    auto matchesAt = [&](unsigned pos) { return pos + a.size() - 1 <= t.size() && t.compare(pos - 1, a.size(), a) == 0; };
+    const unsigned results[] = {text.indexOf(arg, start),       text.lastIndexOf(arg, start),
+                                text.indexOfAnyOf(arg, start),  text.indexOfAnyBut(arg, start),
+                                text.lastIndexOfAnyOf(arg, start), text.lastIndexOfAnyBut(arg, start)};
+    for (unsigned result : results)
+      EXPECT_TRUE(result == 0 || isStart(result)) << result << " in [" << t << "] for [" << a << "] from " << start;
+    if (a.size() < 2)
+      continue;
+    // Data of two or more bytes: the first (last) character start at or
+    // after (before) the start where the data lies whole in the text.
+    unsigned first = 0, last = 0;
+    for (unsigned pos : starts) {
+      unsigned from = start == 0 ? 1 : start;
+      if (!first && pos >= from && matchesAt(pos))
+        first = pos;
+      if (pos <= start && matchesAt(pos))
+        last = pos;
+    }
+    EXPECT_EQ(text.indexOf(arg, start), first) << "[" << t << "] [" << a << "] " << start;
+    EXPECT_EQ(text.lastIndexOf(arg, start), last) << "[" << t << "] [" << a << "] " << start;
+  }
 }

@@ -56,6 +56,8 @@ TEST(IStringEdit, ChangeInsertOverlayRemove) {
       {"change from 2 once", "aaa", [](IString& s) { s.change("a", "b", 2, 1); }, "aba"},
       {"change to empty", "abcabc", [](IString& s) { s.change("bc", ""); }, "aa"},
       {"change everything away", "abab", [](IString& s) { s.change("ab", ""); }, ""},
+      {"change to a null text", "abcb", [](IString& s) { s.change("b", static_cast<const char*>(nullptr)); }, "ac"},
+      {"change a null pattern", "abc", [](IString& s) { s.change(static_cast<const char*>(nullptr), "x"); }, "abc"},
       {"change same length", "abab", [](IString& s) { s.change("ab", "ba"); }, "baba"},
       {"replacement not searched", "aa", [](IString& s) { s.change("a", "aa"); }, "aaaa"},
       {"change not found", "abc", [](IString& s) { s.change("x", "y"); }, "abc"},

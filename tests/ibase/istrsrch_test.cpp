@@ -3,7 +3,9 @@
 #include <istring.hpp>
 #include <istrtest.hpp>
 
+#include <algorithm>
 #include <cctype>
+#include <random>
 #include <string>
 
 namespace {
@@ -236,4 +238,71 @@ TEST(IStringSearch, IsLikeWildcardDetails) {
   // Inner zeros of a string pattern take part.
   EXPECT_TRUE(IString("a\0c", 3).isLike(IString("a\0%", 3), '%', '?'));
   EXPECT_FALSE(IString("abc").isLike(IString("a\0%", 3), '%', '?'));
+}
+
+namespace {
+
+// Plain models of the searches over std::string, position by position.
+unsigned modelSearch(Search search, const std::string& text, const std::string& arg, unsigned start) {
+  std::size_t len = text.size(), n = arg.size();
+  auto in = [&](std::size_t pos) { return arg.find(text[pos - 1]) != std::string::npos; };
+  auto at = [&](std::size_t pos) { return pos + n - 1 <= len && text.compare(pos - 1, n, arg) == 0; };
+  std::size_t first = start == 0 ? 1 : start;
+  std::size_t last = std::min<std::size_t>(start, len); // backward start, 0 finds nothing
+  switch (search) {
+  case Search::indexOf:
+    for (std::size_t pos = first; n && pos <= len; ++pos)
+      if (at(pos))
+        return unsigned(pos);
+    return 0;
+  case Search::anyOf:
+  case Search::anyBut:
+    for (std::size_t pos = first; pos <= len; ++pos)
+      if (in(pos) == (search == Search::anyOf))
+        return unsigned(pos);
+    return 0;
+  case Search::lastIndexOf:
+    for (std::size_t pos = last; n && pos >= 1; --pos)
+      if (at(pos))
+        return unsigned(pos);
+    return 0;
+  case Search::lastAnyOf:
+  case Search::lastAnyBut:
+    for (std::size_t pos = last; pos >= 1; --pos)
+      if (in(pos) == (search == Search::lastAnyOf))
+        return unsigned(pos);
+    return 0;
+  case Search::occurrences: {
+    unsigned count = 0;
+    for (std::size_t pos = first; n && pos <= len;)
+      if (at(pos)) {
+        ++count;
+        pos += n;
+      } else {
+        ++pos;
+      }
+    return count;
+  }
+  }
+  return 0;
+}
+
+} // namespace
+
+TEST(IStringSearch, RandomSearchesAgreeWithAModel) {
+  std::mt19937 random(1217);
+  auto randomText = [&](std::size_t length) {
+    std::string s;
+    for (std::size_t i = 0; i < length; ++i)
+      s += "ab\0c"[random() % 4];
+    return s;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::string t = randomText(random() % 12), a = randomText(random() % 4);
+    unsigned start = random() % 5 == 0 ? 0xFFFFFFFFu : unsigned(random() % (t.size() + 3));
+    auto search = static_cast<Search>(random() % 7);
+    IString text(t.data(), unsigned(t.size())), arg(a.data(), unsigned(a.size()));
+    EXPECT_EQ(run(search, text, arg, start), modelSearch(search, t, a, start))
+        << name(search) << " of [" << a << "] in [" << t << "] from " << start;
+  }
 }

@@ -28,6 +28,14 @@ TEST(ThreadRecord, IdsAreSmallAndReusedAfterAThreadEnds)
   EXPECT_EQ(nexa::sim::liveThreadCount(), 1u);
 }
 
+TEST(ThreadRecord, TheMainThreadIsThreadOneWhicheverCallsFirst)
+{
+  TID first = 0;
+  std::thread([&] { first = currentThread().tid; }).join();
+  EXPECT_EQ(first, 2u);
+  EXPECT_EQ(currentThread().tid, 1u);
+}
+
 TEST(CallLog, RecordsCallsAndInjectsOneFailure)
 {
   using nexa::detail::enterCall;

@@ -1,6 +1,7 @@
 // Messages between threads: sends both ways at once, sends while the
 // receiver itself sends, exceptions of a receiver, destroying and posting
 // across threads.
+#include "threadhelp.hpp"
 #include "winfixture.hpp"
 
 #include <atomic>
@@ -228,6 +229,70 @@ TEST_F(CrossThread, AThreadEndingWithoutCleanUpLeavesNoWindowsOrQueue)
   EXPECT_EQ(WinSendMsg(left, WM_USER, 0, 0), 0u);
   EXPECT_EQ(nexa::sim::liveWindowCount(), windows);
   EXPECT_EQ(nexa::sim::liveMessageQueueCount(), queues);
+}
+
+}  // namespace
+
+// ---- WinGetMsg is a wait point: kill and suspend ----
+
+namespace {
+
+// A platform thread that makes a window and runs its message loop.
+TID startLoopThread(std::atomic<HWND>& window, std::atomic<int>& dispatched)
+{
+  return threadhelp::start([&] {
+    ThreadSetup setup;
+    window = WinCreateWindow(HWND_DESKTOP, "Probe", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr,
+                             nullptr);
+    QMSG qmsg;
+    while (WinGetMsg(setup.hab, &qmsg, 0, 0, 0)) {
+      WinDispatchMsg(setup.hab, &qmsg);
+      ++dispatched;
+    }
+  });
+}
+
+TEST(WaitPoint, AThreadKilledInWinGetMsgEndsAndLeavesNoWindow)
+{
+  std::atomic<HWND> window{0};
+  std::atomic<int> dispatched{0};
+  TID tid = startLoopThread(window, dispatched);
+  ASSERT_NE(tid, 0u);
+  threadhelp::awaitState(tid, nexa::sim::ThreadState::waiting);
+  ASSERT_TRUE(WinIsWindow(0, window));
+
+  EXPECT_EQ(DosKillThread(tid), NO_ERROR);
+  threadhelp::join(tid);
+  EXPECT_FALSE(WinIsWindow(0, window));
+  EXPECT_EQ(nexa::sim::liveWindowCount(), 0u);
+  EXPECT_EQ(nexa::sim::liveMessageQueueCount(), 0u);
+}
+
+TEST(WaitPoint, AThreadSuspendedInWinGetMsgGetsItsMessagesAfterResume)
+{
+  std::atomic<HWND> window{0};
+  std::atomic<int> dispatched{0};
+  TID tid = startLoopThread(window, dispatched);
+  threadhelp::awaitState(tid, nexa::sim::ThreadState::waiting);
+
+  ASSERT_EQ(DosSuspendThread(tid), NO_ERROR);
+  threadhelp::awaitState(tid, nexa::sim::ThreadState::suspended);
+  ASSERT_TRUE(WinPostMsg(window, WM_USER, 0, 0));
+  EXPECT_EQ(nexa::sim::threadState(tid), nexa::sim::ThreadState::suspended);
+  EXPECT_EQ(dispatched.load(), 0);
+
+  ASSERT_EQ(DosResumeThread(tid), NO_ERROR);
+  while (dispatched.load() == 0)
+    std::this_thread::yield();
+  PID pid;
+  TID owner;
+  ASSERT_TRUE(WinQueryWindowProcess(window, &pid, &owner));
+  MQINFO info{};
+  HMQ hmq = WinQueryWindowULong(window, QWL_HMQ);
+  ASSERT_TRUE(WinQueryQueueInfo(hmq, &info, sizeof info));
+  EXPECT_EQ(info.tid, tid);
+  WinPostQueueMsg(hmq, WM_QUIT, 0, 0);
+  threadhelp::join(tid);
 }
 
 }  // namespace

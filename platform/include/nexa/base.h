@@ -53,9 +53,50 @@ typedef LHANDLE ATOM;
 typedef LHANDLE HSTR;
 typedef PID* PPID;
 typedef HQUEUE* PHQUEUE;
+typedef TID* PTID;
+typedef HMTX* PHMTX;
+typedef HEV* PHEV;
 
 typedef std::uintptr_t MPARAM;   // message parameter: pointer-wide
 typedef std::uintptr_t MRESULT;  // message reply: pointer-wide
+
+// Window-system geometry records: y grows upwards, a rectangle's first
+// corner is its bottom-left one and its second the top-right one.
+struct POINTL {
+  LONG x;
+  LONG y;
+};
+typedef POINTL* PPOINTL;
+
+struct SIZEL {
+  LONG cx;
+  LONG cy;
+};
+typedef SIZEL* PSIZEL;
+
+struct RECTL {
+  LONG xLeft;
+  LONG yBottom;
+  LONG xRight;
+  LONG yTop;
+};
+typedef RECTL* PRECTL;
+
+// The container's date and time records.
+struct CDATE {
+  UCHAR day;
+  UCHAR month;
+  USHORT year;
+};
+typedef CDATE* PCDATE;
+
+struct CTIME {
+  UCHAR hours;
+  UCHAR minutes;
+  UCHAR seconds;
+  UCHAR ucReserved;
+};
+typedef CTIME* PCTIME;
 
 #ifndef TRUE
 #define TRUE 1
@@ -75,15 +116,26 @@ enum : APIRET {
   ERROR_PATH_NOT_FOUND = 3,
   ERROR_ACCESS_DENIED = 5,
   ERROR_INVALID_HANDLE = 6,
-  ERROR_NOT_ENOUGH_MEMORY = 8,
+  ERROR_NOT_ENOUGH_MEMORY = 8,   // also: no OS thread could be started
   ERROR_INVALID_DATA = 13,
   ERROR_INVALID_PARAMETER = 87,
+  ERROR_NOT_FROZEN = 90,             // DosResumeThread of a thread not suspended
   ERROR_BUFFER_OVERFLOW = 111,
   ERROR_INSUFFICIENT_BUFFER = 122,
   ERROR_INVALID_NAME = 123,
+  ERROR_SEM_NOT_FOUND = 187,         // no semaphore of that name exists
   ERROR_DUPLICATE_NAME = 285,
+  ERROR_NOT_OWNER = 288,             // a mutex released by a thread that does not own it
+  ERROR_TOO_MANY_OPENS = 291,        // a named semaphore is open in too many processes
   ERROR_THREAD_NOT_TERMINATED = 294,
+  ERROR_TOO_MANY_POSTS = 298,        // an event semaphore's post count is at its limit
+  ERROR_ALREADY_POSTED = 299,        // posted again before a reset (the post still counts)
+  ERROR_ALREADY_RESET = 300,         // reset while not posted
+  ERROR_SEM_BUSY = 301,              // closed while owned or waited on
   ERROR_INVALID_PROCID = 303,        // no live process has this id
+  ERROR_INVALID_PDELTA = 304,        // a priority delta outside -31..31
+  ERROR_INVALID_PCLASS = 305,        // a priority class above 4
+  ERROR_INVALID_SCOPE = 306,         // a priority scope above 2
   ERROR_INVALID_THREADID = 309,
   ERROR_CRITSEC_UNDERFLOW = 311,     // DosExitCritSec by a thread not inside it
   ERROR_MR_MSG_TOO_LONG = 316,
@@ -102,6 +154,12 @@ enum : APIRET {
   ERROR_NLS_NO_COUNTRY = 396,        // a country or code page other than the current one
   ERROR_INVALID_ADDRESS = 487,       // the address is no shared block's base
   ERROR_TIMEOUT = 640,
+};
+
+// Whether a call that can wait (DosWaitThread, DosReadQueue) waits.
+enum : BOOL {
+  DCWW_WAIT = 0,
+  DCWW_NOWAIT = 1,
 };
 
 #endif

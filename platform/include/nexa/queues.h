@@ -17,11 +17,8 @@ enum : ULONG {
   QUE_PRIORITY = 2,  // highest priority first, first in first out among equals
 };
 
-// Whether DosReadQueue waits for an element.
-enum : BOOL {
-  DCWW_WAIT = 0,
-  DCWW_NOWAIT = 1,
-};
+// Whether DosReadQueue waits for an element: DCWW_WAIT or DCWW_NOWAIT
+// (nexa/base.h).
 
 // What the reader learns of the writer of an element.
 struct REQUESTDATA {

@@ -47,8 +47,19 @@ std::string hostPath(const char* path);
 // ---- Counts ------------------------------------------------------------
 // Threads that hold a platform record now.
 ULONG liveThreadCount();
+// What a thread is doing now: so that a test can wait until another thread
+// has reached a wait (polling, since the answer may change at once).
+enum class ThreadState {
+  ended,      // no live thread has the id
+  running,
+  waiting,    // blocked at a wait point: sleeping, waiting for a thread, a semaphore, a queue
+  suspended,  // stopped by DosSuspendThread, or created suspended
+};
+ThreadState threadState(TID tid);
 // Queues that exist now.
 ULONG liveQueueCount();
+// Mutex and event semaphore handles open in this process now.
+ULONG openSemaphoreCount();
 
 // ---- Scripted peers: other processes -----------------------------------
 // Starts a foreign process and answers its id. It lives until endProcess.

@@ -72,11 +72,6 @@ BOOL WinFreeErrorInfo(PERRINFO info);
 // WinCreateWindow and WinDestroyWindow let the exception pass unchanged.
 typedef MRESULT (*PFNWP)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-struct POINTL {
-  LONG x;
-  LONG y;
-};
-
 // A message taken from a queue.
 struct QMSG {
   HWND hwnd;      // target window; 0 for a message posted to the queue itself

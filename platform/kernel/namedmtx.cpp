@@ -1,0 +1,376 @@
+#include "kernel/namedmtx.hpp"
+
+#include <nexa/kernel.h>
+
+#include "kernel/semaphores.hpp"
+#include "kernel/threadrec.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <new>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
+namespace nexa::detail {
+
+namespace {
+constexpr std::uint32_t blockMagic = 0x4E4D5458;  // "NMTX"
+constexpr std::uint32_t maxHolders = 64;
+// A blocked request wakes this often to honour kill and suspend requests:
+// a process-shared mutex cannot be woken from outside.
+constexpr auto requestSlice = std::chrono::milliseconds(20);
+// How long an open waits for a block whose creator has not yet filled it
+// before it takes the block for one whose creator died.
+constexpr int fillAttempts = 100;
+}  // namespace
+
+struct SharedMutexBlock {
+  std::uint32_t magic = 0;
+  std::uint32_t dead = 0;  // unlinked: whoever opened it just before must retry
+  pthread_mutex_t mutex;
+  // The owner: process, OS thread and platform thread, and the requests it
+  // has not yet released. Written by the owner while it holds the mutex.
+  std::atomic<std::int32_t> ownerPid{0};
+  std::atomic<std::int32_t> ownerOsThread{0};
+  std::atomic<std::uint32_t> ownerTid{0};
+  std::atomic<std::uint32_t> count{0};
+  // The processes that have the name open; changed under the file lock.
+  std::uint32_t holderCount = 0;
+  std::int32_t holders[maxHolders] = {};
+};
+
+namespace {
+
+// A whole-file write lock on the shared object: it serialises create, open
+// and close among processes. Record locks belong to the process (so a forked
+// child does not share its parent's); the threads of this process are
+// serialised by a lock of their own, taken first.
+class FileLock {
+public:
+  explicit FileLock(int fd) : threads(threadsLock()), fd(fd) { set(F_WRLCK); }
+  ~FileLock() { set(F_UNLCK); }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+private:
+  static std::mutex& threadsLock() { return *threadsLockPointer(); }
+  static std::mutex*& threadsLockPointer()
+  {
+    static auto* lock = new std::mutex;
+    return lock;
+  }
+
+public:
+  // A forked child gets a lock of its own: another thread of the parent may
+  // have held the parent's at the fork.
+  static void renewAfterFork()
+  {
+    keepAfterFork(threadsLockPointer());
+    threadsLockPointer() = new std::mutex;
+  }
+
+private:
+  void set(short type)
+  {
+    struct flock region = {};
+    region.l_type = type;
+    region.l_whence = SEEK_SET;
+    while (::fcntl(fd, F_SETLKW, &region) == -1 && errno == EINTR) {
+    }
+  }
+  std::lock_guard<std::mutex> threads;
+  int fd;
+};
+
+[[maybe_unused]] const bool forkHandlerInstalled = [] {
+  pthread_atfork(nullptr, nullptr, FileLock::renewAfterFork);
+  return true;
+}();
+
+APIRET fromErrno(int error)
+{
+  switch (error) {
+  case EACCES:
+  case EPERM:
+    return ERROR_ACCESS_DENIED;
+  case ENAMETOOLONG:
+  case EINVAL:
+    return ERROR_INVALID_NAME;
+  default:
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
+}
+
+bool processAlive(std::int32_t pid)
+{
+  return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+void pruneDeadHolders(SharedMutexBlock& block)
+{
+  for (std::uint32_t i = 0; i < block.holderCount;) {
+    if (processAlive(block.holders[i]))
+      ++i;
+    else
+      block.holders[i] = block.holders[--block.holderCount];
+  }
+}
+
+void removeHolder(SharedMutexBlock& block, std::int32_t pid)
+{
+  auto end = block.holders + block.holderCount;
+  auto it = std::find(block.holders, end, pid);
+  if (it != end)
+    *it = block.holders[--block.holderCount];
+}
+
+void initialise(SharedMutexBlock* block)
+{
+  new (block) SharedMutexBlock;
+  pthread_mutexattr_t attributes;
+  pthread_mutexattr_init(&attributes);
+  pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
+  pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
+  pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
+  pthread_mutex_init(&block->mutex, &attributes);
+  pthread_mutexattr_destroy(&attributes);
+  block->magic = blockMagic;
+}
+
+timespec realtimeIn(std::chrono::steady_clock::duration wait)
+{
+  timespec now;
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+  now.tv_sec += nanoseconds / 1000000000;
+  now.tv_nsec += nanoseconds % 1000000000;
+  if (now.tv_nsec >= 1000000000) {
+    now.tv_nsec -= 1000000000;
+    ++now.tv_sec;
+  }
+  return now;
+}
+
+}  // namespace
+
+std::string SharedMutex::objectName(const std::string& name)
+{
+  static const char hex[] = "0123456789ABCDEF";
+  std::string object = "/nexa-" + std::to_string(::getuid()) + "-sem-";
+  for (unsigned char c : name) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      object += static_cast<char>(c);
+    } else {
+      object += '_';
+      object += hex[c >> 4];
+      object += hex[c & 15];
+    }
+  }
+  return object.size() > 255 ? std::string() : object;
+}
+
+SharedMutex::SharedMutex(int fd, SharedMutexBlock* block, std::string path)
+    : fd(fd), block(block), path(std::move(path))
+{
+}
+
+SharedMutex::~SharedMutex()
+{
+  {
+    FileLock lock(fd);
+    removeHolder(*block, ::getpid());
+    pruneDeadHolders(*block);
+    if (block->holderCount == 0) {
+      block->dead = 1;
+      ::shm_unlink(path.c_str());
+    }
+  }
+  ::munmap(block, sizeof(SharedMutexBlock));
+  ::close(fd);
+}
+
+APIRET SharedMutex::create(const std::string& name, std::shared_ptr<SharedMutex>& made)
+{
+  return attach(objectName(name), true, made);
+}
+
+APIRET SharedMutex::open(const std::string& name, std::shared_ptr<SharedMutex>& opened)
+{
+  return attach(objectName(name), false, opened);
+}
+
+APIRET SharedMutex::attach(const std::string& path, bool create, std::shared_ptr<SharedMutex>& result)
+{
+  if (path.empty())
+    return ERROR_INVALID_NAME;
+  for (int attempt = 1;; ++attempt) {
+    bool made = false;
+    int fd = -1;
+    if (create) {
+      fd = ::shm_open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      made = fd >= 0;
+      if (!made && errno != EEXIST)
+        return fromErrno(errno);
+    }
+    if (fd < 0) {
+      fd = ::shm_open(path.c_str(), O_RDWR | O_CLOEXEC, 0);
+      if (fd < 0 && errno == ENOENT && create)
+        continue;  // unlinked meanwhile: create it
+      if (fd < 0)
+        return errno == ENOENT ? ERROR_SEM_NOT_FOUND : fromErrno(errno);
+    }
+    std::unique_ptr<FileLock> lock(new FileLock(fd));
+    struct stat status = {};
+    ::fstat(fd, &status);
+    bool filled = static_cast<std::size_t>(status.st_size) >= sizeof(SharedMutexBlock);
+    if (!made && !filled && attempt < fillAttempts) {
+      lock.reset();
+      ::close(fd);
+      ::usleep(1000);  // its creator has not filled it yet
+      continue;
+    }
+    if (!filled && ::ftruncate(fd, sizeof(SharedMutexBlock)) != 0) {
+      APIRET rc = fromErrno(errno);
+      if (made)
+        ::shm_unlink(path.c_str());
+      lock.reset();
+      ::close(fd);
+      return rc;
+    }
+    void* mapped = ::mmap(nullptr, sizeof(SharedMutexBlock), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (mapped == MAP_FAILED) {
+      APIRET rc = fromErrno(errno);
+      lock.reset();
+      ::close(fd);
+      return rc;
+    }
+    auto* block = static_cast<SharedMutexBlock*>(mapped);
+    auto giveUp = [&](APIRET rc) {
+      lock.reset();
+      ::munmap(mapped, sizeof(SharedMutexBlock));
+      ::close(fd);
+      return rc;
+    };
+    if (!made) {
+      if (filled && block->dead) {
+        if (create)
+          continue;
+        return giveUp(ERROR_SEM_NOT_FOUND);
+      }
+      if (filled && block->magic == blockMagic)
+        pruneDeadHolders(*block);
+      if (filled && block->magic == blockMagic && block->holderCount > 0) {
+        if (create)
+          return giveUp(ERROR_DUPLICATE_NAME);
+      } else if (create) {
+        made = true;  // every process that had it died without closing it
+      } else {
+        block->dead = 1;
+        ::shm_unlink(path.c_str());
+        return giveUp(ERROR_SEM_NOT_FOUND);
+      }
+    }
+    if (made)
+      initialise(block);
+    if (block->holderCount == maxHolders)
+      return giveUp(ERROR_TOO_MANY_OPENS);
+    block->holders[block->holderCount++] = ::getpid();
+    lock.reset();
+    result.reset(new SharedMutex(fd, block, path));
+    return NO_ERROR;
+  }
+}
+
+void SharedMutex::claim(int lockResult)
+{
+  if (lockResult == EOWNERDEAD) {
+    // The owner died holding it: the mutex is ours once made consistent,
+    // with one request; the dead owner's requests are void.
+    pthread_mutex_consistent(&block->mutex);
+    block->count = 0;
+  }
+  if (block->count == 0) {
+    block->ownerPid = ::getpid();
+    block->ownerOsThread = ::gettid();
+    block->ownerTid = currentThread().tid;
+  }
+  ++block->count;
+}
+
+APIRET SharedMutex::request(ULONG timeout)
+{
+  using clock = std::chrono::steady_clock;
+  bool forever = timeout == SEM_INDEFINITE_WAIT;
+  auto deadline = clock::now() + std::chrono::milliseconds(timeout);
+  for (;;) {
+    honourRequests();
+    int rc = pthread_mutex_trylock(&block->mutex);
+    if (rc == EBUSY && timeout != SEM_IMMEDIATE_RETURN) {
+      auto slice = forever ? clock::duration(requestSlice)
+                           : std::min<clock::duration>(requestSlice, deadline - clock::now());
+      timespec until = realtimeIn(std::max(slice, clock::duration::zero()));
+      ++waiters;
+      {
+        BlockedHere blocked;
+        rc = pthread_mutex_timedlock(&block->mutex, &until);
+      }
+      --waiters;
+#if defined(__SANITIZE_THREAD__)
+      // The sanitizer's timed lock counts only a plain success as locking.
+      if (rc == EOWNERDEAD) {
+        __tsan_mutex_pre_lock(&block->mutex, 0);
+        __tsan_mutex_post_lock(&block->mutex, 0, 0);
+      }
+#endif
+    }
+    if (rc == 0 || rc == EOWNERDEAD) {
+      claim(rc);
+      return NO_ERROR;
+    }
+    if (rc == EBUSY)
+      return ERROR_TIMEOUT;
+    if (rc != ETIMEDOUT)
+      return ERROR_INVALID_HANDLE;
+    if (!forever && clock::now() >= deadline)
+      return ERROR_TIMEOUT;
+  }
+}
+
+APIRET SharedMutex::release()
+{
+  if (block->count == 0 || block->ownerPid != ::getpid() || block->ownerOsThread != ::gettid())
+    return ERROR_NOT_OWNER;
+  if (--block->count == 0) {
+    block->ownerPid = 0;
+    block->ownerOsThread = 0;
+    block->ownerTid = 0;
+  }
+  pthread_mutex_unlock(&block->mutex);
+  return NO_ERROR;
+}
+
+void SharedMutex::releaseAllOfCaller()
+{
+  while (release() == NO_ERROR) {
+  }
+}
+
+bool SharedMutex::busyHere() const
+{
+  return (block->count != 0 && block->ownerPid == ::getpid()) || waiters != 0;
+}
+
+}  // namespace nexa::detail
