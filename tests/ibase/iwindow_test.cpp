@@ -210,15 +210,16 @@ protected:
   // and note the marker.
   void attach(IWindow& window)
   {
-    handler.action = [this](IEvent& event) {
+    handler->action = [this](IEvent& event) {
       if (event.id() == destroyRequest)
         WinDestroyWindow(static_cast<HWND>(event.parameter1().asULong()));
       markers += event.id() == marker;
       return true;
     };
-    handler.handleEventsFor(&window);
+    handler->handleEventsFor(&window);
   }
-  Recorder handler{"frame", log, nullptr, 0};
+  // Held through a pointer: a fixture's destructor may not raise.
+  std::unique_ptr<Recorder> handler = std::make_unique<Recorder>("frame", log);
   int markers = 0;
 };
 
