@@ -22,5 +22,8 @@
 #include <ierrinfo.hpp>
 #include <iavlkss.hpp>
 #include <ilnseq.hpp>
+#include <ievent.hpp>
+#include <ihandler.hpp>
+#include <iwindow.hpp>
 
 #endif
