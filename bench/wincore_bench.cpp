@@ -61,23 +61,24 @@ const Windows& windows()
   return made;
 }
 
-void PlainWindowSend(benchmark::State& state)
+// Same-thread sends of WM_COMMAND to the window, each with a new parameter.
+void sendCommands(benchmark::State& state, HWND window)
 {
-  const HWND window = windows().plain;
   MPARAM i = 0;
   for (auto _ : state)
     benchmark::DoNotOptimize(WinSendMsg(window, WM_COMMAND, ++i, 0));
   state.SetItemsProcessed(state.iterations());
 }
+
+void PlainWindowSend(benchmark::State& state)
+{
+  sendCommands(state, windows().plain);
+}
 BENCHMARK(PlainWindowSend);
 
 void LibraryWindowSend(benchmark::State& state)
 {
-  const HWND window = windows().library;
-  MPARAM i = 0;
-  for (auto _ : state)
-    benchmark::DoNotOptimize(WinSendMsg(window, WM_COMMAND, ++i, 0));
-  state.SetItemsProcessed(state.iterations());
+  sendCommands(state, windows().library);
 }
 BENCHMARK(LibraryWindowSend);
 
