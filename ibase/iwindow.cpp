@@ -61,13 +61,12 @@ IWindow::IWindow(const IWindowHandle& hwnd) : IWindow()
 IWindow::IWindow(unsigned long id, IWindow* parentDialog) : IWindow()
 {
   flags &= ~autoDestroyWindow;
-  IASSERTPARM(id!=0 && parentDialog!=0, sourceName,
-              "IWindow::IWindow(unsigned long,IWindow*)");
-  IWindowHandle item = handleWithId(id, parentDialog->handle());
-  if (item == 0)
-    ITHROWGUIERROR("WinWindowFromID", sourceName, "IWindow::IWindow(unsigned long,IWindow*)",
-                   IExceptionHelper::accessError, IException::recoverable);
-  adopt(item);
+  try {
+    startHandlingEventsFor(id, parentDialog);
+  } catch (...) {
+    abandonBinding();
+    throw;
+  }
 }
 
 void IWindow::adopt(const IWindowHandle& windowHandle)
@@ -75,12 +74,17 @@ void IWindow::adopt(const IWindowHandle& windowHandle)
   try {
     startHandlingEventsFor(windowHandle);
   } catch (...) {
-    // The object never came to be: it must not stay findable, and losing it
-    // must not end the thread's message loop.
-    flags &= ~primaryWindow;
-    leaveAndDropEmptySet();
+    abandonBinding();
     throw;
   }
+}
+
+void IWindow::abandonBinding()
+{
+  // The object never came to be: it must not stay findable, and losing it
+  // must not end the thread's message loop.
+  flags &= ~primaryWindow;
+  leaveAndDropEmptySet();
 }
 
 IWindow& IWindow::startHandlingEventsFor(const IWindowHandle& windowHandle)

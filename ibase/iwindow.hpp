@@ -219,6 +219,7 @@ private:
   // The adopting constructors' binding: a failure takes the object out of
   // the set again before it passes on, since no destructor will run.
   void adopt(const IWindowHandle& windowHandle);
+  void abandonBinding();
   void applyPrimaryRule(HWND parentHandle, HWND ownerHandle);
   // Leaves the set and deletes the thread's set once it is empty.
   void leaveAndDropEmptySet();
