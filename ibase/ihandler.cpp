@@ -8,7 +8,7 @@
 
 #include <nexa/win.h>
 
-IHandler::IHandler() : state(enabledState), windowCount(0) {}
+IHandler::IHandler() : IHandlerState{enabledState, 0} {}
 
 IHandler::~IHandler()
 {

@@ -24,7 +24,18 @@
 class IEvent;
 class IWindow;
 
-class IHandler : public IVBase {
+// The handler's two words. They sit in a base of their own so that
+// dispatch can read the state that a handler's destructor left behind
+// without treating the remains as a live IHandler.
+struct IHandlerState {
+  // 1 enabled, 0 disabled, 0x0FFFFFFF dead (the destructor has run).
+  std::int32_t state;
+  // The handler lists that hold this handler; 0 means none. Destroying a
+  // window leaves it unchanged, so a count above 0 may overstate.
+  std::uint32_t windowCount;
+};
+
+class IHandler : public IVBase, private IHandlerState {
 public:
   IHandler();
   // Marks the handler dead and detaches it from every window of the
@@ -61,11 +72,6 @@ private:
 
   IHandler(const IHandler&) = delete;
   IHandler& operator=(const IHandler&) = delete;
-
-  std::int32_t state;
-  // The handler lists that hold this handler; 0 means none. Destroying a
-  // window leaves it unchanged, so a count above 0 may overstate.
-  std::uint32_t windowCount;
 };
 
 #endif

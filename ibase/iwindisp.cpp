@@ -198,7 +198,8 @@ IBase::Boolean IWindow::walkHandlers(IEvent& event, DispatchFrame& frame)
   while (!handled && next.isValid()) {
     IHandler* handler = list.elementAt(next);
     list.setToNext(next);
-    if (handler->state == IHandler::enabledState) {
+    const std::int32_t state = static_cast<const IHandlerState&>(*handler).state;
+    if (state == IHandler::enabledState) {
       try {
         handled = handler->dispatchHandlerEvent(event);
       } catch (IException& exception) {
@@ -208,7 +209,7 @@ IBase::Boolean IWindow::walkHandlers(IEvent& event, DispatchFrame& frame)
           throw;
         }
       }
-    } else if (handler->state != IHandler::disabledState) {
+    } else if (state != IHandler::disabledState) {
       // A destroyed handler that a window of this thread still holds.
       IInvalidRequest dead(IBase::messageText(56), 56, IException::recoverable);
       if (!handleException(dead, event)) {

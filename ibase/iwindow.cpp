@@ -490,16 +490,23 @@ IPrivateResource& IWindow::windowSetLock()
   return *lock;
 }
 
+// A thread without a set has no objects: a lookup makes none, since only the
+// destructor of a thread's last window object frees it.
 IWindow* IWindow::windowWithHandle(const IWindowHandle& handle)
 {
-  WindowSet* set = windowSet();
+  WindowSet* set = IThread::current().windowList();
+  if (!set)
+    return nullptr;
   WindowSet::Cursor cursor(*set);
   return set->locateElementWithKey(handle, cursor) ? set->elementAt(cursor) : nullptr;
 }
 
 IWindow* IWindow::windowWithId(unsigned long id, const IWindow* owner)
 {
-  WindowSet& set = *windowSet();
+  WindowSet* existing = IThread::current().windowList();
+  if (!existing)
+    return nullptr;
+  WindowSet& set = *existing;
   WindowSet::Cursor cursor(set);
   for (set.setToFirst(cursor); cursor.isValid(); set.setToNext(cursor)) {
     IWindow* window = set.elementAt(cursor);

@@ -21,6 +21,15 @@ void* operator new(std::size_t size)
     return p;
   throw std::bad_alloc();
 }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+  ++allocount::allocations;
+  return std::malloc(size ? size : 1);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+  std::free(p);
+}
 void operator delete(void* p) noexcept
 {
   std::free(p);
