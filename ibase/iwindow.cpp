@@ -36,6 +36,18 @@ IString hexBytes(std::uint64_t value)
   return IString(digits);
 }
 
+// The name and text of the exception being handled, for the trace.
+IString failureText()
+{
+  try {
+    throw;
+  } catch (const IException& exception) {
+    return IString(exception.name()) + ": " + exception.text();
+  } catch (...) {
+    return "an exception that is no IException";
+  }
+}
+
 HAB currentAnchorBlock()
 {
   return static_cast<HAB>(IThread::current().anchorBlock());
@@ -175,12 +187,13 @@ IWindow::~IWindow() noexcept(false)
                          IExceptionHelper::accessError, IException::recoverable);
       }
     }
-  } catch (const IException& exception) {
-    // The object is gone whatever failed: it must not stay findable.
+  } catch (...) {
+    // The object is gone whatever failed (also an exception that a window
+    // procedure let out of WinDestroyWindow): it must not stay findable.
     leaveAndDropEmptySet();
     if (std::uncaught_exceptions() == 0)
       throw;
-    ITRACE_TEXT(IString(exception.name()) + " while unwinding: " + exception.text());
+    ITRACE_TEXT(IString("IWindow::~IWindow() while unwinding: ") + failureText());
     return;
   }
   leaveAndDropEmptySet();
