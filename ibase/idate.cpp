@@ -186,6 +186,15 @@ IString IDate::text(const char* format) const
 {
   Parts date = parts();
   std::tm record = normalizedTimeRecord(date.year - 1900, date.month - 1, date.day, 0, 0, 0);
+  // mktime counts every year in the Gregorian calendar: it would move a
+  // Julian leap day such as 29 February 1700 to 1 March and give Julian dates
+  // other week days. The date, its week day and its day of the year are this
+  // calendar's.
+  record.tm_year = date.year - 1900;
+  record.tm_mon = date.month - 1;
+  record.tm_mday = date.day;
+  record.tm_wday = (dayOfWeek() + 1) % 7;  // the record counts from Sunday
+  record.tm_yday = dayOfYear() - 1;
   std::size_t room = (format ? std::strlen(format) : 0) + 3;
   return IString(formatTimeRecord(format, record, room).c_str());
 }

@@ -4,6 +4,8 @@
 #define VOSKUI_HPP
 
 #include <iversion.hpp>
+#include <itrace.hpp>
+#include <iinit.hpp>
 #include <idbcsbuf.hpp>
 #include <izbstr.hpp>
 #include <ipoint.hpp>

@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <mutex>
 #include <new>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -164,12 +166,65 @@ timespec realtimeIn(std::chrono::steady_clock::duration wait)
   return now;
 }
 
+std::string objectPrefix()
+{
+  return "/nexa-" + std::to_string(::getuid()) + "-sem-";
+}
+
+// Unlinks the shared object `name` (in the /dev/shm directory, without the
+// leading "/") when every process that had it open has died.
+void unlinkIfStale(const std::string& name)
+{
+  std::string path = "/" + name;
+  int fd = ::shm_open(path.c_str(), O_RDWR | O_CLOEXEC, 0);
+  if (fd < 0)
+    return;
+  {
+    FileLock lock(fd);
+    struct stat status = {};
+    ::fstat(fd, &status);
+    if (static_cast<std::size_t>(status.st_size) >= sizeof(SharedMutexBlock)) {
+      void* mapped = ::mmap(nullptr, sizeof(SharedMutexBlock), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+      if (mapped != MAP_FAILED) {
+        auto* block = static_cast<SharedMutexBlock*>(mapped);
+        if (block->magic == blockMagic && !block->dead) {
+          pruneDeadHolders(*block);
+          if (block->holderCount == 0) {
+            block->dead = 1;
+            ::shm_unlink(path.c_str());
+          }
+        }
+        ::munmap(mapped, sizeof(SharedMutexBlock));
+      }
+    }
+  }
+  ::close(fd);
+}
+
+// Named mutexes of processes that died without closing them stay in the
+// system; the first process to use a name afterwards removes every such
+// object of the user, so that they do not pile up across runs.
+void sweepStaleObjects()
+{
+  std::string prefix = objectPrefix().substr(1);
+  DIR* directory = ::opendir("/dev/shm");
+  if (!directory)
+    return;
+  std::vector<std::string> names;
+  while (dirent* entry = ::readdir(directory))
+    if (std::string(entry->d_name).compare(0, prefix.size(), prefix) == 0)
+      names.push_back(entry->d_name);
+  ::closedir(directory);
+  for (const std::string& name : names)
+    unlinkIfStale(name);
+}
+
 }  // namespace
 
 std::string SharedMutex::objectName(const std::string& name)
 {
   static const char hex[] = "0123456789ABCDEF";
-  std::string object = "/nexa-" + std::to_string(::getuid()) + "-sem-";
+  std::string object = objectPrefix();
   for (unsigned char c : name) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
       object += static_cast<char>(c);
@@ -216,6 +271,8 @@ APIRET SharedMutex::attach(const std::string& path, bool create, std::shared_ptr
 {
   if (path.empty())
     return ERROR_INVALID_NAME;
+  static std::once_flag swept;
+  std::call_once(swept, sweepStaleObjects);
   for (int attempt = 1;; ++attempt) {
     bool made = false;
     int fd = -1;
@@ -303,9 +360,10 @@ void SharedMutex::claim(int lockResult)
     block->count = 0;
   }
   if (block->count == 0) {
-    block->ownerPid = ::getpid();
-    block->ownerOsThread = ::gettid();
-    block->ownerTid = currentThread().tid;
+    ThreadRecord& self = currentThread();
+    block->ownerPid = static_cast<std::int32_t>(currentProcessId());
+    block->ownerOsThread = self.osThread;
+    block->ownerTid = self.tid;
   }
   ++block->count;
 }
@@ -351,7 +409,8 @@ APIRET SharedMutex::request(ULONG timeout)
 
 APIRET SharedMutex::release()
 {
-  if (block->count == 0 || block->ownerPid != ::getpid() || block->ownerOsThread != ::gettid())
+  if (block->count == 0 || block->ownerPid != static_cast<std::int32_t>(currentProcessId()) ||
+      block->ownerOsThread != currentThread().osThread)
     return ERROR_NOT_OWNER;
   if (--block->count == 0) {
     block->ownerPid = 0;
@@ -370,7 +429,8 @@ void SharedMutex::releaseAllOfCaller()
 
 bool SharedMutex::busyHere() const
 {
-  return (block->count != 0 && block->ownerPid == ::getpid()) || waiters != 0;
+  return (block->count != 0 && block->ownerPid == static_cast<std::int32_t>(currentProcessId())) ||
+         waiters != 0;
 }
 
 }  // namespace nexa::detail

@@ -4,8 +4,9 @@
 // The shared block holds a process-shared, robust, recursive pthread mutex,
 // who owns it, and the ids of the processes that have the name open. The
 // block is unlinked when the last of those processes closes it, so nothing
-// outlives its users; a block whose processes all died without closing is
-// found stale and replaced by the next create (or removed by an open).
+// outlives its users; a block whose processes all died without closing it is
+// removed by the first process that uses a named mutex afterwards (and a
+// create or open of its name treats it as gone).
 #ifndef NEXA_KERNEL_NAMEDMTX_HPP
 #define NEXA_KERNEL_NAMEDMTX_HPP
 

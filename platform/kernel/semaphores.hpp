@@ -35,24 +35,30 @@ bool waitToClaim(std::mutex& mutex, std::condition_variable_any& changed, ULONG 
                  ULONG& waiters, Claim claim)
 {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
+  honourRequests();
   for (;;) {
-    honourRequests();
-    auto token = interruptToken();
     std::unique_lock lock(mutex);
     if (claim())
       return true;
     if (timeout == SEM_IMMEDIATE_RETURN)
       return false;
-    ++waiters;
-    BlockedHere blocked;
-    bool claimed = timeout == SEM_INDEFINITE_WAIT
-                       ? changed.wait(lock, token, claim)
-                       : changed.wait_until(lock, token, deadline, claim);
-    --waiters;
+    // Taken after the check: a request that came since has already stopped
+    // this token, so the wait below returns at once.
+    auto token = interruptToken();
+    bool claimed;
+    {
+      ++waiters;
+      BlockedHere blocked;
+      claimed = timeout == SEM_INDEFINITE_WAIT ? changed.wait(lock, token, claim)
+                                               : changed.wait_until(lock, token, deadline, claim);
+      --waiters;
+    }
     if (claimed)
       return true;
     if (!token.stop_requested())
       return false;
+    lock.unlock();
+    honourRequests();
   }
 }
 

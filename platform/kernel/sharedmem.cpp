@@ -79,7 +79,8 @@ bool readSharedBlock(const void* base, PID pid, std::string& bytes)
   if (!block)
     return false;
   auto access = block->access.find(pid);
-  if (access == block->access.end() || !(access->second & PAG_READ))
+  // Write access includes reading.
+  if (access == block->access.end() || !(access->second & (PAG_READ | PAG_WRITE)))
     return false;
   bytes.assign(static_cast<const char*>(base), block->size);
   return true;

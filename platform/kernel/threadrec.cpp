@@ -90,8 +90,8 @@ void threadEnded(const std::shared_ptr<ThreadRecord>& record)
 void recordKeyDestructor(void* value)
 {
   std::unique_ptr<std::shared_ptr<ThreadRecord>> owner(static_cast<std::shared_ptr<ThreadRecord>*>(value));
+  threadEnded(*owner);  // still the current record: releasing mutexes asks for it
   current = nullptr;
-  threadEnded(*owner);
 }
 
 pthread_key_t recordKey()
@@ -110,12 +110,15 @@ bool isMainThread()
   return ::gettid() == ::getpid();
 }
 
+std::atomic<PID> osProcess{0};  // 0 until first asked
+
 // A forked child has one thread, the one that forked, which is its main
 // thread: it becomes thread 1 of the child's own registry.
 void forkPrepare() { registry().mutex.lock(); }
 void forkParent() { registry().mutex.unlock(); }
 void forkChild()
 {
+  osProcess = static_cast<PID>(::getpid());
   auto& threads = registry();
   std::shared_ptr<ThreadRecord> self;
   for (auto& [tid, record] : threads.live)
@@ -126,6 +129,7 @@ void forkChild()
   if (self) {
     self->tid = 1;
     self->tib.tib_tid = 1;
+    self->osThread = ::gettid();
     self->pid = currentProcessId();
     self->endsSeen = threads.endCount();
     threads.live[1] = self;
@@ -149,6 +153,7 @@ std::shared_ptr<ThreadRecord> makeThreadRecord(bool suspended)
     record = threads.make(false);
   }
   record->suspended = suspended;
+  record->requestPending = suspended;
   return record;
 }
 
@@ -161,6 +166,7 @@ void discardThreadRecord(const std::shared_ptr<ThreadRecord>& record)
 
 void adoptThreadRecord(std::shared_ptr<ThreadRecord> record)
 {
+  record->osThread = ::gettid();
   current = record.get();
   pthread_setspecific(recordKey(), new std::shared_ptr<ThreadRecord>(std::move(record)));
 }
@@ -199,7 +205,12 @@ std::vector<std::shared_ptr<ThreadRecord>> liveThreads()
 
 PID currentProcessId()
 {
-  return static_cast<PID>(::getpid());
+  PID pid = osProcess.load(std::memory_order_relaxed);
+  if (pid == 0) {
+    pid = static_cast<PID>(::getpid());
+    osProcess.store(pid, std::memory_order_relaxed);
+  }
+  return pid;
 }
 
 ULONG liveThreadCount()
@@ -302,6 +313,8 @@ APIRET waitForThread(TID* tid, bool wait)
 void honourRequests()
 {
   ThreadRecord& self = currentThread();
+  if (!self.requestPending.load(std::memory_order_acquire))
+    return;
   std::unique_lock lock(self.control);
   for (;;) {
     if (self.interrupt.stop_requested())
@@ -310,8 +323,10 @@ void honourRequests()
       lock.unlock();
       endCallingThread(0);
     }
-    if (!self.suspended)
+    if (!self.suspended) {
+      self.requestPending = false;
       return;
+    }
     self.inSuspension = true;
     self.wake.wait(lock);
     self.inSuspension = false;

@@ -41,11 +41,15 @@ struct ThreadRecord {
   // Unique for the life of the process, unlike the id: the owner of a
   // private mutex semaphore is known by it.
   std::uint64_t serial = 0;
+  int osThread = 0;  // the OS thread id, once the thread has run
 
   // ---- Requests from other threads (guarded by `control`) ----
   std::mutex control;
   bool killRequested = false;
   bool suspended = false;
+  // Set with either request, cleared once the thread has honoured them all:
+  // lets a wait point skip the lock while nothing is asked of the thread.
+  std::atomic<bool> requestPending{false};
   // Stop is requested on it whenever a kill or suspend request arrives, so
   // that a wait in progress wakes. The thread replaces it once it has
   // honoured the requests (honourRequests).
@@ -71,7 +75,8 @@ struct ThreadRecord {
 // The calling thread's record, made on first use.
 ThreadRecord& currentThread();
 
-// The process id of this simulated process (the OS process id).
+// The process id of this simulated process (the OS process id, kept so
+// that asking costs no system call).
 PID currentProcessId();
 
 // The number of threads that hold a record now.

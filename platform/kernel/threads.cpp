@@ -175,6 +175,7 @@ APIRET DosKillThread(TID tid)
     endCallingThread(0);
   return changeThread(tid, [](ThreadRecord& target) {
     target.killRequested = true;
+    target.requestPending = true;
     target.interrupt.request_stop();
     target.wake.notify_all();
     return NO_ERROR;
@@ -187,6 +188,7 @@ APIRET DosSuspendThread(TID tid)
     return injected.rc;
   APIRET rc = changeThread(tid, [](ThreadRecord& target) {
     target.suspended = true;
+    target.requestPending = true;
     target.interrupt.request_stop();
     return NO_ERROR;
   });

@@ -109,6 +109,9 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       if ((mp1 & 0xFFFFu) == SC_CLOSE)
         postMessage(me, hwnd, WM_CLOSE, 0, 0);
       return 0;
+    case WM_PAINT:
+      validateDefault(hwnd);
+      return 0;
     case WM_QUERYWINDOWPARAMS:
     case WM_SETWINDOWPARAMS:
       return defaultWindowParams(hwnd, msg, reinterpret_cast<WNDPARAMS*>(mp1));

@@ -5,6 +5,7 @@
 #include <nexa/sim.h>
 
 #include <algorithm>
+#include <map>
 
 namespace nexa::win {
 namespace {
@@ -18,6 +19,7 @@ struct SpyState {
   };
   std::vector<Entry> log;
   unsigned long long nextSerial = 1;
+  std::map<const void*, size_t> records;  // SpyRecord: address -> size
 };
 
 SpyState& spy()
@@ -43,6 +45,20 @@ void finish(unsigned long long serial, MRESULT reply, bool threw)
 
 std::atomic<bool> spyEverything{false};
 
+SpyRecord::SpyRecord(const void* record, size_t size) : record(record)
+{
+  SpyState& state = spy();
+  std::lock_guard lock(state.mutex);
+  state.records[record] = size;
+}
+
+SpyRecord::~SpyRecord()
+{
+  SpyState& state = spy();
+  std::lock_guard lock(state.mutex);
+  state.records.erase(record);
+}
+
 MRESULT deliverSpied(Window&, PFNWP proc, HWND h, ULONG msg, MPARAM mp1, MPARAM mp2, bool sent,
                      TID from)
 {
@@ -51,7 +67,12 @@ MRESULT deliverSpied(Window&, PFNWP proc, HWND h, ULONG msg, MPARAM mp1, MPARAM 
     SpyState& state = spy();
     std::lock_guard lock(state.mutex);
     serial = state.nextSerial++;
-    state.log.push_back({{h, msg, mp1, mp2, 0, sent, from, false}, serial});
+    state.log.push_back({{h, msg, mp1, mp2, 0, sent, from, false, {}}, serial});
+    auto record = state.records.find(reinterpret_cast<const void*>(mp1));
+    if (mp1 && record != state.records.end()) {
+      auto* bytes = reinterpret_cast<const BYTE*>(mp1);
+      state.log.back().message.record.assign(bytes, bytes + record->second);
+    }
   }
   MRESULT reply;
   try {

@@ -35,7 +35,11 @@ Desktop* makeDesktop()
   desk->chunks[0].store(new Window[kChunkSize]);
   registerPredefinedClasses(*desk);
   desk->desktopWindow = makeSystemWindow(*desk, HWND_DESKTOP);
+  desk->desktopWindow->style.store(WS_VISIBLE);
+  desk->desktopWindow->cx = NEXA_SCREEN_CX;
+  desk->desktopWindow->cy = NEXA_SCREEN_CY;
   desk->objectWindow = makeSystemWindow(*desk, HWND_OBJECT);
+  initColors(*desk);
   startTime();
   return desk;
 }

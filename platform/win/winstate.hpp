@@ -111,7 +111,9 @@ struct Window {
   LONG x = 0, y = 0, cx = 0, cy = 0;
   std::string text;
   std::vector<BYTE> words;
-  std::map<ULONG, std::vector<BYTE>> presParams;  // the window's own, by id
+  bool hasUpdate = false;  // the update rectangle is not empty
+  RECTL update{};          // bounding box of what waits to be painted
+  std::map<ULONG, std::vector<BYTE>> presParams;  // the window's own values by id
 };
 
 constexpr ULONG kChunkBits = 8;
@@ -143,9 +145,16 @@ struct Desktop {
   HMQ nextQueue = 0x100;
   std::map<HENUM, Enumeration> enumerations;
   HENUM nextEnumeration = 1;
+  std::map<HPS, HWND> presSpaces;  // WinGetPS: the window each space draws into
+  HPS nextPresSpace = 1;
 
   Window* desktopWindow = nullptr;
   Window* objectWindow = nullptr;
+
+  HWND focus = 0;   // may name a window destroyed since: check before use
+  HWND active = 0;  // likewise
+  std::array<LONG, SYSCLR_CSYSMAX - SYSCLR_CSYSMIN + 1> sysColors{};  // by index - SYSCLR_CSYSMIN
+  std::array<LONG, 16> palette{};  // the display's colour table
 };
 
 // The process's desktop, made on first use and never freed.
@@ -211,6 +220,20 @@ inline bool isPredefinedClass(PCSZ cls)
 
 // ---- Delivery (winmsg.cpp, winspy.cpp) ----
 extern std::atomic<bool> spyEverything;
+
+// While alive, the spy copies `size` bytes from `record` for every message
+// whose mp1 is that address: the platform's own messages that point at a
+// record (WM_WINDOWPOSCHANGED) get their contents logged at send time.
+class SpyRecord {
+public:
+  SpyRecord(const void* record, size_t size);
+  ~SpyRecord();
+  SpyRecord(const SpyRecord&) = delete;
+  SpyRecord& operator=(const SpyRecord&) = delete;
+
+private:
+  const void* record;
+};
 MRESULT deliverSpied(Window& w, PFNWP proc, HWND h, ULONG msg, MPARAM mp1, MPARAM mp2, bool sent,
                      TID from);
 
@@ -251,6 +274,42 @@ void destroyWindowsOf(ThreadState& me, std::exception_ptr& error);
 // WinDefWindowProc's WM_QUERYWINDOWPARAMS and WM_SETWINDOWPARAMS: the text
 // the platform keeps for every window.
 MRESULT defaultWindowParams(HWND hwnd, ULONG msg, WNDPARAMS* params);
+
+// ---- The tree (winwnd.cpp; under the desktop lock) ----
+void unlink(Window& w);
+// Links w among parent's children behind `inFront` (null: in front of all).
+void linkBehind(Window& parent, Window& w, Window* inFront);
+
+// Calls f on every live window (not the desktop and object window).
+template <class F>
+void forEachWindow(Desktop& desk, F f)
+{
+  for (ULONG slot = kFirstWindowSlot; slot < desk.nextUnusedSlot; ++slot) {
+    Window* w = slotOf(slot);
+    if (w->handle.load())
+      f(*w);
+  }
+}
+
+// ---- Positions and painting (winpos.cpp) ----
+// Under the desktop lock: the window's origin in screen coordinates (windows
+// under the object window count from (0, 0)).
+POINTL screenOrigin(const Window& w);
+// Under the desktop lock: does the window and each ancestor have WS_VISIBLE?
+bool isVisible(const Window& w);
+// Under the desktop lock: adds the rectangle (window coordinates) to the
+// update rectangle of a visible window, clipped to it, and with descendants
+// to theirs.
+void invalidateLocked(Window& w, RECTL rect, bool descendants);
+// WM_PAINT's default processing: the update rectangle goes.
+void validateDefault(HWND hwnd);
+
+// ---- Colours (winsys.cpp) ----
+// The desktop's system colours and the display's colour table at start.
+void initColors(Desktop& desk);
+// Under the desktop lock: the RGB value of a colour index (the display's
+// table, the negative CLR_ indexes, the system colours), or -1.
+LONG rgbOfIndexLocked(LONG index);
 
 // ---- Classes (winclass.cpp) ----
 // Under the desktop lock: the class a class argument names, or null.

@@ -18,28 +18,6 @@ void keepFirst(std::exception_ptr& error)
     error = std::current_exception();
 }
 
-// ---- The tree (all under the desktop lock) ----
-
-void unlink(Window& w)
-{
-  Window* parent = w.parent;
-  if (!parent)
-    return;
-  (w.prev ? w.prev->next : parent->firstChild) = w.next;
-  (w.next ? w.next->prev : parent->lastChild) = w.prev;
-  w.parent = w.next = w.prev = nullptr;
-}
-
-// Links w among parent's children behind `inFront` (null: in front of all).
-void linkBehind(Window& parent, Window& w, Window* inFront)
-{
-  w.parent = &parent;
-  w.prev = inFront;
-  w.next = inFront ? inFront->next : parent.firstChild;
-  (w.next ? w.next->prev : parent.lastChild) = &w;
-  (inFront ? inFront->next : parent.firstChild) = &w;
-}
-
 bool isAncestorOrSelf(const Window& candidate, const Window* w)
 {
   for (; w; w = w->parent) {
@@ -47,17 +25,6 @@ bool isAncestorOrSelf(const Window& candidate, const Window* w)
       return true;
   }
   return false;
-}
-
-// Calls f on every live window (not the desktop and object window).
-template <class F>
-void forEachWindow(Desktop& desk, F f)
-{
-  for (ULONG slot = kFirstWindowSlot; slot < desk.nextUnusedSlot; ++slot) {
-    Window* w = slotOf(slot);
-    if (w->handle.load())
-      f(*w);
-  }
 }
 
 Window* allocateSlot(Desktop& desk, HWND& h)
@@ -107,6 +74,7 @@ void releaseLocked(Desktop& desk, Window& w)
   w.owner = nullptr;
   w.text.clear();
   w.words.clear();
+  w.hasUpdate = false;
   w.presParams.clear();
   --desk.liveWindows;
   // A slot whose generations are used up is never used again, so an old
@@ -146,6 +114,25 @@ void destroyHere(ThreadState& me, Window& w, HWND h, std::exception_ptr& error)
 }
 
 }  // namespace
+
+void unlink(Window& w)
+{
+  Window* parent = w.parent;
+  if (!parent)
+    return;
+  (w.prev ? w.prev->next : parent->firstChild) = w.next;
+  (w.next ? w.next->prev : parent->lastChild) = w.prev;
+  w.parent = w.next = w.prev = nullptr;
+}
+
+void linkBehind(Window& parent, Window& w, Window* inFront)
+{
+  w.parent = &parent;
+  w.prev = inFront;
+  w.next = inFront ? inFront->next : parent.firstChild;
+  (w.next ? w.next->prev : parent.lastChild) = &w;
+  (inFront ? inFront->next : parent.firstChild) = &w;
+}
 
 bool destroyAny(ThreadState& me, HWND h, std::exception_ptr& error)
 {

@@ -9,6 +9,7 @@
 #include <icnrcoll.hpp>
 #include <iddecoll.hpp>
 #include <ifdlcoll.hpp>
+#include <idmcoll.hpp>
 #include <ifrmcoll.hpp>
 #include <imnucoll.hpp>
 #include <ireslcol.hpp>
@@ -31,6 +32,7 @@ static_assert(isSetOf<IResourceLibraryBitmapSet, IResourceLibraryBitmapEntry*,
 static_assert(isSetOf<IResourceLibraryPointerSet, IResourceLibraryPointerEntry*,
                       IResourceLibraryPointerEntry*>);
 static_assert(isListOf<IFrameWindowExtensionList, IFrameExtension*>);
+static_assert(isListOf<IDMOperationItemList, IReference<IDMItem>>);
 static_assert(isListOf<IMenuHandlerSubmenuList, IMenuHandlerSubmenuRecord*>);
 static_assert(isListOf<IFileDialogStringList, IString*>);
 static_assert(isSetOf<ICnrCtlContainerSet, ICnrCtl*, ICnrCtl*>);

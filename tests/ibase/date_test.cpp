@@ -198,6 +198,10 @@ TEST(Date, TextsThroughStrftime)
   EXPECT_STREQ(leapDay.text(""), "");
   EXPECT_STREQ(leapDay.text(nullptr), "");
   EXPECT_STREQ(IDate(IDate::January, 1, 1900).text("%Y-%m-%d"), "1900-01-01");
+  // Julian dates keep their day and week day, and 1752 its short count.
+  EXPECT_STREQ(IDate(IDate::February, 29, 1700).text("%d.%m.%Y %A"), "29.02.1700 Thursday");
+  EXPECT_STREQ(IDate(IDate::September, 2, 1752).text("%d %A %j"), "02 Wednesday 246");
+  EXPECT_STREQ(IDate(IDate::September, 14, 1752).text("%d %A %j"), "14 Thursday 247");
 
   EXPECT_STREQ(leapDay.monthName(), "February");
   EXPECT_STREQ(leapDay.dayName(), "Tuesday");

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 #include <nexa/kernel.h>
 
+#include "kernel/namedmtx.hpp"
+
 #include <functional>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -139,4 +143,26 @@ TEST(NamedMutexAcrossProcesses, AProcessThatDiesOwningItFreesIt)
   EXPECT_EQ(DosCloseMutexSem(mutex), NO_ERROR);
   EXPECT_EQ(DosOpenMutexSem(name.c_str(), &mutex), ERROR_SEM_NOT_FOUND)
       << "the dead child does not keep it in the system";
+}
+
+TEST(NamedMutexAcrossProcesses, ObjectsLeftByDeadProcessesAreRemovedByTheNextUser)
+{
+  const std::string name = sharedName("LEFT");
+  Forked child([&](Forked& parent) {
+    HMTX mutex;
+    parent.tell(DosCreateMutexSem(name.c_str(), &mutex, 0, TRUE));
+    return 0;  // dies with it open and owned
+  });
+  ASSERT_TRUE(child.started());
+  ASSERT_EQ(child.hear(), static_cast<int>(NO_ERROR));
+  ASSERT_EQ(child.waitForExit(), 0);
+  std::string object = nexa::detail::SharedMutex::objectName(name);
+  int fd = ::shm_open(object.c_str(), O_RDONLY, 0);
+  EXPECT_GE(fd, 0) << "the dead child could not remove it";
+  if (fd >= 0)
+    ::close(fd);
+
+  HMTX other;
+  EXPECT_EQ(DosOpenMutexSem(sharedName("NONE").c_str(), &other), ERROR_SEM_NOT_FOUND);
+  EXPECT_EQ(::shm_open(object.c_str(), O_RDONLY, 0), -1) << "this process's first use removed it";
 }

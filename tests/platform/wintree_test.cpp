@@ -103,6 +103,9 @@ TEST_F(Windows, ParentAndOwnerChangeWithoutLoops)
   EXPECT_TRUE(WinSetOwner(c, 0));
   EXPECT_EQ(WinQueryWindow(c, QW_OWNER), 0u);
   EXPECT_FALSE(WinSetParent(HWND_DESKTOP, a, FALSE));
+  EXPECT_FALSE(WinDestroyWindow(HWND_DESKTOP));
+  EXPECT_FALSE(WinDestroyWindow(HWND_OBJECT));
+  EXPECT_TRUE(WinIsWindow(0, HWND_DESKTOP));
 }
 
 TEST_F(Windows, WindowWordsKeepFullPointersAndRefuseIndicesOutside)

@@ -165,7 +165,7 @@ enum : ULONG {
 // process, and answers its base address in `*base`. Blocks are unnamed (a
 // name answers ERROR_INVALID_NAME) and always committed at once. The flags
 // take at least one of PAG_READ and PAG_WRITE, which become the caller's
-// access; a size of 0 or an unknown flag answers ERROR_INVALID_PARAMETER.
+// access (write access includes reading); a size of 0 or an unknown flag answers ERROR_INVALID_PARAMETER.
 APIRET DosAllocSharedMem(PPVOID base, PCSZ name, ULONG size, ULONG flags);
 
 // Gives process `pid` access (PAG_READ and/or PAG_WRITE) to the giveable

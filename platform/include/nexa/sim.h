@@ -146,6 +146,10 @@ struct SpiedMessage {
   bool sent;      // sent (WinSendMsg, and what the system sends) or posted (dispatched)
   TID from;       // the sending or posting thread
   bool threw;     // the procedure let an exception out
+  // The record mp1 pointed at, copied when the message was delivered, for
+  // the platform's own messages that carry one (WM_WINDOWPOSCHANGED: the new
+  // and the old SWP); empty otherwise.
+  std::vector<BYTE> record;
 };
 
 // Starts recording the messages of one window (its earlier record is
@@ -158,6 +162,13 @@ std::vector<SpiedMessage> readSpy(HWND window);
 // Stops recording the window and hands over its record. Window 0 stops all
 // recording and hands over everything.
 std::vector<SpiedMessage> stopSpy(HWND window);
+
+// ---- Graphics --------------------------------------------------------------
+// Presentation spaces (WinGetPS) not yet released.
+ULONG livePresSpaceCount();
+// Changes entry `index` (0 to 15) of the display's colour table, as another
+// display would have it; every presentation space sees the change.
+void setDisplayColor(LONG index, LONG rgb);
 
 // ---- Message loop helpers --------------------------------------------------
 // Gets and dispatches the calling thread's messages (serving sends) until

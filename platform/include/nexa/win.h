@@ -45,6 +45,9 @@
 #define PMERR_INVALID_INDEX 0x1023u         // window-word index outside the window's words
 #define PMERR_CREATE_REFUSED 0x1024u        // the window answered WM_CREATE with TRUE
 #define PMERR_QUEUE_BUSY 0x1025u            // queue destroyed while its thread waits on a send
+#define PMERR_INVALID_HPS 0x1026u           // no such presentation space
+#define PMERR_INVALID_COLOR_INDEX 0x1027u   // an index the colour table does not have
+#define PMERR_INVALID_RGB 0x1028u           // not a value 0..0xFFFFFF
 
 // The error record WinGetErrorInfo hands out: one block holding the fixed
 // part, then a table of cDetailLevel offsets (ULONG) each locating a
@@ -233,7 +236,10 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 #define BMSG_DESCENDANTS 0x0004u // all descendants of hwnd, not only its children
 #define BMSG_FRAMEONLY 0x0008u   // only windows whose class has CS_FRAME
 // Posts or sends to the children of hwnd (HWND_DESKTOP: the top-level
-// windows) in z-order, front first; hwnd itself gets nothing.
+// windows) in z-order, front first; hwnd itself gets nothing. The targets are
+// taken when the call starts; one destroyed meanwhile is passed over. An
+// exception of a procedure run on the calling thread ends the broadcast and
+// passes.
 BOOL WinBroadcastMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, ULONG flags);
 
 // ---- Window classes --------------------------------------------------------
@@ -293,8 +299,11 @@ HWND WinCreateWindow(HWND parent, PCSZ windowClass, PCSZ text, ULONG style, LONG
 // destroyed the same way, then its handle stops naming it. A window of
 // another thread is destroyed by its own thread while the caller waits. An
 // exception from a procedure passes after the destruction is complete.
+// HWND_DESKTOP and HWND_OBJECT cannot be destroyed. A thread that ends
+// without WinDestroyMsgQueue loses its windows without messages.
 BOOL WinDestroyWindow(HWND hwnd);
-// TRUE when hwnd names a window (also during its WM_DESTROY).
+// TRUE when hwnd names a window (also during its WM_DESTROY); FALSE sets
+// PMERR_INVALID_HWND, so a caller can report it like any failed call.
 BOOL WinIsWindow(HAB hab, HWND hwnd);
 // Replaces the window procedure; answers the previous one (0 on failure).
 PFNWP WinSubclassWindow(HWND hwnd, PFNWP proc);
@@ -359,17 +368,250 @@ HENUM WinBeginEnumWindows(HWND parent);
 HWND WinGetNextWindow(HENUM henum);  // 0 at the end
 BOOL WinEndEnumWindows(HENUM henum);
 
-// ---- Presentation parameters ---------------------------------------------
-#define PP_FONTNAMESIZE 15u  // the font as "<size>.<name>", NUL-terminated
-#define QPF_NOINHERIT 0x0001u  // WinQueryPresParam: the window's own value only
-// Stores the window's own value of the parameter (cbParam bytes), then sends
-// the window WM_PRESPARAMCHANGED with the id in mp1.
+// ---- Positions, sizes, z-order and visibility ------------------------------
+// One window's position request or report. No field holds an address, so the
+// record keeps its 32-bit fields; take its size from sizeof(SWP).
+struct SWP {
+  ULONG fl;               // SWP_ flags: what is requested, or the state reported
+  LONG cy;
+  LONG cx;
+  LONG y;                 // in the parent's coordinates, y growing upwards
+  LONG x;
+  HWND hwndInsertBehind;  // HWND_TOP, HWND_BOTTOM or a sibling
+  HWND hwnd;
+  ULONG ulReserved1;
+  ULONG ulReserved2;
+};
+typedef SWP* PSWP;
+
+#define SWP_SIZE 0x0001u
+#define SWP_MOVE 0x0002u
+#define SWP_ZORDER 0x0004u
+#define SWP_SHOW 0x0008u
+#define SWP_HIDE 0x0010u
+#define SWP_NOADJUST 0x0040u  // do not send WM_ADJUSTWINDOWPOS first
+
+// The desktop's size: the simulated screen.
+#define NEXA_SCREEN_CX 1024
+#define NEXA_SCREEN_CY 768
+
+// Carries out the flags in that order: size, move, z-order, show or hide
+// (both together are refused). Unless SWP_NOADJUST is given, a size or move
+// first sends WM_ADJUSTWINDOWPOS (mp1: the SWP asked for, which the window
+// may change). Then the window gets WM_WINDOWPOSCHANGED, mp1 pointing at two
+// SWP records, the new position first (fl: the flags carried out) and the
+// old one second (as WinQueryWindowPos reported it), mp2 0. It is sent
+// whenever a flag is given, also when nothing changes. A window that moves,
+// grows or appears while showing is invalidated whole; the part of the
+// parent it leaves or uncovers is invalidated too.
+BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl);
+// Sets the positions of several windows in one call. Every record's window
+// and sibling is checked first: if one is not a window, nothing changes and
+// the call fails. Then WM_ADJUSTWINDOWPOS goes to each record without
+// SWP_NOADJUST, all records are carried out, and then each window gets its
+// WM_WINDOWPOSCHANGED, in the order of the array.
+BOOL WinSetMultWindowPos(HAB hab, PSWP pswp, ULONG cswp);
+// Reports the window's position and size; fl holds SWP_SHOW or SWP_HIDE (its
+// own visibility bit) and hwndInsertBehind the sibling in front of it, or
+// HWND_TOP when it is the front-most.
+BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp);
+// (0, 0) to (cx, cy): the window in its own coordinates.
+BOOL WinQueryWindowRect(HWND hwnd, PRECTL prcl);
+// Maps cwpt points from the coordinates of hwndFrom to those of hwndTo
+// (HWND_DESKTOP: screen coordinates; windows under HWND_OBJECT count from
+// the object window's origin (0, 0)). A RECTL is two points.
+BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL pptl, LONG cwpt);
+// WinSetWindowPos with SWP_SHOW or SWP_HIDE.
+BOOL WinShowWindow(HWND hwnd, BOOL fShow);
+// TRUE when the window and all its ancestors have WS_VISIBLE.
+BOOL WinIsWindowVisible(HWND hwnd);
+// TRUE when the window is visible, lies under the desktop (not the object
+// window) and some part of it lies inside each of its ancestors. Overlapping
+// siblings are not considered.
+BOOL WinIsWindowShowing(HWND hwnd);
+// Clears (fEnable) or sets WS_DISABLED; no message.
+BOOL WinEnableWindow(HWND hwnd, BOOL fEnable);
+// TRUE when the window does not have WS_DISABLED.
+BOOL WinIsWindowEnabled(HWND hwnd);
+
+// ---- Focus and activation --------------------------------------------------
+// One focus window and one active window per desktop. The active window is
+// the top-level window (a child of the desktop) that holds the focus.
+#define WM_SETFOCUS 0x000Fu  // mp1: the other window; mp2: TRUE gaining, FALSE losing
+// WM_ACTIVATE (above): mp1 TRUE activated, FALSE deactivated; mp2 the other window.
+
+// Gives hwnd the focus (0 or HWND_DESKTOP: no window has it). In order: the
+// window losing it gets WM_SETFOCUS (new, FALSE); if the top-level ancestor
+// changes, the old active window gets WM_ACTIVATE (FALSE, new active) and
+// the new one WM_ACTIVATE (TRUE, old active); then the window gaining it gets
+// WM_SETFOCUS (old, TRUE). Nothing is sent when hwnd has the focus already.
+BOOL WinSetFocus(HWND hwndDesktop, HWND hwnd);
+// The focus window, or 0.
+HWND WinQueryFocus(HWND hwndDesktop);
+// Activates the top-level ancestor of hwnd; unless the focus lies inside it
+// already, the focus goes to that top-level window (as WinSetFocus).
+BOOL WinSetActiveWindow(HWND hwndDesktop, HWND hwnd);
+// The active top-level window, or 0.
+HWND WinQueryActiveWindow(HWND hwndDesktop);
+
+// ---- Painting --------------------------------------------------------------
+// Each window keeps an update rectangle: the bounding box of what was
+// invalidated and not yet validated. WinDefWindowProc validates it at
+// WM_PAINT. WM_PAINT goes out through WinUpdateWindow.
+
+// Adds the rectangle (null: the whole window) to the update rectangle of a
+// visible window, clipped to the window; with fIncludeDescendants the visible
+// descendants get their part of it too.
+BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeDescendants);
+// Removes the update rectangle when prcl is null or covers it whole (a
+// smaller rectangle leaves it as it is); with fIncludeChildren the children's
+// too.
+BOOL WinValidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren);
+// TRUE when the window has an update rectangle; it is stored into *prcl
+// (null accepted), else an empty rectangle.
+BOOL WinQueryUpdateRect(HWND hwnd, PRECTL prcl);
+// Sends WM_PAINT at once to the window and to each of its descendants that
+// has an update rectangle, parents before children.
+BOOL WinUpdateWindow(HWND hwnd);
+// FALSE clears WS_VISIBLE without any message, so nothing is drawn; TRUE
+// sets it again and invalidates the window with its descendants.
+BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable);
+
+// ---- Presentation parameters -----------------------------------------------
+// Values a window keeps by id. Unless QPF_NOINHERIT is given, a window
+// without a value of its own inherits the value of its owner, and so on up
+// the owner chain.
+#define PP_FOREGROUNDCOLOR 1u
+#define PP_FOREGROUNDCOLORINDEX 2u
+#define PP_BACKGROUNDCOLOR 3u
+#define PP_BACKGROUNDCOLORINDEX 4u
+#define PP_HILITEFOREGROUNDCOLOR 5u
+#define PP_HILITEFOREGROUNDCOLORINDEX 6u
+#define PP_HILITEBACKGROUNDCOLOR 7u
+#define PP_HILITEBACKGROUNDCOLORINDEX 8u
+#define PP_DISABLEDFOREGROUNDCOLOR 9u
+#define PP_DISABLEDFOREGROUNDCOLORINDEX 10u
+#define PP_DISABLEDBACKGROUNDCOLOR 11u
+#define PP_DISABLEDBACKGROUNDCOLORINDEX 12u
+#define PP_BORDERCOLOR 13u
+#define PP_BORDERCOLORINDEX 14u
+#define PP_FONTNAMESIZE 15u  // text: "size.name"
+#define PP_FONTHANDLE 16u
+#define PP_RESERVED 17u      // 0x11: not a colour or font
+#define PP_ACTIVECOLOR 18u
+#define PP_ACTIVECOLORINDEX 19u
+#define PP_INACTIVECOLOR 20u
+#define PP_INACTIVECOLORINDEX 21u
+#define PP_ACTIVETEXTFGNDCOLOR 22u
+#define PP_ACTIVETEXTFGNDCOLORINDEX 23u
+#define PP_ACTIVETEXTBGNDCOLOR 24u
+#define PP_ACTIVETEXTBGNDCOLORINDEX 25u
+#define PP_INACTIVETEXTFGNDCOLOR 26u
+#define PP_INACTIVETEXTFGNDCOLORINDEX 27u
+#define PP_INACTIVETEXTBGNDCOLOR 28u
+#define PP_INACTIVETEXTBGNDCOLORINDEX 29u
+#define PP_USER 0x8000u      // the first id for applications
+
+// WinQueryPresParam options.
+#define QPF_NOINHERIT 0x0001u      // only the window's own values
+#define QPF_ID1COLORINDEX 0x0002u  // id1 holds a colour index: answer its RGB value
+#define QPF_ID2COLORINDEX 0x0004u  // id2 likewise
+#define QPF_PURERGBCOLOR 0x0008u   // only pure colours: every RGB is one on this 32-bit display
+
+// Stores cbParam bytes as the window's value of id; then WM_PRESPARAMCHANGED
+// (mp1 id, mp2 0) is sent to the window and to every window it owns,
+// directly or further down, that inherits the value (has none of its own).
 BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam);
-// Copies at most cbBuf bytes of the first of id1 and id2 (0: none) that the
-// window has, or, without QPF_NOINHERIT, that the nearest window up its
-// owner chain has; *pulId (may be null) gets the id found. Answers the bytes
-// copied, 0 when no window has the parameter.
+// Looks for id1, then id2 (0: none), at the window and, unless QPF_NOINHERIT,
+// up its owner chain; the first window holding either answers. Copies at
+// most cbBuf bytes of the value (a colour index converted to 4 bytes of RGB
+// under QPF_ID1COLORINDEX / QPF_ID2COLORINDEX) and stores the id found in
+// *pulId (null accepted). Answers the bytes copied; 0 when none was found.
 ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbBuf, PVOID pbBuf,
                         ULONG fs);
+// Removes the window's own value of id; when it had one, the window and the
+// owned windows that inherit it get WM_PRESPARAMCHANGED as for a change.
+BOOL WinRemovePresParam(HWND hwnd, ULONG id);
+
+// ---- System colours and values ---------------------------------------------
+// System colour indexes.
+#define SYSCLR_SHADOWHILITEBGND (-50)
+#define SYSCLR_SHADOWHILITEFGND (-49)
+#define SYSCLR_SHADOWTEXT (-48)
+#define SYSCLR_ENTRYFIELD (-47)
+#define SYSCLR_MENUDISABLEDTEXT (-46)
+#define SYSCLR_MENUHILITE (-45)
+#define SYSCLR_MENUHILITEBGND (-44)
+#define SYSCLR_PAGEBACKGROUND (-43)
+#define SYSCLR_FIELDBACKGROUND (-42)
+#define SYSCLR_BUTTONLIGHT (-41)
+#define SYSCLR_BUTTONMIDDLE (-40)
+#define SYSCLR_BUTTONDARK (-39)
+#define SYSCLR_BUTTONDEFAULT (-38)
+#define SYSCLR_TITLEBOTTOM (-37)
+#define SYSCLR_SHADOW (-36)
+#define SYSCLR_ICONTEXT (-35)
+#define SYSCLR_DIALOGBACKGROUND (-34)
+#define SYSCLR_HILITEFOREGROUND (-33)
+#define SYSCLR_HILITEBACKGROUND (-32)
+#define SYSCLR_INACTIVETITLETEXTBGND (-31)
+#define SYSCLR_ACTIVETITLETEXTBGND (-30)
+#define SYSCLR_INACTIVETITLETEXT (-29)
+#define SYSCLR_ACTIVETITLETEXT (-28)
+#define SYSCLR_OUTPUTTEXT (-27)
+#define SYSCLR_WINDOWSTATICTEXT (-26)
+#define SYSCLR_SCROLLBAR (-25)
+#define SYSCLR_BACKGROUND (-24)
+#define SYSCLR_ACTIVETITLE (-23)
+#define SYSCLR_INACTIVETITLE (-22)
+#define SYSCLR_MENU (-21)
+#define SYSCLR_WINDOW (-20)
+#define SYSCLR_WINDOWFRAME (-19)
+#define SYSCLR_MENUTEXT (-18)
+#define SYSCLR_WINDOWTEXT (-17)
+#define SYSCLR_TITLETEXT (-16)
+#define SYSCLR_ACTIVEBORDER (-15)
+#define SYSCLR_INACTIVEBORDER (-14)
+#define SYSCLR_APPWORKSPACE (-13)
+#define SYSCLR_HELPBACKGROUND (-12)
+#define SYSCLR_HELPTEXT (-11)
+#define SYSCLR_HELPHILITE (-10)
+#define SYSCLR_CSYSMIN SYSCLR_SHADOWHILITEBGND
+#define SYSCLR_CSYSMAX SYSCLR_HELPHILITE
+
+// The system colour's RGB value (red bits 16-23, green 8-15, blue 0-7);
+// -1 for an index that names no system colour.
+LONG WinQuerySysColor(HWND hwndDesktop, LONG clr, LONG lReserved);
+// WinSetSysColors table formats.
+#define LCOLF_INDRGB 1u  // pairs of LONGs: system colour index, RGB value
+// Changes system colours for the whole desktop. flOptions must be 0; the
+// table holds cclrTable LONGs (an even number) of index and RGB pairs, all
+// checked before any is changed; clrFirst is not used by this format. Then
+// every top-level window gets WM_SYSCOLORCHANGE (mp1 flOptions, mp2 0), sent.
+BOOL WinSetSysColors(HWND hwndDesktop, ULONG flOptions, ULONG flFormat, LONG clrFirst,
+                     ULONG cclrTable, const LONG* pclrTable);
+
+// System values.
+#define SV_CXSIZEBORDER 4   // width of a sizing border
+#define SV_CXVSCROLL 22     // width of a vertical scroll bar
+#define SV_CYHSCROLL 23     // height of a horizontal scroll bar
+#define SV_CYVSCROLLARROW 24
+#define SV_CXHSCROLLARROW 25
+#define SV_CXBORDER 26      // width of a thin border
+#define SV_CYBORDER 27      // height of a thin border
+#define SV_CYVSLIDER 31     // length of the scroll box of a vertical bar
+#define SV_CXHSLIDER 32     // length of the scroll box of a horizontal bar
+#define SV_CXICON 0x26
+#define SV_CYICON 0x27
+#define SV_CXPOINTER 0x28
+#define SV_CYPOINTER 0x29
+// The value, or 0 for a value the system does not have.
+LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
+
+// ---- Presentation spaces ---------------------------------------------------
+// A presentation space for drawing into the window (the desktop included);
+// release it with WinReleasePS. Its colour table is the device's.
+HPS WinGetPS(HWND hwnd);
+BOOL WinReleasePS(HPS hps);
 
 #endif

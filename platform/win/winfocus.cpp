@@ -1,0 +1,133 @@
+// The focus window and the active top-level window of the desktop.
+#include "win/winstate.hpp"
+
+namespace nexa::win {
+namespace {
+
+// Under the desktop lock: h when it still names a window, else 0.
+HWND liveOrZero(HWND h)
+{
+  return h && findWindow(h) ? h : 0;
+}
+
+// Under the desktop lock: the ancestor (or w itself) that is a child of the
+// desktop; null for a window under the object window.
+Window* topLevelOf(Window* w)
+{
+  Window* desk = desktop().desktopWindow;
+  while (w && w->parent != desk)
+    w = w->parent;
+  return w;
+}
+
+struct FocusChange {
+  HWND oldFocus = 0, newFocus = 0, oldActive = 0, newActive = 0;
+};
+
+// Moves the focus and the activation, then tells the windows concerned in
+// the order the header gives. The state is changed first, so a window that
+// asks during its message sees the new state.
+void moveFocus(const FocusChange& change)
+{
+  auto [oldFocus, newFocus, oldActive, newActive] = change;
+  {
+    Desktop& desk = desktop();
+    std::lock_guard lock(desk.lock);
+    desk.focus = newFocus;
+    desk.active = newActive;
+  }
+  ThreadState& me = self();
+  if (oldFocus && oldFocus != newFocus)
+    sendMessage(me, oldFocus, WM_SETFOCUS, newFocus, FALSE);
+  if (oldActive != newActive) {
+    if (oldActive)
+      sendMessage(me, oldActive, WM_ACTIVATE, FALSE, newActive);
+    if (newActive)
+      sendMessage(me, newActive, WM_ACTIVATE, TRUE, oldActive);
+  }
+  if (newFocus && oldFocus != newFocus)
+    sendMessage(me, newFocus, WM_SETFOCUS, oldFocus, TRUE);
+}
+
+// Under the desktop lock: the window a focus call names (null for none) and
+// the present focus and active window; false with the error set when hwnd
+// names no application window.
+bool focusTarget(HWND hwnd, Window*& w, FocusChange& change)
+{
+  Desktop& desk = desktop();
+  change.oldFocus = liveOrZero(desk.focus);
+  change.oldActive = liveOrZero(desk.active);
+  w = nullptr;
+  if (hwnd == 0 || hwnd == HWND_DESKTOP)
+    return true;
+  w = findWindow(hwnd);
+  if (!w || !w->thread.load()) {
+    fail(PMERR_INVALID_HWND);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+}  // namespace nexa::win
+
+using namespace nexa::win;
+
+BOOL WinSetFocus(HWND, HWND hwnd)
+{
+  if (injectedFailure("WinSetFocus"))
+    return FALSE;
+  FocusChange change;
+  {
+    std::lock_guard lock(desktop().lock);
+    Window* w;
+    if (!focusTarget(hwnd, w, change))
+      return FALSE;
+    change.newFocus = w ? hwnd : 0;
+    if (change.newFocus == change.oldFocus)
+      return TRUE;
+    Window* top = topLevelOf(w);
+    change.newActive = top ? top->handle.load() : change.oldActive;
+  }
+  moveFocus(change);
+  return TRUE;
+}
+
+HWND WinQueryFocus(HWND)
+{
+  if (injectedFailure("WinQueryFocus"))
+    return 0;
+  std::lock_guard lock(desktop().lock);
+  return liveOrZero(desktop().focus);
+}
+
+BOOL WinSetActiveWindow(HWND, HWND hwnd)
+{
+  if (injectedFailure("WinSetActiveWindow"))
+    return FALSE;
+  FocusChange change;
+  {
+    std::lock_guard lock(desktop().lock);
+    Window* w;
+    if (!focusTarget(hwnd, w, change))
+      return FALSE;
+    Window* top = topLevelOf(w);
+    if (!top) {
+      fail(PMERR_INVALID_PARAMETER);  // no window, or one under the object window
+      return FALSE;
+    }
+    change.newActive = top->handle.load();
+    Window* focusWindow = change.oldFocus ? findWindow(change.oldFocus) : nullptr;
+    change.newFocus = topLevelOf(focusWindow) == top ? change.oldFocus : change.newActive;
+  }
+  moveFocus(change);
+  return TRUE;
+}
+
+HWND WinQueryActiveWindow(HWND)
+{
+  if (injectedFailure("WinQueryActiveWindow"))
+    return 0;
+  std::lock_guard lock(desktop().lock);
+  return liveOrZero(desktop().active);
+}

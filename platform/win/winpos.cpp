@@ -1,0 +1,469 @@
+// Positions, sizes, z-order, visibility and enabling of windows, mapping
+// points between windows, and the update rectangles that painting clears.
+#include "win/winstate.hpp"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace nexa::win {
+namespace {
+
+constexpr ULONG kPositionFlags = SWP_SIZE | SWP_MOVE | SWP_ZORDER | SWP_SHOW | SWP_HIDE | SWP_NOADJUST;
+
+RECTL rectInParent(const Window& w)
+{
+  return {w.x, w.y, w.x + w.cx, w.y + w.cy};
+}
+
+RECTL wholeOf(const Window& w)
+{
+  return {0, 0, w.cx, w.cy};
+}
+
+bool isEmpty(const RECTL& r)
+{
+  return r.xLeft >= r.xRight || r.yBottom >= r.yTop;
+}
+
+bool operator==(const RECTL& a, const RECTL& b)
+{
+  return a.xLeft == b.xLeft && a.yBottom == b.yBottom && a.xRight == b.xRight && a.yTop == b.yTop;
+}
+
+RECTL intersection(const RECTL& a, const RECTL& b)
+{
+  return {std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom), std::min(a.xRight, b.xRight),
+          std::min(a.yTop, b.yTop)};
+}
+
+RECTL shifted(const RECTL& r, LONG dx, LONG dy)
+{
+  return {r.xLeft + dx, r.yBottom + dy, r.xRight + dx, r.yTop + dy};
+}
+
+// Under the desktop lock: what WinQueryWindowPos reports.
+SWP reportLocked(const Window& w)
+{
+  SWP swp{};
+  swp.fl = (w.style.load() & WS_VISIBLE) ? SWP_SHOW : SWP_HIDE;
+  swp.cx = w.cx;
+  swp.cy = w.cy;
+  swp.x = w.x;
+  swp.y = w.y;
+  swp.hwndInsertBehind = w.prev ? w.prev->handle.load() : HWND_TOP;
+  swp.hwnd = w.handle.load();
+  return swp;
+}
+
+// Under the desktop lock: the sibling a z-order request names, or null for
+// HWND_TOP; sets `valid` false when it names nothing usable.
+Window* inFrontFor(const Window& w, HWND behind, bool& valid)
+{
+  valid = true;
+  if (behind == HWND_TOP)
+    return nullptr;
+  if (behind == HWND_BOTTOM)
+    return w.parent->lastChild == &w ? w.prev : w.parent->lastChild;
+  Window* sibling = findWindow(behind);
+  valid = sibling && sibling->parent == w.parent;
+  return sibling == &w ? w.prev : sibling;
+}
+
+// Under the desktop lock: a request names a window of an application thread,
+// known flags and, for z-order, a sibling.
+bool checkLocked(const SWP& swp)
+{
+  Window* w = findWindow(swp.hwnd);
+  if (!w || !w->thread.load()) {
+    fail(PMERR_INVALID_HWND);
+    return false;
+  }
+  if ((swp.fl & ~kPositionFlags) || ((swp.fl & SWP_SHOW) && (swp.fl & SWP_HIDE))) {
+    fail(PMERR_INVALID_FLAG);
+    return false;
+  }
+  bool valid = true;
+  if (swp.fl & SWP_ZORDER)
+    inFrontFor(*w, swp.hwndInsertBehind, valid);
+  if (!valid)
+    fail(PMERR_INVALID_HWND);
+  return valid;
+}
+
+// Under the desktop lock: carries out one checked request and invalidates
+// what it changes on the screen.
+void applyLocked(Window& w, const SWP& swp)
+{
+  const bool wasVisible = isVisible(w);
+  const RECTL before = rectInParent(w);
+  Window* const oldInFront = w.prev;
+  if (swp.fl & SWP_SIZE) {
+    w.cx = swp.cx;
+    w.cy = swp.cy;
+  }
+  if (swp.fl & SWP_MOVE) {
+    w.x = swp.x;
+    w.y = swp.y;
+  }
+  if (swp.fl & SWP_ZORDER) {
+    bool valid;
+    Window* inFront = inFrontFor(w, swp.hwndInsertBehind, valid);
+    if (valid && inFront != w.prev) {
+      Window& parent = *w.parent;
+      unlink(w);
+      linkBehind(parent, w, inFront);
+    }
+  }
+  if (swp.fl & SWP_SHOW)
+    w.style.fetch_or(WS_VISIBLE);
+  if (swp.fl & SWP_HIDE)
+    w.style.fetch_and(~WS_VISIBLE);
+
+  const bool visible = isVisible(w);
+  const bool moved = !(before == rectInParent(w));
+  if (visible && (moved || !wasVisible || oldInFront != w.prev))
+    invalidateLocked(w, wholeOf(w), true);
+  if (wasVisible && (moved || !visible) && w.parent->thread.load())
+    invalidateLocked(*w.parent, before, false);
+}
+
+// Carries out position requests: the common road of WinSetWindowPos,
+// WinSetMultWindowPos and WinShowWindow.
+BOOL setPositions(const SWP* requests, ULONG count)
+{
+  if (!requests && count) {
+    fail(PMERR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::vector<SWP> todo(requests, requests + count);
+  {
+    std::lock_guard lock(desktop().lock);
+    for (const SWP& swp : todo) {
+      if (!checkLocked(swp))
+        return FALSE;
+    }
+  }
+  ThreadState& me = self();
+  for (SWP& swp : todo) {
+    if ((swp.fl & (SWP_SIZE | SWP_MOVE)) && !(swp.fl & SWP_NOADJUST))
+      sendMessage(me, swp.hwnd, WM_ADJUSTWINDOWPOS, reinterpret_cast<MPARAM>(&swp), 0);
+  }
+  // Each window's pair: the new position first, the old one second.
+  std::vector<std::array<SWP, 2>> changed;
+  changed.reserve(todo.size());
+  {
+    std::lock_guard lock(desktop().lock);
+    for (const SWP& swp : todo) {
+      Window* w = findWindow(swp.hwnd);
+      if (!w)
+        continue;  // destroyed while it adjusted its position
+      SWP old = reportLocked(*w);
+      applyLocked(*w, swp);
+      changed.push_back({swp, old});
+    }
+  }
+  for (auto& pair : changed) {
+    SpyRecord record(pair.data(), sizeof pair);
+    sendMessage(me, pair[0].hwnd, WM_WINDOWPOSCHANGED, reinterpret_cast<MPARAM>(pair.data()), 0);
+  }
+  return TRUE;
+}
+
+// Under the desktop lock: the window is a descendant of the desktop (not of
+// the object window) and each ancestor leaves some of it to see.
+bool isShowingLocked(const Window& w)
+{
+  if (!isVisible(w))
+    return false;
+  RECTL seen = wholeOf(w);
+  const Window* child = &w;
+  for (const Window* p = w.parent; p; child = p, p = p->parent) {
+    seen = intersection(shifted(seen, child->x, child->y), wholeOf(*p));
+    if (isEmpty(seen))
+      return false;
+    if (p == desktop().desktopWindow)
+      return true;
+  }
+  return false;
+}
+
+void validateLocked(Window& w, const RECTL* rect, bool children)
+{
+  if (w.hasUpdate) {
+    RECTL covered = rect ? intersection(*rect, w.update) : w.update;
+    if (!rect || covered == w.update)
+      w.hasUpdate = false;
+  }
+  if (!children)
+    return;
+  for (Window* child = w.firstChild; child; child = child->next) {
+    if (rect) {
+      RECTL mine = shifted(*rect, -child->x, -child->y);
+      validateLocked(*child, &mine, true);
+    } else {
+      validateLocked(*child, nullptr, true);
+    }
+  }
+}
+
+void collectUpdates(Window& w, std::vector<HWND>& out)
+{
+  if (w.hasUpdate)
+    out.push_back(w.handle.load());
+  for (Window* child = w.firstChild; child; child = child->next)
+    collectUpdates(*child, out);
+}
+
+// The window of a Win call that changes an application window: live, not
+// the desktop or object window; null with the error set.
+Window* applicationWindow(LockedWindow& locked)
+{
+  if (locked && !locked.window->thread.load()) {
+    fail(PMERR_INVALID_HWND);
+    return nullptr;
+  }
+  return locked.window;
+}
+
+// A query that fills one record from the window's state.
+template <class Record, class Fill>
+BOOL queryInto(HWND hwnd, Record* out, Fill fill)
+{
+  if (!out) {
+    fail(PMERR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  auto locked = lockWindow(hwnd);
+  if (!locked)
+    return FALSE;
+  *out = fill(*locked.window);
+  return TRUE;
+}
+
+}  // namespace
+
+POINTL screenOrigin(const Window& w)
+{
+  POINTL origin{0, 0};
+  for (const Window* p = &w; p; p = p->parent) {
+    origin.x += p->x;
+    origin.y += p->y;
+  }
+  return origin;
+}
+
+bool isVisible(const Window& w)
+{
+  const Window* p = &w;
+  for (; p && p != desktop().desktopWindow; p = p->parent) {
+    if (!(p->style.load() & WS_VISIBLE) || p == desktop().objectWindow)
+      return false;
+  }
+  return p != nullptr;
+}
+
+void invalidateLocked(Window& w, RECTL rect, bool descendants)
+{
+  if (!isVisible(w))
+    return;
+  rect = intersection(rect, wholeOf(w));
+  if (isEmpty(rect))
+    return;
+  if (!w.hasUpdate) {
+    w.update = rect;
+    w.hasUpdate = true;
+  } else {
+    w.update = {std::min(w.update.xLeft, rect.xLeft), std::min(w.update.yBottom, rect.yBottom),
+                std::max(w.update.xRight, rect.xRight), std::max(w.update.yTop, rect.yTop)};
+  }
+  if (!descendants)
+    return;
+  for (Window* child = w.firstChild; child; child = child->next)
+    invalidateLocked(*child, shifted(rect, -child->x, -child->y), true);
+}
+
+void validateDefault(HWND hwnd)
+{
+  std::lock_guard lock(desktop().lock);
+  if (Window* w = findWindow(hwnd))
+    w->hasUpdate = false;
+}
+
+}  // namespace nexa::win
+
+using namespace nexa::win;
+
+BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl)
+{
+  if (injectedFailure("WinSetWindowPos"))
+    return FALSE;
+  SWP swp{fl, cy, cx, y, x, hwndInsertBehind, hwnd, 0, 0};
+  return setPositions(&swp, 1);
+}
+
+BOOL WinSetMultWindowPos(HAB, PSWP pswp, ULONG cswp)
+{
+  if (injectedFailure("WinSetMultWindowPos"))
+    return FALSE;
+  return setPositions(pswp, cswp);
+}
+
+BOOL WinShowWindow(HWND hwnd, BOOL fShow)
+{
+  if (injectedFailure("WinShowWindow"))
+    return FALSE;
+  SWP swp{fShow ? SWP_SHOW : SWP_HIDE, 0, 0, 0, 0, 0, hwnd, 0, 0};
+  return setPositions(&swp, 1);
+}
+
+BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp)
+{
+  if (injectedFailure("WinQueryWindowPos"))
+    return FALSE;
+  return queryInto(hwnd, pswp, reportLocked);
+}
+
+BOOL WinQueryWindowRect(HWND hwnd, PRECTL prcl)
+{
+  if (injectedFailure("WinQueryWindowRect"))
+    return FALSE;
+  return queryInto(hwnd, prcl, wholeOf);
+}
+
+BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL pptl, LONG cwpt)
+{
+  if (injectedFailure("WinMapWindowPoints"))
+    return FALSE;
+  if (cwpt < 0 || (cwpt > 0 && !pptl)) {
+    fail(PMERR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::lock_guard lock(desktop().lock);
+  Window* from = findWindow(hwndFrom);
+  Window* to = findWindow(hwndTo);
+  if (!from || !to) {
+    fail(PMERR_INVALID_HWND);
+    return FALSE;
+  }
+  POINTL a = screenOrigin(*from);
+  POINTL b = screenOrigin(*to);
+  for (LONG i = 0; i < cwpt; ++i) {
+    pptl[i].x += a.x - b.x;
+    pptl[i].y += a.y - b.y;
+  }
+  return TRUE;
+}
+
+BOOL WinIsWindowVisible(HWND hwnd)
+{
+  if (injectedFailure("WinIsWindowVisible"))
+    return FALSE;
+  auto locked = lockWindow(hwnd);
+  return locked && isVisible(*locked.window) ? TRUE : FALSE;
+}
+
+BOOL WinIsWindowShowing(HWND hwnd)
+{
+  if (injectedFailure("WinIsWindowShowing"))
+    return FALSE;
+  auto locked = lockWindow(hwnd);
+  return locked && isShowingLocked(*locked.window) ? TRUE : FALSE;
+}
+
+BOOL WinEnableWindow(HWND hwnd, BOOL fEnable)
+{
+  if (injectedFailure("WinEnableWindow"))
+    return FALSE;
+  auto locked = lockWindow(hwnd);
+  Window* w = applicationWindow(locked);
+  if (!w)
+    return FALSE;
+  if (fEnable)
+    w->style.fetch_and(~WS_DISABLED);
+  else
+    w->style.fetch_or(WS_DISABLED);
+  return TRUE;
+}
+
+BOOL WinIsWindowEnabled(HWND hwnd)
+{
+  if (injectedFailure("WinIsWindowEnabled"))
+    return FALSE;
+  auto locked = lockWindow(hwnd);
+  return locked && !(locked.window->style.load() & WS_DISABLED) ? TRUE : FALSE;
+}
+
+// ---- Painting ----
+
+BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeDescendants)
+{
+  if (injectedFailure("WinInvalidateRect"))
+    return FALSE;
+  auto locked = lockWindow(hwnd);
+  Window* w = applicationWindow(locked);
+  if (!w)
+    return FALSE;
+  invalidateLocked(*w, prcl ? *prcl : wholeOf(*w), fIncludeDescendants);
+  return TRUE;
+}
+
+BOOL WinValidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren)
+{
+  if (injectedFailure("WinValidateRect"))
+    return FALSE;
+  auto locked = lockWindow(hwnd);
+  Window* w = applicationWindow(locked);
+  if (!w)
+    return FALSE;
+  validateLocked(*w, prcl, fIncludeChildren);
+  return TRUE;
+}
+
+BOOL WinQueryUpdateRect(HWND hwnd, PRECTL prcl)
+{
+  if (injectedFailure("WinQueryUpdateRect"))
+    return FALSE;
+  auto locked = lockWindow(hwnd);
+  if (!locked)
+    return FALSE;
+  const Window& w = *locked.window;
+  if (prcl)
+    *prcl = w.hasUpdate ? w.update : RECTL{0, 0, 0, 0};
+  return w.hasUpdate ? TRUE : FALSE;
+}
+
+BOOL WinUpdateWindow(HWND hwnd)
+{
+  if (injectedFailure("WinUpdateWindow"))
+    return FALSE;
+  std::vector<HWND> painted;
+  {
+    auto locked = lockWindow(hwnd);
+    Window* w = applicationWindow(locked);
+    if (!w)
+      return FALSE;
+    collectUpdates(*w, painted);
+  }
+  ThreadState& me = self();
+  for (HWND h : painted)
+    sendMessage(me, h, WM_PAINT, 0, 0);
+  return TRUE;
+}
+
+BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable)
+{
+  if (injectedFailure("WinEnableWindowUpdate"))
+    return FALSE;
+  auto locked = lockWindow(hwnd);
+  Window* w = applicationWindow(locked);
+  if (!w)
+    return FALSE;
+  if (!fEnable) {
+    w->style.fetch_and(~WS_VISIBLE);
+    return TRUE;
+  }
+  w->style.fetch_or(WS_VISIBLE);
+  invalidateLocked(*w, wholeOf(*w), true);
+  return TRUE;
+}
