@@ -1,4 +1,5 @@
 // Presentation spaces and their colour table.
+#include "gpi/fonts.hpp"
 #include "win/winstate.hpp"
 
 #include <nexa/gpi.h>
@@ -53,6 +54,7 @@ BOOL WinReleasePS(HPS hps)
     fail(PMERR_INVALID_HPS);
     return FALSE;
   }
+  nexa::gpi::forgetSpaceFonts(hps);
   return TRUE;
 }
 

@@ -1,5 +1,7 @@
 #include "win/winerror.hpp"
 
+#include <nexa/gpi.h>
+#include <nexa/shell.h>
 #include <nexa/win.h>
 
 namespace nexa::detail {
@@ -32,6 +34,18 @@ constexpr ErrorText errorTexts[] = {
   {PMERR_INVALID_HPS, "The presentation space handle is not valid."},
   {PMERR_INVALID_COLOR_INDEX, "The colour index is not in the colour table."},
   {PMERR_INVALID_RGB, "The value is not an RGB colour."},
+  {PMERR_INVALID_SETID, "The local identifier names no logical font."},
+  {PMERR_SETID_IN_USE, "The local identifier is in use."},
+  {PMERR_INVALID_HDC, "The device context handle is not valid."},
+  {PMERR_INVALID_LENGTH, "A length or count is not valid."},
+  {PMERR_INVALID_CHAR_MODE, "The character mode is not valid."},
+  {PMERR_INVALID_DIRECTION, "The character direction is not valid."},
+  {PMERR_INVALID_INI_FILE_HANDLE, "The profile handle is not valid."},
+  {PMERR_NOT_IN_INI, "The application or key is not in the profile."},
+  {PMERR_INI_FILE_CORRUPT, "The file is not a profile."},
+  {PMERR_CAN_NOT_READ_INI, "The profile cannot be read."},
+  {PMERR_CAN_NOT_WRITE_INI, "The profile cannot be written."},
+  {PMERR_INVALID_ASCIIZ, "The value is not a zero-terminated string."},
 };
 
 }  // namespace

@@ -44,4 +44,216 @@ LONG GpiQueryRGBColor(HPS hps, ULONG flOptions, LONG lColor);
 // 0..0xFFFFFF.
 LONG GpiQueryColorIndex(HPS hps, ULONG flOptions, LONG lRgbColor);
 
+// ---- Fonts -----------------------------------------------------------------
+// Fonts come from a built-in catalogue with fixed metrics, so that every
+// measurement is repeatable. Bitmap fonts have one size at one device
+// resolution; outline fonts draw at any size through the space's character
+// box. Every space starts with a default font: the font named by its
+// window's font presentation parameter ("size.name", PP_FONTNAMESIZE,
+// inherited), else "System Proportional" at 10 points. Logical fonts
+// (GpiCreateLogFont) are selected by local identifier 1 to 254; identifier 0
+// is the default font.
+typedef LONG FIXED;  // 16.16 fixed point
+
+// Error codes of the font calls (low word of the error id).
+#define PMERR_INVALID_SETID 0x1201u      // no logical font of that identifier, or outside 1..254
+#define PMERR_SETID_IN_USE 0x1202u       // the identifier is taken, or deleted while selected
+#define PMERR_INVALID_HDC 0x1203u        // no such device context
+#define PMERR_INVALID_LENGTH 0x1204u     // a record length or count the call cannot take
+#define PMERR_INVALID_CHAR_MODE 0x1205u
+#define PMERR_INVALID_DIRECTION 0x1206u
+
+#define GPI_ERROR 0L
+#define GPI_OK 1L
+
+// FONTMETRICS: what the system knows of one font. Lengths in device units
+// (pixels); sizes in tenths of a point.
+struct FONTMETRICS {
+  CHAR szFamilyname[32];
+  CHAR szFacename[32];
+  USHORT idRegistry;
+  USHORT usCodePage;
+  LONG lEmHeight;
+  LONG lXHeight;
+  LONG lMaxAscender;
+  LONG lMaxDescender;
+  LONG lLowerCaseAscent;
+  LONG lLowerCaseDescent;
+  LONG lInternalLeading;
+  LONG lExternalLeading;
+  LONG lAveCharWidth;
+  LONG lMaxCharInc;
+  LONG lEmInc;
+  LONG lMaxBaselineExt;
+  SHORT sCharSlope;
+  SHORT sInlineDir;
+  SHORT sCharRot;
+  USHORT usWeightClass;
+  USHORT usWidthClass;
+  SHORT sXDeviceRes;
+  SHORT sYDeviceRes;
+  SHORT sFirstChar;
+  SHORT sLastChar;
+  SHORT sDefaultChar;
+  SHORT sBreakChar;
+  SHORT sNominalPointSize;
+  SHORT sMinimumPointSize;
+  SHORT sMaximumPointSize;
+  USHORT fsType;
+  USHORT fsDefn;
+  USHORT fsSelection;
+  USHORT fsCapabilities;
+  LONG lSubscriptXSize;
+  LONG lSubscriptYSize;
+  LONG lSubscriptXOffset;
+  LONG lSubscriptYOffset;
+  LONG lSuperscriptXSize;
+  LONG lSuperscriptYSize;
+  LONG lSuperscriptXOffset;
+  LONG lSuperscriptYOffset;
+  LONG lUnderscoreSize;
+  LONG lUnderscorePosition;
+  LONG lStrikeoutSize;
+  LONG lStrikeoutPosition;
+  SHORT sKerningPairs;
+  SHORT sFamilyClass;
+  LONG lMatch;  // names the font in the catalogue: positive, stable
+  LONG lFamilyNameAtom;
+  LONG lFaceNameAtom;
+  BYTE abClassification[12];
+};
+typedef FONTMETRICS* PFONTMETRICS;
+
+#define FM_TYPE_FIXED 0x0001u   // fsType: fixed pitch
+#define FM_DEFN_OUTLINE 0x0001u  // fsDefn: outline font (else bitmap)
+
+// FATTRS: the attributes that request a logical font.
+struct FATTRS {
+  USHORT usRecordLength;  // sizeof(FATTRS)
+  USHORT fsSelection;     // FATTR_SEL_ emphasis bits
+  LONG lMatch;            // 0, or a catalogue font's lMatch
+  CHAR szFacename[32];    // 31 characters and the terminating zero
+  USHORT idRegistry;
+  USHORT usCodePage;
+  LONG lMaxBaselineExt;   // bitmap fonts: the height wanted (0: any)
+  LONG lAveCharWidth;     // bitmap fonts: the average width wanted (0: any)
+  USHORT fsType;
+  USHORT fsFontUse;       // FATTR_FONTUSE_
+};
+typedef FATTRS* PFATTRS;
+
+#define FATTR_SEL_ITALIC 0x0001u
+#define FATTR_SEL_UNDERSCORE 0x0002u
+#define FATTR_SEL_OUTLINE 0x0008u
+#define FATTR_SEL_STRIKEOUT 0x0010u
+#define FATTR_SEL_BOLD 0x0020u
+#define FATTR_FONTUSE_NOMIX 0x0002u
+#define FATTR_FONTUSE_OUTLINE 0x0004u
+
+#define FONT_DEFAULT 1L  // GpiCreateLogFont: no catalogue font fits; the default font stands in
+#define FONT_MATCH 2L    // GpiCreateLogFont: a catalogue font fits
+
+// GpiQueryFonts options: public fonts are the catalogue's; there are no
+// private fonts.
+#define QF_PUBLIC 0x0001u
+#define QF_PRIVATE 0x0002u
+
+// Answers the number of catalogue fonts with the face name (null: every
+// font; names compare without regard to case) that were not copied: with
+// *plReqFonts 0 that is how many there are. Copies at most *plReqFonts
+// records of lMetricsLength bytes each (cut to that length), in catalogue
+// order, and answers in *plReqFonts the number copied. GPI_ALTERROR on
+// failure.
+LONG GpiQueryFonts(HPS hps, ULONG flOptions, PCSZ pszFacename, PLONG plReqFonts,
+                   LONG lMetricsLength, PFONTMETRICS afmMetrics);
+// The metrics of the space's current font, cut to lMetricsLength bytes.
+// An outline font answers for the current character box.
+BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics);
+
+typedef CHAR STR8[8];
+#define LCID_DEFAULT 0L
+#define LCIDT_FONT 6L
+
+// Makes logical font lLcid (1..254, not in use) from the attributes
+// (usRecordLength must be sizeof(FATTRS)): the catalogue font lMatch names
+// when it has the face name; else for FATTR_FONTUSE_OUTLINE the outline
+// font of the face; else the face's bitmap font at the device's resolution
+// whose lMaxBaselineExt and lAveCharWidth equal the wanted ones (0: any;
+// the first in catalogue order), else its outline font. Answers FONT_MATCH,
+// FONT_DEFAULT when nothing fits (the default font stands in), or GPI_ERROR.
+// The name is not kept.
+LONG GpiCreateLogFont(HPS hps, STR8* pName, LONG lLcid, const FATTRS* pfat);
+// Selects logical font lLcid, or the default font for 0.
+BOOL GpiSetCharSet(HPS hps, LONG lLcid);
+LONG GpiQueryCharSet(HPS hps);
+// Deletes a logical font; the selected one cannot be deleted.
+BOOL GpiDeleteSetId(HPS hps, LONG lLcid);
+// The number of logical fonts of the space, GPI_ALTERROR on failure.
+LONG GpiQueryNumberSetIds(HPS hps);
+// Copies the first lCount logical fonts, lowest identifier first: their type
+// (LCIDT_FONT), an empty name, and identifier. Null arrays are not written.
+BOOL GpiQuerySetIds(HPS hps, LONG lCount, PLONG alTypes, STR8* aNames, PLONG allcids);
+
+// The character box: the em square of outline fonts in 16.16 device units.
+// Starts as the default font's em height and width.
+struct SIZEF {
+  FIXED cx;
+  FIXED cy;
+};
+typedef SIZEF* PSIZEF;
+BOOL GpiSetCharBox(HPS hps, const SIZEF* psizfxBox);
+BOOL GpiQueryCharBox(HPS hps, PSIZEF psizfxBox);
+
+// The character mode, angle, shear and direction are kept for the space;
+// text measurement does not use them.
+#define CM_DEFAULT 0L
+#define CM_MODE1 1L
+#define CM_MODE2 2L
+#define CM_MODE3 3L
+struct GRADIENTL {
+  LONG x;
+  LONG y;
+};
+typedef GRADIENTL* PGRADIENTL;
+#define CHDIRN_DEFAULT 0L
+#define CHDIRN_LEFTRIGHT 1L
+#define CHDIRN_TOPBOTTOM 2L
+#define CHDIRN_RIGHTLEFT 3L
+#define CHDIRN_BOTTOMTOP 4L
+BOOL GpiSetCharMode(HPS hps, LONG lMode);
+LONG GpiQueryCharMode(HPS hps);
+BOOL GpiSetCharAngle(HPS hps, const GRADIENTL* pgradlAngle);
+BOOL GpiSetCharShear(HPS hps, const POINTL* pptlShear);
+BOOL GpiSetCharDirection(HPS hps, LONG lDirection);
+LONG GpiQueryCharDirection(HPS hps);
+
+// The advance widths of lCount characters from lFirstChar (0..255) in the
+// current font.
+BOOL GpiQueryWidthTable(HPS hps, LONG lFirstChar, LONG lCount, PLONG alData);
+
+// The box of a text drawn at (0, 0) in the current font: the corners and
+// the point where a following text starts. Needs lCount2 of at least
+// TXTBOX_COUNT points; top = the maximal ascender, bottom = minus the
+// maximal descender, right = the sum of the advance widths.
+#define TXTBOX_TOPLEFT 0
+#define TXTBOX_BOTTOMLEFT 1
+#define TXTBOX_TOPRIGHT 2
+#define TXTBOX_BOTTOMRIGHT 3
+#define TXTBOX_CONCAT 4
+#define TXTBOX_COUNT 5
+BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCSZ pchString, LONG lCount2, PPOINTL aptlPoints);
+
+// ---- Devices -------------------------------------------------------------------
+// The display's device context: the device of every window's space.
+#define HDC_DISPLAY ((HDC)0x0D000001u)
+// The device context the space draws to.
+HDC GpiQueryDevice(HPS hps);
+
+// Device capabilities by index.
+#define CAPS_HORIZONTAL_FONT_RES 37L  // dots per inch for fonts: 96 on the display
+#define CAPS_VERTICAL_FONT_RES 38L
+// Copies lCount capabilities from index lStart; the capabilities the device
+// does not model read 0.
+BOOL DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG alArray);
+
 #endif

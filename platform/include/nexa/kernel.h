@@ -227,6 +227,7 @@ int VrtBeginThread(void (*entry)(void* argument), void* stack, unsigned long sta
 // made, once, oldest first, in `*tid`; so two threads waiting at once are
 // both told of the same end, and no end is lost between two calls (of the
 // last 65536 ends: a thread that falls further behind misses the oldest).
+// A wait for one thread by its id does not count as being told of its end.
 // With none to tell: ERROR_THREAD_NOT_TERMINATED for DCWW_NOWAIT while
 // another thread can still end, else a wait; ERROR_INVALID_THREADID when no
 // other thread can end by itself (there is none, or every other one is

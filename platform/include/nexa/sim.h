@@ -169,6 +169,10 @@ ULONG livePresSpaceCount();
 // Changes entry `index` (0 to 15) of the display's colour table, as another
 // display would have it; every presentation space sees the change.
 void setDisplayColor(LONG index, LONG rgb);
+// Makes the display report another font resolution (dots per inch; 96 x 96
+// at start), as another display would; spaces made afterwards see it.
+// Values below 1 are ignored.
+void setFontResolution(LONG x, LONG y);
 
 // ---- Message loop helpers --------------------------------------------------
 // Gets and dispatches the calling thread's messages (serving sends) until

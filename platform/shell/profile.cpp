@@ -1,0 +1,625 @@
+// Profiles: applications with keys and values, kept in files of our own
+// text format.
+//
+// The file format, one record per line, every line ending in a newline:
+//   NEXA PROFILE 1            the magic and version
+//   app "<name>"              starts an application
+//   key "<name>" "<value>"    a key of the application above and its value
+//   end                       the last line: a file without it is not whole
+// Inside quotes every byte from 0x20 to 0x7E other than '"' and '\' stands
+// for itself; every other byte is written as \xHH (two upper-case hex
+// digits). Anything else makes the file "not a profile", and such a file is
+// never written over.
+//
+// Each open file is cached in memory and read again when its identity on
+// disk (device, inode, size, modification time) changed, so that a change
+// made by another process is seen at the next call. A change writes the
+// whole profile to a new file in the same folder, flushes it, and renames it
+// over the old one; the folder is flushed too. Two processes changing one
+// profile at once may lose one of the changes, never the file.
+#include "kernel/drives.hpp"
+#include "win/winstate.hpp"
+
+#include <nexa/shell.h>
+#include <nexa/win.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace nexa::shell {
+namespace {
+
+using win::fail;
+using win::injectedFailure;
+
+constexpr std::string_view kMagic = "NEXA PROFILE 1";
+constexpr const char* kUserProfile = "C:\\NEXA\\USER.INI";
+constexpr const char* kSystemProfile = "C:\\NEXA\\SYSTEM.INI";
+
+struct Key {
+  std::string name;
+  std::string value;
+};
+
+struct Application {
+  std::string name;
+  std::vector<Key> keys;  // never empty: an application without keys is gone
+};
+
+using Contents = std::vector<Application>;
+
+// What tells one version of a file from another.
+struct Identity {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  long long modified = 0;  // nanoseconds
+  bool operator==(const Identity&) const = default;
+};
+
+struct ProfileFile {
+  std::string path;  // on the host
+  bool loaded = false;
+  Identity identity;
+  Contents contents;
+};
+
+struct Profiles {
+  std::mutex lock;
+  std::map<HINI, std::string> handles;     // opened handle -> host path
+  std::map<std::string, ProfileFile> files;  // by host path
+  HINI nextHandle = 0x100;
+};
+
+// Made once and never freed, so no destructor runs at exit while another
+// thread may still call.
+Profiles& profiles()
+{
+  static Profiles* all = new Profiles;
+  return *all;
+}
+
+// ---- The text format ------------------------------------------------------
+
+void appendQuoted(std::string& out, std::string_view bytes)
+{
+  static const char hex[] = "0123456789ABCDEF";
+  out += '"';
+  for (unsigned char c : bytes) {
+    if (c >= 0x20 && c <= 0x7E && c != '"' && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 0xF];
+    }
+  }
+  out += '"';
+}
+
+std::string serialize(const Contents& contents)
+{
+  std::string out(kMagic);
+  out += '\n';
+  for (const Application& app : contents) {
+    out += "app ";
+    appendQuoted(out, app.name);
+    out += '\n';
+    for (const Key& key : app.keys) {
+      out += "key ";
+      appendQuoted(out, key.name);
+      out += ' ';
+      appendQuoted(out, key.value);
+      out += '\n';
+    }
+  }
+  out += "end\n";
+  return out;
+}
+
+int hexDigit(char c)
+{
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+// Reads one quoted text at the front of `line` and drops it from there.
+std::optional<std::string> takeQuoted(std::string_view& line)
+{
+  if (line.empty() || line.front() != '"')
+    return std::nullopt;
+  std::string bytes;
+  size_t i = 1;
+  for (; i < line.size() && line[i] != '"'; ++i) {
+    char c = line[i];
+    if (c != '\\') {
+      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
+        return std::nullopt;
+      bytes += c;
+      continue;
+    }
+    if (i + 3 >= line.size() || line[i + 1] != 'x')
+      return std::nullopt;
+    int high = hexDigit(line[i + 2]), low = hexDigit(line[i + 3]);
+    if (high < 0 || low < 0)
+      return std::nullopt;
+    bytes += static_cast<char>(high * 16 + low);
+    i += 3;
+  }
+  if (i >= line.size())
+    return std::nullopt;
+  line.remove_prefix(i + 1);
+  return bytes;
+}
+
+Application* findApplication(Contents& contents, std::string_view name)
+{
+  for (Application& app : contents)
+    if (app.name == name)
+      return &app;
+  return nullptr;
+}
+
+Key* findKey(Application& app, std::string_view name)
+{
+  for (Key& key : app.keys)
+    if (key.name == name)
+      return &key;
+  return nullptr;
+}
+
+// The contents of a profile file's text, or nothing when it is not one.
+std::optional<Contents> parse(std::string_view text)
+{
+  Contents contents;
+  bool first = true, ended = false;
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    if (end == std::string_view::npos || ended)
+      return std::nullopt;
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    if (first) {
+      if (line != kMagic)
+        return std::nullopt;
+      first = false;
+    } else if (line == "end") {
+      ended = true;
+    } else if (line.starts_with("app ")) {
+      line.remove_prefix(4);
+      auto name = takeQuoted(line);
+      if (!name || !line.empty() || name->empty() || findApplication(contents, *name))
+        return std::nullopt;
+      if (!contents.empty() && contents.back().keys.empty())
+        return std::nullopt;
+      contents.push_back({*name, {}});
+    } else if (line.starts_with("key ")) {
+      line.remove_prefix(4);
+      auto name = takeQuoted(line);
+      if (!name || name->empty() || line.empty() || line.front() != ' ' || contents.empty())
+        return std::nullopt;
+      line.remove_prefix(1);
+      auto value = takeQuoted(line);
+      if (!value || !line.empty() || findKey(contents.back(), *name))
+        return std::nullopt;
+      contents.back().keys.push_back({*name, *value});
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!ended || (!contents.empty() && contents.back().keys.empty()))
+    return std::nullopt;
+  return contents;
+}
+
+// ---- Files ----------------------------------------------------------------
+
+Identity identityOf(const std::string& path, int& error)
+{
+  struct stat info {};
+  error = 0;
+  if (::stat(path.c_str(), &info) != 0) {
+    error = errno;
+    return {};
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = EISDIR;  // a folder or device is never a profile
+    return {};
+  }
+  return {true, info.st_dev, info.st_ino, info.st_size,
+          static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec};
+}
+
+bool readWhole(const std::string& path, std::string& text)
+{
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  char buffer[65536];
+  ssize_t got;
+  while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<size_t>(got));
+  ::close(fd);
+  return got == 0;
+}
+
+// Brings the cached contents up to what is on disk; false with the error
+// set when the file cannot be read or is not a profile.
+bool refresh(ProfileFile& file)
+{
+  int error = 0;
+  Identity now = identityOf(file.path, error);
+  if (file.loaded && now == file.identity)
+    return true;
+  if (!now.exists) {
+    if (error != ENOENT) {
+      fail(PMERR_CAN_NOT_READ_INI);
+      return false;
+    }
+    file.contents.clear();
+  } else {
+    std::string text;
+    if (!readWhole(file.path, text)) {
+      fail(PMERR_CAN_NOT_READ_INI);
+      return false;
+    }
+    auto contents = parse(text);
+    if (!contents) {
+      fail(PMERR_INI_FILE_CORRUPT);
+      return false;
+    }
+    file.contents = std::move(*contents);
+  }
+  file.identity = now;
+  file.loaded = true;
+  return true;
+}
+
+bool writeAll(int fd, const std::string& text)
+{
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+    if (wrote < 0 && errno == EINTR)
+      continue;
+    if (wrote <= 0)
+      return false;
+    done += static_cast<size_t>(wrote);
+  }
+  return true;
+}
+
+// Replaces the file with the new contents: a new file in the same folder,
+// flushed, renamed over the old one. False with the error set on failure,
+// the old file then untouched.
+bool store(ProfileFile& file, Contents contents, bool makeFolder)
+{
+  std::filesystem::path target(file.path);
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty())
+    folder = ".";
+  if (makeFolder) {
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+  }
+  std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  int fd = ::mkstemp(pattern.data());
+  if (fd < 0) {
+    fail(PMERR_CAN_NOT_WRITE_INI);
+    return false;
+  }
+  struct stat old {};
+  mode_t mode = ::stat(file.path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0600;
+  bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, serialize(contents)) && ::fsync(fd) == 0;
+  written = (::close(fd) == 0) && written;
+  if (!written || ::rename(pattern.c_str(), file.path.c_str()) != 0) {
+    ::unlink(pattern.c_str());
+    fail(PMERR_CAN_NOT_WRITE_INI);
+    return false;
+  }
+  int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  int error = 0;
+  file.identity = identityOf(file.path, error);
+  file.contents = std::move(contents);
+  file.loaded = true;
+  return true;
+}
+
+// The host path of a name the application or the system gives, or empty.
+std::string hostPathOf(const char* name)
+{
+  auto path = detail::hostPath(name);
+  if (!path || path->empty())
+    return {};
+  return std::filesystem::absolute(*path).lexically_normal().string();
+}
+
+bool isSystemHandle(HINI hini)
+{
+  return hini == HINI_USERPROFILE || hini == HINI_SYSTEMPROFILE;
+}
+
+// Under the lock: the file a handle names, read up to date; null with the
+// error set.
+ProfileFile* fileOf(Profiles& all, HINI hini)
+{
+  std::string path;
+  if (isSystemHandle(hini)) {
+    path = hostPathOf(hini == HINI_USERPROFILE ? kUserProfile : kSystemProfile);
+  } else if (auto found = all.handles.find(hini); found != all.handles.end()) {
+    path = found->second;
+  }
+  if (path.empty()) {
+    fail(PMERR_INVALID_INI_FILE_HANDLE);
+    return nullptr;
+  }
+  ProfileFile& file = all.files[path];
+  file.path = path;
+  return refresh(file) ? &file : nullptr;
+}
+
+// The list of names: each followed by a zero byte, the whole by one more.
+std::string nameList(const std::vector<std::string_view>& names)
+{
+  std::string list;
+  for (std::string_view name : names) {
+    list += name;
+    list += '\0';
+  }
+  list += '\0';
+  return list;
+}
+
+// What a query is about: a list or a value. Null when the application or key
+// does not exist.
+std::optional<std::string> subject(ProfileFile& file, PCSZ app, PCSZ key)
+{
+  std::vector<std::string_view> names;
+  if (!app) {
+    for (const Application& each : file.contents)
+      names.push_back(each.name);
+    return nameList(names);
+  }
+  Application* found = findApplication(file.contents, app);
+  if (!found)
+    return std::nullopt;
+  if (!key) {
+    for (const Key& each : found->keys)
+      names.push_back(each.name);
+    return nameList(names);
+  }
+  Key* value = findKey(*found, key);
+  if (!value)
+    return std::nullopt;
+  return value->value;
+}
+
+// What a query finds: nothing when the handle or file failed (the error
+// set), else the value or list, which is null when the application or key
+// does not exist.
+std::optional<std::optional<std::string>> query(HINI hini, PCSZ app, PCSZ key)
+{
+  Profiles& all = profiles();
+  std::lock_guard lock(all.lock);
+  ProfileFile* file = fileOf(all, hini);
+  if (!file)
+    return std::nullopt;
+  return subject(*file, app, key);
+}
+
+// Writes or deletes one value (data null: delete the key, or with key null
+// the application).
+BOOL change(HINI hini, PCSZ app, PCSZ key, const char* data, ULONG length)
+{
+  if (!app || !*app || (key && !*key) || (!key && data)) {
+    fail(PMERR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  Profiles& all = profiles();
+  std::lock_guard lock(all.lock);
+  ProfileFile* file = fileOf(all, hini);
+  if (!file)
+    return FALSE;
+  Contents contents = file->contents;
+  Application* found = findApplication(contents, app);
+  if (data) {
+    if (!found) {
+      contents.push_back({app, {}});
+      found = &contents.back();
+    }
+    if (Key* existing = findKey(*found, key))
+      existing->value.assign(data, length);
+    else
+      found->keys.push_back({key, std::string(data, length)});
+  } else {
+    if (!found || (key && !findKey(*found, key))) {
+      fail(PMERR_NOT_IN_INI);
+      return FALSE;
+    }
+    if (key) {
+      std::erase_if(found->keys, [&](const Key& each) { return each.name == key; });
+    }
+    if (!key || found->keys.empty())
+      std::erase_if(contents, [&](const Application& each) { return each.name == app; });
+  }
+  return store(*file, std::move(contents), isSystemHandle(hini)) ? TRUE : FALSE;
+}
+
+}  // namespace
+}  // namespace nexa::shell
+
+using namespace nexa::shell;
+
+HINI PrfOpenProfile(HAB, PCSZ pszFileName)
+{
+  if (injectedFailure("PrfOpenProfile"))
+    return NULLHANDLE;
+  if (!pszFileName || !*pszFileName) {
+    fail(PMERR_INVALID_PARAMETER);
+    return NULLHANDLE;
+  }
+  std::string path = hostPathOf(pszFileName);
+  if (path.empty()) {
+    fail(PMERR_CAN_NOT_READ_INI);
+    return NULLHANDLE;
+  }
+  Profiles& all = profiles();
+  std::lock_guard lock(all.lock);
+  ProfileFile& file = all.files[path];
+  file.path = path;
+  file.loaded = false;  // read it anew: another program may have changed it
+  if (!refresh(file))
+    return NULLHANDLE;
+  std::error_code error;
+  if (!file.identity.exists &&
+      !std::filesystem::is_directory(std::filesystem::path(path).parent_path(), error)) {
+    fail(PMERR_CAN_NOT_READ_INI);
+    return NULLHANDLE;
+  }
+  HINI hini = all.nextHandle++;
+  all.handles[hini] = path;
+  return hini;
+}
+
+BOOL PrfCloseProfile(HINI hini)
+{
+  if (injectedFailure("PrfCloseProfile"))
+    return FALSE;
+  Profiles& all = profiles();
+  std::lock_guard lock(all.lock);
+  if (!all.handles.erase(hini)) {
+    fail(PMERR_INVALID_INI_FILE_HANDLE);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL PrfQueryProfile(HAB, PPRFPROFILE pPrfProfile)
+{
+  if (injectedFailure("PrfQueryProfile"))
+    return FALSE;
+  if (!pPrfProfile) {
+    fail(PMERR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  auto answer = [](const char* name, ULONG& length, PSZ buffer) {
+    size_t needed = std::strlen(name) + 1;
+    if (buffer && length) {
+      size_t copied = std::min<size_t>(needed - 1, length - 1);
+      std::memcpy(buffer, name, copied);
+      buffer[copied] = '\0';
+    }
+    length = static_cast<ULONG>(needed);
+  };
+  answer(kUserProfile, pPrfProfile->cchUserName, pPrfProfile->pszUserName);
+  answer(kSystemProfile, pPrfProfile->cchSysName, pPrfProfile->pszSysName);
+  return TRUE;
+}
+
+BOOL PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, PULONG pulReqLen)
+{
+  if (injectedFailure("PrfQueryProfileSize"))
+    return FALSE;
+  if (!pulReqLen) {
+    fail(PMERR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  *pulReqLen = 0;
+  auto found = query(hini, pszApp, pszKey);
+  if (found && !*found)
+    fail(PMERR_NOT_IN_INI);
+  if (!found || !*found)
+    return FALSE;
+  *pulReqLen = static_cast<ULONG>((*found)->size());
+  return TRUE;
+}
+
+ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault, PVOID pBuffer,
+                            ULONG cchBufferMax)
+{
+  if (injectedFailure("PrfQueryProfileString"))
+    return 0;
+  if (cchBufferMax && !pBuffer) {
+    fail(PMERR_INVALID_PARAMETER);
+    return 0;
+  }
+  auto found = query(hini, pszApp, pszKey);
+  if (!found)
+    return 0;
+  auto& bytes = *found;
+  std::string text;
+  bool isText = bytes && (!pszKey || (!bytes->empty() && bytes->back() == '\0'));
+  if (bytes && !isText)
+    fail(PMERR_INVALID_ASCIIZ);
+  if (isText)
+    text = std::move(*bytes);
+  else
+    text.assign(pszDefault ? pszDefault : "", (pszDefault ? std::strlen(pszDefault) : 0) + 1);
+  ULONG copied = static_cast<ULONG>(std::min<size_t>(text.size(), cchBufferMax));
+  if (copied) {
+    std::memcpy(pBuffer, text.data(), copied);
+    if (pszKey)
+      static_cast<char*>(pBuffer)[copied - 1] = '\0';  // a cut text keeps its end
+  }
+  return copied;
+}
+
+BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer,
+                         PULONG pulBufferLength)
+{
+  if (injectedFailure("PrfQueryProfileData"))
+    return FALSE;
+  if (!pulBufferLength || (*pulBufferLength && !pBuffer)) {
+    fail(PMERR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  auto found = query(hini, pszApp, pszKey);
+  if (found && !*found)
+    fail(PMERR_NOT_IN_INI);
+  if (!found || !*found) {
+    *pulBufferLength = 0;
+    return FALSE;
+  }
+  const std::string* bytes = &**found;
+  ULONG copied = static_cast<ULONG>(std::min<size_t>(bytes->size(), *pulBufferLength));
+  if (copied)
+    std::memcpy(pBuffer, bytes->data(), copied);
+  *pulBufferLength = copied;
+  return TRUE;
+}
+
+BOOL PrfWriteProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszData)
+{
+  if (injectedFailure("PrfWriteProfileString"))
+    return FALSE;
+  return change(hini, pszApp, pszKey, pszData,
+                pszData ? static_cast<ULONG>(std::strlen(pszData) + 1) : 0);
+}
+
+BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData, ULONG ulDataLen)
+{
+  if (injectedFailure("PrfWriteProfileData"))
+    return FALSE;
+  return change(hini, pszApp, pszKey, static_cast<const char*>(pData), ulDataLen);
+}

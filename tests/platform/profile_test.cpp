@@ -1,0 +1,301 @@
+// Profiles: values of any bytes, name lists, the file format, refused files,
+// the user and system profiles, and crash safety of every change.
+#include <gtest/gtest.h>
+#include <nexa/shell.h>
+#include <nexa/win.h>
+
+#include "kernel/threadrec.hpp"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+ULONG lastError()
+{
+  return nexa::detail::currentThread().lastError & 0xFFFFu;
+}
+
+std::string readFile(const fs::path& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text)
+{
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// A folder of its own for each test, which is also the drive root, so that
+// the user and system profiles are fresh.
+class Profiles : public ::testing::Test {
+protected:
+  fs::path folder;
+  std::string file;
+  void SetUp() override
+  {
+    std::string pattern = (fs::temp_directory_path() / "nexa-prf-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+    file = (folder / "APP.INI").string();
+    setenv("NEXA_ROOT", folder.c_str(), 1);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  std::string value(HINI hini, PCSZ app, PCSZ key)
+  {
+    ULONG size = 0;
+    if (!PrfQueryProfileSize(hini, app, key, &size))
+      return "<missing>";
+    std::string bytes(size, '\0');
+    ULONG length = size;
+    EXPECT_TRUE(PrfQueryProfileData(hini, app, key, bytes.data(), &length));
+    EXPECT_EQ(length, size);
+    return bytes;
+  }
+};
+
+TEST_F(Profiles, StringsAndBinaryDataRoundTripThroughTheFile)
+{
+  std::string binary;
+  for (int c = 0; c < 256; ++c)
+    binary += static_cast<char>(c);
+  binary += "\"\\x41\n";  // the format's own quote and escape characters
+  {
+    HINI hini = PrfOpenProfile(0, file.c_str());
+    ASSERT_NE(hini, 0u);
+    EXPECT_FALSE(fs::exists(file)) << "made by the first write";
+    ASSERT_TRUE(PrfWriteProfileString(hini, "App", "Text", "hello"));
+    ASSERT_TRUE(PrfWriteProfileData(hini, "App", "Blob", binary.data(), binary.size()));
+    ASSERT_TRUE(PrfWriteProfileData(hini, "App\x01\xff", "Empty", "", 0));
+    ASSERT_TRUE(PrfCloseProfile(hini));
+  }
+  EXPECT_EQ(readFile(file).rfind("NEXA PROFILE 1\n", 0), 0u);
+
+  HINI hini = PrfOpenProfile(0, file.c_str());
+  ASSERT_NE(hini, 0u);
+  EXPECT_EQ(value(hini, "App", "Text"), std::string("hello\0", 6)) << "a string keeps its zero";
+  EXPECT_EQ(value(hini, "App", "Blob"), binary);
+  EXPECT_EQ(value(hini, "App\x01\xff", "Empty"), "");
+
+  char text[16];
+  EXPECT_EQ(PrfQueryProfileString(hini, "App", "Text", "def", text, sizeof text), 6u);
+  EXPECT_STREQ(text, "hello");
+  EXPECT_EQ(PrfQueryProfileString(hini, "App", "Text", "def", text, 4), 4u);
+  EXPECT_STREQ(text, "hel") << "a cut text keeps its end";
+  EXPECT_EQ(PrfQueryProfileString(hini, "App", "None", "def", text, sizeof text), 4u);
+  EXPECT_STREQ(text, "def") << "a missing key answers the default";
+
+  EXPECT_EQ(PrfQueryProfileString(hini, "App", "Blob", "def", text, sizeof text), 4u);
+  EXPECT_EQ(lastError(), PMERR_INVALID_ASCIIZ) << "data without a final zero is no string";
+
+  LONG number = 42;
+  ASSERT_TRUE(PrfWriteProfileData(hini, "App", "Text", &number, sizeof number));
+  LONG back = 0;
+  ULONG length = sizeof back;
+  EXPECT_TRUE(PrfQueryProfileData(hini, "App", "Text", &back, &length));
+  EXPECT_EQ(back, 42) << "a write replaces the value";
+  EXPECT_TRUE(PrfCloseProfile(hini));
+  EXPECT_FALSE(PrfCloseProfile(hini));
+  EXPECT_EQ(lastError(), PMERR_INVALID_INI_FILE_HANDLE);
+}
+
+TEST_F(Profiles, NameListsEndInAnExtraZeroAndFollowDeletions)
+{
+  HINI hini = PrfOpenProfile(0, file.c_str());
+  ASSERT_NE(hini, 0u);
+  EXPECT_EQ(value(hini, nullptr, nullptr), std::string("\0", 1)) << "no applications";
+  PrfWriteProfileString(hini, "a", "k1", "1");
+  PrfWriteProfileString(hini, "b", "k2", "2");
+  PrfWriteProfileString(hini, "a", "k3", "3");
+  EXPECT_EQ(value(hini, nullptr, nullptr), std::string("a\0b\0\0", 5));
+  EXPECT_EQ(value(hini, "a", nullptr), std::string("k1\0k3\0\0", 7));
+
+  char list[16] = {};
+  EXPECT_EQ(PrfQueryProfileString(hini, "a", nullptr, "", list, sizeof list), 7u);
+  EXPECT_EQ(std::string(list, 7), std::string("k1\0k3\0\0", 7));
+
+  ULONG size = 99;
+  EXPECT_FALSE(PrfQueryProfileSize(hini, "c", nullptr, &size));
+  EXPECT_EQ(lastError(), PMERR_NOT_IN_INI);
+  EXPECT_EQ(size, 0u);
+  EXPECT_FALSE(PrfQueryProfileSize(hini, "a", "k2", &size));
+
+  EXPECT_TRUE(PrfWriteProfileString(hini, "a", "k1", nullptr));
+  EXPECT_EQ(value(hini, "a", nullptr), std::string("k3\0\0", 4));
+  EXPECT_TRUE(PrfWriteProfileData(hini, "a", "k3", nullptr, 0));
+  EXPECT_EQ(value(hini, nullptr, nullptr), std::string("b\0\0", 3)) << "no keys: no application";
+  EXPECT_TRUE(PrfWriteProfileString(hini, "b", nullptr, nullptr));
+  EXPECT_EQ(value(hini, nullptr, nullptr), std::string("\0", 1));
+
+  EXPECT_FALSE(PrfWriteProfileString(hini, "b", nullptr, nullptr));
+  EXPECT_EQ(lastError(), PMERR_NOT_IN_INI);
+  EXPECT_FALSE(PrfWriteProfileString(hini, "", "k", "v")) << "an empty name cannot be listed";
+  EXPECT_EQ(lastError(), PMERR_INVALID_PARAMETER);
+  EXPECT_FALSE(PrfWriteProfileString(hini, "a", "", "v"));
+  EXPECT_FALSE(PrfWriteProfileString(hini, nullptr, "k", "v"));
+  PrfCloseProfile(hini);
+}
+
+TEST_F(Profiles, HandlesOfOneFileAndOtherWritersAreSeen)
+{
+  HINI first = PrfOpenProfile(0, file.c_str());
+  HINI second = PrfOpenProfile(0, file.c_str());
+  ASSERT_NE(first, 0u);
+  ASSERT_NE(second, first);
+  PrfWriteProfileString(first, "App", "Key", "one");
+  EXPECT_EQ(value(second, "App", "Key"), std::string("one\0", 4));
+  PrfCloseProfile(first);
+  EXPECT_EQ(value(second, "App", "Key"), std::string("one\0", 4)) << "the other handle stays open";
+
+  // Another program replaces the file.
+  writeFile(file + ".new", "NEXA PROFILE 1\napp \"App\"\nkey \"Key\" \"two\\x00\"\nend\n");
+  fs::rename(file + ".new", file);
+  EXPECT_EQ(value(second, "App", "Key"), std::string("two\0", 4));
+  PrfCloseProfile(second);
+}
+
+TEST_F(Profiles, AFileThatIsNotAProfileIsRefusedAndKept)
+{
+  const char* notProfiles[] = {
+      "",
+      "hello\n",
+      "NEXA PROFILE 2\nend\n",
+      "NEXA PROFILE 1\n",                                          // no end: cut short
+      "NEXA PROFILE 1\nend",                                       // no final newline
+      "NEXA PROFILE 1\nend\napp \"a\"\n",                          // records after the end
+      "NEXA PROFILE 1\nkey \"k\" \"v\"\nend\n",                    // a key outside an application
+      "NEXA PROFILE 1\napp \"a\"\nend\n",                          // an application without keys
+      "NEXA PROFILE 1\napp \"a\"\nkey \"k\" \"v\"\nkey \"k\" \"w\"\nend\n",  // a key twice
+      "NEXA PROFILE 1\napp \"a\"\nkey \"k\" \"\\x4\"\nend\n",     // a cut escape
+      "NEXA PROFILE 1\napp \"a\"\nkey \"k\" \"\\x4g\"\nend\n",    // not hex
+      "NEXA PROFILE 1\napp \"a\"\nkey \"k\" \"v\tw\"\nend\n",     // a raw control byte
+      "NEXA PROFILE 1\napp \"a\"\nkey \"k\" \"v\" \nend\n",       // a trailing blank
+      "NEXA PROFILE 1\napp \"a\nkey \"k\" \"v\"\nend\n",          // an open quote
+  };
+  for (const char* text : notProfiles) {
+    SCOPED_TRACE(text);
+    writeFile(file, text);
+    EXPECT_EQ(PrfOpenProfile(0, file.c_str()), 0u);
+    EXPECT_EQ(lastError(), PMERR_INI_FILE_CORRUPT);
+    EXPECT_EQ(readFile(file), text) << "never overwritten";
+  }
+
+  // A profile spoilt while open: reads and writes fail, the file stays.
+  writeFile(file, "NEXA PROFILE 1\napp \"a\"\nkey \"k\" \"v\"\nend\n");
+  HINI hini = PrfOpenProfile(0, file.c_str());
+  ASSERT_NE(hini, 0u);
+  writeFile(file, "garbage, and longer than before\n");
+  ULONG size = 0;
+  EXPECT_FALSE(PrfQueryProfileSize(hini, "a", "k", &size));
+  EXPECT_EQ(lastError(), PMERR_INI_FILE_CORRUPT);
+  EXPECT_FALSE(PrfWriteProfileString(hini, "a", "k", "w"));
+  EXPECT_EQ(readFile(file), "garbage, and longer than before\n");
+  PrfCloseProfile(hini);
+
+  EXPECT_EQ(PrfOpenProfile(0, folder.c_str()), 0u) << "a folder";
+  EXPECT_EQ(PrfOpenProfile(0, (folder / "missing" / "X.INI").c_str()), 0u);
+  EXPECT_EQ(lastError(), PMERR_CAN_NOT_READ_INI);
+  EXPECT_EQ(PrfOpenProfile(0, "C:\\..\\..\\X.INI"), 0u) << "a drive path leaving its drive";
+}
+
+TEST_F(Profiles, UserAndSystemProfilesLiveUnderTheDriveRoot)
+{
+  PRFPROFILE names{};
+  ASSERT_TRUE(PrfQueryProfile(0, &names));
+  EXPECT_EQ(names.cchUserName, sizeof "C:\\NEXA\\USER.INI");
+  EXPECT_EQ(names.cchSysName, sizeof "C:\\NEXA\\SYSTEM.INI");
+  char user[64], system[8];
+  names.pszUserName = user;
+  names.cchUserName = sizeof user;
+  names.pszSysName = system;
+  names.cchSysName = sizeof system;
+  ASSERT_TRUE(PrfQueryProfile(0, &names));
+  EXPECT_STREQ(user, "C:\\NEXA\\USER.INI");
+  EXPECT_STREQ(system, "C:\\NEXA") << "cut to its buffer";
+
+  ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "Desk", "Colour", "blue"));
+  ASSERT_TRUE(PrfWriteProfileString(HINI_SYSTEMPROFILE, "Desk", "Colour", "grey"));
+  EXPECT_TRUE(fs::exists(folder / "C" / "NEXA" / "USER.INI"));
+  EXPECT_TRUE(fs::exists(folder / "C" / "NEXA" / "SYSTEM.INI"));
+  EXPECT_EQ(value(HINI_USERPROFILE, "Desk", "Colour"), std::string("blue\0", 5));
+  HINI byName = PrfOpenProfile(0, "C:\\NEXA\\SYSTEM.INI");
+  EXPECT_EQ(value(byName, "Desk", "Colour"), std::string("grey\0", 5));
+  PrfCloseProfile(byName);
+  EXPECT_FALSE(PrfCloseProfile(HINI_USERPROFILE)) << "never closed";
+  EXPECT_FALSE(PrfWriteProfileString(0x4242, "a", "b", "c"));
+  EXPECT_EQ(lastError(), PMERR_INVALID_INI_FILE_HANDLE);
+}
+
+// One version of the profile the writer makes: every key tells the version.
+std::string blobOf(unsigned version)
+{
+  std::string blob(3000 + version % 500, '\0');
+  for (size_t i = 0; i < blob.size(); ++i)
+    blob[i] = static_cast<char>((version * 7 + i) & 0xFF);
+  return blob;
+}
+
+TEST_F(Profiles, AWriterKilledMidwayLeavesTheOldOrTheNewProfile)
+{
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    fs::remove(file);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();  // before any thread is started
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(ready[0]);
+      HINI hini = PrfOpenProfile(0, file.c_str());
+      for (unsigned version = 1;; ++version) {
+        std::string blob = blobOf(version);
+        std::string text = std::to_string(version);
+        // One change writes the whole profile; three of them make a version.
+        if (!PrfWriteProfileData(hini, "Run", "Blob", blob.data(), blob.size()) ||
+            !PrfWriteProfileString(hini, "Run", "Version", text.c_str()) ||
+            !PrfWriteProfileString(hini, "Run", "Check", text.c_str()))
+          _exit(1);
+        if (write(ready[1], "x", 1) != 1)
+          _exit(2);
+      }
+    }
+    close(ready[1]);
+    char seen;
+    for (int i = 0; i < 5 + round * 7; ++i)
+      ASSERT_EQ(read(ready[0], &seen, 1), 1);
+    usleep(static_cast<useconds_t>(round * 300));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(ready[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ran until it was killed";
+
+    HINI hini = PrfOpenProfile(0, file.c_str());
+    ASSERT_NE(hini, 0u) << "a whole profile is left";
+    std::string version = value(hini, "Run", "Version");
+    ASSERT_NE(version, "<missing>");
+    unsigned n = std::stoul(version);
+    std::string check = value(hini, "Run", "Check");
+    std::string blob = value(hini, "Run", "Blob");
+    // The kill fell before, between or after the three changes of a version.
+    bool checkFits = check == version || (check != "<missing>" && std::stoul(check) + 1 == n);
+    EXPECT_TRUE(checkFits) << version << " / " << check;
+    EXPECT_TRUE(blob == blobOf(n) || blob == blobOf(n + 1)) << "version " << n;
+    PrfCloseProfile(hini);
+  }
+}
+
+}  // namespace
