@@ -28,4 +28,11 @@
 #include <ihandler.hpp>
 #include <iwindow.hpp>
 
+#include <ievtdata.hpp>
+#include <ihandle.hpp>
+#include <ireslock.hpp>
+#include <iapp.hpp>
+#include <ithread.hpp>
+#include <istthrd.hpp>
+
 #endif
