@@ -87,7 +87,7 @@ const char* IBase::messageFile()
   return current.name.c_str();
 }
 
-IVBase::~IVBase() = default;
+IVBase::~IVBase() noexcept(false) = default;
 
 IString IVBase::shortText() const
 {

@@ -45,7 +45,10 @@ public:
 
 class IVBase : public IBase {
 public:
-  virtual ~IVBase();
+  // May raise: some of the library's destructors report failures (locks
+  // that cannot be released). They raise only while no other exception is
+  // in flight.
+  virtual ~IVBase() noexcept(false);
   virtual IString shortText() const;  // "IVBase object"
   virtual IString debugText() const;  // "IVBase(@<address in hexadecimal>)"
 };

@@ -25,4 +25,11 @@
 #include <iavlkss.hpp>
 #include <ilnseq.hpp>
 
+#include <ievtdata.hpp>
+#include <ihandle.hpp>
+#include <ireslock.hpp>
+#include <iapp.hpp>
+#include <ithread.hpp>
+#include <istthrd.hpp>
+
 #endif

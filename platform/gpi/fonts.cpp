@@ -85,7 +85,7 @@ SIZEF boxOf(size_t index)
 // owner chain, or empty.
 std::string windowFontText(HPS hps)
 {
-  Window* w = findWindow(desktop().presSpaces[hps]);
+  Window* w = findWindow(desktop().presSpaces[hps].window);
   std::set<const Window*> seen;
   for (; w && seen.insert(w).second; w = w->owner) {
     auto found = w->presParams.find(PP_FONTNAMESIZE);
@@ -245,6 +245,18 @@ LONG displayYRes()
 void forgetSpaceFonts(HPS hps)
 {
   spaces().erase(hps);
+}
+
+bool textMetricsLocked(HPS hps, std::array<LONG, 256>& widths, LONG& xHeight)
+{
+  SpaceFonts* space = spaceLocked(hps);
+  if (!space)
+    return false;
+  const FontChoice& font = currentFont(*space);
+  const DrawSize size = drawSize(*space, font.index);
+  widths = widthsOf(catalogue()[font.index], size);
+  xHeight = metricsOf(font.index, size, font.selection).lXHeight;
+  return true;
 }
 
 }  // namespace nexa::gpi

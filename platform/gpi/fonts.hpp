@@ -4,10 +4,16 @@
 
 #include <nexa/base.h>
 
+#include <array>
+
 namespace nexa::gpi {
 
 // Under the desktop lock: drops the font state of a space being released.
 void forgetSpaceFonts(HPS hps);
+// Under the desktop lock: the advance widths of the bytes and the x height
+// in the space's current font, for drawing text; false with
+// PMERR_INVALID_HPS for a space that does not exist.
+bool textMetricsLocked(HPS hps, std::array<LONG, 256>& widths, LONG& xHeight);
 
 }  // namespace nexa::gpi
 

@@ -1,5 +1,4 @@
 // Presentation spaces and their colour table.
-#include "gpi/fonts.hpp"
 #include "win/winstate.hpp"
 
 #include <nexa/gpi.h>
@@ -41,7 +40,7 @@ HPS WinGetPS(HWND hwnd)
     return 0;
   Desktop& desk = desktop();
   HPS hps = desk.nextPresSpace++;
-  desk.presSpaces[hps] = hwnd;
+  desk.presSpaces[hps].window = hwnd;
   return hps;
 }
 
@@ -50,11 +49,9 @@ BOOL WinReleasePS(HPS hps)
   if (injectedFailure("WinReleasePS"))
     return FALSE;
   std::lock_guard lock(desktop().lock);
-  if (!desktop().presSpaces.erase(hps)) {
-    fail(PMERR_INVALID_HPS);
+  if (!findSpaceLocked(hps))
     return FALSE;
-  }
-  nexa::gpi::forgetSpaceFonts(hps);
+  forgetSpaceLocked(desktop(), hps);
   return TRUE;
 }
 

@@ -224,11 +224,13 @@ ULONG liveThreadCount()
 namespace {
 
 // True when no thread but `self` can end by itself: every other live thread
-// is blocked waiting for any thread, as `self` is about to be.
+// is blocked waiting for any thread, as `self` is about to be. A waiter that
+// has an end to be told of is about to wake and run on, so it counts as a
+// thread that can end.
 bool noThreadCanEnd(Registry& threads, const ThreadRecord& self)
 {
   for (auto& [tid, record] : threads.live)
-    if (record.get() != &self && !record->inAnyWait)
+    if (record.get() != &self && (!record->inAnyWait || record->endsSeen < threads.endCount()))
       return false;
   return true;
 }

@@ -3,6 +3,7 @@
 #include "win/winstate.hpp"
 
 #include "kernel/calls.hpp"
+#include "win/controls/controls.hpp"
 
 #include <cstring>
 
@@ -26,7 +27,7 @@ void registerPredefinedClasses(Desktop& desk)
       {5, WinDefWindowProc, 0},         // static
       {6, WinDefWindowProc, 0},         // entry field
       {7, WinDefWindowProc, 0},         // list box
-      {8, WinDefWindowProc, 0},         // scroll bar
+      {8, scrollBarProc, 0},            // scroll bar
       {9, WinDefWindowProc, 0},         // title bar
       {10, WinDefWindowProc, 0},        // multi-line edit
       {32, WinDefWindowProc, 0},        // spin button

@@ -10,7 +10,6 @@
 #include <cxxabi.h>
 
 namespace nexa::win {
-namespace {
 
 bool inRange(ULONG msg, ULONG first, ULONG last)
 {
@@ -21,7 +20,6 @@ bool inRange(ULONG msg, ULONG first, ULONG last)
   return msg >= first || msg <= last;
 }
 
-// Under the desktop lock: is h the filter window or one of its descendants?
 bool underFilter(HWND h, HWND filter)
 {
   for (Window* w = findWindow(h); w; w = w->parent) {
@@ -30,6 +28,8 @@ bool underFilter(HWND h, HWND filter)
   }
   return false;
 }
+
+namespace {
 
 // Takes (or, without remove, copies) the first posted message that passes
 // the filters. The window filter needs the tree, so it takes the desktop
@@ -127,7 +127,8 @@ void waitForWork(ThreadState& me)
     std::unique_lock lock(me.mutex);
     detail::BlockedHere blocked;
     me.sleeping = true;
-    bool ready = me.wake.wait(lock, token, [&] { return me.sendsHead || me.ringCount; });
+    bool ready = me.wake.wait(lock, token,
+                              [&] { return me.sendsHead || me.ringCount || !me.input.empty(); });
     me.sleeping = false;
     if (ready)
       return;
@@ -184,6 +185,7 @@ void purgePosted(ThreadState& owner, HWND h)
       owner.ring[(owner.ringHead + kept++) % size] = entry;
   }
   owner.ringCount = kept;
+  std::erase_if(owner.input, [h](const QMSG& q) { return q.hwnd == h; });
 }
 
 void answerAllWithZero(ThreadState& me)
@@ -389,6 +391,7 @@ BOOL WinDestroyMsgQueue(HMQ hmq)
     std::lock_guard own(me.mutex);
     me.hmq = 0;
     me.ringCount = 0;
+    me.input.clear();
   }
   answerAllWithZero(me);
   if (error)
@@ -443,10 +446,10 @@ BOOL WinGetMsg(HAB, PQMSG qmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast)
   }
   for (;;) {
     serveSends(me);  // an exception of a served procedure leaves here
-    if (takePosted(me, hwndFilter, msgFirst, msgLast, true, *qmsg))
+    if (takePosted(me, hwndFilter, msgFirst, msgLast, true, *qmsg) ||
+        takeInput(me, hwndFilter, msgFirst, msgLast, true, *qmsg) ||
+        takePaint(me, hwndFilter, msgFirst, msgLast, *qmsg))
       break;
-    // Input from the scripted user and WM_PAINT for windows with an update
-    // region come here, in that order, once no posted message is waiting.
     waitForWork(me);  // the wait point of cooperative kill and suspend
   }
   return qmsg->msg != WM_QUIT;
@@ -466,8 +469,11 @@ BOOL WinPeekMsg(HAB, PQMSG qmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast,
     return FALSE;
   }
   serveSends(me);
-  // Input and WM_PAINT will be looked at here as in WinGetMsg.
-  return takePosted(me, hwndFilter, msgFirst, msgLast, flags & PM_REMOVE, *qmsg);
+  // Posted messages first, then input, then WM_PAINT, as in WinGetMsg.
+  const bool remove = flags & PM_REMOVE;
+  return takePosted(me, hwndFilter, msgFirst, msgLast, remove, *qmsg) ||
+         takeInput(me, hwndFilter, msgFirst, msgLast, remove, *qmsg) ||
+         takePaint(me, hwndFilter, msgFirst, msgLast, *qmsg);
 }
 
 MRESULT WinDispatchMsg(HAB, const QMSG* qmsg)

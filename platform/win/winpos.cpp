@@ -11,37 +11,6 @@ namespace {
 
 constexpr ULONG kPositionFlags = SWP_SIZE | SWP_MOVE | SWP_ZORDER | SWP_SHOW | SWP_HIDE | SWP_NOADJUST;
 
-RECTL rectInParent(const Window& w)
-{
-  return {w.x, w.y, w.x + w.cx, w.y + w.cy};
-}
-
-RECTL wholeOf(const Window& w)
-{
-  return {0, 0, w.cx, w.cy};
-}
-
-bool isEmpty(const RECTL& r)
-{
-  return r.xLeft >= r.xRight || r.yBottom >= r.yTop;
-}
-
-bool operator==(const RECTL& a, const RECTL& b)
-{
-  return a.xLeft == b.xLeft && a.yBottom == b.yBottom && a.xRight == b.xRight && a.yTop == b.yTop;
-}
-
-RECTL intersection(const RECTL& a, const RECTL& b)
-{
-  return {std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom), std::min(a.xRight, b.xRight),
-          std::min(a.yTop, b.yTop)};
-}
-
-RECTL shifted(const RECTL& r, LONG dx, LONG dy)
-{
-  return {r.xLeft + dx, r.yBottom + dy, r.xRight + dx, r.yTop + dy};
-}
-
 // Under the desktop lock: what WinQueryWindowPos reports.
 SWP reportLocked(const Window& w)
 {

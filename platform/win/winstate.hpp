@@ -15,6 +15,7 @@
 
 #include <nexa/win.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -82,6 +83,10 @@ struct ThreadState {
   size_t ringHead = 0;
   size_t ringCount = 0;
 
+  // Input of the scripted user for this thread's windows, taken after the
+  // posted messages (under mutex).
+  std::deque<QMSG> input;
+
   // Touched only by the thread itself.
   int waitingForReply = 0;     // nesting of cross-thread sends in progress
   PostedMessage lastTaken;     // the message WinGetMsg/WinPeekMsg handed out last
@@ -122,6 +127,24 @@ constexpr ULONG kChunkCount = 0x10000u / kChunkSize;
 constexpr ULONG kFirstWindowSlot = 5;  // 1 desktop, 2 object window, 3 and 4 name z-order positions
 constexpr LONG kDefaultQueueSize = 64;
 
+// A presentation space on a window (WinGetPS, WinBeginPaint).
+struct PresSpace {
+  HWND window = 0;
+  LONG color = -3;        // CLR_DEFAULT
+  LONG mix = 0;           // FM_DEFAULT
+  HRGN clip = 0;          // the clip region, owned by the space; 0 for none
+  bool paintClipped = false;  // between WinBeginPaint and WinEndPaint
+  bool madeForPaint = false;  // made by WinBeginPaint: WinEndPaint releases it
+  RECTL paintClip{};      // the update rectangle WinBeginPaint found
+  POINTL current{0, 0};   // the current position, where text continues
+};
+
+// A region: rectangles in the coordinates of the spaces that use it.
+struct Region {
+  std::vector<RECTL> rects;
+  HPS clipOf = 0;  // the space that holds it as its clip region
+};
+
 struct Enumeration {
   std::vector<HWND> windows;
   size_t next = 0;
@@ -145,8 +168,14 @@ struct Desktop {
   HMQ nextQueue = 0x100;
   std::map<HENUM, Enumeration> enumerations;
   HENUM nextEnumeration = 1;
-  std::map<HPS, HWND> presSpaces;  // WinGetPS: the window each space draws into
+  std::map<HPS, PresSpace> presSpaces;  // WinGetPS / WinBeginPaint: spaces on windows
   HPS nextPresSpace = 1;
+  std::map<HRGN, Region> regions;
+  HRGN nextRegion = 1;
+  // The screen: NEXA_SCREEN_CX * NEXA_SCREEN_CY pixels 0x00RRGGBB, bottom
+  // row first; made on the first drawing.
+  std::vector<ULONG> screen;
+  HWND capture = 0;  // the window that got the last button down, until the button is up
 
   Window* desktopWindow = nullptr;
   Window* objectWindow = nullptr;
@@ -291,6 +320,38 @@ void forEachWindow(Desktop& desk, F f)
   }
 }
 
+// ---- Rectangles (window coordinates: exclusive right and top) ----
+inline RECTL rectInParent(const Window& w)
+{
+  return {w.x, w.y, w.x + w.cx, w.y + w.cy};
+}
+
+inline RECTL wholeOf(const Window& w)
+{
+  return {0, 0, w.cx, w.cy};
+}
+
+inline bool isEmpty(const RECTL& r)
+{
+  return r.xLeft >= r.xRight || r.yBottom >= r.yTop;
+}
+
+inline bool operator==(const RECTL& a, const RECTL& b)
+{
+  return a.xLeft == b.xLeft && a.yBottom == b.yBottom && a.xRight == b.xRight && a.yTop == b.yTop;
+}
+
+inline RECTL intersection(const RECTL& a, const RECTL& b)
+{
+  return {std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom), std::min(a.xRight, b.xRight),
+          std::min(a.yTop, b.yTop)};
+}
+
+inline RECTL shifted(const RECTL& r, LONG dx, LONG dy)
+{
+  return {r.xLeft + dx, r.yBottom + dy, r.xRight + dx, r.yTop + dy};
+}
+
 // ---- Positions and painting (winpos.cpp) ----
 // Under the desktop lock: the window's origin in screen coordinates (windows
 // under the object window count from (0, 0)).
@@ -303,6 +364,27 @@ bool isVisible(const Window& w);
 void invalidateLocked(Window& w, RECTL rect, bool descendants);
 // WM_PAINT's default processing: the update rectangle goes.
 void validateDefault(HWND hwnd);
+
+// ---- Painting and drawing (winpaint.cpp, gpi/draw.cpp) ----
+// Takes (or copies) the first WM_PAINT due for a window of the thread that
+// passes the filters: a window with an update rectangle, parents first.
+bool takePaint(ThreadState& me, HWND hwndFilter, ULONG first, ULONG last, QMSG& out);
+// Under the desktop lock: destroys the space's clip region and forgets the
+// space.
+void forgetSpaceLocked(Desktop& desk, HPS hps);
+// Under the desktop lock: fills a rectangle of the space's window (window
+// coordinates) with an RGB value, by the space's mix, within its clipping.
+void fillLocked(const PresSpace& ps, RECTL rect, ULONG rgb);
+// Under the desktop lock: the live space hps names, or null with
+// PMERR_INVALID_HPS set.
+PresSpace* findSpaceLocked(HPS hps);
+
+// ---- Input (wininput.cpp) ----
+// Takes (or copies) the first input message that passes the filters.
+bool takeInput(ThreadState& me, HWND hwndFilter, ULONG first, ULONG last, bool remove, QMSG& out);
+// Under the desktop lock: is h the filter window or one of its descendants?
+bool underFilter(HWND h, HWND filter);
+bool inRange(ULONG msg, ULONG first, ULONG last);
 
 // ---- Colours (winsys.cpp) ----
 // The desktop's system colours and the display's colour table at start.

@@ -270,6 +270,10 @@ HWND WinCreateWindow(HWND parent, PCSZ windowClass, PCSZ text, ULONG style, LONG
     fail(PMERR_INVALID_HWND);  // the window destroyed itself during WM_CREATE
     return 0;
   }
+  {
+    std::lock_guard lock(desk.lock);
+    invalidateLocked(*w, wholeOf(*w), false);  // nothing happens unless it shows
+  }
   return h;
 }
 

@@ -261,6 +261,10 @@ TEST_F(Positions, InvalidatedRectanglesWaitForPainting)
                                nullptr, nullptr);
   HWND hidden = make(top);
   RECTL r{};
+  ASSERT_TRUE(WinQueryUpdateRect(child, &r)) << "a window created visible waits for its first paint";
+  EXPECT_EQ(r.xRight, 20);
+  EXPECT_FALSE(WinQueryUpdateRect(hidden, nullptr));
+  WinValidateRect(top, nullptr, TRUE);
   EXPECT_FALSE(WinQueryUpdateRect(top, &r));
   RECTL area{40, 40, 60, 200};
   ASSERT_TRUE(WinInvalidateRect(top, &area, TRUE));

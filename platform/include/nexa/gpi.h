@@ -256,4 +256,48 @@ HDC GpiQueryDevice(HPS hps);
 // does not model read 0.
 BOOL DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG alArray);
 
+// ---- Drawing into windows ------------------------------------------------------
+// A space of WinGetPS / WinBeginPaint draws into the desktop's one frame
+// buffer of 32-bit pixels (0x00RRGGBB), in its window's coordinates, clipped
+// to the part of the window that lies inside all its ancestors, to its clip
+// region and, during WinBeginPaint, to the update rectangle. Siblings that
+// overlap are painted over in paint order. A window under the object window
+// draws nothing.
+
+// Mix modes: how a drawn pixel combines with the one there.
+#define FM_DEFAULT 0L      // as FM_OVERPAINT
+#define FM_OVERPAINT 2L    // replaces it
+#define FM_XOR 4L          // exclusive or of the RGB values
+#define FM_LEAVEALONE 5L   // leaves it
+
+// The foreground colour (an index, as GpiQueryRGBColor takes) for text.
+BOOL GpiSetColor(HPS hps, LONG lColor);
+LONG GpiQueryColor(HPS hps);  // GPI_ALTERROR on failure
+BOOL GpiSetMix(HPS hps, LONG lMixMode);
+// Fills the whole window, within the clipping, with CLR_BACKGROUND.
+BOOL GpiErase(HPS hps);
+
+// Text in the space's current font (GpiCreateLogFont, GpiSetCharSet): each
+// byte advances by its width (GpiQueryWidthTable); a byte other than a blank
+// or a control character draws a solid block from one column inside its
+// cell's left edge to one column inside its right edge, and from the
+// baseline up to the font's x height. The baseline starts at the point and
+// the current position moves to the end. Answers GPI_OK or GPI_ERROR.
+LONG GpiCharStringAt(HPS hps, const POINTL* pptlStart, LONG cch, PCSZ pchString);
+
+// ---- Regions ------------------------------------------------------------------
+// A region is a set of rectangles (the space's coordinates). Complexities:
+// RGN_ERROR, RGN_NULL, RGN_RECT, RGN_COMPLEX (nexa/win.h).
+#define HRGN_ERROR ((HRGN)0xFFFFFFFFu)
+// A region of the count rectangles (count 0: empty); 0 on failure.
+HRGN GpiCreateRegion(HPS hps, LONG count, const RECTL* arclRectangles);
+// Refused for a space's clip region (PMERR_REGION_IS_CLIP_REGION).
+BOOL GpiDestroyRegion(HPS hps, HRGN hrgn);
+// Makes hrgn (0: none) the space's clip region; the space owns it from then
+// on and destroys it when the space is released. The previous one goes to
+// *phrgnOld (null accepted; 0 for none) and belongs to the caller again.
+// Answers the new clip region's complexity (RGN_NULL for none), or
+// RGN_ERROR with *phrgnOld set to HRGN_ERROR.
+LONG GpiSetClipRegion(HPS hps, HRGN hrgn, HRGN* phrgnOld);
+
 #endif

@@ -174,6 +174,59 @@ void setDisplayColor(LONG index, LONG rgb);
 // Values below 1 are ignored.
 void setFontResolution(LONG x, LONG y);
 
+// Regions (GpiCreateRegion) not yet destroyed, clip regions included.
+ULONG liveRegionCount();
+
+// An image: pixels 0x00RRGGBB, top row first.
+struct Image {
+  ULONG width = 0;
+  ULONG height = 0;
+  std::vector<ULONG> pixels;
+  ULONG at(ULONG x, ULONG y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+// What the window shows on the screen now (parts outside the screen are
+// black; overlapping windows show as they were painted).
+bool windowPixels(HWND window, Image& image);
+bool writePng(const Image& image, const char* path);
+// Writes what the window shows as an RGB PNG file; false when the window or
+// the file cannot be had.
+bool writeWindowPng(HWND window, const char* path);
+// Reads a PNG file of any colour type.
+bool readPng(const char* path, Image& image);
+
+// ---- Scripted user -----------------------------------------------------------
+// Input goes to the queue of the thread that owns the target window and is
+// taken after its posted messages; pump (pumpMessages) to deliver it. Keys
+// go to the focus window (nothing happens without one); mouse messages go
+// to the window under the pointer, or, while a button is down, to the window
+// that got the button down. Points are screen coordinates unless a window is
+// named; a window's point defaults to its centre. Buttons are 1, 2 and 3.
+
+// WM_CHAR for a key going down (again: KC_PREVDOWN) or up. Flags KC_CHAR,
+// KC_VIRTUALKEY and KC_SCANCODE are set for the values that are not 0;
+// shiftFlags adds KC_SHIFT, KC_CTRL, KC_ALT (or any other flag).
+void keyDown(ULONG virtualKey, ULONG character = 0, ULONG scanCode = 0, ULONG shiftFlags = 0);
+void keyUp(ULONG virtualKey, ULONG character = 0, ULONG scanCode = 0, ULONG shiftFlags = 0);
+// keyDown then keyUp.
+void pressKey(ULONG virtualKey, ULONG character = 0, ULONG scanCode = 0, ULONG shiftFlags = 0);
+// Each byte as a key press of the US keyboard: its scan code, KC_SHIFT for
+// upper case and shifted signs; '\n' and '\r' are the Enter key (VK_NEWLINE),
+// '\t' Tab, '\b' Backspace, ' ' the space bar (VK_SPACE), each with its
+// character as well.
+void typeText(const char* text);
+
+void mouseMove(POINTL screen);
+void buttonDown(POINTL screen, int button = 1);
+// Also WM_BUTTONnCLICK when the pointer has not moved since the down.
+void buttonUp(POINTL screen, int button = 1);
+void click(POINTL screen, int button = 1);
+void doubleClick(POINTL screen, int button = 1);
+// Down at `from`, moves to `to` in `steps` steps, up there.
+void drag(POINTL from, POINTL to, int button = 1, int steps = 1);
+// The screen point of a point of the window (its centre when none is given).
+POINTL screenPoint(HWND window);
+POINTL screenPoint(HWND window, POINTL at);
+
 // ---- Message loop helpers --------------------------------------------------
 // Gets and dispatches the calling thread's messages (serving sends) until
 // none is left; a WM_QUIT stops it and stays in the queue. Answers the number

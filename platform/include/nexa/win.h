@@ -48,6 +48,9 @@
 #define PMERR_INVALID_HPS 0x1026u           // no such presentation space
 #define PMERR_INVALID_COLOR_INDEX 0x1027u   // an index the colour table does not have
 #define PMERR_INVALID_RGB 0x1028u           // not a value 0..0xFFFFFF
+#define PMERR_INVALID_HRGN 0x1050u          // no such region
+#define PMERR_REGION_IS_CLIP_REGION 0x1051u // the region is a space's clip region
+#define PMERR_INVALID_MIX 0x1052u           // a mix mode the space does not know
 
 // The error record WinGetErrorInfo hands out: one block holding the fixed
 // part, then a table of cDetailLevel offsets (ULONG) each locating a
@@ -125,7 +128,27 @@ typedef QMSG* PQMSG;
 #define WM_CALCFRAMERECT 0x0053u
 #define WM_WINDOWPOSCHANGED 0x0055u
 #define WM_QUERYFRAMECTLCOUNT 0x0059u
-#define WM_CHAR 0x007Au
+#define WM_MOUSEMOVE 0x0070u       // mp1: pointer x (low word), y (high word); mp2 high word: KC_ shift flags
+#define WM_BUTTON1DOWN 0x0071u     // the mouse messages' mp1 and mp2 as WM_MOUSEMOVE's
+#define WM_BUTTON1UP 0x0072u
+#define WM_BUTTON1DBLCLK 0x0073u
+#define WM_BUTTON2DOWN 0x0074u
+#define WM_BUTTON2UP 0x0075u
+#define WM_BUTTON2DBLCLK 0x0076u
+#define WM_BUTTON3DOWN 0x0077u
+#define WM_BUTTON3UP 0x0078u
+#define WM_BUTTON3DBLCLK 0x0079u
+#define WM_CHAR 0x007Au            // mp1: KC_ flags, repeat (bits 16-23), scan code (24-31); mp2: character (bits 0-15), virtual key (16-31)
+#define WM_CHORD 0x0410u           // buttons 1 and 2 down together
+#define WM_BUTTON1MOTIONSTART 0x0411u
+#define WM_BUTTON1MOTIONEND 0x0412u
+#define WM_BUTTON1CLICK 0x0413u    // after WM_BUTTON1UP when the pointer did not move since the down
+#define WM_BUTTON2MOTIONSTART 0x0414u
+#define WM_BUTTON2MOTIONEND 0x0415u
+#define WM_BUTTON2CLICK 0x0416u
+#define WM_BUTTON3MOTIONSTART 0x0417u
+#define WM_BUTTON3MOTIONEND 0x0418u
+#define WM_BUTTON3CLICK 0x0419u
 #define WM_CONTEXTMENU 0x0424u
 #define WM_USER 0x1000u               // first message number free for applications
 // 0xFFE0..0xFFFF are private messages of the class library (0xFFE2, 0xFFE3,
@@ -613,5 +636,137 @@ LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
 // release it with WinReleasePS. Its colour table is the device's.
 HPS WinGetPS(HWND hwnd);
 BOOL WinReleasePS(HPS hps);
+
+// ---- Painting: update regions, paint spaces, filling -------------------------
+// Regions (GpiCreateRegion, gpi.h) report their complexity with these.
+#define RGN_ERROR 0L
+#define RGN_NULL 1L
+#define RGN_RECT 2L
+#define RGN_COMPLEX 3L
+
+// A window of the calling thread with an update rectangle gets WM_PAINT from
+// WinGetMsg / WinPeekMsg once no posted message or input is waiting; parents
+// come before their children. The message stays until the update rectangle
+// is validated (WinBeginPaint, WinValidateRect, WinDefWindowProc). A visible
+// window is invalidated whole when it is created.
+
+// Starts painting: answers a presentation space clipped to the update
+// rectangle (hps 0: a new space that WinEndPaint releases; else hps itself,
+// clipped until WinEndPaint), stores the update rectangle in *prclPaint
+// (null accepted; empty when there is none) and validates the window.
+HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint);
+// Ends painting with a space of WinBeginPaint.
+BOOL WinEndPaint(HPS hps);
+// Sets the region (of any space) to the window's update rectangle; answers
+// RGN_NULL or RGN_RECT, RGN_ERROR on failure.
+LONG WinQueryUpdateRegion(HWND hwnd, HRGN hrgn);
+// Fills the rectangle (window coordinates, right and top exclusive) with the
+// colour index, within the space's clipping.
+BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor);
+// The window at the point (hwnd's coordinates): with fChildren the deepest
+// visible descendant holding it, front-most first, else the visible child
+// holding it; hwnd itself when none does; 0 when the point lies outside hwnd.
+HWND WinWindowFromPoint(HWND hwnd, const POINTL* pptl, BOOL fChildren);
+
+// ---- Keyboard ---------------------------------------------------------------
+// WM_CHAR flags (low word of mp1).
+#define KC_CHAR 0x0001u
+#define KC_VIRTUALKEY 0x0002u
+#define KC_SCANCODE 0x0004u
+#define KC_SHIFT 0x0008u
+#define KC_CTRL 0x0010u
+#define KC_ALT 0x0020u
+#define KC_KEYUP 0x0040u
+#define KC_PREVDOWN 0x0080u
+#define KC_LONEKEY 0x0100u
+#define KC_DEADKEY 0x0200u
+#define KC_COMPOSITE 0x0400u
+#define KC_INVALIDCOMP 0x0800u
+
+// Virtual keys (high word of WM_CHAR's mp2).
+#define VK_BUTTON1 0x01u
+#define VK_BUTTON2 0x02u
+#define VK_BUTTON3 0x03u
+#define VK_BREAK 0x04u
+#define VK_BACKSPACE 0x05u
+#define VK_TAB 0x06u
+#define VK_BACKTAB 0x07u
+#define VK_NEWLINE 0x08u
+#define VK_SHIFT 0x09u
+#define VK_CTRL 0x0Au
+#define VK_ALT 0x0Bu
+#define VK_ALTGRAF 0x0Cu
+#define VK_PAUSE 0x0Du
+#define VK_CAPSLOCK 0x0Eu
+#define VK_ESC 0x0Fu
+#define VK_SPACE 0x10u
+#define VK_PAGEUP 0x11u
+#define VK_PAGEDOWN 0x12u
+#define VK_END 0x13u
+#define VK_HOME 0x14u
+#define VK_LEFT 0x15u
+#define VK_UP 0x16u
+#define VK_RIGHT 0x17u
+#define VK_DOWN 0x18u
+#define VK_PRINTSCRN 0x19u
+#define VK_INSERT 0x1Au
+#define VK_DELETE 0x1Bu
+#define VK_SCRLLOCK 0x1Cu
+#define VK_NUMLOCK 0x1Du
+#define VK_ENTER 0x1Eu
+#define VK_SYSRQ 0x1Fu
+#define VK_F1 0x20u   // VK_F2 .. VK_F24 follow: VK_F1 + n - 1
+#define VK_F10 0x29u
+#define VK_F24 0x37u
+#define VK_ENDDRAG 0x38u
+#define VK_DBCSFIRST 0x80u
+#define VK_DBCSLAST 0xFFu
+#define VK_USERFIRST 0x100u
+#define VK_USERLAST 0x1FFu
+
+// ---- Scroll bars (predefined class 8, WC_SCROLLBAR) ---------------------------
+// Styles. A horizontal bar has no bit: SBS_VERT clear.
+#define SBS_HORZ 0x0000u
+#define SBS_VERT 0x0001u
+#define SBS_THUMBSIZE 0x0002u  // the scroll box's length follows visible / total
+#define SBS_AUTOSIZE 0x2000u   // a thickness of 0 is replaced by the system's
+
+// The control data of WinCreateWindow and of WM_QUERYWINDOWPARAMS /
+// WM_SETWINDOWPARAMS (WPM_CTLDATA).
+struct SBCDATA {
+  USHORT cb;         // sizeof(SBCDATA)
+  USHORT sHilite;    // 0
+  SHORT posFirst;
+  SHORT posLast;
+  SHORT posThumb;
+  SHORT cVisible;
+  SHORT cTotal;
+};
+typedef SBCDATA* PSBCDATA;
+
+// Messages to a scroll bar. The position is kept within first..last.
+#define SBM_SETSCROLLBAR 0x01A0u  // mp1 position, mp2 first (low) and last (high); reply TRUE
+#define SBM_SETPOS 0x01A1u        // mp1 position; reply TRUE
+#define SBM_QUERYPOS 0x01A2u      // reply: the position
+#define SBM_QUERYRANGE 0x01A3u    // reply: first (low word), last (high word)
+#define SBM_SETTHUMBSIZE 0x01A6u  // mp1 visible (low), total (high); reply TRUE
+
+// The bar's notifications to its owner: WM_VSCROLL (SBS_VERT) or WM_HSCROLL,
+// sent, mp1 = the bar's id (low word), mp2 = position (low word) and command
+// (high word). The bar never moves its own box for line and page commands:
+// its owner answers them with SBM_SETPOS. While the box is dragged it is
+// drawn where the pointer holds it; SB_SLIDERTRACK and SB_SLIDERPOSITION
+// carry that position.
+#define SB_LINEUP 1u          // also SB_LINELEFT: the arrow at the top / left
+#define SB_LINEDOWN 2u        // also SB_LINERIGHT
+#define SB_PAGEUP 3u          // also SB_PAGELEFT: between that arrow and the box
+#define SB_PAGEDOWN 4u        // also SB_PAGERIGHT
+#define SB_SLIDERTRACK 5u     // the box is being dragged
+#define SB_SLIDERPOSITION 6u  // the box was dropped
+#define SB_ENDSCROLL 7u       // the button went up
+#define SB_LINELEFT SB_LINEUP
+#define SB_LINERIGHT SB_LINEDOWN
+#define SB_PAGELEFT SB_PAGEUP
+#define SB_PAGERIGHT SB_PAGEDOWN
 
 #endif

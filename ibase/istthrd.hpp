@@ -1,0 +1,113 @@
+// istthrd.hpp: the record behind every IThread and the process-wide table
+// of records.
+//
+// Every thread that uses the library has one record in the table: threads
+// the library started, and threads it adopted when they first asked for
+// their IThread (plain std::threads, the process's first thread). Threads
+// the library started remove their own record when their function returns;
+// a watcher thread removes the records of adopted threads when they end.
+//
+// Locks: the table's private resource (arrayLock) guards the table, the
+// decision to fill the lookup cache, the watcher flag, the named values and
+// the debug text. The process critical section guards reading the cache,
+// writing it as one pair, and cursor steps. The table's resource is always
+// taken before the critical section, never inside it.
+#ifndef ISTTHRD_HPP
+#define ISTTHRD_HPP
+
+#include <iapp.hpp>
+#include <ihandle.hpp>
+#include <irefcnt.hpp>
+#include <istring.hpp>
+#include <iwincoll.hpp>
+
+#include <atomic>
+#include <cstdint>
+
+class IPrivateResource;
+class IThreadFn;
+struct TIB;
+
+class IStartedThread : public IRefCounted {
+public:
+  // One named per-thread value.
+  struct Variable {
+    IString key;
+    IString value;
+  };
+  enum { maximumVariables = 2 };
+
+  // A record with the class-wide defaults of IThread; one use, the creator's.
+  explicit IStartedThread(const IThreadId& id);
+  ~IStartedThread() override;
+
+  IString debugText() const override;
+
+  // The record of a thread, with one use added for the caller: from the
+  // one-entry cache, else from the table, else a new record for a live
+  // thread the library adopts. Library error 46 when no such thread lives.
+  static IStartedThread* locate(const IThreadId& id);
+  // Thread 1 and the calling thread are alive; another while the system
+  // says it has not ended.
+  static IBase::Boolean isAlive(const IThreadId& id);
+  // Started here, or adopted and still alive (asked anew on every call).
+  IBase::Boolean isStarted();
+  // Enters the record in the first free slot, growing the table when full.
+  void addToArray();
+  // The end-of-thread clean-up: the record loses its function and leaves
+  // the table; id, settings, window set and named values stay.
+  void threadEnded();
+  // The thread's information block, once the thread itself asked for it.
+  struct TIB* tib();
+
+  // Empties the lookup cache and advances the stamp, which invalidates
+  // every cursor.
+  static void invalidateCache();
+  // Starts the watcher thread unless it runs.
+  static void watch();
+  // The table's lock, made on first use and never freed.
+  static IPrivateResource& arrayLock();
+
+  // Advanced by every clean-up; cursors compare against it.
+  static std::atomic<std::uint32_t> stamp;
+
+private:
+  friend class IThread;
+  friend class ICurrentThread;
+
+  static void watcher(std::uintptr_t);
+  static IStartedThread* findInTable(unsigned long id);
+  static void setCache(unsigned long id, IStartedThread* record);
+  static IBase::Boolean adoptedThreadsLeft();
+  static void cleanUpEndedThread(unsigned long id);
+  void removeFromArray();
+  // Run by the thread body on the new thread: stores the thread's id and
+  // information block, and cleans up any record left by an ended thread
+  // that had the same id (ids are reused).
+  void threadBegins();
+  // The function to run, taken under the table lock.
+  IReference<IThreadFn> function();
+
+  // Flags and settings are written by the thread that owns the operation
+  // and read from any thread, hence atomic; the rest is under the table lock.
+  std::atomic<std::uint32_t> id;
+  std::atomic<std::uint32_t> hmq;
+  std::atomic<std::int32_t> autoInitQW;
+  std::atomic<std::int32_t> started;
+  std::atomic<std::int32_t> startedHere;
+  std::atomic<std::int32_t> qwStartedHere;
+  std::atomic<std::int32_t> inMsgLoop;
+  std::atomic<std::int32_t> inArray;
+  std::atomic<std::int32_t> queueSize;
+  std::atomic<std::uint32_t> stkSize;
+  std::atomic<IApplication::PriorityClass> priorityClass;
+  std::atomic<std::int32_t> priorityLevel;
+  IReference<IThreadFn> fnObj;
+  std::uint32_t slot;
+  std::atomic<IWindowWindowSet*> windowList;
+  std::atomic<struct TIB*> pTIB;
+  std::uint32_t variableCount;
+  Variable variables[maximumVariables];
+};
+
+#endif

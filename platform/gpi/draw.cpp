@@ -1,0 +1,470 @@
+// Drawing into windows: the screen's frame buffer, the state of a window's
+// presentation space (colour, mix, clip region), regions, filling and text
+// in the built-in face, and writing a window as a PNG image.
+#include "gpi/fonts.hpp"
+#include "win/winstate.hpp"
+
+#include <nexa/gpi.h>
+#include <nexa/sim.h>
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+using namespace nexa::win;
+
+namespace nexa::win {
+namespace {
+
+constexpr LONG kScreenCx = NEXA_SCREEN_CX;
+constexpr LONG kScreenCy = NEXA_SCREEN_CY;
+
+// Under the desktop lock: the screen, made on first use with the desktop's
+// background colour.
+std::vector<ULONG>& screenLocked()
+{
+  Desktop& desk = desktop();
+  if (desk.screen.empty())
+    desk.screen.assign(static_cast<size_t>(kScreenCx) * kScreenCy,
+                       static_cast<ULONG>(rgbOfIndexLocked(SYSCLR_BACKGROUND)));
+  return desk.screen;
+}
+
+// Under the desktop lock: the part of the window that shows on the screen,
+// in screen coordinates: its rectangle cut by every ancestor's. Empty for a
+// window under the object window.
+RECTL visibleScreenRect(const Window& w)
+{
+  Desktop& desk = desktop();
+  RECTL seen = wholeOf(w);
+  const Window* child = &w;
+  for (const Window* p = w.parent; p; child = p, p = p->parent) {
+    if (p == desk.objectWindow)
+      return {0, 0, 0, 0};
+    seen = intersection(shifted(seen, child->x, child->y), wholeOf(*p));
+    if (p == desk.desktopWindow)
+      return seen;
+  }
+  return child == desk.desktopWindow ? seen : RECTL{0, 0, 0, 0};
+}
+
+ULONG mixed(LONG mix, ULONG there, ULONG drawn)
+{
+  switch (mix) {
+    case FM_XOR: return (there ^ drawn) & 0xFFFFFF;
+    case FM_LEAVEALONE: return there;
+    default: return drawn;
+  }
+}
+
+bool knownMix(LONG mix)
+{
+  return mix == FM_DEFAULT || mix == FM_OVERPAINT || mix == FM_XOR || mix == FM_LEAVEALONE;
+}
+
+// Under the desktop lock: the region hrgn names, or null with the error set.
+Region* findRegionLocked(HRGN hrgn)
+{
+  auto it = desktop().regions.find(hrgn);
+  if (it == desktop().regions.end()) {
+    fail(PMERR_INVALID_HRGN);
+    return nullptr;
+  }
+  return &it->second;
+}
+
+LONG complexityOf(const Region& region)
+{
+  size_t filled = 0;
+  for (const RECTL& r : region.rects)
+    filled += isEmpty(r) ? 0 : 1;
+  return filled == 0 ? RGN_NULL : filled == 1 ? RGN_RECT : RGN_COMPLEX;
+}
+
+// Under the desktop lock: draws text in the space's current font, one
+// solid block per visible byte.
+bool drawTextLocked(HPS hps, PresSpace& ps, POINTL start, const char* text, LONG count, ULONG rgb)
+{
+  std::array<LONG, 256> widths{};
+  LONG xHeight = 0;
+  if (!nexa::gpi::textMetricsLocked(hps, widths, xHeight))
+    return false;
+  LONG left = start.x;
+  for (LONG i = 0; i < count; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const LONG width = widths[byte];
+    if (byte > 0x20 && byte != 0x7F && width > 2)
+      fillLocked(ps, {left + 1, start.y, left + width - 1, start.y + xHeight}, rgb);
+    left += width;
+  }
+  ps.current = {left, start.y};
+  return true;
+}
+
+}  // namespace
+
+PresSpace* findSpaceLocked(HPS hps)
+{
+  auto it = desktop().presSpaces.find(hps);
+  if (it == desktop().presSpaces.end()) {
+    fail(PMERR_INVALID_HPS);
+    return nullptr;
+  }
+  return &it->second;
+}
+
+void forgetSpaceLocked(Desktop& desk, HPS hps)
+{
+  auto it = desk.presSpaces.find(hps);
+  if (it == desk.presSpaces.end())
+    return;
+  if (it->second.clip)
+    desk.regions.erase(it->second.clip);
+  desk.presSpaces.erase(it);
+  nexa::gpi::forgetSpaceFonts(hps);
+}
+
+void fillLocked(const PresSpace& ps, RECTL rect, ULONG rgb)
+{
+  Window* w = findWindow(ps.window);
+  if (!w || !isVisible(*w))
+    return;
+  const POINTL origin = screenOrigin(*w);
+  RECTL bounds = intersection(visibleScreenRect(*w), {0, 0, kScreenCx, kScreenCy});
+  if (ps.paintClipped)
+    bounds = intersection(bounds, shifted(ps.paintClip, origin.x, origin.y));
+  std::vector<RECTL> parts;
+  if (ps.clip) {
+    for (const RECTL& r : desktop().regions[ps.clip].rects)
+      parts.push_back(intersection(shifted(r, origin.x, origin.y), bounds));
+  } else {
+    parts.push_back(bounds);
+  }
+  std::vector<ULONG>& screen = screenLocked();
+  const RECTL target = shifted(rect, origin.x, origin.y);
+  for (const RECTL& part : parts) {
+    const RECTL area = intersection(part, target);
+    for (LONG y = area.yBottom; y < area.yTop; ++y) {
+      for (LONG x = area.xLeft; x < area.xRight; ++x) {
+        ULONG& pixel = screen[static_cast<size_t>(y) * kScreenCx + x];
+        pixel = mixed(ps.mix, pixel, rgb & 0xFFFFFF);
+      }
+    }
+  }
+}
+
+}  // namespace nexa::win
+
+// ---- Drawing calls ----
+
+namespace {
+
+// GpiSetColor and GpiSetMix: checks the value under the lock, then stores it.
+BOOL setSpaceValue(const char* call, HPS hps, LONG value, bool (*valid)(LONG), ULONG error,
+                   LONG PresSpace::*field)
+{
+  if (injectedFailure(call))
+    return FALSE;
+  std::lock_guard lock(desktop().lock);
+  PresSpace* ps = findSpaceLocked(hps);
+  if (!ps)
+    return FALSE;
+  if (!valid(value)) {
+    fail(error);
+    return FALSE;
+  }
+  ps->*field = value;
+  return TRUE;
+}
+
+bool knownColor(LONG index)
+{
+  return rgbOfIndexLocked(index) >= 0;
+}
+
+}  // namespace
+
+BOOL GpiSetColor(HPS hps, LONG lColor)
+{
+  return setSpaceValue("GpiSetColor", hps, lColor, knownColor, PMERR_INVALID_COLOR_INDEX,
+                       &PresSpace::color);
+}
+
+LONG GpiQueryColor(HPS hps)
+{
+  if (injectedFailure("GpiQueryColor"))
+    return GPI_ALTERROR;
+  std::lock_guard lock(desktop().lock);
+  PresSpace* ps = findSpaceLocked(hps);
+  return ps ? ps->color : GPI_ALTERROR;
+}
+
+BOOL GpiSetMix(HPS hps, LONG lMixMode)
+{
+  return setSpaceValue("GpiSetMix", hps, lMixMode, knownMix, PMERR_INVALID_MIX, &PresSpace::mix);
+}
+
+BOOL GpiErase(HPS hps)
+{
+  if (injectedFailure("GpiErase"))
+    return FALSE;
+  std::lock_guard lock(desktop().lock);
+  PresSpace* ps = findSpaceLocked(hps);
+  if (!ps)
+    return FALSE;
+  if (Window* w = findWindow(ps->window)) {
+    PresSpace overpaint = *ps;
+    overpaint.mix = FM_OVERPAINT;
+    fillLocked(overpaint, wholeOf(*w), static_cast<ULONG>(rgbOfIndexLocked(CLR_BACKGROUND)));
+  }
+  return TRUE;
+}
+
+BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor)
+{
+  if (injectedFailure("WinFillRect"))
+    return FALSE;
+  if (!prcl) {
+    fail(PMERR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::lock_guard lock(desktop().lock);
+  PresSpace* ps = findSpaceLocked(hps);
+  if (!ps)
+    return FALSE;
+  LONG rgb = rgbOfIndexLocked(lColor);
+  if (rgb < 0) {
+    fail(PMERR_INVALID_COLOR_INDEX);
+    return FALSE;
+  }
+  fillLocked(*ps, *prcl, static_cast<ULONG>(rgb));
+  return TRUE;
+}
+
+LONG GpiCharStringAt(HPS hps, const POINTL* pptlStart, LONG cch, PCSZ pchString)
+{
+  if (injectedFailure("GpiCharStringAt"))
+    return GPI_ERROR;
+  if (!pptlStart || cch < 0 || (cch > 0 && !pchString)) {
+    fail(PMERR_INVALID_PARAMETER);
+    return GPI_ERROR;
+  }
+  std::lock_guard lock(desktop().lock);
+  PresSpace* ps = findSpaceLocked(hps);
+  if (!ps)
+    return GPI_ERROR;
+  const auto rgb = static_cast<ULONG>(rgbOfIndexLocked(ps->color));
+  return drawTextLocked(hps, *ps, *pptlStart, pchString, cch, rgb) ? GPI_OK : GPI_ERROR;
+}
+
+// ---- Regions ----
+
+HRGN GpiCreateRegion(HPS hps, LONG count, const RECTL* arclRectangles)
+{
+  if (injectedFailure("GpiCreateRegion"))
+    return 0;
+  if (count < 0 || (count > 0 && !arclRectangles)) {
+    fail(PMERR_INVALID_PARAMETER);
+    return 0;
+  }
+  Desktop& desk = desktop();
+  std::lock_guard lock(desk.lock);
+  if (!findSpaceLocked(hps))
+    return 0;
+  HRGN hrgn = desk.nextRegion++;
+  desk.regions[hrgn].rects.assign(arclRectangles, arclRectangles + count);
+  return hrgn;
+}
+
+BOOL GpiDestroyRegion(HPS hps, HRGN hrgn)
+{
+  if (injectedFailure("GpiDestroyRegion"))
+    return FALSE;
+  Desktop& desk = desktop();
+  std::lock_guard lock(desk.lock);
+  if (!findSpaceLocked(hps))
+    return FALSE;
+  Region* region = findRegionLocked(hrgn);
+  if (!region)
+    return FALSE;
+  if (region->clipOf) {
+    fail(PMERR_REGION_IS_CLIP_REGION);
+    return FALSE;
+  }
+  desk.regions.erase(hrgn);
+  return TRUE;
+}
+
+LONG GpiSetClipRegion(HPS hps, HRGN hrgn, HRGN* phrgnOld)
+{
+  auto failed = [phrgnOld] {
+    if (phrgnOld)
+      *phrgnOld = HRGN_ERROR;
+    return RGN_ERROR;
+  };
+  if (injectedFailure("GpiSetClipRegion"))
+    return failed();
+  std::lock_guard lock(desktop().lock);
+  PresSpace* ps = findSpaceLocked(hps);
+  if (!ps)
+    return failed();
+  Region* region = nullptr;
+  if (hrgn) {
+    region = findRegionLocked(hrgn);
+    if (!region)
+      return failed();
+    if (region->clipOf && region->clipOf != hps) {
+      fail(PMERR_REGION_IS_CLIP_REGION);
+      return failed();
+    }
+  }
+  const HRGN previous = ps->clip;
+  if (previous && previous != hrgn)
+    desktop().regions[previous].clipOf = 0;
+  ps->clip = hrgn;
+  if (phrgnOld)
+    *phrgnOld = previous;
+  if (!region)
+    return RGN_NULL;
+  region->clipOf = hps;
+  return complexityOf(*region);
+}
+
+// Used by WinQueryUpdateRegion (winpaint.cpp).
+namespace nexa::win {
+
+bool setRegionLocked(HRGN hrgn, const std::vector<RECTL>& rects, LONG& complexity)
+{
+  Region* region = findRegionLocked(hrgn);
+  if (!region)
+    return false;
+  region->rects = rects;
+  complexity = complexityOf(*region);
+  return true;
+}
+
+}  // namespace nexa::win
+
+// ---- Screenshots ----
+
+namespace nexa::sim {
+
+ULONG liveRegionCount()
+{
+  std::lock_guard lock(desktop().lock);
+  return static_cast<ULONG>(desktop().regions.size());
+}
+
+bool windowPixels(HWND window, Image& image)
+{
+  std::lock_guard lock(desktop().lock);
+  Window* w = findWindow(window);
+  if (!w)
+    return false;
+  const std::vector<ULONG>& screen = screenLocked();
+  const POINTL origin = screenOrigin(*w);
+  image.width = static_cast<ULONG>(std::max<LONG>(w->cx, 0));
+  image.height = static_cast<ULONG>(std::max<LONG>(w->cy, 0));
+  image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
+  for (ULONG row = 0; row < image.height; ++row) {
+    for (ULONG col = 0; col < image.width; ++col) {
+      const LONG x = origin.x + static_cast<LONG>(col);
+      const LONG y = origin.y + static_cast<LONG>(image.height - 1 - row);  // top row first
+      if (x >= 0 && y >= 0 && x < kScreenCx && y < kScreenCy)
+        image.pixels[static_cast<size_t>(row) * image.width + col] =
+            screen[static_cast<size_t>(y) * kScreenCx + x];
+    }
+  }
+  return true;
+}
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
+bool writePng(const Image& image, const char* path)
+{
+  File file(std::fopen(path, "wb"));
+  if (!file || image.width == 0 || image.height == 0)
+    return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  std::vector<png_byte> row(image.width * 3);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (ULONG y = 0; y < image.height; ++y) {
+    for (ULONG x = 0; x < image.width; ++x) {
+      const ULONG pixel = image.pixels[static_cast<size_t>(y) * image.width + x];
+      row[x * 3] = static_cast<png_byte>(pixel >> 16);
+      row[x * 3 + 1] = static_cast<png_byte>(pixel >> 8);
+      row[x * 3 + 2] = static_cast<png_byte>(pixel);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+bool writeWindowPng(HWND window, const char* path)
+{
+  Image image;
+  return windowPixels(window, image) && writePng(image, path);
+}
+
+bool readPng(const char* path, Image& image)
+{
+  File file(std::fopen(path, "rb"));
+  if (!file)
+    return false;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_init_io(png, file.get());
+  png_read_info(png, info);
+  // Whatever the file holds arrives as 8-bit RGBA rows.
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  png_read_update_info(png, info);
+  image.width = png_get_image_width(png, info);
+  image.height = png_get_image_height(png, info);
+  image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
+  std::vector<png_byte> row(png_get_rowbytes(png, info));
+  for (ULONG y = 0; y < image.height; ++y) {
+    png_read_row(png, row.data(), nullptr);
+    for (ULONG x = 0; x < image.width; ++x)
+      image.pixels[static_cast<size_t>(y) * image.width + x] =
+          (ULONG{row[x * 4]} << 16) | (ULONG{row[x * 4 + 1]} << 8) | row[x * 4 + 2];
+  }
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+}  // namespace nexa::sim

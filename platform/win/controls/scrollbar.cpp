@@ -1,0 +1,326 @@
+// The scroll bar class (predefined class 8): range, position and scroll-box
+// size, the SBM_ messages, WM_VSCROLL / WM_HSCROLL to the owner for clicks
+// on its arrows and page areas and for dragging its box, and its picture.
+//
+// Layout along the bar: the arrow for "up" (top of a vertical bar, left of
+// a horizontal one), the track, the arrow for "down". The first position is
+// at the up end. Arrow length and box length come from the system values.
+#include "win/controls/controls.hpp"
+#include "win/winstate.hpp"
+
+#include <nexa/gpi.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace nexa::win {
+namespace {
+
+struct ScrollState {
+  SHORT first = 0;
+  SHORT last = 0;
+  SHORT position = 0;
+  SHORT visible = 0;
+  SHORT total = 0;
+  bool tracking = false;    // the box is being dragged
+  SHORT trackPosition = 0;  // where the dragged box is drawn
+  LONG grabOffset = 0;      // pointer's distance from the box's up end when grabbed
+  bool pressed = false;     // button 1 is down on the bar
+};
+
+// Every scroll bar's state by window, under `mutex`: a bar's own thread is
+// the only one that changes it, the lock only keeps the map sound.
+std::mutex mutex;
+std::map<HWND, ScrollState>& states()
+{
+  static auto* map = new std::map<HWND, ScrollState>;  // never freed: bars of any thread
+  return *map;
+}
+
+ScrollState stateOf(HWND hwnd)
+{
+  std::lock_guard lock(mutex);
+  return states()[hwnd];
+}
+
+void store(HWND hwnd, const ScrollState& state)
+{
+  std::lock_guard lock(mutex);
+  states()[hwnd] = state;
+}
+
+SHORT clampPosition(const ScrollState& s, LONG position)
+{
+  const LONG low = std::min(s.first, s.last), high = std::max(s.first, s.last);
+  return static_cast<SHORT>(std::clamp(position, low, high));
+}
+
+bool isVertical(HWND hwnd)
+{
+  return WinQueryWindowULong(hwnd, QWL_STYLE) & SBS_VERT;
+}
+
+// The bar's geometry along its length, measured from the up end.
+struct Geometry {
+  LONG length = 0;     // the whole bar
+  LONG thickness = 0;
+  LONG arrow = 0;
+  LONG track = 0;      // between the arrows
+  LONG box = 0;        // the box's length
+  LONG boxStart = 0;   // from the up end of the bar
+};
+
+Geometry geometryOf(HWND hwnd, const ScrollState& s, SHORT position)
+{
+  RECTL rect{};
+  WinQueryWindowRect(hwnd, &rect);
+  const bool vertical = isVertical(hwnd);
+  Geometry g;
+  g.length = vertical ? rect.yTop : rect.xRight;
+  g.thickness = vertical ? rect.xRight : rect.yTop;
+  g.arrow = std::min(WinQuerySysValue(HWND_DESKTOP, vertical ? SV_CYVSCROLLARROW : SV_CXHSCROLLARROW),
+                     g.length / 2);
+  g.track = std::max<LONG>(g.length - 2 * g.arrow, 0);
+  LONG box = WinQuerySysValue(HWND_DESKTOP, vertical ? SV_CYVSLIDER : SV_CXHSLIDER);
+  if ((WinQueryWindowULong(hwnd, QWL_STYLE) & SBS_THUMBSIZE) && s.total > 0 && s.visible > 0)
+    box = std::max<LONG>(box, g.track * std::min(s.visible, s.total) / s.total);
+  g.box = std::min(box, g.track);
+  const LONG span = s.last - s.first;
+  const LONG travel = g.track - g.box;
+  g.boxStart = g.arrow + (span > 0 ? travel * (position - s.first) / span : 0);
+  return g;
+}
+
+// The distance of a window point from the bar's up end.
+LONG alongBar(HWND hwnd, MPARAM mp1, const Geometry& g)
+{
+  const LONG x = static_cast<SHORT>(mp1 & 0xFFFFu);
+  const LONG y = static_cast<SHORT>((mp1 >> 16) & 0xFFFFu);
+  return isVertical(hwnd) ? g.length - 1 - y : x;
+}
+
+void notifyOwner(HWND hwnd, SHORT position, ULONG command)
+{
+  HWND owner = WinQueryWindow(hwnd, QW_OWNER);
+  if (!owner)
+    return;
+  const ULONG msg = isVertical(hwnd) ? WM_VSCROLL : WM_HSCROLL;
+  WinSendMsg(owner, msg, WinQueryWindowUShort(hwnd, QWS_ID),
+             (static_cast<ULONG>(position) & 0xFFFFu) | (command << 16));
+}
+
+void buttonDown(HWND hwnd, MPARAM mp1)
+{
+  if (!WinIsWindowEnabled(hwnd))
+    return;
+  ScrollState s = stateOf(hwnd);
+  const Geometry g = geometryOf(hwnd, s, s.position);
+  const LONG at = alongBar(hwnd, mp1, g);
+  ULONG command;
+  if (at < g.arrow)
+    command = SB_LINEUP;
+  else if (at >= g.length - g.arrow)
+    command = SB_LINEDOWN;
+  else if (at < g.boxStart)
+    command = SB_PAGEUP;
+  else if (at >= g.boxStart + g.box)
+    command = SB_PAGEDOWN;
+  else
+    command = SB_SLIDERTRACK;
+  s.pressed = true;
+  s.tracking = command == SB_SLIDERTRACK;
+  s.trackPosition = s.position;
+  s.grabOffset = at - g.boxStart;
+  store(hwnd, s);
+  if (!s.tracking)
+    notifyOwner(hwnd, s.position, command);
+}
+
+// The position at which the dragged box's up end lies `start` from the bar's
+// up end, rounded to the nearest.
+SHORT positionForBoxStart(const ScrollState& s, const Geometry& g, LONG start)
+{
+  const LONG travel = g.track - g.box;
+  const LONG span = s.last - s.first;
+  if (travel <= 0 || span <= 0)
+    return s.first;
+  const LONG offset = std::clamp<LONG>(start - g.arrow, 0, travel);
+  return clampPosition(s, s.first + (offset * span + travel / 2) / travel);
+}
+
+void pointerMove(HWND hwnd, MPARAM mp1)
+{
+  ScrollState s = stateOf(hwnd);
+  if (!s.tracking)
+    return;
+  const Geometry g = geometryOf(hwnd, s, s.position);
+  const SHORT moved = positionForBoxStart(s, g, alongBar(hwnd, mp1, g) - s.grabOffset);
+  if (moved == s.trackPosition)
+    return;
+  s.trackPosition = moved;
+  store(hwnd, s);
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+  notifyOwner(hwnd, moved, SB_SLIDERTRACK);
+}
+
+void buttonUp(HWND hwnd)
+{
+  ScrollState s = stateOf(hwnd);
+  if (!s.pressed)
+    return;
+  const bool wasTracking = s.tracking;
+  s.pressed = s.tracking = false;
+  store(hwnd, s);
+  if (wasTracking) {
+    WinInvalidateRect(hwnd, nullptr, FALSE);
+    notifyOwner(hwnd, s.trackPosition, SB_SLIDERPOSITION);
+  }
+  notifyOwner(hwnd, s.position, SB_ENDSCROLL);
+}
+
+void paint(HWND hwnd)
+{
+  const ScrollState s = stateOf(hwnd);
+  RECTL update{};
+  HPS hps = WinBeginPaint(hwnd, 0, &update);
+  if (!hps)
+    return;
+  const Geometry g = geometryOf(hwnd, s, s.tracking ? s.trackPosition : s.position);
+  const bool vertical = isVertical(hwnd);
+  // A span along the bar as a window rectangle.
+  auto span = [&](LONG from, LONG to) {
+    return vertical ? RECTL{0, g.length - to, g.thickness, g.length - from}
+                    : RECTL{from, 0, to, g.thickness};
+  };
+  RECTL all = span(0, g.length);
+  WinFillRect(hps, &all, SYSCLR_SCROLLBAR);
+  RECTL up = span(0, g.arrow), down = span(g.length - g.arrow, g.length);
+  RECTL box = span(g.boxStart, g.boxStart + g.box);
+  WinFillRect(hps, &up, SYSCLR_BUTTONMIDDLE);
+  WinFillRect(hps, &down, SYSCLR_BUTTONMIDDLE);
+  WinFillRect(hps, &box, WinIsWindowEnabled(hwnd) ? SYSCLR_BUTTONDARK : SYSCLR_BUTTONLIGHT);
+  WinEndPaint(hps);
+}
+
+void readControlData(HWND hwnd, const SBCDATA* data)
+{
+  ScrollState s = stateOf(hwnd);
+  if (data && data->cb >= sizeof(SBCDATA)) {
+    s.first = data->posFirst;
+    s.last = data->posLast;
+    s.visible = data->cVisible;
+    s.total = data->cTotal;
+    s.position = clampPosition(s, data->posThumb);
+  }
+  store(hwnd, s);
+}
+
+MRESULT windowParams(HWND hwnd, ULONG msg, WNDPARAMS* params)
+{
+  if (!params)
+    return 0;
+  if (msg == WM_SETWINDOWPARAMS) {
+    if ((params->fsStatus & WPM_CTLDATA) && params->pCtlData &&
+        params->cbCtlData >= sizeof(SBCDATA)) {
+      readControlData(hwnd, static_cast<const SBCDATA*>(params->pCtlData));
+      WinInvalidateRect(hwnd, nullptr, FALSE);
+    }
+    return defaultWindowParams(hwnd, msg, params);
+  }
+  const ULONG wanted = params->fsStatus;
+  const ULONG room = params->cbCtlData;
+  if (!defaultWindowParams(hwnd, msg, params))
+    return 0;
+  if (wanted & WPM_CTLDATA) {
+    if (!params->pCtlData || room < sizeof(SBCDATA))
+      return 0;
+    const ScrollState s = stateOf(hwnd);
+    const SBCDATA data{sizeof(SBCDATA), 0, s.first, s.last, s.position, s.visible, s.total};
+    std::memcpy(params->pCtlData, &data, sizeof data);
+  }
+  if (wanted & WPM_CBCTLDATA)
+    params->cbCtlData = sizeof(SBCDATA);
+  return TRUE;
+}
+
+// A bar created with SBS_AUTOSIZE and no thickness gets the system's.
+void autoSize(HWND hwnd, const CREATESTRUCT* create)
+{
+  if (!create || !(create->flStyle & SBS_AUTOSIZE))
+    return;
+  const bool vertical = create->flStyle & SBS_VERT;
+  if ((vertical ? create->cx : create->cy) != 0)
+    return;
+  const LONG thickness = WinQuerySysValue(HWND_DESKTOP, vertical ? SV_CXVSCROLL : SV_CYHSCROLL);
+  WinSetWindowPos(hwnd, 0, 0, 0, vertical ? thickness : create->cx,
+                  vertical ? create->cy : thickness, SWP_SIZE | SWP_NOADJUST);
+}
+
+MRESULT setAndRepaint(HWND hwnd, const ScrollState& s)
+{
+  store(hwnd, s);
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+  return TRUE;
+}
+
+}  // namespace
+
+MRESULT scrollBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  switch (msg) {
+    case WM_CREATE:
+      readControlData(hwnd, reinterpret_cast<const SBCDATA*>(mp1));
+      autoSize(hwnd, reinterpret_cast<const CREATESTRUCT*>(mp2));
+      return 0;
+    case WM_DESTROY: {
+      std::lock_guard lock(mutex);
+      states().erase(hwnd);
+      return 0;
+    }
+    case SBM_SETSCROLLBAR: {
+      ScrollState s = stateOf(hwnd);
+      s.first = static_cast<SHORT>(mp2 & 0xFFFFu);
+      s.last = static_cast<SHORT>((mp2 >> 16) & 0xFFFFu);
+      s.position = clampPosition(s, static_cast<SHORT>(mp1 & 0xFFFFu));
+      return setAndRepaint(hwnd, s);
+    }
+    case SBM_SETPOS: {
+      ScrollState s = stateOf(hwnd);
+      s.position = clampPosition(s, static_cast<SHORT>(mp1 & 0xFFFFu));
+      return setAndRepaint(hwnd, s);
+    }
+    case SBM_QUERYPOS:
+      return static_cast<USHORT>(stateOf(hwnd).position);
+    case SBM_QUERYRANGE: {
+      const ScrollState s = stateOf(hwnd);
+      return static_cast<USHORT>(s.first) | (static_cast<MRESULT>(static_cast<USHORT>(s.last)) << 16);
+    }
+    case SBM_SETTHUMBSIZE: {
+      ScrollState s = stateOf(hwnd);
+      s.visible = static_cast<SHORT>(mp1 & 0xFFFFu);
+      s.total = static_cast<SHORT>((mp1 >> 16) & 0xFFFFu);
+      return setAndRepaint(hwnd, s);
+    }
+    case WM_QUERYWINDOWPARAMS:
+    case WM_SETWINDOWPARAMS:
+      return windowParams(hwnd, msg, reinterpret_cast<WNDPARAMS*>(mp1));
+    case WM_BUTTON1DOWN:
+      buttonDown(hwnd, mp1);
+      return TRUE;
+    case WM_MOUSEMOVE:
+      pointerMove(hwnd, mp1);
+      return TRUE;
+    case WM_BUTTON1UP:
+      buttonUp(hwnd);
+      return TRUE;
+    case WM_PAINT:
+      paint(hwnd);
+      return 0;
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+}  // namespace nexa::win

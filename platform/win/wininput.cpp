@@ -1,0 +1,280 @@
+// Input of the scripted user: keys for the focus window and mouse messages
+// for the window under the pointer, queued for the window's thread and
+// taken after its posted messages.
+#include "win/winstate.hpp"
+
+#include <nexa/sim.h>
+
+#include <cstring>
+#include <set>
+
+namespace nexa::win {
+namespace {
+
+// The scripted user's own state: keys held down, the pointer and where
+// each button went down. Guarded by the desktop lock.
+struct UserState {
+  std::set<ULONG> keysDown;  // by virtual key, else character, else scan code
+  POINTL pointer{0, 0};
+  POINTL downAt{-1, -1};
+  bool movedSinceDown = false;
+};
+
+UserState& user()
+{
+  static UserState* state = new UserState;  // lives as long as the desktop
+  return *state;
+}
+
+// Under the desktop lock: queues the message for the window's thread.
+void queueInput(Window& w, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  ThreadState* owner = w.thread.load();
+  if (!owner)
+    return;
+  QMSG qmsg{w.handle.load(), msg, mp1, mp2, messageTime(), user().pointer, 0};
+  std::lock_guard own(owner->mutex);
+  owner->input.push_back(qmsg);
+  if (owner->sleeping)
+    owner->wake.notify_all();
+}
+
+void keyEvent(bool down, ULONG vk, ULONG ch, ULONG scan, ULONG shiftFlags)
+{
+  Desktop& desk = desktop();
+  std::lock_guard lock(desk.lock);
+  Window* focus = findWindow(desk.focus);
+  if (!focus || !focus->thread.load())
+    return;
+  ULONG flags = shiftFlags & 0xFFFFu;
+  if (ch)
+    flags |= KC_CHAR;
+  if (vk)
+    flags |= KC_VIRTUALKEY;
+  if (scan)
+    flags |= KC_SCANCODE;
+  const ULONG key = vk ? vk : ch ? 0x10000u | ch : 0x20000u | scan;
+  auto& held = user().keysDown;
+  if (held.count(key))
+    flags |= KC_PREVDOWN;
+  if (down) {
+    held.insert(key);
+  } else {
+    flags |= KC_KEYUP | KC_PREVDOWN;
+    held.erase(key);
+  }
+  const MPARAM mp1 = flags | (1u << 16) | ((scan & 0xFFu) << 24);
+  const MPARAM mp2 = (ch & 0xFFFFu) | ((vk & 0xFFFFu) << 16);
+  queueInput(*focus, WM_CHAR, mp1, mp2);
+}
+
+// Under the desktop lock: the window that gets a mouse message at the
+// screen point, and the point in its coordinates.
+Window* mouseTarget(POINTL screen, POINTL& local)
+{
+  Desktop& desk = desktop();
+  Window* w = findWindow(desk.capture);
+  if (!w) {
+    w = desk.desktopWindow;
+    POINTL pt = screen;
+    for (bool found = true; found;) {
+      found = false;
+      for (Window* child = w->firstChild; child; child = child->next) {
+        if ((child->style.load() & WS_VISIBLE) && pt.x >= child->x && pt.x < child->x + child->cx &&
+            pt.y >= child->y && pt.y < child->y + child->cy) {
+          pt = {pt.x - child->x, pt.y - child->y};
+          w = child;
+          found = true;
+          break;
+        }
+      }
+    }
+    if (w == desk.desktopWindow)
+      return nullptr;
+  }
+  const POINTL origin = screenOrigin(*w);
+  local = {screen.x - origin.x, screen.y - origin.y};
+  return w;
+}
+
+MPARAM pointParam(POINTL local)
+{
+  return (static_cast<ULONG>(local.x) & 0xFFFFu) | ((static_cast<ULONG>(local.y) & 0xFFFFu) << 16);
+}
+
+ULONG buttonMessage(int button, ULONG first)
+{
+  return first + 3u * static_cast<ULONG>(button - 1);
+}
+
+// Sends one mouse message for the point; answers the window that got it.
+HWND mouseEvent(POINTL screen, ULONG msg)
+{
+  std::lock_guard lock(desktop().lock);
+  user().pointer = screen;
+  POINTL local{};
+  Window* w = mouseTarget(screen, local);
+  if (!w)
+    return 0;
+  queueInput(*w, msg, pointParam(local), 0);
+  return w->handle.load();
+}
+
+}  // namespace
+
+bool takeInput(ThreadState& me, HWND hwndFilter, ULONG first, ULONG last, bool remove, QMSG& out)
+{
+  std::unique_lock<std::mutex> treeLock;
+  if (hwndFilter)
+    treeLock = std::unique_lock(desktop().lock);
+  std::lock_guard lock(me.mutex);
+  for (auto it = me.input.begin(); it != me.input.end(); ++it) {
+    if (!inRange(it->msg, first, last) || (hwndFilter && !underFilter(it->hwnd, hwndFilter)))
+      continue;
+    out = *it;
+    me.lastTaken = PostedMessage{*it, me.tid};
+    if (remove)
+      me.input.erase(it);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace nexa::win
+
+namespace nexa::sim {
+
+using namespace nexa::win;
+
+void keyDown(ULONG virtualKey, ULONG character, ULONG scanCode, ULONG shiftFlags)
+{
+  keyEvent(true, virtualKey, character, scanCode, shiftFlags);
+}
+
+void keyUp(ULONG virtualKey, ULONG character, ULONG scanCode, ULONG shiftFlags)
+{
+  keyEvent(false, virtualKey, character, scanCode, shiftFlags);
+}
+
+void pressKey(ULONG virtualKey, ULONG character, ULONG scanCode, ULONG shiftFlags)
+{
+  keyDown(virtualKey, character, scanCode, shiftFlags);
+  keyUp(virtualKey, character, scanCode, shiftFlags);
+}
+
+void typeText(const char* text)
+{
+  // The US keyboard's rows by scan code: unshifted and shifted signs.
+  static const char* const plain[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
+  static const char* const shifted[] = {"!@#$%^&*()_+", "QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
+  static const ULONG rowStart[] = {2, 16, 30, 43};
+  for (const char* p = text ? text : ""; *p; ++p) {
+    const unsigned char ch = static_cast<unsigned char>(*p);
+    ULONG vk = 0, scan = 0, shift = 0;
+    switch (ch) {
+      case '\n':
+      case '\r': vk = VK_NEWLINE; scan = 28; break;
+      case '\t': vk = VK_TAB; scan = 15; break;
+      case '\b': vk = VK_BACKSPACE; scan = 14; break;
+      case ' ': vk = VK_SPACE; scan = 57; break;
+      default:
+        for (int row = 0; row < 4 && !scan; ++row) {
+          if (const char* at = std::strchr(plain[row], ch); at && ch) {
+            scan = rowStart[row] + static_cast<ULONG>(at - plain[row]);
+          } else if (const char* up = std::strchr(shifted[row], ch); up && ch) {
+            scan = rowStart[row] + static_cast<ULONG>(up - shifted[row]);
+            shift = KC_SHIFT;
+          }
+        }
+    }
+    pressKey(vk, ch == '\n' ? '\r' : ch, scan, shift);
+  }
+}
+
+void mouseMove(POINTL screen)
+{
+  {
+    std::lock_guard lock(desktop().lock);
+    if (screen.x != user().pointer.x || screen.y != user().pointer.y)
+      user().movedSinceDown = true;
+  }
+  mouseEvent(screen, WM_MOUSEMOVE);
+}
+
+void buttonDown(POINTL screen, int button)
+{
+  HWND got = mouseEvent(screen, buttonMessage(button, WM_BUTTON1DOWN));
+  std::lock_guard lock(desktop().lock);
+  desktop().capture = got;
+  user().downAt = screen;
+  user().movedSinceDown = false;
+}
+
+void buttonUp(POINTL screen, int button)
+{
+  bool clicked;
+  {
+    std::lock_guard lock(desktop().lock);
+    clicked = !user().movedSinceDown && screen.x == user().downAt.x && screen.y == user().downAt.y;
+  }
+  mouseEvent(screen, buttonMessage(button, WM_BUTTON1UP));
+  if (clicked)
+    mouseEvent(screen, WM_BUTTON1CLICK + 3u * static_cast<ULONG>(button - 1));
+  std::lock_guard lock(desktop().lock);
+  desktop().capture = 0;
+}
+
+void click(POINTL screen, int button)
+{
+  mouseMove(screen);
+  buttonDown(screen, button);
+  buttonUp(screen, button);
+}
+
+void doubleClick(POINTL screen, int button)
+{
+  click(screen, button);
+  HWND got = mouseEvent(screen, buttonMessage(button, WM_BUTTON1DBLCLK));
+  {
+    std::lock_guard lock(desktop().lock);
+    desktop().capture = got;
+  }
+  mouseEvent(screen, buttonMessage(button, WM_BUTTON1UP));
+  std::lock_guard lock(desktop().lock);
+  desktop().capture = 0;
+}
+
+void drag(POINTL from, POINTL to, int button, int steps)
+{
+  mouseMove(from);
+  buttonDown(from, button);
+  steps = steps < 1 ? 1 : steps;
+  for (int i = 1; i <= steps; ++i)
+    mouseMove({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+  buttonUp(to, button);
+}
+
+POINTL screenPoint(HWND window, POINTL at)
+{
+  std::lock_guard lock(desktop().lock);
+  Window* w = findWindow(window);
+  if (!w)
+    return at;
+  const POINTL origin = screenOrigin(*w);
+  return {origin.x + at.x, origin.y + at.y};
+}
+
+POINTL screenPoint(HWND window)
+{
+  LONG cx = 0, cy = 0;
+  {
+    std::lock_guard lock(desktop().lock);
+    if (Window* w = findWindow(window)) {
+      cx = w->cx;
+      cy = w->cy;
+    }
+  }
+  return screenPoint(window, {cx / 2, cy / 2});
+}
+
+}  // namespace nexa::sim

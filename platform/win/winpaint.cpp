@@ -1,0 +1,140 @@
+// Painting: WM_PAINT for windows with an update rectangle, the paint
+// spaces of WinBeginPaint, the update region, and finding the window at a
+// point.
+#include "win/winstate.hpp"
+
+#include <nexa/gpi.h>
+
+namespace nexa::win {
+
+bool setRegionLocked(HRGN hrgn, const std::vector<RECTL>& rects, LONG& complexity);  // gpi/draw.cpp
+
+namespace {
+
+// Under the desktop lock: the first window of `me` in pre-order (parents
+// before children, front first) with an update rectangle under the filter.
+Window* firstToPaint(Window& parent, ThreadState& me, HWND filter)
+{
+  for (Window* child = parent.firstChild; child; child = child->next) {
+    if (child->hasUpdate && child->thread.load() == &me &&
+        (!filter || underFilter(child->handle.load(), filter)))
+      return child;
+    if (Window* found = firstToPaint(*child, me, filter))
+      return found;
+  }
+  return nullptr;
+}
+
+// Under the desktop lock: the visible child of w that holds the point (w's
+// coordinates), front-most first; null when none does.
+Window* childAt(Window& w, POINTL pt)
+{
+  for (Window* child = w.firstChild; child; child = child->next) {
+    if (!(child->style.load() & WS_VISIBLE))
+      continue;
+    if (pt.x >= child->x && pt.x < child->x + child->cx && pt.y >= child->y &&
+        pt.y < child->y + child->cy)
+      return child;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool takePaint(ThreadState& me, HWND hwndFilter, ULONG first, ULONG last, QMSG& out)
+{
+  if (!inRange(WM_PAINT, first, last))
+    return false;
+  Desktop& desk = desktop();
+  std::lock_guard lock(desk.lock);
+  Window* w = firstToPaint(*desk.desktopWindow, me, hwndFilter);
+  if (!w)
+    return false;
+  out = QMSG{w->handle.load(), WM_PAINT, 0, 0, messageTime(), {0, 0}, 0};
+  return true;
+}
+
+}  // namespace nexa::win
+
+using namespace nexa::win;
+
+HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint)
+{
+  if (injectedFailure("WinBeginPaint"))
+    return 0;
+  Desktop& desk = desktop();
+  auto locked = lockWindow(hwnd);
+  if (!locked)
+    return 0;
+  Window& w = *locked.window;
+  if (hps && !findSpaceLocked(hps))
+    return 0;
+  if (!hps) {
+    hps = desk.nextPresSpace++;
+    desk.presSpaces[hps] = PresSpace{};
+    desk.presSpaces[hps].window = hwnd;
+    desk.presSpaces[hps].madeForPaint = true;
+  }
+  PresSpace& ps = desk.presSpaces[hps];
+  ps.paintClipped = true;
+  ps.paintClip = w.hasUpdate ? w.update : RECTL{0, 0, 0, 0};
+  if (prclPaint)
+    *prclPaint = ps.paintClip;
+  w.hasUpdate = false;
+  return hps;
+}
+
+BOOL WinEndPaint(HPS hps)
+{
+  if (injectedFailure("WinEndPaint"))
+    return FALSE;
+  Desktop& desk = desktop();
+  std::lock_guard lock(desk.lock);
+  PresSpace* ps = findSpaceLocked(hps);
+  if (!ps)
+    return FALSE;
+  if (ps->madeForPaint)
+    forgetSpaceLocked(desk, hps);
+  else
+    ps->paintClipped = false;
+  return TRUE;
+}
+
+LONG WinQueryUpdateRegion(HWND hwnd, HRGN hrgn)
+{
+  if (injectedFailure("WinQueryUpdateRegion"))
+    return RGN_ERROR;
+  auto locked = lockWindow(hwnd);
+  if (!locked)
+    return RGN_ERROR;
+  const Window& w = *locked.window;
+  std::vector<RECTL> rects;
+  if (w.hasUpdate)
+    rects.push_back(w.update);
+  LONG complexity = RGN_ERROR;
+  return setRegionLocked(hrgn, rects, complexity) ? complexity : RGN_ERROR;
+}
+
+HWND WinWindowFromPoint(HWND hwnd, const POINTL* pptl, BOOL fChildren)
+{
+  if (injectedFailure("WinWindowFromPoint"))
+    return 0;
+  if (!pptl) {
+    fail(PMERR_INVALID_PARAMETER);
+    return 0;
+  }
+  auto locked = lockWindow(hwnd);
+  if (!locked)
+    return 0;
+  Window* w = locked.window;
+  POINTL pt = *pptl;
+  if (w != desktop().desktopWindow && (pt.x < 0 || pt.y < 0 || pt.x >= w->cx || pt.y >= w->cy))
+    return 0;
+  while (Window* child = childAt(*w, pt)) {
+    pt = {pt.x - child->x, pt.y - child->y};
+    w = child;
+    if (!fChildren)
+      break;
+  }
+  return w->handle.load();
+}

@@ -1,0 +1,217 @@
+// Painting: WM_PAINT from the queue, paint spaces, regions, drawing into the
+// screen and the window written as a PNG file.
+#include "winfixture.hpp"
+
+#include <nexa/gpi.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+using namespace wintest;
+
+namespace {
+
+class Painting : public WinTest {
+ protected:
+  HWND visible(HWND parent, LONG x, LONG y, LONG cx, LONG cy)
+  {
+    return WinCreateWindow(parent, "Probe", "", WS_VISIBLE, x, y, cx, cy, 0, HWND_TOP, 0, nullptr,
+                           nullptr);
+  }
+  // The advance width of a byte and the x height in the space's font.
+  static LONG widthOf(HPS hps, char c)
+  {
+    LONG width = 0;
+    EXPECT_TRUE(GpiQueryWidthTable(hps, static_cast<unsigned char>(c), 1, &width));
+    return width;
+  }
+  static LONG xHeightOf(HPS hps)
+  {
+    FONTMETRICS m{};
+    EXPECT_TRUE(GpiQueryFontMetrics(hps, sizeof m, &m));
+    return m.lXHeight;
+  }
+  static ULONG pixel(HWND h, ULONG x, ULONG yFromTop)
+  {
+    nexa::sim::Image image;
+    EXPECT_TRUE(nexa::sim::windowPixels(h, image));
+    return image.at(x, yFromTop);
+  }
+};
+
+TEST_F(Painting, PaintComesAfterPostedMessagesParentsFirstAndOnlyUntilValidated)
+{
+  HWND top = visible(HWND_DESKTOP, 0, 0, 100, 100);
+  HWND child = visible(top, 10, 10, 20, 20);
+  WinPostMsg(child, WM_USER, 1, 0);
+  nexa::sim::startSpy(0);
+  nexa::sim::pumpMessages();
+  expectSequence(nexa::sim::stopSpy(0), {{child, WM_USER}, {top, WM_PAINT}, {child, WM_PAINT}});
+
+  // A window that does not validate gets WM_PAINT again; a filter that
+  // excludes WM_PAINT never sees it.
+  int paints = 0;
+  Probe::on(top, [&](HWND, ULONG msg, MPARAM, MPARAM) -> MRESULT {
+    paints += msg == WM_PAINT;
+    return 0;
+  });
+  WinInvalidateRect(top, nullptr, FALSE);
+  QMSG qmsg{};
+  EXPECT_FALSE(WinPeekMsg(0, &qmsg, 0, WM_USER, WM_USER, PM_REMOVE));
+  for (int i = 0; i < 3 && WinPeekMsg(0, &qmsg, 0, 0, 0, PM_REMOVE); ++i)
+    WinDispatchMsg(0, &qmsg);
+  EXPECT_EQ(paints, 3);
+  Probe::on(top, nullptr);
+}
+
+TEST_F(Painting, BeginPaintHandsOverTheUpdateRectangleAndValidates)
+{
+  HWND w = visible(HWND_DESKTOP, 0, 0, 50, 40);
+  WinValidateRect(w, nullptr, FALSE);
+  RECTL area{5, 6, 15, 16};
+  WinInvalidateRect(w, &area, FALSE);
+  HRGN probeRegion;
+  {
+    HPS any = WinGetPS(w);
+    probeRegion = GpiCreateRegion(any, 0, nullptr);
+    EXPECT_EQ(WinQueryUpdateRegion(w, probeRegion), RGN_RECT);
+    GpiDestroyRegion(any, probeRegion);
+    WinReleasePS(any);
+  }
+  RECTL got{};
+  HPS hps = WinBeginPaint(w, 0, &got);
+  ASSERT_NE(hps, 0u);
+  EXPECT_EQ(got.xLeft, 5);
+  EXPECT_EQ(got.yTop, 16);
+  EXPECT_FALSE(WinQueryUpdateRect(w, nullptr));
+  EXPECT_TRUE(WinEndPaint(hps));
+  EXPECT_EQ(nexa::sim::livePresSpaceCount(), 0u) << "WinEndPaint released its own space";
+
+  // Nothing to paint: an empty rectangle and an empty region.
+  HPS again = WinBeginPaint(w, 0, &got);
+  EXPECT_EQ(got.xRight - got.xLeft, 0);
+  HRGN none = GpiCreateRegion(again, 0, nullptr);
+  EXPECT_EQ(WinQueryUpdateRegion(w, none), RGN_NULL);
+  GpiDestroyRegion(again, none);
+  WinEndPaint(again);
+}
+
+TEST_F(Painting, ClipRegionsBelongToTheSpaceUntilTakenBack)
+{
+  HWND w = visible(HWND_DESKTOP, 0, 0, 30, 30);
+  HPS hps = WinGetPS(w);
+  RECTL two[2] = {{0, 0, 5, 5}, {10, 10, 20, 20}};
+  HRGN a = GpiCreateRegion(hps, 2, two);
+  HRGN b = GpiCreateRegion(hps, 1, two);
+  HRGN old = 99;
+  EXPECT_EQ(GpiSetClipRegion(hps, a, &old), RGN_COMPLEX);
+  EXPECT_EQ(old, 0u);
+  EXPECT_FALSE(GpiDestroyRegion(hps, a));
+  EXPECT_EQ(lastError(), PMERR_REGION_IS_CLIP_REGION);
+  EXPECT_EQ(GpiSetClipRegion(hps, b, &old), RGN_RECT);
+  EXPECT_EQ(old, a) << "the previous region is the caller's again";
+  EXPECT_TRUE(GpiDestroyRegion(hps, a));
+  EXPECT_EQ(GpiSetClipRegion(hps, 12345, &old), RGN_ERROR);
+  EXPECT_EQ(old, HRGN_ERROR);
+  WinReleasePS(hps);
+  EXPECT_EQ(nexa::sim::liveRegionCount(), 0u) << "releasing the space destroyed its clip region";
+}
+
+TEST_F(Painting, FillingAndTextStayInsideTheWindowAndItsClipping)
+{
+  HWND top = visible(HWND_DESKTOP, 100, 100, 60, 40);
+  HWND child = visible(top, 50, 30, 40, 40);  // sticks out of its parent
+  nexa::sim::pumpMessages();
+  HPS hps = WinGetPS(child);
+  RECTL all{0, 0, 40, 40};
+  ASSERT_TRUE(WinFillRect(hps, &all, CLR_RED));
+  WinReleasePS(hps);
+  EXPECT_EQ(pixel(top, 55, 5), 0xFF0000u) << "inside the parent";
+  EXPECT_NE(pixel(child, 35, 35), 0xFF0000u) << "outside the parent nothing is drawn";
+
+  hps = WinGetPS(top);
+  RECTL clipTo{0, 0, 10, 40};
+  HRGN left = GpiCreateRegion(hps, 1, &clipTo);
+  GpiSetClipRegion(hps, left, nullptr);
+  ASSERT_TRUE(GpiSetColor(hps, CLR_BLUE));
+  POINTL at{2, 10};
+  const LONG secondGlyph = 2 + widthOf(hps, 'A') + 1;
+  ASSERT_GE(secondGlyph, 10);
+  EXPECT_EQ(GpiCharStringAt(hps, &at, 3, "AB "), GPI_OK);
+  WinReleasePS(hps);
+  // Window rows count from the top in an image: y = 40 - 1 - windowY.
+  EXPECT_EQ(pixel(top, 3, 39 - 11), 0x0000FFu) << "first glyph drawn";
+  EXPECT_NE(pixel(top, secondGlyph, 39 - 11), 0x0000FFu) << "second glyph clipped away";
+
+  HPS query = WinGetPS(top);
+  EXPECT_FALSE(GpiSetMix(query, 77));
+  EXPECT_FALSE(GpiSetColor(query, 99));
+  WinReleasePS(query);
+}
+
+TEST_F(Painting, AWindowPaintedThroughItsProcedureIsWrittenAsPng)
+{
+  HWND w = visible(HWND_DESKTOP, 200, 300, 64, 32);
+  Probe::on(w, [](HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    if (msg != WM_PAINT)
+      return WinDefWindowProc(h, msg, mp1, mp2);
+    RECTL update{};
+    HPS hps = WinBeginPaint(h, 0, &update);
+    WinFillRect(hps, &update, CLR_WHITE);
+    GpiSetColor(hps, CLR_DARKGREEN);
+    POINTL at{8, 12};
+    GpiCharStringAt(hps, &at, 2, "Hi");
+    WinEndPaint(hps);
+    return 0;
+  });
+  nexa::sim::pumpMessages();
+  const std::string path = ::testing::TempDir() + "paint_" + std::to_string(getpid()) + ".png";
+  ASSERT_TRUE(nexa::sim::writeWindowPng(w, path.c_str()));
+  nexa::sim::Image image;
+  ASSERT_TRUE(nexa::sim::readPng(path.c_str(), image));
+  std::remove(path.c_str());
+  ASSERT_EQ(image.width, 64u);
+  ASSERT_EQ(image.height, 32u);
+  HPS hps = WinGetPS(w);
+  const ULONG darkGreen = static_cast<ULONG>(GpiQueryRGBColor(hps, 0, CLR_DARKGREEN));
+  const ULONG iStart = 8 + static_cast<ULONG>(widthOf(hps, 'H'));
+  const ULONG top = 31 - 12 - static_cast<ULONG>(xHeightOf(hps)) + 1;  // top row of the blocks
+  WinReleasePS(hps);
+  struct Spot {
+    ULONG x, yFromTop, want;
+  } spots[] = {
+      {9, 31 - 12, darkGreen},      // inside "H", on the baseline
+      {9, top, darkGreen},          // inside "H", at the x height
+      {9, top - 1, 0xFFFFFF},       // above the block
+      {8, 31 - 12, 0xFFFFFF},       // the blank column at the left of a cell
+      {iStart + 1, 31 - 12, darkGreen},  // inside "i"
+      {iStart, 31 - 12, 0xFFFFFF},  // between the two
+      {60, 5, 0xFFFFFF},            // background right of the text
+  };
+  for (const Spot& s : spots)
+    EXPECT_EQ(image.at(s.x, s.yFromTop), s.want) << s.x << "," << s.yFromTop;
+  Probe::on(w, nullptr);
+}
+
+TEST_F(Painting, WindowFromPointFindsTheFrontMostDeepestVisibleWindow)
+{
+  HWND top = visible(HWND_DESKTOP, 0, 0, 100, 100);
+  HWND back = visible(top, 10, 10, 50, 50);
+  HWND front = visible(top, 30, 30, 50, 50);  // HWND_TOP: in front of back
+  HWND inner = visible(back, 0, 0, 10, 10);
+  HWND hidden = make(top);
+  (void)hidden;
+  struct Case {
+    POINTL at;
+    BOOL children;
+    HWND want;
+  } cases[] = {
+      {{40, 40}, TRUE, front}, {{15, 15}, TRUE, inner}, {{15, 15}, FALSE, back},
+      {{95, 5}, TRUE, top},    {{100, 5}, TRUE, 0},     {{-1, 5}, TRUE, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WinWindowFromPoint(top, &c.at, c.children), c.want) << c.at.x << "," << c.at.y;
+}
+
+}  // namespace
