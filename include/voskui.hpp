@@ -31,5 +31,6 @@
 #include <iapp.hpp>
 #include <ithread.hpp>
 #include <istthrd.hpp>
+#include <iprofile.hpp>
 
 #endif
