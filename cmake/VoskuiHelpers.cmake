@@ -28,3 +28,27 @@ function(voskui_add_test)
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${T_LABEL}" TIMEOUT 120)
 endfunction()
+
+# voskui_add_resources(target script.rc)
+# Compiles the resource script with nexa-rc into a C++ source that becomes
+# part of `target` (an executable, a module or a shared library), where the
+# platform finds the resources through the table symbol. An executable
+# exports that symbol so that module handle 0 reaches its resources.
+function(voskui_add_resources target script)
+  get_filename_component(script_path ${script} ABSOLUTE)
+  get_filename_component(script_name ${script} NAME_WE)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_${script_name}_rc.cpp)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND nexa-rc ${script_path} ${output} ${output}.d
+    DEPENDS nexa-rc ${script_path}
+    DEPFILE ${output}.d
+    COMMENT "Compiling resources ${script}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${output})
+  target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:nexa,INTERFACE_INCLUDE_DIRECTORIES>)
+  get_target_property(target_type ${target} TYPE)
+  if(target_type STREQUAL "EXECUTABLE")
+    target_link_options(${target} PRIVATE -Wl,--export-dynamic-symbol=nexa_resource_table)
+  endif()
+endfunction()

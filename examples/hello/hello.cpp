@@ -3,12 +3,18 @@
 #include <voskui.hpp>
 
 #include <nexa/kernel.h>
+#include <nexa/win.h>
 
 #include <cstdio>
 #include <string>
 
 int main()
 {
+  // The title and a line of text from the program's own resources.
+  char text[256];
+  for (ULONG id : {1u, 2u})
+    if (WinLoadString(0, 0, id, sizeof text, text) > 0)
+      std::printf("%s\n", text);
   std::printf("voskui %s\n", voskuiVersion());
 
   PTIB thread = nullptr;
@@ -25,7 +31,6 @@ int main()
   // The system's banner, with the version and the boot drive as inserts.
   std::string file = std::string(driveLetter) + ":\\NEXA\\SYSTEM\\KRM001.MSG";
   PCSZ inserts[] = {voskuiVersion(), driveLetter};
-  char text[256];
   ULONG length = 0;
   APIRET rc = DosGetMessage(inserts, 2, text, sizeof text, 1900, file.c_str(), &length);
   if (rc == NO_ERROR || rc == ERROR_MR_MSG_TOO_LONG)

@@ -49,6 +49,11 @@ constexpr ErrorText errorTexts[] = {
   {PMERR_CAN_NOT_READ_INI, "The profile cannot be read."},
   {PMERR_CAN_NOT_WRITE_INI, "The profile cannot be written."},
   {PMERR_INVALID_ASCIIZ, "The value is not a zero-terminated string."},
+  {PMERR_INVALID_HACCEL, "The accelerator table handle is not valid."},
+  {PMERR_INVALID_HPTR, "The pointer handle is not valid or names a system pointer."},
+  {PMERR_INVALID_HBITMAP, "The bitmap handle is not valid."},
+  {PMERR_BITMAP_IS_SELECTED, "The bitmap is selected into a presentation space."},
+  {PMERR_INVALID_RESOURCE, "The resource data is not valid."},
 };
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <iexcept.hpp>
 #include <ireslock.hpp>
 
+#include <nexa/kernel.h>
 #include <nexa/sim.h>
+
+#include <stdexcept>
 
 #include <string>
 #include <thread>
@@ -137,6 +140,35 @@ TEST(ResourceLock, SharedResourceWithADifferentKeyIsIndependent)
   EXPECT_NE(first.handle(), second.handle());
   IResourceLock held(first);
   EXPECT_TRUE(tryFromAnotherThread(second).locked);
+}
+
+// A lock object whose release fails raises from its destructor, unless
+// another exception is already in flight: then the failure goes to the
+// trace and the first exception reaches its handler.
+TEST(ResourceLock, FailedReleaseRaisesOnlyWhenNothingElseIsInFlight)
+{
+  IPrivateResource resource;
+  bool raised = false;
+  try {
+    IResourceLock lock(resource);
+    nexa::sim::failNextCall("DosReleaseMutexSem", ERROR_NOT_OWNER);
+  } catch (const IAccessError& error) {
+    raised = true;
+    EXPECT_NE(std::string(error.text()).find("DosReleaseMutexSem"), std::string::npos);
+  }
+  EXPECT_TRUE(raised);
+  ASSERT_EQ(DosReleaseMutexSem(resource.handle()), NO_ERROR) << "the injected failure kept it";
+
+  bool firstArrived = false;
+  try {
+    IResourceLock lock(resource);
+    nexa::sim::failNextCall("DosReleaseMutexSem", ERROR_NOT_OWNER);
+    throw std::runtime_error("first");
+  } catch (const std::runtime_error&) {
+    firstArrived = true;
+  }
+  EXPECT_TRUE(firstArrived);
+  EXPECT_EQ(DosReleaseMutexSem(resource.handle()), NO_ERROR);
 }
 
 }  // namespace

@@ -117,12 +117,16 @@ enum : APIRET {
   ERROR_ACCESS_DENIED = 5,
   ERROR_INVALID_HANDLE = 6,
   ERROR_NOT_ENOUGH_MEMORY = 8,   // also: no OS thread could be started
+  ERROR_BAD_FORMAT = 11,             // a module file that cannot be loaded
   ERROR_INVALID_DATA = 13,
+  ERROR_BAD_LENGTH = 24,             // a buffer too small for the answer
   ERROR_INVALID_PARAMETER = 87,
   ERROR_NOT_FROZEN = 90,             // DosResumeThread of a thread not suspended
   ERROR_BUFFER_OVERFLOW = 111,
   ERROR_INSUFFICIENT_BUFFER = 122,
   ERROR_INVALID_NAME = 123,
+  ERROR_MOD_NOT_FOUND = 126,         // no file of the module in the module path
+  ERROR_PROC_NOT_FOUND = 127,        // the module has no such entry point
   ERROR_SEM_NOT_FOUND = 187,         // no semaphore of that name exists
   ERROR_DUPLICATE_NAME = 285,
   ERROR_NOT_OWNER = 288,             // a mutex released by a thread that does not own it
@@ -154,6 +158,7 @@ enum : APIRET {
   ERROR_NLS_NO_COUNTRY = 396,        // a country or code page other than the current one
   ERROR_INVALID_ADDRESS = 487,       // the address is no shared block's base
   ERROR_TIMEOUT = 640,
+  ERROR_RESOURCE_NOT_FOUND = 1812,   // the module carries no such resource
 };
 
 // Whether a call that can wait (DosWaitThread, DosReadQueue) waits.

@@ -332,4 +332,101 @@ APIRET DosWaitEventSem(HEV handle, ULONG timeout);
 // ERROR_SEM_BUSY when the last close finds a thread waiting on it.
 APIRET DosCloseEventSem(HEV handle);
 
+// ---- Modules -------------------------------------------------------------
+// A module is a shared library loaded by name. The name is a module name,
+// never a path: "KPT7U001" is the host file libkpt7u001.so (the name in
+// lower case with "lib" before it) or else KPT7U001.so (the name as given),
+// looked for in the folder NEXA_LIBPATH names, or, when that is unset or
+// empty, the folder the nexa library was loaded from. A module loaded again,
+// also under a name that differs in case, shares the first load and counts
+// one more use; DosFreeModule drops one use and unloads at the last. Handle 0
+// is the executable, which is always loaded and never freed. A module's
+// handle is not given to a later load once the module is unloaded.
+typedef void (*PFN)();
+
+// Loads the module and answers its handle in *module. ERROR_INVALID_NAME
+// for an empty name or one holding "/", "\", ":" or "..";
+// ERROR_MOD_NOT_FOUND when no file of the module exists; ERROR_BAD_FORMAT
+// when the file cannot be loaded (the loader's reason, cut to
+// failNameSize - 1 bytes, goes to failName when it is not null; the module's
+// name goes there for ERROR_MOD_NOT_FOUND).
+APIRET DosLoadModule(PSZ failName, ULONG failNameSize, PCSZ moduleName, HMODULE* module);
+// ERROR_INVALID_HANDLE for 0 and for a handle that names no loaded module.
+APIRET DosFreeModule(HMODULE module);
+// The full host path of the module's file (the executable's for 0), NUL
+// terminated; ERROR_BAD_LENGTH when it does not fit in `size` bytes.
+APIRET DosQueryModuleName(HMODULE module, ULONG size, PCH buffer);
+
+// Entry points are found by name (exactly, case included) or by ordinal. A
+// module exports ordinals through a table named NEXA_ORDINALS_SYMBOL: an
+// array of NEXA_ORDINAL records ending with ordinal 0; an ordinal stands for
+// the entry point of that name. A module without the table has no ordinals.
+struct NEXA_ORDINAL {
+  ULONG ordinal;
+  PCSZ name;
+};
+#define NEXA_ORDINALS_SYMBOL "nexa_ordinals"
+// Answers the entry point of `name`, or, for a null name, of `ordinal`.
+// ERROR_PROC_NOT_FOUND when the module has none; ERROR_INVALID_HANDLE for
+// an unknown module.
+APIRET DosQueryProcAddr(HMODULE module, ULONG ordinal, PCSZ name, PFN* address);
+// Every entry point of the platform is of the 32-bit type.
+enum : ULONG {
+  PT_16BIT = 0,
+  PT_32BIT = 1,
+};
+APIRET DosQueryProcType(HMODULE module, ULONG ordinal, PCSZ name, PULONG type);
+
+// ---- Resources -----------------------------------------------------------
+// A module carries its resources as a table of records that the resource
+// compiler (tools/rc) makes from a script (resources/README.md: the script
+// format and the layout of each type's data). The platform finds the table
+// through the symbol NEXA_RESOURCES_SYMBOL of the module (of the main
+// program for module 0, which must export it: voskui_add_resources does).
+enum : ULONG {
+  RT_POINTER = 1,     // a pointer or icon: NEXA_IMAGE
+  RT_BITMAP = 2,      // NEXA_IMAGE
+  RT_MENU = 3,        // menu template
+  RT_DIALOG = 4,      // dialog template
+  RT_STRING = 5,      // the text's bytes, no NUL
+  RT_ACCELTABLE = 8,  // ACCELTABLE (nexa/win.h)
+  RT_MESSAGE = 12,    // the text's bytes, no NUL
+  RT_HELPTABLE = 18,  // help table
+  RT_HELPSUBTABLE = 19,
+};
+
+struct NEXA_RESOURCE {
+  ULONG type;
+  ULONG id;
+  ULONG size;        // bytes of data
+  const void* data;  // aligned for its type's record
+};
+struct NEXA_RESOURCE_TABLE {
+  ULONG count;
+  const NEXA_RESOURCE* resources;
+};
+#define NEXA_RESOURCES_SYMBOL "nexa_resource_table"
+
+// Bitmaps and pointers in a table: the size, the hot spot (pointers; 0 for
+// bitmaps), then cx * cy pixels 0xAARRGGBB, the bottom row first (alpha 0 is
+// transparent in a pointer and ignored in a bitmap).
+struct NEXA_IMAGE {
+  ULONG cx;
+  ULONG cy;
+  LONG xHotspot;
+  LONG yHotspot;
+  ULONG pixels[1];  // cx * cy of them
+};
+
+// Answers the address of resource (type, id) of the module; the data stays
+// valid while the module is loaded. Release it with DosFreeResource.
+// ERROR_RESOURCE_NOT_FOUND when the module has no such resource;
+// ERROR_INVALID_HANDLE for an unknown module.
+APIRET DosGetResource(HMODULE module, ULONG type, ULONG id, PPVOID data);
+// The size of a resource in bytes.
+APIRET DosQueryResourceSize(HMODULE module, ULONG type, ULONG id, PULONG size);
+// Ends one use of an address DosGetResource answered; ERROR_INVALID_ADDRESS
+// for any other address.
+APIRET DosFreeResource(PVOID data);
+
 #endif

@@ -233,6 +233,44 @@ POINTL screenPoint(HWND window, POINTL at);
 // of messages dispatched.
 ULONG pumpMessages();
 
+// ---- Modules, bitmaps, pointers and accelerator tables -------------------
+// Modules loaded now through DosLoadModule (the executable not counted).
+ULONG loadedModuleCount();
+// Bitmaps that exist now (loaded, created and system bitmaps alike).
+ULONG liveBitmapCount();
+// Pointers loaded or copied and not destroyed (the system's shared pointers
+// not counted).
+ULONG livePointerCount();
+// Accelerator tables that exist now.
+ULONG liveAccelTableCount();
+// Memory device contexts and their presentation spaces open now.
+ULONG liveMemorySpaceCount();
+
+// The pixels of a bitmap or pointer: cx * cy values 0xAARRGGBB, the bottom
+// row first; none for a handle that names nothing.
+struct ImagePixels {
+  ULONG cx = 0;
+  ULONG cy = 0;
+  LONG xHotspot = 0;
+  LONG yHotspot = 0;
+  std::vector<ULONG> pixels;
+};
+std::optional<ImagePixels> bitmapPixels(HBITMAP hbm);
+std::optional<ImagePixels> pointerPixels(HPOINTER hptr);
+
+// What happened to accelerator tables: WinSetAccelTable (window 0: a
+// queue's table; table 0: taken off) and WinDestroyAccelTable (window 0).
+struct AccelEvent {
+  enum Kind { set, destroyed } kind;
+  HACCEL table;
+  HWND window;
+  bool operator==(const AccelEvent&) const = default;
+};
+// Starts a fresh log of accelerator-table events.
+void startAccelLog();
+// Stops logging and hands over what was logged.
+std::vector<AccelEvent> stopAccelLog();
+
 }  // namespace nexa::sim
 
 #endif

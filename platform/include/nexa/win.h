@@ -51,6 +51,11 @@
 #define PMERR_INVALID_HRGN 0x1050u          // no such region
 #define PMERR_REGION_IS_CLIP_REGION 0x1051u // the region is a space's clip region
 #define PMERR_INVALID_MIX 0x1052u           // a mix mode the space does not know
+#define PMERR_INVALID_HACCEL 0x1040u        // no such accelerator table
+#define PMERR_INVALID_HPTR 0x1041u          // no such pointer, or a system pointer that cannot be destroyed
+#define PMERR_INVALID_HBITMAP 0x1042u       // no such bitmap
+#define PMERR_BITMAP_IS_SELECTED 0x1044u    // the bitmap is in use in a presentation space
+#define PMERR_INVALID_RESOURCE 0x1045u      // a resource whose data is malformed
 
 // The error record WinGetErrorInfo hands out: one block holding the fixed
 // part, then a table of cDetailLevel offsets (ULONG) each locating a
@@ -768,5 +773,129 @@ typedef SBCDATA* PSBCDATA;
 #define SB_LINERIGHT SB_LINEDOWN
 #define SB_PAGELEFT SB_PAGEUP
 #define SB_PAGERIGHT SB_PAGEDOWN
+
+// ---- Resources: strings and messages ----------------------------------------
+// Copies string (message) resource `id` of the module (0: the executable)
+// into the buffer: at most cchMax - 1 bytes and a NUL, never ending inside a
+// double-byte character. Answers the bytes copied; 0 (with
+// PMERR_RESOURCE_NOT_FOUND, or PMERR_INVALID_PARAMETER for no buffer or
+// cchMax below 1) on failure, so an empty text reads as a failure.
+LONG WinLoadString(HAB hab, HMODULE module, ULONG id, LONG cchMax, PSZ buffer);
+LONG WinLoadMessage(HAB hab, HMODULE module, ULONG id, LONG cchMax, PSZ buffer);
+
+// ---- Accelerator tables ------------------------------------------------------
+// Key flags of an accelerator.
+#define AF_CHAR 0x0001u        // key is a character code
+#define AF_VIRTUALKEY 0x0002u  // key is a virtual-key code
+#define AF_SCANCODE 0x0004u    // key is a scan code
+#define AF_SHIFT 0x0008u
+#define AF_CONTROL 0x0010u
+#define AF_ALT 0x0020u
+#define AF_LONEKEY 0x0040u
+#define AF_SYSCOMMAND 0x0100u  // the command goes as WM_SYSCOMMAND
+#define AF_HELP 0x0200u        // the command goes as WM_HELP
+
+struct ACCEL {
+  USHORT fs;   // AF_ flags
+  USHORT key;
+  USHORT cmd;  // the command id sent when the key is pressed
+};
+typedef ACCEL* PACCEL;
+// An accelerator table: cAccel entries follow the header. Its size is
+// offsetof(ACCELTABLE, aaccel) + cAccel * sizeof(ACCEL).
+struct ACCELTABLE {
+  USHORT cAccel;
+  USHORT codepage;
+  ACCEL aaccel[1];
+};
+typedef ACCELTABLE* PACCELTABLE;
+
+// Makes a table from the record (PMERR_INVALID_PARAMETER for a null one).
+HACCEL WinCreateAccelTable(HAB hab, const ACCELTABLE* table);
+// Makes a table from accelerator-table resource `id` of the module.
+HACCEL WinLoadAccelTable(HAB hab, HMODULE module, ULONG id);
+// Destroys a table; a window that has it set keeps its handle, which then
+// names no table (WinQueryAccelTable still answers it).
+BOOL WinDestroyAccelTable(HACCEL haccel);
+// Sets the window's table (haccel 0 takes the window's table off); hwnd 0
+// means the calling thread's message queue. PMERR_INVALID_HACCEL for a
+// handle that names no table.
+BOOL WinSetAccelTable(HAB hab, HACCEL haccel, HWND hwnd);
+// The window's (for hwnd 0 the queue's) table, 0 for none.
+HACCEL WinQueryAccelTable(HAB hab, HWND hwnd);
+// Copies at most cbCopy bytes of the table's record; answers the bytes
+// copied, or for a null record the size of the whole record.
+ULONG WinCopyAccelTable(HACCEL haccel, PACCELTABLE table, ULONG cbCopy);
+
+// ---- Pointers and icons --------------------------------------------------------
+// The system's pointers (WinQuerySysPointer).
+#define SPTR_ARROW 1
+#define SPTR_TEXT 2
+#define SPTR_WAIT 3
+#define SPTR_MOVE 5
+#define SPTR_SIZENWSE 6
+#define SPTR_SIZENESW 7
+#define SPTR_SIZEWE 8
+#define SPTR_SIZENS 9
+#define SPTR_APPICON 10
+#define SPTR_ICONINFORMATION 11
+#define SPTR_ICONQUESTION 12
+#define SPTR_ICONERROR 13
+#define SPTR_ICONWARNING 14
+#define SPTR_ILLEGAL 18
+#define SPTR_FILE 19
+#define SPTR_FOLDER 20
+#define SPTR_MULTFILE 21
+#define SPTR_PROGRAM 22
+
+// Makes a pointer from pointer resource `id` of the module; the desktop
+// argument must be HWND_DESKTOP.
+HPOINTER WinLoadPointer(HWND hwndDesktop, HMODULE module, ULONG id);
+// Destroys a loaded or copied pointer. The system's own pointers are
+// shared and cannot be destroyed (PMERR_INVALID_HPTR).
+BOOL WinDestroyPointer(HPOINTER hptr);
+// A system pointer: with copy, a new pointer of the caller that it must
+// destroy; without, the system's shared one.
+HPOINTER WinQuerySysPointer(HWND hwndDesktop, LONG id, BOOL copy);
+
+// ---- System bitmaps ---------------------------------------------------------------
+#define SBMP_MENUCHECK 6
+#define SBMP_BTNCORNERS 8
+#define SBMP_DRIVE 15
+#define SBMP_FILE 16
+#define SBMP_FOLDER 17
+#define SBMP_TREEPLUS 18
+#define SBMP_TREEMINUS 19
+#define SBMP_PROGRAM 22
+#define SBMP_MENUATTACHED 23
+#define SBMP_SIZEBOX 24
+#define SBMP_SYSMENU 25
+#define SBMP_MINBUTTON 26
+#define SBMP_MAXBUTTON 27
+#define SBMP_RESTOREBUTTON 28
+#define SBMP_CHILDSYSMENU 29
+#define SBMP_SYSMENUDEP 30
+#define SBMP_MINBUTTONDEP 31
+#define SBMP_MAXBUTTONDEP 32
+#define SBMP_RESTOREBUTTONDEP 33
+#define SBMP_CHILDSYSMENUDEP 34
+#define SBMP_SBUPARROW 35
+#define SBMP_SBDNARROW 36
+#define SBMP_SBLFARROW 37
+#define SBMP_SBRGARROW 38
+#define SBMP_SBUPARROWDEP 39
+#define SBMP_SBDNARROWDEP 40
+#define SBMP_SBLFARROWDEP 41
+#define SBMP_SBRGARROWDEP 42
+#define SBMP_SBUPARROWDIS 43
+#define SBMP_SBDNARROWDIS 44
+#define SBMP_SBLFARROWDIS 45
+#define SBMP_SBRGARROWDIS 46
+#define SBMP_COMBODOWN 47
+#define SBMP_CHECKBOXES 48
+// A new bitmap with the system's image `id` (the ones above): the caller
+// deletes it with GpiDeleteBitmap. 0 with PMERR_INVALID_PARAMETER for any
+// other id.
+HBITMAP WinGetSysBitmap(HWND hwndDesktop, ULONG id);
 
 #endif

@@ -1,0 +1,71 @@
+// The images behind bitmap and pointer handles, and the memory device
+// contexts and presentation spaces that draw into bitmaps.
+#ifndef NEXA_GPI_IMAGES_HPP
+#define NEXA_GPI_IMAGES_HPP
+
+#include <nexa/gpi.h>
+#include <nexa/kernel.h>
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace nexa::gpi {
+
+struct Image {
+  ULONG cx = 0;
+  ULONG cy = 0;
+  LONG xHotspot = 0;  // pointers only
+  LONG yHotspot = 0;
+  std::vector<ULONG> pixels;  // cx * cy, bottom row first
+};
+
+struct Bitmap {
+  Image image;
+  HPS selectedIn = 0;
+};
+
+struct MemoryDC {
+  HPS space = 0;  // the associated presentation space, 0 for none
+};
+
+struct MemorySpace {
+  HDC dc = 0;
+  HBITMAP bitmap = 0;  // selected bitmap, 0 for none
+};
+
+// Everything here is guarded by `mutex`. Handles of each kind come from a
+// range of their own and are never given out twice.
+struct ImageStore {
+  std::mutex mutex;
+  std::map<HBITMAP, Bitmap> bitmaps;
+  std::map<HPOINTER, Image> pointers;        // loaded and copied pointers
+  std::map<HPOINTER, Image> systemPointers;  // the system's shared ones, by handle
+  std::map<HDC, MemoryDC> contexts;
+  std::map<HPS, MemorySpace> spaces;
+  HBITMAP nextBitmap = 0x20000001;
+  HPOINTER nextPointer = 0x30000001;
+  HPS nextSpace = 0x40000001;  // apart from the window spaces of WinGetPS
+  HDC nextContext = 0x50000001;
+};
+
+// The system's shared pointer of a number: a fixed handle per number.
+constexpr HPOINTER systemPointerHandle(ULONG number)
+{
+  return 0x3F000000u + number;
+}
+
+// The process's store, made on first use and never freed.
+ImageStore& store();
+
+// The image of a resource of type RT_BITMAP or RT_POINTER, or false with
+// the window-system error set (PMERR_RESOURCE_NOT_FOUND, PMERR_INVALID_RESOURCE).
+bool imageFromResource(HMODULE module, ULONG type, ULONG id, Image& image);
+
+// The system's image of a system bitmap or pointer number: a small pattern
+// of its own for each number.
+Image systemImage(ULONG number, bool pointer);
+
+}  // namespace nexa::gpi
+
+#endif

@@ -1,0 +1,342 @@
+// Modules: shared libraries loaded by module name through dlopen, shared by
+// every load of the same file, and the resource tables they carry.
+#include "kernel/modules.hpp"
+
+#include "kernel/calls.hpp"
+#include "kernel/drives.hpp"
+
+#include <dlfcn.h>
+#include <link.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace nexa::detail {
+namespace {
+
+struct LoadedModule {
+  std::string path;  // the file's canonical path: two loads of one file share a record
+  void* library = nullptr;
+  ULONG uses = 0;
+};
+
+struct ModuleTable {
+  std::mutex mutex;
+  std::map<HMODULE, LoadedModule> modules;
+  HMODULE next = 0x100;  // handles are never given out twice
+  std::multiset<const void*> givenResources;  // DosGetResource answers not yet freed
+};
+
+ModuleTable& table()
+{
+  static ModuleTable* modules = new ModuleTable;  // lives until the process ends
+  return *modules;
+}
+
+// The main program, as dlsym sees it.
+void* mainProgram()
+{
+  static void* program = dlopen(nullptr, RTLD_NOW);
+  return program;
+}
+
+// A module name is a name, never a path: nothing in it may lead the search
+// out of the module folder.
+bool isValidModuleName(std::string_view name)
+{
+  if (name.empty() || name.size() > 255)
+    return false;
+  if (name.find_first_of("/\\:") != std::string_view::npos)
+    return false;
+  return name.find("..") == std::string_view::npos;
+}
+
+std::string moduleFolder()
+{
+  if (const char* libpath = std::getenv("NEXA_LIBPATH"); libpath && *libpath)
+    return libpath;
+  return libraryDirectory();
+}
+
+// The canonical path of the module's file, or empty when none exists.
+std::string findModuleFile(std::string_view name)
+{
+  std::string folder = moduleFolder();
+  if (folder.empty())
+    return {};
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const std::string& file : {"lib" + lower + ".so", std::string(name) + ".so"}) {
+    std::error_code error;
+    std::filesystem::path candidate = std::filesystem::path(folder) / file;
+    if (std::filesystem::is_regular_file(candidate, error))
+      return std::filesystem::canonical(candidate, error).string();
+  }
+  return {};
+}
+
+void copyCutTo(PSZ buffer, ULONG size, const std::string& text)
+{
+  if (!buffer || size == 0)
+    return;
+  std::size_t n = std::min<std::size_t>(text.size(), size - 1);
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+}
+
+// Under the table lock: the dlopen handle of a module (the main program for
+// 0), or null.
+void* libraryOf(HMODULE module)
+{
+  if (module == 0)
+    return mainProgram();
+  auto& modules = table().modules;
+  auto it = modules.find(module);
+  return it == modules.end() ? nullptr : it->second.library;
+}
+
+// Whether `symbol` lies in the module's own file rather than in a library it
+// depends on (dlsym searches those too). The main program's search is taken
+// as it is.
+bool isOwnSymbol(void* library, void* symbol)
+{
+  if (library == mainProgram())
+    return true;
+  link_map* map = nullptr;
+  Dl_info info{};
+  if (dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || !map || !dladdr(symbol, &info))
+    return false;
+  return info.dli_fbase == reinterpret_cast<void*>(map->l_addr) ||
+         (info.dli_fname && map->l_name && std::strcmp(info.dli_fname, map->l_name) == 0);
+}
+
+void* ownSymbol(void* library, const char* name)
+{
+  void* symbol = dlsym(library, name);
+  return symbol && isOwnSymbol(library, symbol) ? symbol : nullptr;
+}
+
+}  // namespace
+
+const NEXA_RESOURCE* findResource(HMODULE module, ULONG type, ULONG id, APIRET* rc)
+{
+  std::lock_guard lock(table().mutex);
+  void* library = libraryOf(module);
+  if (!library) {
+    *rc = ERROR_INVALID_HANDLE;
+    return nullptr;
+  }
+  *rc = ERROR_RESOURCE_NOT_FOUND;
+  auto* resources = static_cast<const NEXA_RESOURCE_TABLE*>(ownSymbol(library, NEXA_RESOURCES_SYMBOL));
+  if (!resources)
+    return nullptr;
+  for (ULONG i = 0; i < resources->count; ++i) {
+    const NEXA_RESOURCE& resource = resources->resources[i];
+    if (resource.type == type && resource.id == id) {
+      *rc = NO_ERROR;
+      return &resource;
+    }
+  }
+  return nullptr;
+}
+
+ULONG loadedModuleCount()
+{
+  std::lock_guard lock(table().mutex);
+  return static_cast<ULONG>(table().modules.size());
+}
+
+}  // namespace nexa::detail
+
+using namespace nexa::detail;
+
+APIRET DosLoadModule(PSZ failName, ULONG failNameSize, PCSZ moduleName, HMODULE* module)
+{
+  if (auto injected = enterCall("DosLoadModule"))
+    return injected.rc;
+  if (!module || !moduleName)
+    return ERROR_INVALID_PARAMETER;
+  *module = 0;
+  if (!isValidModuleName(moduleName))
+    return ERROR_INVALID_NAME;
+  std::string path = findModuleFile(moduleName);
+  if (path.empty()) {
+    copyCutTo(failName, failNameSize, moduleName);
+    return ERROR_MOD_NOT_FOUND;
+  }
+  ModuleTable& modules = table();
+  std::lock_guard lock(modules.mutex);
+  for (auto& [handle, loaded] : modules.modules) {
+    if (loaded.path == path) {
+      ++loaded.uses;
+      *module = handle;
+      return NO_ERROR;
+    }
+  }
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    const char* reason = dlerror();
+    copyCutTo(failName, failNameSize, reason ? reason : moduleName);
+    return ERROR_BAD_FORMAT;
+  }
+  HMODULE handle = modules.next++;
+  modules.modules[handle] = LoadedModule{path, library, 1};
+  *module = handle;
+  return NO_ERROR;
+}
+
+APIRET DosFreeModule(HMODULE module)
+{
+  if (auto injected = enterCall("DosFreeModule"))
+    return injected.rc;
+  void* unload = nullptr;
+  {
+    ModuleTable& modules = table();
+    std::lock_guard lock(modules.mutex);
+    auto it = modules.modules.find(module);
+    if (it == modules.modules.end())
+      return ERROR_INVALID_HANDLE;
+    if (--it->second.uses == 0) {
+      unload = it->second.library;
+      modules.modules.erase(it);
+    }
+  }
+  if (unload)
+    dlclose(unload);
+  return NO_ERROR;
+}
+
+APIRET DosQueryModuleName(HMODULE module, ULONG size, PCH buffer)
+{
+  if (auto injected = enterCall("DosQueryModuleName"))
+    return injected.rc;
+  if (!buffer)
+    return ERROR_INVALID_PARAMETER;
+  std::string path;
+  if (module == 0) {
+    char link[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", link, sizeof link);
+    if (n <= 0)
+      return ERROR_INVALID_HANDLE;
+    path.assign(link, static_cast<std::size_t>(n));
+  } else {
+    std::lock_guard lock(table().mutex);
+    auto it = table().modules.find(module);
+    if (it == table().modules.end())
+      return ERROR_INVALID_HANDLE;
+    path = it->second.path;
+  }
+  if (path.size() + 1 > size)
+    return ERROR_BAD_LENGTH;
+  std::memcpy(buffer, path.c_str(), path.size() + 1);
+  return NO_ERROR;
+}
+
+namespace {
+
+// Under the table lock: the entry point of name, or of ordinal for a null
+// name.
+APIRET findEntry(HMODULE module, ULONG ordinal, PCSZ name, void** address)
+{
+  void* library = libraryOf(module);
+  if (!library)
+    return ERROR_INVALID_HANDLE;
+  if (!name) {
+    auto* ordinals = static_cast<const NEXA_ORDINAL*>(ownSymbol(library, NEXA_ORDINALS_SYMBOL));
+    for (; ordinals && ordinals->ordinal != 0; ++ordinals) {
+      if (ordinals->ordinal == ordinal) {
+        name = ordinals->name;
+        break;
+      }
+    }
+    if (!name || ordinal == 0)
+      return ERROR_PROC_NOT_FOUND;
+  }
+  *address = ownSymbol(library, name);
+  return *address ? NO_ERROR : ERROR_PROC_NOT_FOUND;
+}
+
+}  // namespace
+
+// Under the table lock: the entry point's address, for the two queries.
+APIRET queryEntry(HMODULE module, ULONG ordinal, PCSZ name, void** address)
+{
+  std::lock_guard lock(table().mutex);
+  return findEntry(module, ordinal, name, address);
+}
+
+APIRET DosQueryProcAddr(HMODULE module, ULONG ordinal, PCSZ name, PFN* address)
+{
+  if (auto injected = enterCall("DosQueryProcAddr"))
+    return injected.rc;
+  if (!address)
+    return ERROR_INVALID_PARAMETER;
+  void* entry = nullptr;
+  APIRET rc = queryEntry(module, ordinal, name, &entry);
+  *address = reinterpret_cast<PFN>(entry);
+  return rc;
+}
+
+APIRET DosQueryProcType(HMODULE module, ULONG ordinal, PCSZ name, PULONG type)
+{
+  if (auto injected = enterCall("DosQueryProcType"))
+    return injected.rc;
+  if (!type)
+    return ERROR_INVALID_PARAMETER;
+  void* entry = nullptr;
+  APIRET rc = queryEntry(module, ordinal, name, &entry);
+  if (rc == NO_ERROR)
+    *type = PT_32BIT;
+  return rc;
+}
+
+APIRET DosGetResource(HMODULE module, ULONG type, ULONG id, PPVOID data)
+{
+  if (auto injected = enterCall("DosGetResource"))
+    return injected.rc;
+  if (!data)
+    return ERROR_INVALID_PARAMETER;
+  *data = nullptr;
+  APIRET rc = NO_ERROR;
+  const NEXA_RESOURCE* resource = findResource(module, type, id, &rc);
+  if (!resource)
+    return rc;
+  std::lock_guard lock(table().mutex);
+  table().givenResources.insert(resource->data);
+  *data = const_cast<void*>(resource->data);
+  return NO_ERROR;
+}
+
+APIRET DosQueryResourceSize(HMODULE module, ULONG type, ULONG id, PULONG size)
+{
+  if (auto injected = enterCall("DosQueryResourceSize"))
+    return injected.rc;
+  if (!size)
+    return ERROR_INVALID_PARAMETER;
+  APIRET rc = NO_ERROR;
+  const NEXA_RESOURCE* resource = findResource(module, type, id, &rc);
+  *size = resource ? resource->size : 0;
+  return rc;
+}
+
+APIRET DosFreeResource(PVOID data)
+{
+  if (auto injected = enterCall("DosFreeResource"))
+    return injected.rc;
+  std::lock_guard lock(table().mutex);
+  auto it = table().givenResources.find(data);
+  if (it == table().givenResources.end())
+    return ERROR_INVALID_ADDRESS;
+  table().givenResources.erase(it);
+  return NO_ERROR;
+}

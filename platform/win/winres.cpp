@@ -1,0 +1,331 @@
+// Resources the window system loads: strings and messages, accelerator
+// tables and pointers.
+#include "gpi/images.hpp"
+#include "kernel/modules.hpp"
+#include "kernel/threadrec.hpp"
+#include "win/winstate.hpp"
+
+#include <nexa/sim.h>
+#include <nexa/win.h>
+
+#include <cstddef>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <vector>
+
+using namespace nexa::win;
+
+namespace {
+
+// Whether byte c starts a double-byte character in the current code page.
+bool isLeadByte(unsigned char c)
+{
+  static const std::vector<std::pair<unsigned char, unsigned char>> ranges = [] {
+    std::vector<std::pair<unsigned char, unsigned char>> found;
+    CHAR buffer[64] = {};
+    if (DosQueryDBCSEnv(sizeof buffer, nullptr, buffer) == NO_ERROR)
+      for (std::size_t i = 0; i + 1 < sizeof buffer && (buffer[i] || buffer[i + 1]); i += 2)
+        found.emplace_back(static_cast<unsigned char>(buffer[i]), static_cast<unsigned char>(buffer[i + 1]));
+    return found;
+  }();
+  for (auto [first, last] : ranges)
+    if (c >= first && c <= last)
+      return true;
+  return false;
+}
+
+LONG loadText(const char* call, ULONG type, HMODULE module, ULONG id, LONG cchMax, PSZ buffer)
+{
+  if (injectedFailure(call))
+    return 0;
+  if (!buffer || cchMax < 1) {
+    fail(PMERR_INVALID_PARAMETER);
+    return 0;
+  }
+  APIRET rc = NO_ERROR;
+  const NEXA_RESOURCE* resource = nexa::detail::findResource(module, type, id, &rc);
+  if (!resource) {
+    buffer[0] = '\0';
+    fail(PMERR_RESOURCE_NOT_FOUND);
+    return 0;
+  }
+  auto* text = static_cast<const unsigned char*>(resource->data);
+  std::size_t room = std::size_t(cchMax) - 1;
+  std::size_t length = resource->size;
+  if (length > room) {
+    // Cut at the last whole character that fits.
+    std::size_t end = 0;
+    while (end < room) {
+      std::size_t step = isLeadByte(text[end]) && end + 1 < length ? 2 : 1;
+      if (end + step > room)
+        break;
+      end += step;
+    }
+    length = end;
+  }
+  std::memcpy(buffer, text, length);
+  buffer[length] = '\0';
+  return static_cast<LONG>(length);
+}
+
+// ---- Accelerator tables ----
+struct AccelEntry {
+  std::vector<BYTE> record;  // an ACCELTABLE with its entries
+};
+
+struct AccelState {
+  std::mutex mutex;
+  std::map<HACCEL, AccelEntry> tables;
+  std::map<HWND, HACCEL> windowTables;  // may name windows destroyed since: checked on use
+  std::map<TID, HACCEL> queueTables;
+  HACCEL next = 0x60000001;
+  bool logging = false;
+  std::vector<nexa::sim::AccelEvent> log;
+};
+
+AccelState& accels()
+{
+  static AccelState* state = new AccelState;
+  return *state;
+}
+
+std::size_t accelRecordSize(ULONG entries)
+{
+  return offsetof(ACCELTABLE, aaccel) + std::size_t(entries) * sizeof(ACCEL);
+}
+
+HACCEL addTable(const BYTE* record, std::size_t size)
+{
+  AccelState& state = accels();
+  std::lock_guard lock(state.mutex);
+  HACCEL handle = state.next++;
+  state.tables[handle].record.assign(record, record + size);
+  return handle;
+}
+
+void logAccel(AccelState& state, nexa::sim::AccelEvent::Kind kind, HACCEL table, HWND window)
+{
+  if (state.logging)
+    state.log.push_back({kind, table, window});
+}
+
+bool isSystemPointer(LONG id)
+{
+  return (id >= SPTR_ARROW && id <= SPTR_WAIT) || (id >= SPTR_MOVE && id <= SPTR_ICONWARNING) ||
+         (id >= SPTR_ILLEGAL && id <= SPTR_PROGRAM);
+}
+
+HPOINTER addPointer(nexa::gpi::Image image)
+{
+  auto& images = nexa::gpi::store();
+  std::lock_guard lock(images.mutex);
+  HPOINTER handle = images.nextPointer++;
+  images.pointers[handle] = std::move(image);
+  return handle;
+}
+
+}  // namespace
+
+LONG WinLoadString(HAB, HMODULE module, ULONG id, LONG cchMax, PSZ buffer)
+{
+  return loadText("WinLoadString", RT_STRING, module, id, cchMax, buffer);
+}
+
+LONG WinLoadMessage(HAB, HMODULE module, ULONG id, LONG cchMax, PSZ buffer)
+{
+  return loadText("WinLoadMessage", RT_MESSAGE, module, id, cchMax, buffer);
+}
+
+HACCEL WinCreateAccelTable(HAB, const ACCELTABLE* table)
+{
+  if (injectedFailure("WinCreateAccelTable"))
+    return 0;
+  if (!table) {
+    fail(PMERR_INVALID_PARAMETER);
+    return 0;
+  }
+  return addTable(reinterpret_cast<const BYTE*>(table), accelRecordSize(table->cAccel));
+}
+
+HACCEL WinLoadAccelTable(HAB, HMODULE module, ULONG id)
+{
+  if (injectedFailure("WinLoadAccelTable"))
+    return 0;
+  APIRET rc = NO_ERROR;
+  const NEXA_RESOURCE* resource = nexa::detail::findResource(module, RT_ACCELTABLE, id, &rc);
+  if (!resource) {
+    fail(PMERR_RESOURCE_NOT_FOUND);
+    return 0;
+  }
+  auto* table = static_cast<const ACCELTABLE*>(resource->data);
+  if (resource->size < offsetof(ACCELTABLE, aaccel) || resource->size < accelRecordSize(table->cAccel)) {
+    fail(PMERR_INVALID_RESOURCE);
+    return 0;
+  }
+  return addTable(static_cast<const BYTE*>(resource->data), accelRecordSize(table->cAccel));
+}
+
+BOOL WinDestroyAccelTable(HACCEL haccel)
+{
+  if (injectedFailure("WinDestroyAccelTable"))
+    return FALSE;
+  AccelState& state = accels();
+  std::lock_guard lock(state.mutex);
+  if (!state.tables.erase(haccel)) {
+    fail(PMERR_INVALID_HACCEL);
+    return FALSE;
+  }
+  logAccel(state, nexa::sim::AccelEvent::destroyed, haccel, 0);
+  return TRUE;
+}
+
+BOOL WinSetAccelTable(HAB, HACCEL haccel, HWND hwnd)
+{
+  if (injectedFailure("WinSetAccelTable"))
+    return FALSE;
+  if (hwnd && !lockWindow(hwnd))
+    return FALSE;
+  AccelState& state = accels();
+  std::lock_guard lock(state.mutex);
+  if (haccel && !state.tables.count(haccel)) {
+    fail(PMERR_INVALID_HACCEL);
+    return FALSE;
+  }
+  if (hwnd)
+    state.windowTables[hwnd] = haccel;
+  else
+    state.queueTables[nexa::detail::currentThread().tid] = haccel;
+  logAccel(state, nexa::sim::AccelEvent::set, haccel, hwnd);
+  return TRUE;
+}
+
+HACCEL WinQueryAccelTable(HAB, HWND hwnd)
+{
+  if (injectedFailure("WinQueryAccelTable"))
+    return 0;
+  if (hwnd && !lockWindow(hwnd))
+    return 0;
+  AccelState& state = accels();
+  std::lock_guard lock(state.mutex);
+  if (!hwnd) {
+    auto it = state.queueTables.find(nexa::detail::currentThread().tid);
+    return it == state.queueTables.end() ? 0 : it->second;
+  }
+  auto it = state.windowTables.find(hwnd);
+  return it == state.windowTables.end() ? 0 : it->second;
+}
+
+ULONG WinCopyAccelTable(HACCEL haccel, PACCELTABLE table, ULONG cbCopy)
+{
+  if (injectedFailure("WinCopyAccelTable"))
+    return 0;
+  AccelState& state = accels();
+  std::lock_guard lock(state.mutex);
+  auto it = state.tables.find(haccel);
+  if (it == state.tables.end()) {
+    fail(PMERR_INVALID_HACCEL);
+    return 0;
+  }
+  const std::vector<BYTE>& record = it->second.record;
+  if (!table)
+    return static_cast<ULONG>(record.size());
+  ULONG copied = std::min<ULONG>(cbCopy, static_cast<ULONG>(record.size()));
+  std::memcpy(table, record.data(), copied);
+  return copied;
+}
+
+HPOINTER WinLoadPointer(HWND hwndDesktop, HMODULE module, ULONG id)
+{
+  if (injectedFailure("WinLoadPointer"))
+    return 0;
+  if (hwndDesktop != HWND_DESKTOP) {
+    fail(PMERR_INVALID_HWND);
+    return 0;
+  }
+  nexa::gpi::Image image;
+  if (!nexa::gpi::imageFromResource(module, RT_POINTER, id, image))
+    return 0;
+  return addPointer(std::move(image));
+}
+
+BOOL WinDestroyPointer(HPOINTER hptr)
+{
+  if (injectedFailure("WinDestroyPointer"))
+    return FALSE;
+  auto& images = nexa::gpi::store();
+  std::lock_guard lock(images.mutex);
+  if (!images.pointers.erase(hptr)) {
+    fail(PMERR_INVALID_HPTR);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HPOINTER WinQuerySysPointer(HWND hwndDesktop, LONG id, BOOL copy)
+{
+  if (injectedFailure("WinQuerySysPointer"))
+    return 0;
+  if (hwndDesktop != HWND_DESKTOP || !isSystemPointer(id)) {
+    fail(PMERR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (copy)
+    return addPointer(nexa::gpi::systemImage(ULONG(id), true));
+  auto& images = nexa::gpi::store();
+  std::lock_guard lock(images.mutex);
+  HPOINTER handle = nexa::gpi::systemPointerHandle(ULONG(id));
+  if (!images.systemPointers.count(handle))
+    images.systemPointers[handle] = nexa::gpi::systemImage(ULONG(id), true);
+  return handle;
+}
+
+namespace nexa::sim {
+
+ULONG loadedModuleCount()
+{
+  return detail::loadedModuleCount();
+}
+
+ULONG livePointerCount()
+{
+  auto& images = gpi::store();
+  std::lock_guard lock(images.mutex);
+  return static_cast<ULONG>(images.pointers.size());
+}
+
+std::optional<ImagePixels> pointerPixels(HPOINTER hptr)
+{
+  auto& images = gpi::store();
+  std::lock_guard lock(images.mutex);
+  auto it = images.pointers.find(hptr);
+  if (it == images.pointers.end()) {
+    it = images.systemPointers.find(hptr);
+    if (it == images.systemPointers.end())
+      return std::nullopt;
+  }
+  const gpi::Image& image = it->second;
+  return ImagePixels{image.cx, image.cy, image.xHotspot, image.yHotspot, image.pixels};
+}
+
+ULONG liveAccelTableCount()
+{
+  std::lock_guard lock(accels().mutex);
+  return static_cast<ULONG>(accels().tables.size());
+}
+
+void startAccelLog()
+{
+  std::lock_guard lock(accels().mutex);
+  accels().log.clear();
+  accels().logging = true;
+}
+
+std::vector<AccelEvent> stopAccelLog()
+{
+  std::lock_guard lock(accels().mutex);
+  accels().logging = false;
+  return std::move(accels().log);
+}
+
+}  // namespace nexa::sim
