@@ -34,5 +34,6 @@
 #include <iapp.hpp>
 #include <ithread.hpp>
 #include <istthrd.hpp>
+#include <iprofile.hpp>
 
 #endif
