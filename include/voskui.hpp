@@ -31,5 +31,7 @@
 #include <iapp.hpp>
 #include <ithread.hpp>
 #include <istthrd.hpp>
+#include <ireshdl.hpp>
+#include <ireslib.hpp>
 
 #endif
