@@ -24,6 +24,9 @@
 #include <ierrinfo.hpp>
 #include <iavlkss.hpp>
 #include <ilnseq.hpp>
+#include <ievent.hpp>
+#include <ihandler.hpp>
+#include <iwindow.hpp>
 
 #include <ievtdata.hpp>
 #include <ihandle.hpp>
@@ -31,6 +34,7 @@
 #include <iapp.hpp>
 #include <ithread.hpp>
 #include <istthrd.hpp>
+#include <iprofile.hpp>
 #include <ireshdl.hpp>
 #include <ireslib.hpp>
 
