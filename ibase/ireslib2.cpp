@@ -16,11 +16,6 @@ namespace {
 
 using Entry = IResourceLibraryBitmapEntry;
 
-// Under the lock: the entry recording the handle, or null.
-Entry* entryOf(unsigned long handle)
-{
-  return findInSet(bitmapSet(), [&](Entry* entry) { return entry->handle == handle; });
-}
 
 // Under the lock: a new entry, with no use yet.
 void record(unsigned long id, unsigned long handle, const IString& library, const ISize& size)
@@ -137,27 +132,13 @@ IBitmapHandle IResourceLibrary::loadBitmap(unsigned long id, IBase::Boolean shar
 
 unsigned long IResourceLibrary::addRef(const IBitmapHandle& bitmap)
 {
-  IResourceLock lock(resourceLibraryLock());
-  Entry* entry = entryOf(bitmap.handleValue());
-  return entry ? ++entry->useCount : 0;
+  return voskui::detail::addUse(bitmapSet(), bitmap.handleValue());
 }
 
 unsigned long IResourceLibrary::removeRef(const IBitmapHandle& bitmap)
 {
-  IResourceLock lock(resourceLibraryLock());
-  Entry* entry = entryOf(bitmap.handleValue());
-  if (!entry || entry->useCount.load() == 0)
-    return 0;
-  unsigned long uses = --entry->useCount;
-  if (uses == 0) {
-    if (!GpiDeleteBitmap(entry->handle)) {
-      ITHROWGUIERROR("GpiDeleteBitmap", "ireslib2", "IResourceLibrary::removeRef(const IBitmapHandle&)",
-                     IExceptionHelper::accessError, IException::recoverable);
-    }
-    bitmapSet().removeElementWithKey(entry);
-    delete entry;
-  }
-  return uses;
+  return voskui::detail::releaseUse(bitmapSet(), bitmap.handleValue(), GpiDeleteBitmap, "GpiDeleteBitmap", "ireslib2",
+                                    "IResourceLibrary::removeRef(const IBitmapHandle&)");
 }
 
 unsigned long IResourceLibrary::systemBitmap(unsigned long number)

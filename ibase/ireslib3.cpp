@@ -15,10 +15,6 @@ namespace {
 
 using Entry = IResourceLibraryPointerEntry;
 
-Entry* entryOf(unsigned long handle)
-{
-  return findInSet(pointerSet(), [&](Entry* entry) { return entry->handle == handle; });
-}
 
 void record(unsigned long id, unsigned long handle, const IString& library)
 {
@@ -55,27 +51,13 @@ IPointerHandle IResourceLibrary::loadPointer(unsigned long id, IBase::Boolean sh
 
 unsigned long IResourceLibrary::addRef(const IPointerHandle& pointer)
 {
-  IResourceLock lock(resourceLibraryLock());
-  Entry* entry = entryOf(pointer.handleValue());
-  return entry ? ++entry->useCount : 0;
+  return voskui::detail::addUse(pointerSet(), pointer.handleValue());
 }
 
 unsigned long IResourceLibrary::removeRef(const IPointerHandle& pointer)
 {
-  IResourceLock lock(resourceLibraryLock());
-  Entry* entry = entryOf(pointer.handleValue());
-  if (!entry || entry->useCount.load() == 0)
-    return 0;
-  unsigned long uses = --entry->useCount;
-  if (uses == 0) {
-    if (!WinDestroyPointer(entry->handle)) {
-      ITHROWGUIERROR("WinDestroyPointer", "ireslib3", "IResourceLibrary::removeRef(const IPointerHandle&)",
-                     IExceptionHelper::accessError, IException::recoverable);
-    }
-    pointerSet().removeElementWithKey(entry);
-    delete entry;
-  }
-  return uses;
+  return voskui::detail::releaseUse(pointerSet(), pointer.handleValue(), WinDestroyPointer, "WinDestroyPointer", "ireslib3",
+                                    "IResourceLibrary::removeRef(const IPointerHandle&)");
 }
 
 unsigned long IResourceLibrary::systemPointer(unsigned long number, IBase::Boolean copy)

@@ -4,7 +4,10 @@
 #define IRESLINT_HPP
 
 #include <ireslib.hpp>
+#include <iexchelp.hpp>
 #include <ireslock.hpp>
+
+#include <nexa/base.h>
 
 #include <atomic>
 #include <cstdint>
@@ -44,6 +47,37 @@ auto findInSet(Set& set, Match matches) -> std::remove_reference_t<decltype(set.
     if (matches(set.elementAt(cursor)))
       return set.elementAt(cursor);
   return nullptr;
+}
+
+// One use more of the entry recording `handle`; the new count, 0 when no
+// entry records it.
+template <class Set>
+unsigned long addUse(Set& set, unsigned long handle)
+{
+  IResourceLock lock(resourceLibraryLock());
+  auto entry = findInSet(set, [&](auto each) { return each->handle == handle; });
+  return entry ? ++entry->useCount : 0;
+}
+
+// One use less; at the last, `destroy` deletes the bitmap or pointer (a
+// failure raises as a failed call `call`, the entry staying in the set) and
+// the entry leaves the set. The new count, 0 when no entry records it.
+template <class Set>
+unsigned long releaseUse(Set& set, unsigned long handle, BOOL (*destroy)(ULONG), const char* call,
+                         const char* file, const char* signature)
+{
+  IResourceLock lock(resourceLibraryLock());
+  auto entry = findInSet(set, [&](auto each) { return each->handle == handle; });
+  if (!entry || entry->useCount.load() == 0)
+    return 0;
+  unsigned long uses = --entry->useCount;
+  if (uses == 0) {
+    if (!destroy(entry->handle))
+      ITHROWGUIERROR(call, file, signature, IExceptionHelper::accessError, IException::recoverable);
+    set.removeElementWithKey(entry);
+    delete entry;
+  }
+  return uses;
 }
 
 // "<call>(IResourceId:<id>)": how a failed resource load names its call.
