@@ -5,6 +5,7 @@
 #include <iapp.hpp>
 #include <iexchelp.hpp>
 #include <ireslint.hpp>
+#include <iwindow.hpp>
 
 #include <nexa/kernel.h>
 #include <nexa/win.h>
@@ -161,14 +162,15 @@ IAccelTblHandle IResourceLibrary::loadAccelTable(unsigned long id) const
   return table;
 }
 
-void IResourceLibrary::loadHelpTable(const IWindowHandle& helpWindow, unsigned long id) const
+void IResourceLibrary::loadHelpTable(IWindow* helpWindow, unsigned long id) const
 {
   // The help manager is a module of the window system, reached by name;
   // when it cannot be loaded the failure of that load is raised.
   IDynamicLinkLibrary helpManager("helpmgr");
   using LoadHelpTable = ULONG (*)(HWND helpInstance, USHORT table, HMODULE module);
   auto load = reinterpret_cast<LoadHelpTable>(helpManager.procAddress("Win32LoadHelpTable"));
-  if (!load(helpWindow.handleValue(), static_cast<USHORT>(id), handle()))
+  HWND instance = helpWindow ? helpWindow->handle().handleValue() : 0;
+  if (!load(instance, static_cast<USHORT>(id), handle()))
     ITHROWGUIERROR(resourceCallName("WinLoadHelpTable", id), "ireslib",
                    "IResourceLibrary::loadHelpTable(IWindow*,unsigned long) const",
                    IExceptionHelper::accessError, IException::recoverable);

@@ -58,8 +58,9 @@ public:
   IString loadString(unsigned long id) const;
   IString loadMessage(unsigned long id) const;
   IAccelTblHandle loadAccelTable(unsigned long id) const;
-  // Loads the help table through the help manager's entry point.
-  void loadHelpTable(const IWindowHandle& helpWindow, unsigned long id) const;
+  // Loads help table `id` of this library into the help instance
+  // helpWindow through the help manager.
+  void loadHelpTable(IWindow* helpWindow, unsigned long id) const;
 
   // Bitmaps, icons and pointers: with share, one load per id, library and
   // size, counted by the handles that hold it.

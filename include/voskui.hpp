@@ -37,5 +37,6 @@
 #include <iprofile.hpp>
 #include <ireshdl.hpp>
 #include <ireslib.hpp>
+#include <iaccel.hpp>
 
 #endif

@@ -146,7 +146,7 @@ TEST(ResourceLibrary, LoadFailuresNameTheCallAndTheId)
   EXPECT_EQ(accessErrorText([&] { library.loadMessage(1); }).rfind("WinLoadMessage(IResourceId:1)", 0), 0u);
   EXPECT_EQ(accessErrorText([&] { library.loadAccelTable(9); }).rfind("WinLoadAccelTable(IResourceId:9)", 0), 0u);
   // The help manager is not there: its load fails.
-  EXPECT_EQ(accessErrorText([&] { library.loadHelpTable(IWindowHandle(5), 1); })
+  EXPECT_EQ(accessErrorText([&] { library.loadHelpTable(nullptr, 1); })
               .rfind("DosLoadModule : helpmgr", 0),
             0u);
   EXPECT_EQ(nexa::sim::loadedModuleCount(), 0u);
