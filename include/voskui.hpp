@@ -24,6 +24,9 @@
 #include <ierrinfo.hpp>
 #include <iavlkss.hpp>
 #include <ilnseq.hpp>
+#include <ievent.hpp>
+#include <ihandler.hpp>
+#include <iwindow.hpp>
 
 #include <ievtdata.hpp>
 #include <ihandle.hpp>
@@ -31,5 +34,6 @@
 #include <iapp.hpp>
 #include <ithread.hpp>
 #include <istthrd.hpp>
+#include <iprofile.hpp>
 
 #endif

@@ -4,29 +4,9 @@
 #include <gtest/gtest.h>
 #include <nexa/win.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <allocount.hpp>
 
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-  ++allocations;
-  if (void* p = std::malloc(size ? size : 1))
-    return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-  std::free(p);
-}
+using allocount::allocations;
 
 namespace {
 
