@@ -35,6 +35,20 @@ void releaseUse(const Handle& handle)
     IResourceLibrary::removeRef(handle);
 }
 
+// Assignment of a counted handle: the new value gains a use before the old
+// one loses its own, so assigning a handle its own value changes nothing.
+template <class Handle>
+Handle& assignCounted(Handle& self, const Handle& other)
+{
+  if (&self != &other) {
+    addUse(other);
+    Handle previous(0);
+    static_cast<IHandle&>(previous) = self;  // released when `previous` goes, without a new use
+    static_cast<IHandle&>(self) = other;
+  }
+  return self;
+}
+
 unsigned long systemBitmapOf(ISystemBitmapHandle::Identifier bitmap)
 {
   unsigned long index = static_cast<unsigned long>(bitmap);
@@ -71,13 +85,7 @@ IBitmapHandle::IBitmapHandle(const IBitmapHandle& other) : IHandle(other)
 
 IBitmapHandle& IBitmapHandle::operator=(const IBitmapHandle& other)
 {
-  if (this != &other) {
-    addUse(other);
-    IBitmapHandle previous(0);
-    static_cast<IHandle&>(previous) = *this;  // released when `previous` goes, without a new use
-    static_cast<IHandle&>(*this) = other;
-  }
-  return *this;
+  return assignCounted(*this, other);
 }
 
 IBitmapHandle::~IBitmapHandle() noexcept(false)
@@ -99,13 +107,7 @@ IPointerHandle::IPointerHandle(const IPointerHandle& other) : IHandle(other)
 
 IPointerHandle& IPointerHandle::operator=(const IPointerHandle& other)
 {
-  if (this != &other) {
-    addUse(other);
-    IPointerHandle previous(0);
-    static_cast<IHandle&>(previous) = *this;
-    static_cast<IHandle&>(*this) = other;
-  }
-  return *this;
+  return assignCounted(*this, other);
 }
 
 IPointerHandle::~IPointerHandle() noexcept(false)
