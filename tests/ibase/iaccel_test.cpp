@@ -128,8 +128,8 @@ TEST_F(Accelerator, TablesFromResourcesAndAWindowThatWentFirst)
     EXPECT_TRUE(accelerator.isSet());
     EXPECT_EQ(nexa::sim::liveAccelTableCount(), before + 1);
     accelerator.set(IResourceId(12));
-    window.reset();
-    EXPECT_TRUE(WinDestroyWindow(hwnd));
+    EXPECT_TRUE(WinDestroyWindow(hwnd));  // the object stays; its window is gone
+    EXPECT_FALSE(window->isValid());
   }
   // Both loaded tables went; nothing was set on the window that is gone.
   EXPECT_EQ(nexa::sim::liveAccelTableCount(), before);
