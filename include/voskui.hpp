@@ -36,4 +36,9 @@
 #include <istthrd.hpp>
 #include <iprofile.hpp>
 
+#include <ikeyevt.hpp>
+#include <imcevt.hpp>
+#include <isizeevt.hpp>
+#include <iswp.hpp>
+
 #endif
