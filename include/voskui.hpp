@@ -35,6 +35,7 @@
 #include <ithread.hpp>
 #include <istthrd.hpp>
 #include <iprofile.hpp>
+#include <ifont.hpp>
 
 #include <ikeyevt.hpp>
 #include <imcevt.hpp>
