@@ -35,5 +35,6 @@
 #include <ithread.hpp>
 #include <istthrd.hpp>
 #include <iprofile.hpp>
+#include <ifont.hpp>
 
 #endif
