@@ -37,4 +37,9 @@
 #include <iprofile.hpp>
 #include <ifont.hpp>
 
+#include <ikeyevt.hpp>
+#include <imcevt.hpp>
+#include <isizeevt.hpp>
+#include <iswp.hpp>
+
 #endif
