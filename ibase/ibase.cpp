@@ -3,8 +3,10 @@
 #include <imsgtext.hpp>
 #include <istring.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <ostream>
 #include <string>
 
@@ -29,9 +31,12 @@ IString addressText(const void* object)
   return IString(text, length);
 }
 
-// The message file name, fixed on first set or first use.
+// The message file name, fixed on first set or first use. Threads may raise
+// their first errors at once: the first use settles the name under the lock,
+// and a name once fixed is read without it.
 struct MessageFileName {
-  bool fixed = false;
+  std::mutex settling;
+  std::atomic<bool> fixed{false};
   std::string name;
 };
 
@@ -72,17 +77,21 @@ void IBase::setMessageFile(const char* fileName)
   if (!fileName)
     return;
   MessageFileName& current = messageFileName();
+  std::lock_guard lock(current.settling);
   current.name = fileName;
-  current.fixed = true;
+  current.fixed.store(true, std::memory_order_release);
 }
 
 const char* IBase::messageFile()
 {
   MessageFileName& current = messageFileName();
-  if (!current.fixed) {
-    const char* fromEnvironment = std::getenv("QARVO MSGFILE");
-    current.name = fromEnvironment && *fromEnvironment ? fromEnvironment : "KPT7UILE.MSG";
-    current.fixed = true;
+  if (!current.fixed.load(std::memory_order_acquire)) {
+    std::lock_guard lock(current.settling);
+    if (!current.fixed.load(std::memory_order_relaxed)) {
+      const char* fromEnvironment = std::getenv("QARVO MSGFILE");
+      current.name = fromEnvironment && *fromEnvironment ? fromEnvironment : "KPT7UILE.MSG";
+      current.fixed.store(true, std::memory_order_release);
+    }
   }
   return current.name.c_str();
 }

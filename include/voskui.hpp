@@ -35,6 +35,16 @@
 #include <ithread.hpp>
 #include <istthrd.hpp>
 #include <iprofile.hpp>
+#include <ifont.hpp>
+
+#include <ikeyevt.hpp>
+#include <imcevt.hpp>
+#include <isizeevt.hpp>
+#include <iswp.hpp>
+
+#include <ireshdl.hpp>
+#include <ireslib.hpp>
+#include <iaccel.hpp>
 
 #include <icolor.hpp>
 #include <iwcname.hpp>

@@ -3,7 +3,6 @@
 #include <voskui.hpp>
 
 #include <nexa/kernel.h>
-#include <nexa/win.h>
 
 #include <cstdio>
 #include <string>
@@ -11,10 +10,9 @@
 int main()
 {
   // The title and a line of text from the program's own resources.
-  char text[256];
-  for (ULONG id : {1u, 2u})
-    if (WinLoadString(0, 0, id, sizeof text, text) > 0)
-      std::printf("%s\n", text);
+  IResourceLibrary& resources = IApplication::current().userResourceLibrary();
+  std::printf("%s\n%s\n", static_cast<char*>(resources.loadString(1)),
+              static_cast<char*>(resources.loadString(2)));
   std::printf("voskui %s\n", voskuiVersion());
 
   PTIB thread = nullptr;
@@ -31,6 +29,7 @@ int main()
   // The system's banner, with the version and the boot drive as inserts.
   std::string file = std::string(driveLetter) + ":\\NEXA\\SYSTEM\\KRM001.MSG";
   PCSZ inserts[] = {voskuiVersion(), driveLetter};
+  char text[256];
   ULONG length = 0;
   APIRET rc = DosGetMessage(inserts, 2, text, sizeof text, 1900, file.c_str(), &length);
   if (rc == NO_ERROR || rc == ERROR_MR_MSG_TOO_LONG)

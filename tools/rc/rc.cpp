@@ -2,10 +2,11 @@
 // resources/README.md) and writes a C++ source holding the script's
 // resources as the table the platform looks for in every module.
 //
-//   nexa-rc SCRIPT OUTPUT.cpp [DEPFILE]
+//   nexa-rc OUTPUT.cpp DEPFILE SCRIPT...
 //
-// The depfile, when asked for, lists the image files the script read, so
-// that the build compiles the script again when one of them changes.
+// Several scripts make one table (an id may be used once per type across
+// them all). The depfile lists the image files the scripts read, so that
+// the build compiles them again when one of them changes.
 #include <nexa/kernel.h>
 #include <nexa/win.h>
 
@@ -183,8 +184,9 @@ struct Resource {
 
 class Compiler {
 public:
-  Compiler(const std::string& scriptPath, std::string source)
-    : lexer(std::move(source), scriptPath), script(scriptPath)
+  Compiler(const std::string& scriptPath, std::string source, std::vector<Resource>& resources,
+           std::vector<std::string>& filesRead)
+    : resources(resources), filesRead(filesRead), lexer(std::move(source), scriptPath)
   {
     std::size_t slash = scriptPath.rfind('/');
     folder = slash == std::string::npos ? "." : scriptPath.substr(0, slash);
@@ -216,10 +218,10 @@ public:
     }
   }
 
-  std::vector<Resource> resources;
-  std::vector<std::string> filesRead;
-
 private:
+  std::vector<Resource>& resources;
+  std::vector<std::string>& filesRead;
+
   void advance() { token = lexer.next(); }
 
   std::string expectWord()
@@ -574,15 +576,14 @@ private:
   }
 
   Lexer lexer;
-  std::string script;
   std::string folder;
   Token token;
 };
 
-std::string generate(const std::string& script, const std::vector<Resource>& resources)
+std::string generate(const std::vector<Resource>& resources)
 {
   std::ostringstream out;
-  out << "// Made by nexa-rc from " << script << ": do not edit.\n"
+  out << "// Made by nexa-rc: do not edit.\n"
       << "#include <nexa/kernel.h>\n\nnamespace {\n";
   for (std::size_t i = 0; i < resources.size(); ++i) {
     out << "alignas(8) const unsigned char data" << i << "[] = {";
@@ -623,23 +624,24 @@ void writeFile(const std::string& path, const std::string& contents)
 
 int main(int argc, char** argv)
 {
-  if (argc != 3 && argc != 4) {
-    std::cerr << "usage: nexa-rc SCRIPT OUTPUT.cpp [DEPFILE]\n";
+  if (argc < 4) {
+    std::cerr << "usage: nexa-rc OUTPUT.cpp DEPFILE SCRIPT...\n";
     return 2;
   }
-  std::ifstream file(argv[1], std::ios::binary);
-  if (!file)
-    fatal(argv[1], "cannot read the script");
-  std::stringstream source;
-  source << file.rdbuf();
-  Compiler compiler(argv[1], source.str());
-  compiler.compile();
-  writeFile(argv[2], generate(argv[1], compiler.resources));
-  if (argc == 4) {
-    std::string depfile = std::string(argv[2]) + ":";
-    for (const std::string& read : compiler.filesRead)
-      depfile += " " + read;
-    writeFile(argv[3], depfile + "\n");
+  std::vector<Resource> resources;
+  std::vector<std::string> filesRead;
+  for (int i = 3; i < argc; ++i) {
+    std::ifstream file(argv[i], std::ios::binary);
+    if (!file)
+      fatal(argv[i], "cannot read the script");
+    std::stringstream source;
+    source << file.rdbuf();
+    Compiler(argv[i], source.str(), resources, filesRead).compile();
   }
+  writeFile(argv[1], generate(resources));
+  std::string depfile = std::string(argv[1]) + ":";
+  for (const std::string& read : filesRead)
+    depfile += " " + read;
+  writeFile(argv[2], depfile + "\n");
   return 0;
 }

@@ -673,6 +673,32 @@ BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor);
 // holding it; hwnd itself when none does; 0 when the point lies outside hwnd.
 HWND WinWindowFromPoint(HWND hwnd, const POINTL* pptl, BOOL fChildren);
 
+// ---- Owner drawing and container notifications ---------------------------------
+// WM_DRAWITEM's mp2: the item a control asks its owner to draw. The owner may
+// clear fsState and fsStateOld to keep the control from adding emphasis.
+struct OWNERITEM {
+  HWND hwnd;            // the control
+  HPS hps;              // the space to draw with
+  ULONG fsState;
+  ULONG fsAttribute;
+  ULONG fsStateOld;
+  ULONG fsAttributeOld;
+  RECTL rclItem;        // the item's rectangle in the control
+  LONG idItem;
+  std::uintptr_t hItem; // the control's own value for the item: may be an address
+};
+typedef OWNERITEM* POWNERITEM;
+
+// The container's emphasis notification (WM_CONTROL code CN_EMPHASIS): mp2
+// points at this record.
+#define CRA_SELECTED 0x0001u
+struct NOTIFYRECORDEMPHASIS {
+  HWND hwndCnr;
+  PVOID pRecord;
+  ULONG fEmphasisMask;  // the emphasis bits that changed
+};
+typedef NOTIFYRECORDEMPHASIS* PNOTIFYRECORDEMPHASIS;
+
 // ---- Keyboard ---------------------------------------------------------------
 // WM_CHAR flags (low word of mp1).
 #define KC_CHAR 0x0001u
