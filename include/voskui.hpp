@@ -54,4 +54,13 @@
 #include <iobjwin.hpp>
 #include <iwposbuf.hpp>
 
+#include <idrawevt.hpp>
+#include <inotihdr.hpp>
+#include <ipainevt.hpp>
+#include <iscrlevt.hpp>
+
+#include <icontrol.hpp>
+#include <itextctl.hpp>
+#include <iscroll.hpp>
+
 #endif

@@ -1,0 +1,51 @@
+// icontrol.hpp: IControl, the abstract base of every control, canvas and the
+// container control, with the group and tab-stop styles.
+//
+// A control adds no window of its own: each concrete class creates its
+// window of a predefined class (0xFFFF0000 + n) or adopts an existing one.
+#ifndef ICONTROL_HPP
+#define ICONTROL_HPP
+
+#include <ipoint.hpp>
+#include <iwindow.hpp>
+
+#include <cstdint>
+
+class IFont;
+
+class IControl : public IWindow {
+public:
+  // The control styles every control class combines with its own.
+  static const unsigned long group;    // 0x10000: the first control of a group
+  static const unsigned long tabStop;  // 0x20000: the tab key stops here
+
+  ~IControl() override = 0;
+
+  Boolean isTabStop() const override;
+  IControl& enableTabStop(Boolean enable = true);
+  IControl& disableTabStop();
+  Boolean isGroup() const;
+  IControl& enableGroup(Boolean enable = true);
+  IControl& disableGroup();
+
+  // The control font's average character width and maximum character
+  // height, measured again only after the window's font changed (layout
+  // bit 0x20, which the measurement clears).
+  ISize characterSize() const;
+  // Makes the font the window's font and keeps its character size (the
+  // font-changed layout bit its presentation parameter set is cleared).
+  virtual IControl& setFont(const IFont& font);
+
+protected:
+  IControl();
+
+private:
+  IControl& setStyleBit(unsigned long bit, Boolean on);
+
+  // The control font's average character width and maximum character
+  // height; a width of 0 means not measured yet.
+  mutable std::int32_t averageCharWidth = 0;
+  mutable std::int32_t maximumCharHeight = 0;
+};
+
+#endif
