@@ -3,6 +3,7 @@
 
 #include <iexchelp.hpp>
 #include <ihandle.hpp>
+#include <ireslib.hpp>
 
 #include <nexa/gpi.h>
 #include <nexa/win.h>
@@ -41,6 +42,12 @@ ITextControl& ITextControl::setText(const char* newText)
   if (hideWhileSetting)
     show(true);
   return *this;
+}
+
+ITextControl& ITextControl::setText(const IResourceId& text)
+{
+  const IString loaded = text.resourceLibrary().loadString(text.id());
+  return setText(static_cast<const char*>(loaded));
 }
 
 IString ITextControl::text() const

@@ -7,6 +7,8 @@
 #include <icontrol.hpp>
 #include <istring.hpp>
 
+class IResourceId;
+
 class ITextControl : public IControl {
 public:
   ~ITextControl() override;
@@ -18,6 +20,8 @@ public:
   // nothing; a visible control with a width or height of 0 is hidden while
   // the text changes and shown again.
   virtual ITextControl& setText(const char* text);
+  // The string resource of the id's resource library, through setText.
+  virtual ITextControl& setText(const IResourceId& text);
   virtual IString text() const;
   virtual unsigned long textLength() const;
 

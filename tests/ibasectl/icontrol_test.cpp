@@ -3,6 +3,7 @@
 
 #include <irect.hpp>
 #include <ifont.hpp>
+#include <ireslib.hpp>
 #include <itextctl.hpp>
 
 #include <nexa/gpi.h>
@@ -84,6 +85,16 @@ TEST_F(ControlTest, SetTextSkipsTheSameTextAndHidesAZeroSizedControlMeanwhile)
     EXPECT_EQ(std::string(label.text()), c.text ? c.text : "");
     EXPECT_EQ(label.textLength(), std::string(c.text ? c.text : "").size());
   }
+}
+
+TEST_F(ControlTest, TextFromAMissingStringResourceRaisesAndLeavesTheText)
+{
+  IWindow& parent = makeWindow();
+  Label label(&parent, IRectangle(0, 0, 50, 20));
+  label.setText("kept");
+  IResourceLibrary library;
+  EXPECT_THROW(label.setText(IResourceId(54321, library)), IAccessError);
+  EXPECT_EQ(std::string(label.text()), "kept");
 }
 
 TEST_F(ControlTest, DisplaySizeIsTheTextBoxAndFive)
