@@ -22,7 +22,9 @@
 #include <ievent.hpp>
 #include <ievtdata.hpp>
 #include <ihandle.hpp>
+#include <icolor.hpp>
 #include <ipoint.hpp>
+#include <irect.hpp>
 #include <iwincoll.hpp>
 
 #include <nexa/base.h>
@@ -77,6 +79,13 @@ public:
   IString debugText() const override;
 
   // ---- Virtual operations, in their fixed order ----
+  // Position and size in the parent's coordinates (iwindow2.cpp).
+  virtual IWindow& moveTo(const IPoint& position);
+  virtual IWindow& sizeTo(const ISize& size);
+  virtual IWindow& moveSizeTo(const IRectangle& rectangle);
+  virtual IWindow& enable(Boolean enable = true);
+  virtual IWindow& disable();
+  virtual IWindow& setFocus();
   // Moves the window under the new parent (not null), then applies the
   // primary rule.
   virtual IWindow& setParent(const IWindow* newParent);
@@ -84,11 +93,31 @@ public:
   virtual IWindow& setOwner(const IWindow* newOwner);
   // The bound handle; raises "WinIsWindow" when it no longer names a window.
   virtual IWindowHandle handle() const;
+  // Order among the siblings, visibility and painting (iwindow2.cpp).
+  virtual IWindow& positionBehindSiblings();
+  virtual IWindow& positionOnSiblings();
+  virtual IWindow& positionBehindSibling(const IWindowHandle& sibling);
+  virtual IWindow& show(Boolean show = true);
+  virtual IWindow& hide();
+  virtual IWindow& enableUpdate(Boolean enable = true);
+  virtual IWindow& disableUpdate();
+  // Immediate: paints what waits to be painted now; else invalidates the
+  // whole window with its children.
+  virtual IWindow& refresh(Boolean immediate = false);
+  virtual IWindow& refresh(const IRectangle& area);
+  // Nothing here; a window that marks the object of a context menu overrides
+  // both.
+  virtual IWindow& setSourceEmphasis(Boolean show = true);
+  virtual IWindow& clearSourceEmphasis();
   // Layout bits: on are set, off cleared, and the bits a parent must know
   // about go to the parent's object.
   virtual IWindow& setLayoutDistorted(unsigned long layoutAttributesOn,
                                       unsigned long layoutAttributesOff);
   virtual Boolean isLayoutDistorted(unsigned long layoutAttribute) const;
+  // False, null and null here: controls and canvases answer for themselves.
+  virtual Boolean isTabStop() const;
+  virtual IWindowHandle defaultPushButton() const;
+  virtual IWindowHandle matchForMnemonic(unsigned short character) const;
   // Asked when a handler lets an IException out for the event; true drops
   // it. Here: the installed exception function's answer, else false.
   virtual Boolean handleException(IException& exception, IEvent& event);
@@ -98,6 +127,8 @@ public:
                                const IWindowHandle& owner, const IRectangle& initRect,
                                const void* controlData, const void* presParams,
                                SiblingOrder ordering);
+  // The window's style word (iwindow2.cpp).
+  virtual IWindow& setStyle(unsigned long style);
   virtual ISize calcMinimumSize() const;
 
   // ---- Binding ----
@@ -174,6 +205,82 @@ public:
   static IExceptionFunction* exceptionFunction();
   static SiblingOrder defaultOrdering();
   static void setDefaultOrdering(SiblingOrder ordering);
+
+  // ---- Window operations (iwindow2.cpp) ----
+  // The events the typed send and post choose by number.
+  enum EventType : unsigned char { command = 1, systemCommand = 2, help = 3, character = 4 };
+
+  // The window styles, for the style a subclass passes to create.
+  static const unsigned long noStyle;
+  static const unsigned long visible;
+  static const unsigned long disabled;
+  static const unsigned long clipChildren;
+  static const unsigned long clipSiblings;
+  static const unsigned long parentClip;
+  static const unsigned long saveBits;
+  static const unsigned long synchPaint;
+
+  // A cursor over the children of a window, from the top of the z-order
+  // down. The enumeration it opens ends with invalidate() or with the
+  // cursor; a walk that ran past the last child yields nothing more until
+  // invalidate().
+  class ChildCursor : public IVBase {
+  public:
+    ChildCursor(IWindow& parent);
+    ~ChildCursor() noexcept(false) override;
+    // Begins a walk (see iwindow2.cpp); true when it stands on a child.
+    virtual Boolean setToFirst();
+    virtual Boolean setToNext();
+    virtual Boolean isValid() const;
+    virtual void invalidate();
+
+  private:
+    friend class IWindow;
+    ChildCursor(const ChildCursor&) = delete;
+    ChildCursor& operator=(const ChildCursor&) = delete;
+
+    std::uint32_t enumeration;  // 0 while no enumeration is open
+    IWindowHandle child;        // 0 while the cursor stands on no child
+    IWindowHandle parentHandle;
+  };
+
+  unsigned long style() const;
+  Boolean isVisible() const;
+  Boolean isShowing() const;
+  Boolean isDisabled() const;
+  Boolean hasFocus() const;
+  IPoint position() const;
+  ISize size() const;
+  IRectangle rect() const;
+  Boolean isFrameWindow() const;
+  IMessageQueueHandle messageQueue() const;
+  unsigned long windowULong(long index) const;
+  unsigned short windowUShort(long index) const;
+  IWindow& setWindowData(long index, unsigned long value);
+  IWindow& setWindowData(long index, unsigned short value);
+  // A presentation space for drawing into the window; give it back with
+  // releasePresSpace.
+  IPresSpaceHandle presSpace() const;
+  const IWindow& releasePresSpace(const IPresSpaceHandle& presSpace) const;
+  // The colour of a presentation parameter, inherited along the owner chain:
+  // library error 34 when no window has it, or the default.
+  IColor color(unsigned long id) const;
+  IColor color(unsigned long id, const IColor& defaultColor) const;
+  IWindow& setColor(unsigned long id, const IColor& color);
+  Boolean postEvent(unsigned long eventId, const IEventParameter1& parameter1 = 0,
+                    const IEventParameter2& parameter2 = 0) const;
+  IEventResult sendEvent(unsigned long eventId, const IEventParameter1& parameter1 = 0,
+                         const IEventParameter2& parameter2 = 0) const;
+  Boolean postEvent(const IEvent& event) const;
+  IEventResult sendEvent(const IEvent& event) const;
+  // A type outside 1 to 4 names no event and raises IInvalidParameter.
+  Boolean postEvent(EventType eventType, const IEventParameter1& parameter1 = 0,
+                    const IEventParameter2& parameter2 = 0) const;
+  IEventResult sendEvent(EventType eventType, const IEventParameter1& parameter1 = 0,
+                         const IEventParameter2& parameter2 = 0) const;
+  IWindowHandle childAt(const ChildCursor& cursor) const;
+  // The point in the coordinates of `from` mapped to those of `to`.
+  static IPoint mapPoint(const IPoint& point, const IWindowHandle& from, const IWindowHandle& to);
 
   // ---- Layout bits ----
   enum LayoutBits : unsigned long {

@@ -46,4 +46,12 @@
 #include <ireslib.hpp>
 #include <iaccel.hpp>
 
+#include <icolor.hpp>
+#include <iwcname.hpp>
+#include <icmdevt.hpp>
+#include <icmdhdr.hpp>
+#include <ictlevt.hpp>
+#include <iobjwin.hpp>
+#include <iwposbuf.hpp>
+
 #endif
