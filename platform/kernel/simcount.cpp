@@ -2,6 +2,7 @@
 
 #include "kernel/calls.hpp"
 #include "kernel/drives.hpp"
+#include "kernel/modules.hpp"
 #include "kernel/threadrec.hpp"
 
 namespace nexa::sim {
@@ -9,6 +10,11 @@ namespace nexa::sim {
 ULONG liveThreadCount()
 {
   return detail::liveThreadCount();
+}
+
+ULONG loadedModuleCount()
+{
+  return detail::loadedModuleCount();
 }
 
 ThreadState threadState(TID tid)

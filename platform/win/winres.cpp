@@ -282,11 +282,6 @@ HPOINTER WinQuerySysPointer(HWND hwndDesktop, LONG id, BOOL copy)
 
 namespace nexa::sim {
 
-ULONG loadedModuleCount()
-{
-  return detail::loadedModuleCount();
-}
-
 ULONG livePointerCount()
 {
   auto& images = gpi::store();

@@ -8,6 +8,7 @@
 
 #include <nexa/kernel.h>
 #include <nexa/sim.h>
+#include <nexa/win.h>
 
 #include <string>
 
@@ -85,6 +86,23 @@ TEST(Application, ResourceLibrariesFromTheExecutableAndReplaced)
   EXPECT_EQ(&application.userResourceLibrary(), module);  // the previous one stays
   application.setUserResourceLibrary();
   EXPECT_EQ(nexa::sim::loadedModuleCount(), 0u);  // replacing it freed the module
+}
+
+TEST(Application, RunServesTheLoopUntilTheQuitMessage)
+{
+  IThread::current().initializeQW(0);
+  HMQ queue = IThread::current().messageQueue().handleValue();
+  ASSERT_TRUE(WinPostQueueMsg(queue, WM_USER, 0, 0));
+  ASSERT_TRUE(WinPostQueueMsg(queue, WM_QUIT, 0, 0));
+  ICurrentApplication& application = IApplication::current();
+  EXPECT_EQ(&application.run(), &application);
+  QMSG left{};
+  EXPECT_FALSE(WinPeekMsg(IThread::current().anchorBlock(), &left, 0, 0, 0, PM_NOREMOVE));
+}
+
+TEST(ApplicationDeathTest, ExitOnTheFirstThreadEndsTheProcess)
+{
+  EXPECT_EXIT(IApplication::current().exit(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
