@@ -393,6 +393,7 @@ BOOL WinDestroyMsgQueue(HMQ hmq)
     me.ringCount = 0;
     me.input.clear();
   }
+  forgetQueueAccelTable(me.tid);
   answerAllWithZero(me);
   if (error)
     std::rethrow_exception(error);

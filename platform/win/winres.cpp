@@ -77,8 +77,8 @@ struct AccelEntry {
 struct AccelState {
   std::mutex mutex;
   std::map<HACCEL, AccelEntry> tables;
-  std::map<HWND, HACCEL> windowTables;  // may name windows destroyed since: checked on use
-  std::map<TID, HACCEL> queueTables;
+  std::map<HWND, HACCEL> windowTables;  // live windows only: dropped when one is released
+  std::map<TID, HACCEL> queueTables;    // dropped when the queue goes
   HACCEL next = 0x60000001;
   bool logging = false;
   std::vector<nexa::sim::AccelEvent> log;
@@ -184,8 +184,13 @@ BOOL WinSetAccelTable(HAB, HACCEL haccel, HWND hwnd)
 {
   if (injectedFailure("WinSetAccelTable"))
     return FALSE;
-  if (hwnd && !lockWindow(hwnd))
+  // The window stays locked until its entry is in: a window destroyed
+  // meanwhile would leave an entry nothing removes.
+  LockedWindow locked;
+  if (hwnd && !(locked = lockWindow(hwnd)))
     return FALSE;
+  if (!hwnd)
+    self();  // so that the thread's end drops its queue's entry
   AccelState& state = accels();
   std::lock_guard lock(state.mutex);
   if (haccel && !state.tables.count(haccel)) {
@@ -199,6 +204,24 @@ BOOL WinSetAccelTable(HAB, HACCEL haccel, HWND hwnd)
   logAccel(state, nexa::sim::AccelEvent::set, haccel, hwnd);
   return TRUE;
 }
+
+namespace nexa::win {
+
+void forgetWindowAccelTable(HWND hwnd)
+{
+  AccelState& state = accels();
+  std::lock_guard lock(state.mutex);
+  state.windowTables.erase(hwnd);
+}
+
+void forgetQueueAccelTable(TID tid)
+{
+  AccelState& state = accels();
+  std::lock_guard lock(state.mutex);
+  state.queueTables.erase(tid);
+}
+
+}  // namespace nexa::win
 
 HACCEL WinQueryAccelTable(HAB, HWND hwnd)
 {

@@ -62,6 +62,7 @@ struct ThreadStateHolder {
       std::lock_guard own(state->mutex);
       state->hmq = 0;
     }
+    forgetQueueAccelTable(state->tid);
     answerAllWithZero(*state);
     delete state;
   }

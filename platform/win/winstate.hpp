@@ -393,6 +393,14 @@ void initColors(Desktop& desk);
 // table, the negative CLR_ indexes, the system colours), or -1.
 LONG rgbOfIndexLocked(LONG index);
 
+// ---- Accelerator tables (winres.cpp) ----
+// The table set on a window goes with the window (called under the desktop
+// lock; the accelerator lock is taken after it, never before).
+void forgetWindowAccelTable(HWND hwnd);
+// The table set on a thread's queue goes with the queue: a later queue, also
+// one of a thread that gets the same TID, starts without one.
+void forgetQueueAccelTable(TID tid);
+
 // ---- Classes (winclass.cpp) ----
 // Under the desktop lock: the class a class argument names, or null.
 const WindowClass* findClass(PCSZ cls);

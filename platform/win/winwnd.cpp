@@ -63,6 +63,7 @@ void releaseLocked(Desktop& desk, Window& w)
   });
   if (ThreadState* owner = w.thread.load())
     purgePosted(*owner, h);
+  forgetWindowAccelTable(h);
   w.handle.store(0);
   w.thread.store(nullptr);
   w.proc.store(nullptr);

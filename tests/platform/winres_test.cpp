@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 using wintest::lastError;
@@ -109,6 +110,31 @@ TEST_F(Accelerators, SetQueryAndDestroyAreLogged)
   EXPECT_EQ(nexa::sim::stopAccelLog(), expected);
   EXPECT_TRUE(WinDestroyAccelTable(loaded));
   EXPECT_EQ(nexa::sim::liveAccelTableCount(), 0u);
+}
+
+TEST_F(Accelerators, QueueTableGoesWithTheQueue)
+{
+  HACCEL table = WinLoadAccelTable(0, 0, 10);
+  ASSERT_NE(table, 0u);
+  EXPECT_TRUE(WinSetAccelTable(0, table, 0));
+  EXPECT_TRUE(WinDestroyMsgQueue(setup.hmq));
+  setup.hmq = WinCreateMsgQueue(setup.hab, 0);
+  ASSERT_NE(setup.hmq, 0u);
+  EXPECT_EQ(WinQueryAccelTable(0, 0), 0u);
+
+  // A thread that ends with a table on its queue leaves nothing to the next
+  // thread, which may get the same TID.
+  for (int round = 0; round < 2; ++round) {
+    HACCEL seen = 1;
+    std::thread([&] {
+      wintest::ThreadSetup thread;
+      seen = WinQueryAccelTable(0, 0);
+      WinSetAccelTable(0, table, 0);
+      thread.hmq = 0;  // the queue ends with the thread
+    }).join();
+    EXPECT_EQ(seen, 0u) << round;
+  }
+  EXPECT_TRUE(WinDestroyAccelTable(table));
 }
 
 TEST(Pointers, LoadedPointerKeepsItsImageAndHotSpot)
