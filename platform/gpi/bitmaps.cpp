@@ -169,6 +169,11 @@ HBITMAP GpiLoadBitmap(HPS hps, HMODULE module, ULONG id, LONG width, LONG height
       return 0;
     }
   }
+  // A size the system would never make must not reach the allocation below.
+  if (width > LONG(kMaxImageSide) || height > LONG(kMaxImageSide)) {
+    fail(PMERR_INVALID_PARAMETER);
+    return 0;
+  }
   Image loaded;
   if (!imageFromResource(module, RT_BITMAP, id, loaded))
     return 0;
@@ -198,7 +203,7 @@ HBITMAP GpiCreateBitmap(HPS hps, const BITMAPINFOHEADER2* header, ULONG options,
     return 0;
   }
   if (!header || options != 0 || data || header->cx == 0 || header->cy == 0 ||
-      header->cx > 0x10000 || header->cy > 0x10000) {
+      header->cx > kMaxImageSide || header->cy > kMaxImageSide) {
     fail(PMERR_INVALID_PARAMETER);
     return 0;
   }

@@ -27,8 +27,8 @@ bool imageFromResource(HMODULE module, ULONG type, ULONG id, Image& image)
   auto* record = static_cast<const NEXA_IMAGE*>(resource->data);
   // The compiler writes these records; a hand-made table may still lie about
   // its size, so nothing is read beyond what the record says it holds.
-  if (resource->size < header || record->cx == 0 || record->cy == 0 || record->cx > 0x10000 ||
-      record->cy > 0x10000 ||
+  if (resource->size < header || record->cx == 0 || record->cy == 0 || record->cx > kMaxImageSide ||
+      record->cy > kMaxImageSide ||
       resource->size < header + std::size_t(record->cx) * record->cy * sizeof(ULONG)) {
     win::fail(PMERR_INVALID_RESOURCE);
     return false;

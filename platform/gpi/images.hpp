@@ -12,6 +12,9 @@
 
 namespace nexa::gpi {
 
+// The widest and highest image the system makes, loads or scales to.
+constexpr ULONG kMaxImageSide = 0x10000;
+
 struct Image {
   ULONG cx = 0;
   ULONG cy = 0;

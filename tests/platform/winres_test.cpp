@@ -255,6 +255,12 @@ TEST(Bitmaps, SelectedBitmapsStayUntilDeselected)
     EXPECT_EQ(WinGetSysBitmap(HWND_DESKTOP, unknown), 0u) << unknown;
   EXPECT_EQ(GpiLoadBitmap(space.ps, 0, 999, 0, 0), 0u);
   EXPECT_EQ(lastError(), PMERR_RESOURCE_NOT_FOUND);
+  // A scale size beyond any image is refused, not allocated.
+  for (LONG side : {0x10001, 0x7FFFFFFF}) {
+    EXPECT_EQ(GpiLoadBitmap(space.ps, 0, 20, side, side), 0u) << side;
+    EXPECT_EQ(lastError(), PMERR_INVALID_PARAMETER) << side;
+    EXPECT_EQ(GpiLoadBitmap(space.ps, 0, 20, 4, side), 0u) << side;
+  }
   EXPECT_EQ(DevOpenDC(0, OD_DIRECT, "*", 0, nullptr, 0), 0u);
 }
 
