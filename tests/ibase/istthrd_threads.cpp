@@ -140,14 +140,22 @@ TEST(StartedThreadTable, ThreadOneIsAlwaysFound)
   other.join();
 }
 
+// The ids in the table. The watcher may clean up a record while the table is
+// walked, which invalidates the cursor between two steps: then walk again.
 std::vector<unsigned long> threadsInTable()
 {
-  std::vector<unsigned long> ids;
-  IThread::Cursor cursor(true);
-  for (cursor.setToFirst(); cursor.isValid(); cursor.setToNext())
-    ids.push_back(cursor.threadId().handleValue());
-  std::sort(ids.begin(), ids.end());
-  return ids;
+  for (;;) {
+    std::vector<unsigned long> ids;
+    try {
+      IThread::Cursor cursor(true);
+      for (cursor.setToFirst(); cursor.isValid(); cursor.setToNext())
+        ids.push_back(cursor.threadId().handleValue());
+    } catch (const IInvalidParameter&) {
+      continue;
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  }
 }
 
 TEST(StartedThreadTable, WatcherCleansUpAfterAPlainThreadAndStops)
