@@ -30,9 +30,9 @@ ITextControl& ITextControl::setText(const char* newText)
 {
   const char* wanted = newText ? newText : "";
   const IString current = text();
-  const size_t length = std::strlen(wanted);
-  // Equal over the new text's length, the terminating zero included.
-  if (std::memcmp(static_cast<const char*>(current), wanted, length + 1) == 0)
+  // Equal up to and with the terminating zero; the current text may be the
+  // shorter one, so nothing is read past either end.
+  if (std::strcmp(static_cast<const char*>(current), wanted) == 0)
     return *this;
   const ISize extent = size();
   const bool hideWhileSetting = isVisible() && (extent.width() == 0 || extent.height() == 0);

@@ -63,6 +63,8 @@ TEST_F(ControlTest, SetTextSkipsTheSameTextAndHidesAZeroSizedControlMeanwhile)
       {"same text", IRectangle(0, 0, 50, 20), true, "abc", "abc", false, false},
       {"null on empty", IRectangle(0, 0, 50, 20), true, "", nullptr, false, false},
       {"prefix of the current text is new", IRectangle(0, 0, 50, 20), true, "abc", "ab", true, false},
+      {"longer than the current text", IRectangle(0, 0, 50, 20), true, "ab",
+       "ab, and then a good deal more than the short text the control shows now", true, false},
       {"zero width, visible", IRectangle(0, 0, 0, 20), true, "", "x", true, true},
       {"zero height, visible", IRectangle(0, 0, 50, 0), true, "", "x", true, true},
       {"zero width, hidden", IRectangle(0, 0, 0, 20), false, "", "x", true, false},
