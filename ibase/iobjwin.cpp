@@ -7,25 +7,29 @@
 
 #include <nexa/win.h>
 
+#include <mutex>
+
 namespace {
 
-// Null until the first object window is made. Set before the registration
-// is tried, so that a failed registration is not tried again (later object
-// windows then fail in create). Tested and set without a lock: make the
-// first object window before other threads make theirs.
-const char* objectClassName = nullptr;
+constexpr const char* objectClassName = "ZULWC_OBJECT";
+
+// The registration is tried once per process, by the first object window of
+// any thread; the others wait for it. A failed registration is not tried
+// again: later object windows then fail in create.
+std::once_flag registration;
 
 }  // namespace
 
 IObjectWindow::IObjectWindow()
 {
   IThread::current().initializeQW(0);
-  if (!objectClassName) {
-    objectClassName = "ZULWC_OBJECT";
-    if (!WinRegisterClass(0, objectClassName, WinDefWindowProc, 0, 0)) {
-      ITHROWGUIERROR("WinRegisterClass", "iobjwin", "IObjectWindow::IObjectWindow()",
-                     IExceptionHelper::accessError, IException::recoverable);
-    }
+  bool failed = false;
+  std::call_once(registration, [&failed] {
+    failed = !WinRegisterClass(0, objectClassName, WinDefWindowProc, 0, 0);
+  });
+  if (failed) {
+    ITHROWGUIERROR("WinRegisterClass", "iobjwin", "IObjectWindow::IObjectWindow()",
+                   IExceptionHelper::accessError, IException::recoverable);
   }
   IWindowHandle handle = create(0, nullptr, 0, objectClassName, HWND_DESKTOP, 0,
                                 IRectangle(0, 0, 0, 0), nullptr, nullptr, onTopOfSiblings);

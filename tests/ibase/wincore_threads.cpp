@@ -3,6 +3,11 @@
 #include "wincorefix.hpp"
 
 #include <iexcept.hpp>
+#include <iobjwin.hpp>
+#include <iwcname.hpp>
+
+#include <atomic>
+#include <vector>
 
 #include <thread>
 
@@ -50,6 +55,33 @@ TEST_F(WindowCore, HandlersAttachedFromAnotherThreadServeTheWindow)
   log.clear();
   WinSendMsg(window.handle(), WM_USER, 0, 0);
   EXPECT_TRUE(log.empty());
+}
+
+TEST(ObjectWindows, FirstOnesOfSeveralThreadsAtOnceAllGetTheClass)
+{
+  // Each thread makes its first object window at the same moment: the class
+  // is registered once, and no thread finds it half done.
+  constexpr int threads = 4;
+  std::atomic<int> ready{0};
+  std::atomic<int> made{0};
+  std::vector<std::thread> makers;
+  for (int i = 0; i < threads; ++i)
+    makers.emplace_back([&] {
+      IThread::current().initializeQW(0);
+      ++ready;
+      while (ready.load() < threads)
+        std::this_thread::yield();
+      try {
+        IObjectWindow object;
+        if (IWindowClassName(object.handle()) == "ZULWC_OBJECT")
+          ++made;
+      } catch (const IException&) {
+      }
+      IThread::current().terminateQW();
+    });
+  for (std::thread& maker : makers)
+    maker.join();
+  EXPECT_EQ(made.load(), threads);
 }
 
 }  // namespace
