@@ -33,7 +33,9 @@ IResizeHandler::~IResizeHandler() = default;
 
 IBase::Boolean IResizeHandler::dispatchHandlerEvent(IEvent& event)
 {
-  if (event.id() != WM_WINDOWPOSCHANGED || !(record(event, 0).fl & SWP_SIZE))
+  // A message without its records has nothing to read.
+  if (event.id() != WM_WINDOWPOSCHANGED || !event.parameter1().asULong() ||
+      !(record(event, 0).fl & SWP_SIZE))
     return false;
   IResizeEvent resize(event);
   if (!windowResize(resize))

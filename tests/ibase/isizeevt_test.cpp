@@ -46,6 +46,11 @@ TEST_F(Resizing, TheDefaultProcedureRunsOnceAndBothRecordsAreRead)
   EXPECT_EQ(WinSendMsg(window.handle(), WM_WINDOWPOSCHANGED, reinterpret_cast<MPARAM>(records), 0),
             0u)
       << "a false answer copies nothing";
+  // A message without its records (posted by hand, or by another program)
+  // is left to the default procedure, not read.
+  const int before = sizes.calls;
+  EXPECT_EQ(WinSendMsg(window.handle(), WM_WINDOWPOSCHANGED, 0, 0), 0u);
+  EXPECT_EQ(sizes.calls, before);
   sizes.stopHandlingEventsFor(&window);
 }
 
