@@ -126,6 +126,26 @@ void* ownSymbol(void* library, const char* name)
   return symbol && isOwnSymbol(library, symbol) ? symbol : nullptr;
 }
 
+// Under the table lock: counts one more use of the file's record, when
+// it is loaded already.
+bool useLoadedLocked(ModuleTable& modules, const std::string& path, HMODULE& module)
+{
+  for (auto& [handle, loaded] : modules.modules) {
+    if (loaded.path == path) {
+      ++loaded.uses;
+      module = handle;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool useLoaded(ModuleTable& modules, const std::string& path, HMODULE& module)
+{
+  std::lock_guard lock(modules.mutex);
+  return useLoadedLocked(modules, path, module);
+}
+
 }  // namespace
 
 const NEXA_RESOURCE* findResource(HMODULE module, ULONG type, ULONG id, APIRET* rc)
@@ -175,23 +195,27 @@ APIRET DosLoadModule(PSZ failName, ULONG failNameSize, PCSZ moduleName, HMODULE*
     return ERROR_MOD_NOT_FOUND;
   }
   ModuleTable& modules = table();
-  std::lock_guard lock(modules.mutex);
-  for (auto& [handle, loaded] : modules.modules) {
-    if (loaded.path == path) {
-      ++loaded.uses;
-      *module = handle;
-      return NO_ERROR;
-    }
-  }
+  if (useLoaded(modules, path, *module))
+    return NO_ERROR;
+  // Loading runs the module's static constructors, which may call the
+  // platform (load modules, read resources): not under the table lock.
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) {
     const char* reason = dlerror();
     copyCutTo(failName, failNameSize, reason ? reason : moduleName);
     return ERROR_BAD_FORMAT;
   }
-  HMODULE handle = modules.next++;
-  modules.modules[handle] = LoadedModule{path, library, 1};
-  *module = handle;
+  bool raced;
+  {
+    std::lock_guard lock(modules.mutex);
+    raced = useLoadedLocked(modules, path, *module);
+    if (!raced) {
+      *module = modules.next++;
+      modules.modules[*module] = LoadedModule{path, library, 1};
+    }
+  }
+  if (raced)
+    dlclose(library);  // another thread's load of the same file came first
   return NO_ERROR;
 }
 

@@ -35,6 +35,23 @@ TEST(Modules, OneLoadPerFileWhateverTheCaseAndCountedUses)
   EXPECT_EQ(DosFreeModule(again), NO_ERROR);
 }
 
+TEST(Modules, AModuleMayLoadModulesAndReadResourcesWhileBeingLoaded)
+{
+  HMODULE module = load("NXINITMOD");
+  ASSERT_NE(module, 0u);
+  PFN loadRc = nullptr, resourceRc = nullptr, dependency = nullptr;
+  ASSERT_EQ(DosQueryProcAddr(module, 0, "nxInitLoadRc", &loadRc), NO_ERROR);
+  ASSERT_EQ(DosQueryProcAddr(module, 0, "nxInitResourceRc", &resourceRc), NO_ERROR);
+  ASSERT_EQ(DosQueryProcAddr(module, 0, "nxInitDependency", &dependency), NO_ERROR);
+  EXPECT_EQ(reinterpret_cast<APIRET (*)()>(loadRc)(), NO_ERROR);
+  EXPECT_EQ(reinterpret_cast<APIRET (*)()>(resourceRc)(), NO_ERROR);
+  HMODULE loaded = reinterpret_cast<HMODULE (*)()>(dependency)();
+  EXPECT_EQ(load("NXTESTMOD"), loaded);
+  EXPECT_EQ(nexa::sim::loadedModuleCount(), 2u);
+  EXPECT_EQ(DosFreeModule(loaded), NO_ERROR);
+  EXPECT_EQ(DosFreeModule(module), NO_ERROR);
+}
+
 TEST(Modules, NamesThatAreNotModuleNamesAreRefused)
 {
   const char* refused[] = {"", "..", "../lib/nxtestmod", "sub/nxtestmod", "sub\\nxtestmod",
