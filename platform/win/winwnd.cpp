@@ -616,8 +616,12 @@ MRESULT nexa::win::defaultWindowParams(HWND hwnd, ULONG msg, WNDPARAMS* params)
   std::string& text = locked.window->text;
   if (msg == WM_SETWINDOWPARAMS) {
     if (params->fsStatus & WPM_TEXT) {
-      const char* from = params->pszText ? params->pszText : "";
-      text.assign(from, (params->fsStatus & WPM_CCHTEXT) ? params->cchText : std::strlen(from));
+      // The length counts only with a text to read it from.
+      const char* from = params->pszText;
+      if (!from)
+        text.clear();
+      else
+        text.assign(from, (params->fsStatus & WPM_CCHTEXT) ? params->cchText : std::strlen(from));
     }
     return TRUE;
   }

@@ -146,6 +146,10 @@ TEST_F(Windows, TextIsStoredCutToTheBufferAndMeasured)
   EXPECT_STREQ(buffer, "a lo");
   EXPECT_EQ(WinQueryWindowText(h, 0, buffer), 0);
   EXPECT_EQ(lastError(), PMERR_INVALID_PARAMETER);
+  // A length given without a text sets the empty text: nothing is read.
+  WNDPARAMS params{WPM_TEXT | WPM_CCHTEXT, 40, nullptr, 0, nullptr, 0, nullptr};
+  EXPECT_TRUE(WinSendMsg(h, WM_SETWINDOWPARAMS, reinterpret_cast<MPARAM>(&params), 0));
+  EXPECT_EQ(WinQueryWindowTextLength(h), 0);
 }
 
 TEST_F(Windows, ClassNamesOfRegisteredAndPredefinedClasses)
