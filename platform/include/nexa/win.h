@@ -37,8 +37,8 @@
 #define PMERR_INVALID_PARAMETER 0x1007u
 #define PMERR_INVALID_FLAG 0x1008u
 #define PMERR_NOT_ENOUGH_MEMORY 0x1009u
-#define PMERR_WINDOW_NOT_OWNED 0x100Au     // the window belongs to another thread
-#define PMERR_RESOURCE_NOT_FOUND 0x100Bu
+#define PMERR_WINDOW_NOT_OWNED 0x100Bu     // the window belongs to another thread
+#define PMERR_RESOURCE_NOT_FOUND 0x100Au   // the module carries no such resource
 #define PMERR_INVALID_HMQ 0x1020u           // no such message queue, or not the caller's
 #define PMERR_INVALID_CLASS 0x1021u         // class not registered / no such predefined class
 #define PMERR_INVALID_HENUM 0x1022u         // no such enumeration
