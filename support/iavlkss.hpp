@@ -8,9 +8,8 @@
 //   using RecordSet = ISortedKeySet<Record*, IWindowHandle, RecordKey>; // keyed by a field
 //
 // where RecordKey has `static const IWindowHandle& key(Record* const&)`.
-// Keys compare as unsigned numbers (ISortedKeyOrder): integral and handle
-// keys as 32-bit values, pointer keys as the whole pointer, so that a set
-// walks in ascending unsigned key order.
+// Keys compare as unsigned numbers of their own width (ISortedKeyOrder), so
+// that a set walks in ascending unsigned key order.
 //
 // The set takes no locks: its owner serialises every use.
 
@@ -74,20 +73,23 @@ private:
   unsigned long ivCount = 0;
 };
 
-// How a key compares: as an unsigned number. Integral, enumeration and
-// handle keys (a class convertible to unsigned long) read as 32 bits; a
-// pointer key reads as the whole pointer. Specialise for a key class of
-// another kind.
+// How a key compares: as an unsigned number of the key's own width, so that
+// no two keys of the type fall together. An integral or enumeration key reads
+// as its unsigned type (a signed -1 is the largest key), a pointer key as the
+// whole pointer, a handle key (a class convertible to unsigned long) as
+// unsigned long. Specialise for a key class of another kind.
 template <class Key>
 struct ISortedKeyOrder {
   static auto value(const Key& key) noexcept
   {
     if constexpr (std::is_pointer_v<Key>)
       return reinterpret_cast<std::uintptr_t>(key);
-    else if constexpr (std::is_integral_v<Key> || std::is_enum_v<Key>)
-      return static_cast<std::uint32_t>(key);
+    else if constexpr (std::is_enum_v<Key>)
+      return static_cast<std::make_unsigned_t<std::underlying_type_t<Key>>>(key);
+    else if constexpr (std::is_integral_v<Key>)
+      return static_cast<std::make_unsigned_t<Key>>(key);
     else
-      return static_cast<std::uint32_t>(static_cast<unsigned long>(key));
+      return static_cast<unsigned long>(key);
   }
 };
 

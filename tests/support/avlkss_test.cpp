@@ -37,7 +37,7 @@ int checkSubtree(const IAvlNode* node, const IAvlNode* parent, unsigned long& no
   return 1 + (left > right ? left : right);
 }
 
-void expectSameAs(const TreeProbe& set, const std::set<std::uint32_t>& model)
+void expectSameAs(const TreeProbe& set, const std::set<unsigned long>& model)
 {
   unsigned long nodes = 0;
   checkSubtree(set.tree().root(), nullptr, nodes);
@@ -54,16 +54,20 @@ void expectSameAs(const TreeProbe& set, const std::set<std::uint32_t>& model)
 TEST(SortedKeySet, RandomOperationsMatchStdSetAndKeepTheTreeBalanced)
 {
   std::mt19937 random(20261217);
-  // A small key range makes hits, misses and removals frequent; the top bit
-  // is set on half the keys so that unsigned order shows.
+  // A small key range makes hits, misses and removals frequent. Bits 31, 32
+  // and 63 are set at random, so that unsigned order shows and keys that
+  // differ only above their low 32 bits (1 and 2^32 + 1) meet often.
   auto randomKey = [&random] {
-    std::uint32_t key = random() % 600;
-    return (random() & 1) != 0 ? key | 0x80000000u : key;
+    unsigned long key = random() % 600;
+    for (unsigned long bit : {1ul << 31, 1ul << 32, 1ul << 63})
+      if ((random() & 1) != 0)
+        key |= bit;
+    return key;
   };
   TreeProbe set(300);
-  std::set<std::uint32_t> model;
+  std::set<unsigned long> model;
   for (int step = 0; step < 6000; ++step) {
-    const std::uint32_t key = randomKey();
+    const unsigned long key = randomKey();
     const bool present = model.count(key) != 0;
     switch (random() % 8) {
     case 0:
@@ -112,7 +116,7 @@ TEST(SortedKeySet, RandomOperationsMatchStdSetAndKeepTheTreeBalanced)
         auto byRemainder = [](unsigned long& element, void* argument) {
           return element % 5 == *static_cast<unsigned long*>(argument);
         };
-        unsigned long expected = std::erase_if(model, [&](std::uint32_t k) { return k % 5 == remainder; });
+        unsigned long expected = std::erase_if(model, [&](unsigned long k) { return k % 5 == remainder; });
         EXPECT_EQ(set.removeAll(byRemainder, &remainder), expected);
       }
       break;
@@ -126,7 +130,7 @@ TEST(SortedKeySet, RandomOperationsMatchStdSetAndKeepTheTreeBalanced)
 TEST(SortedKeySet, AscendingAndDescendingRunsStayBalanced)
 {
   TreeProbe set;
-  std::set<std::uint32_t> model;
+  std::set<unsigned long> model;
   for (std::uint32_t key = 0; key < 512; ++key) {
     set.add(key);
     model.insert(key);
@@ -146,24 +150,31 @@ TEST(SortedKeySet, AscendingAndDescendingRunsStayBalanced)
   }
 }
 
-TEST(SortedKeySet, KeysCompareAsUnsigned32BitValues)
+TEST(SortedKeySet, KeysCompareAsUnsignedValuesOfTheirOwnWidth)
 {
   NumberSet set;
-  for (unsigned long key : {0x80000000ul, 5ul, 0xFFFFFFFFul, 0x7FFFFFFFul, 0ul})
-    set.add(key);
+  for (unsigned long key : {0x80000000ul, 5ul, 0xFFFFFFFFul, 0x100000001ul, 0x7FFFFFFFul, 1ul, 0ul})
+    EXPECT_TRUE(set.add(key)) << key;
   std::vector<unsigned long> walked;
   NumberSet::Cursor cursor(set);
   for (cursor.setToFirst(); cursor.isValid(); cursor.setToNext())
     walked.push_back(set.elementAt(cursor));
-  EXPECT_EQ(walked, (std::vector<unsigned long>{0, 5, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF}));
+  EXPECT_EQ(walked,
+            (std::vector<unsigned long>{0, 1, 5, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0x100000001}));
+  EXPECT_EQ(set.elementWithKey(0x100000001ul), 0x100000001ul) << "not the element with key 1";
+  EXPECT_EQ(set.elementWithKey(1ul), 1ul);
 
-  // A signed 32-bit key of -1 is the largest unsigned key.
+  // A signed key of -1 is the largest unsigned key of its width.
   ISortedKeySet<int, int> signedKeys;
   signedKeys.add(-1);
   signedKeys.add(1);
   ISortedKeySet<int, int>::Cursor first(signedKeys);
   first.setToFirst();
   EXPECT_EQ(signedKeys.elementAt(first), 1);
+  ISortedKeySet<long, long> longKeys;
+  longKeys.add(-1);
+  longKeys.add(0xFFFFFFFFl);
+  EXPECT_EQ(longKeys.numberOfElements(), 2u) << "-1 and 2^32 - 1 are two keys";
 }
 
 TEST(SortedKeySet, PointerKeysCompareTheWholePointer)
@@ -269,7 +280,7 @@ TEST(SortedKeySet, CopyIsIndependentOfTheOriginal)
   original.add(1000);
   copy.add(2000);
 
-  std::set<std::uint32_t> expected;
+  std::set<unsigned long> expected;
   for (unsigned long key = 0; key < 100; ++key)
     expected.insert(key * 7 % 101);
   expected.insert(2000);
