@@ -7,6 +7,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nexa::detail {
@@ -62,9 +63,11 @@ Injected enterCall(const char* name)
   return {};
 }
 
-void setWinError(ERRORID error)
+void setWinError(ERRORID error, std::string detail)
 {
-  currentThread().lastError = error;
+  ThreadRecord& thread = currentThread();
+  thread.lastError = error;
+  thread.lastErrorDetail = std::move(detail);
 }
 
 }  // namespace nexa::detail

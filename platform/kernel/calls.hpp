@@ -4,6 +4,8 @@
 
 #include <nexa/base.h>
 
+#include <string>
+
 namespace nexa::detail {
 
 // What a call must do instead of its work, when a test asked it to fail.
@@ -20,8 +22,9 @@ struct Injected {
 Injected enterCall(const char* name);
 
 // Sets the calling thread's window-system error record; every failing Win
-// call uses this. An id of 0 clears it.
-void setWinError(ERRORID error);
+// call uses this. An id of 0 clears it. The detail, when given, follows the
+// code's text in the record's message (WinGetErrorInfo).
+void setWinError(ERRORID error, std::string detail = {});
 
 }  // namespace nexa::detail
 

@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <stop_token>
+#include <string>
 #include <vector>
 
 namespace nexa::detail {
@@ -29,6 +30,9 @@ struct ThreadRecord {
   TID tid = 0;
   PID pid = 0;            // the process the thread acts for
   ERRORID lastError = 0;  // the window system's error record of this thread
+  // What the record adds to the text of its code, such as which file and
+  // line made a call fail and why; empty for the code's text alone.
+  std::string lastErrorDetail;
   HAB hab = 0;            // the thread's anchor block: 0 until WinInitialize
   // What DosGetInfoBlocks hands out for this thread; its stack fields are
   // filled on the first call.

@@ -8,8 +8,14 @@
 //   end                       the last line: a file without it is not whole
 // Inside quotes every byte from 0x20 to 0x7E other than '"' and '\' stands
 // for itself; every other byte is written as \xHH (two upper-case hex
-// digits). Anything else makes the file "not a profile", and such a file is
-// never written over.
+// digits). Lines may also end in CR LF, as an editor may save them, and an
+// empty file is a profile without applications. Anything else makes the file
+// "not a profile", with the line and what was expected there in the error
+// record, and such a file is never written over.
+//
+// A drive path names a file in the user's area or, while the user has none,
+// the installation's copy (kernel/drives.hpp): that copy is read, and the
+// first change writes the user's file.
 //
 // Each open file is cached in memory and read again when its identity on
 // disk (device, inode, size, modification time) changed, so that a change
@@ -72,7 +78,8 @@ struct Identity {
 };
 
 struct ProfileFile {
-  std::string path;  // on the host
+  std::string path;       // on the host: where changes are written
+  std::string installed;  // the installation's copy, read while path does not exist; or empty
   bool loaded = false;
   Identity identity;
   Contents contents;
@@ -140,31 +147,38 @@ int hexDigit(char c)
   return -1;
 }
 
-// Reads one quoted text at the front of `line` and drops it from there.
-std::optional<std::string> takeQuoted(std::string_view& line)
+// Reads one quoted text, `what`, at the front of `line` and drops it from
+// there. On failure, says what was expected instead. The line holds
+// printable bytes only.
+std::optional<std::string> takeQuoted(std::string_view& line, std::string_view what,
+                                      std::string& expected)
 {
-  if (line.empty() || line.front() != '"')
+  if (line.empty() || line.front() != '"') {
+    expected = std::string(what) + " in quotes";
     return std::nullopt;
+  }
   std::string bytes;
   size_t i = 1;
   for (; i < line.size() && line[i] != '"'; ++i) {
     char c = line[i];
     if (c != '\\') {
-      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
-        return std::nullopt;
       bytes += c;
       continue;
     }
-    if (i + 3 >= line.size() || line[i + 1] != 'x')
+    bool whole = i + 3 < line.size() && line[i + 1] == 'x';
+    int high = whole ? hexDigit(line[i + 2]) : -1;
+    int low = whole ? hexDigit(line[i + 3]) : -1;
+    if (high < 0 || low < 0) {
+      expected = "\"\\x\" and two upper-case hex digits after a backslash";
       return std::nullopt;
-    int high = hexDigit(line[i + 2]), low = hexDigit(line[i + 3]);
-    if (high < 0 || low < 0)
-      return std::nullopt;
+    }
     bytes += static_cast<char>(high * 16 + low);
     i += 3;
   }
-  if (i >= line.size())
+  if (i >= line.size()) {
+    expected = "a closing quote after " + std::string(what);
     return std::nullopt;
+  }
   line.remove_prefix(i + 1);
   return bytes;
 }
@@ -185,48 +199,104 @@ Key* findKey(Application& app, std::string_view name)
   return nullptr;
 }
 
-// The contents of a profile file's text, or nothing when it is not one.
-std::optional<Contents> parse(std::string_view text)
+// Why a text is not a profile: the line (counted from 1) and what was
+// expected there.
+struct Fault {
+  size_t line = 0;
+  std::string expected;
+};
+
+// A name as the file writes it, for a fault's text.
+std::string asWritten(std::string_view name)
+{
+  std::string text;
+  appendQuoted(text, name);
+  return text;
+}
+
+// The contents of a profile file's text, or nothing when it is not one, with
+// the fault set.
+std::optional<Contents> parse(std::string_view text, Fault& fault)
 {
   Contents contents;
-  bool first = true, ended = false;
+  size_t number = 0, applicationLine = 0;
+  bool ended = false;
+  auto refuse = [&](size_t line, std::string expected) {
+    fault = {line, std::move(expected)};
+    return std::nullopt;
+  };
+  // The application above must have a key before the next one, or the end.
+  auto lastApplicationIsWhole = [&] { return contents.empty() || !contents.back().keys.empty(); };
+
   while (!text.empty()) {
+    ++number;
     size_t end = text.find('\n');
-    if (end == std::string_view::npos || ended)
-      return std::nullopt;
     std::string_view line = text.substr(0, end);
-    text.remove_prefix(end + 1);
-    if (first) {
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (end != std::string_view::npos && line.ends_with('\r'))
+      line.remove_suffix(1);
+    auto unprintable = std::ranges::find_if(line, [](unsigned char c) { return c < 0x20 || c > 0x7E; });
+    if (unprintable != line.end()) {
+      char found[48];
+      std::snprintf(found, sizeof found, "printable text, not the byte 0x%02X",
+                    static_cast<unsigned char>(*unprintable));
+      return refuse(number, found);
+    }
+    if (end == std::string_view::npos)
+      return refuse(number, "a line end: the file is cut short");
+    if (ended)
+      return refuse(number, "nothing after \"end\"");
+
+    std::string expected;
+    if (number == 1) {
       if (line != kMagic)
-        return std::nullopt;
-      first = false;
+        return refuse(number, "\"" + std::string(kMagic) + "\" as the first line");
     } else if (line == "end") {
+      if (!lastApplicationIsWhole())
+        return refuse(applicationLine, "a key in application " + asWritten(contents.back().name));
       ended = true;
     } else if (line.starts_with("app ")) {
       line.remove_prefix(4);
-      auto name = takeQuoted(line);
-      if (!name || !line.empty() || name->empty() || findApplication(contents, *name))
-        return std::nullopt;
-      if (!contents.empty() && contents.back().keys.empty())
-        return std::nullopt;
+      auto name = takeQuoted(line, "the application's name", expected);
+      if (!name)
+        return refuse(number, expected);
+      if (name->empty())
+        return refuse(number, "a name that is not empty");
+      if (!line.empty())
+        return refuse(number, "the line to end after the name");
+      if (findApplication(contents, *name))
+        return refuse(number, "each application once, not " + asWritten(*name) + " again");
+      if (!lastApplicationIsWhole())
+        return refuse(applicationLine, "a key in application " + asWritten(contents.back().name));
       contents.push_back({*name, {}});
+      applicationLine = number;
     } else if (line.starts_with("key ")) {
+      if (contents.empty())
+        return refuse(number, "an \"app\" line before the first key");
       line.remove_prefix(4);
-      auto name = takeQuoted(line);
-      if (!name || name->empty() || line.empty() || line.front() != ' ' || contents.empty())
-        return std::nullopt;
+      auto name = takeQuoted(line, "the key's name", expected);
+      if (!name)
+        return refuse(number, expected);
+      if (name->empty())
+        return refuse(number, "a name that is not empty");
+      if (!line.starts_with(' '))
+        return refuse(number, "a blank after the key's name");
       line.remove_prefix(1);
-      auto value = takeQuoted(line);
-      if (!value || !line.empty() || findKey(contents.back(), *name))
-        return std::nullopt;
+      auto value = takeQuoted(line, "the value", expected);
+      if (!value)
+        return refuse(number, expected);
+      if (!line.empty())
+        return refuse(number, "the line to end after the value");
+      if (findKey(contents.back(), *name))
+        return refuse(number, "each key of an application once, not " + asWritten(*name) + " again");
       contents.back().keys.push_back({*name, *value});
     } else {
-      return std::nullopt;
+      return refuse(number, "\"app\", \"key\" or \"end\" at the start of the line");
     }
   }
-  if (!ended || (!contents.empty() && contents.back().keys.empty()))
-    return std::nullopt;
-  return contents;
+  if (number > 0 && !ended)
+    return refuse(number + 1, "\"end\" as the last line: the file is cut short");
+  return contents;  // an empty file has no applications
 }
 
 // ---- Files ----------------------------------------------------------------
@@ -265,24 +335,31 @@ bool readWhole(const std::string& path, std::string& text)
 bool refresh(ProfileFile& file)
 {
   int error = 0;
-  Identity now = identityOf(file.path, error);
+  const std::string* source = &file.path;
+  Identity now = identityOf(*source, error);
+  if (!now.exists && error == ENOENT && !file.installed.empty()) {
+    source = &file.installed;
+    now = identityOf(*source, error);
+  }
   if (file.loaded && now == file.identity)
     return true;
   if (!now.exists) {
     if (error != ENOENT) {
-      fail(PMERR_CAN_NOT_READ_INI);
+      fail(PMERR_CAN_NOT_READ_INI, *source + ": " + std::strerror(error));
       return false;
     }
     file.contents.clear();
   } else {
     std::string text;
-    if (!readWhole(file.path, text)) {
-      fail(PMERR_CAN_NOT_READ_INI);
+    if (!readWhole(*source, text)) {
+      fail(PMERR_CAN_NOT_READ_INI, *source + ": " + std::strerror(errno));
       return false;
     }
-    auto contents = parse(text);
+    Fault fault;
+    auto contents = parse(text, fault);
     if (!contents) {
-      fail(PMERR_INI_FILE_CORRUPT);
+      fail(PMERR_INI_FILE_CORRUPT,
+           *source + ", line " + std::to_string(fault.line) + ": expected " + fault.expected + ".");
       return false;
     }
     file.contents = std::move(*contents);
@@ -322,7 +399,7 @@ bool store(ProfileFile& file, Contents contents, bool makeFolder)
   std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   int fd = ::mkstemp(pattern.data());
   if (fd < 0) {
-    fail(PMERR_CAN_NOT_WRITE_INI);
+    fail(PMERR_CAN_NOT_WRITE_INI, folder.string() + ": " + std::strerror(errno));
     return false;
   }
   struct stat old {};
@@ -330,8 +407,9 @@ bool store(ProfileFile& file, Contents contents, bool makeFolder)
   bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, serialize(contents)) && ::fsync(fd) == 0;
   written = (::close(fd) == 0) && written;
   if (!written || ::rename(pattern.c_str(), file.path.c_str()) != 0) {
+    int error = errno;
     ::unlink(pattern.c_str());
-    fail(PMERR_CAN_NOT_WRITE_INI);
+    fail(PMERR_CAN_NOT_WRITE_INI, file.path + ": " + std::strerror(error));
     return false;
   }
   int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -346,13 +424,37 @@ bool store(ProfileFile& file, Contents contents, bool makeFolder)
   return true;
 }
 
-// The host path of a name the application or the system gives, or empty.
-std::string hostPathOf(const char* name)
+// Where a profile the application or the system names lives on the host:
+// the file changes go to, and for a drive path outside NEXA_ROOT the
+// installation's copy, read while the user has none. An empty path when the
+// name maps to no file.
+struct Location {
+  std::string path;
+  std::string installed;
+};
+
+Location locationOf(const char* name)
 {
-  auto path = detail::hostPath(name);
+  auto absolute = [](const std::string& path) {
+    return std::filesystem::absolute(path).lexically_normal().string();
+  };
+  detail::DriveRoots roots = detail::driveRoots();
+  auto path = detail::hostPathUnder(name, roots.user);
   if (!path || path->empty())
     return {};
-  return std::filesystem::absolute(*path).lexically_normal().string();
+  Location location{absolute(*path), {}};
+  if (detail::hasDriveLetter(name) && roots.installed != roots.user)
+    location.installed = absolute(detail::hostPathUnder(name, roots.installed).value_or(""));
+  return location;
+}
+
+// Under the lock: the cached file at a location.
+ProfileFile& fileAt(Profiles& all, const Location& location)
+{
+  ProfileFile& file = all.files[location.path];
+  file.path = location.path;
+  file.installed = location.installed;
+  return file;
 }
 
 bool isSystemHandle(HINI hini)
@@ -364,19 +466,19 @@ bool isSystemHandle(HINI hini)
 // error set.
 ProfileFile* fileOf(Profiles& all, HINI hini)
 {
-  std::string path;
+  ProfileFile* file = nullptr;
   if (isSystemHandle(hini)) {
-    path = hostPathOf(hini == HINI_USERPROFILE ? kUserProfile : kSystemProfile);
+    Location location = locationOf(hini == HINI_USERPROFILE ? kUserProfile : kSystemProfile);
+    if (!location.path.empty())
+      file = &fileAt(all, location);
   } else if (auto found = all.handles.find(hini); found != all.handles.end()) {
-    path = found->second;
+    file = &all.files[found->second];  // its location was set when it was opened
   }
-  if (path.empty()) {
+  if (!file) {
     fail(PMERR_INVALID_INI_FILE_HANDLE);
     return nullptr;
   }
-  ProfileFile& file = all.files[path];
-  file.path = path;
-  return refresh(file) ? &file : nullptr;
+  return refresh(*file) ? file : nullptr;
 }
 
 // The list of names: each followed by a zero byte, the whole by one more.
@@ -463,7 +565,10 @@ BOOL change(HINI hini, PCSZ app, PCSZ key, const char* data, ULONG length)
     if (!key || found->keys.empty())
       std::erase_if(contents, [&](const Application& each) { return each.name == app; });
   }
-  return store(*file, std::move(contents), isSystemHandle(hini)) ? TRUE : FALSE;
+  // The user's area is made as it is needed; a folder the program named
+  // must exist.
+  bool makeFolder = isSystemHandle(hini) || !file->installed.empty();
+  return store(*file, std::move(contents), makeFolder) ? TRUE : FALSE;
 }
 
 }  // namespace
@@ -479,26 +584,28 @@ HINI PrfOpenProfile(HAB, PCSZ pszFileName)
     fail(PMERR_INVALID_PARAMETER);
     return NULLHANDLE;
   }
-  std::string path = hostPathOf(pszFileName);
-  if (path.empty()) {
-    fail(PMERR_CAN_NOT_READ_INI);
+  Location location = locationOf(pszFileName);
+  if (location.path.empty()) {
+    fail(PMERR_CAN_NOT_READ_INI, std::string(pszFileName) + ": the path leaves its drive");
     return NULLHANDLE;
   }
   Profiles& all = profiles();
   std::lock_guard lock(all.lock);
-  ProfileFile& file = all.files[path];
-  file.path = path;
+  ProfileFile& file = fileAt(all, location);
   file.loaded = false;  // read it anew: another program may have changed it
   if (!refresh(file))
     return NULLHANDLE;
-  std::error_code error;
-  if (!file.identity.exists &&
-      !std::filesystem::is_directory(std::filesystem::path(path).parent_path(), error)) {
-    fail(PMERR_CAN_NOT_READ_INI);
+  auto hasFolder = [](const std::string& path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_directory(std::filesystem::path(path).parent_path(), error);
+  };
+  if (!file.identity.exists && !hasFolder(location.path) && !hasFolder(location.installed)) {
+    fail(PMERR_CAN_NOT_READ_INI, std::filesystem::path(location.path).parent_path().string() +
+                                     ": no such folder");
     return NULLHANDLE;
   }
   HINI hini = all.nextHandle++;
-  all.handles[hini] = path;
+  all.handles[hini] = location.path;
   return hini;
 }
 

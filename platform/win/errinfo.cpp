@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 HAB WinQueryAnchorBlock(HWND)
 {
@@ -30,12 +31,18 @@ PERRINFO WinGetErrorInfo(HAB)
   if (error == 0)
     return nullptr;
 
-  // The block: the fixed part, the table of message offsets, the texts.
-  const char* text = nexa::detail::winErrorText(error);
+  // The block: the fixed part, the table of message offsets, the message:
+  // the code's text, then the detail of this failure.
+  std::string message;
+  if (const char* text = nexa::detail::winErrorText(error))
+    message = text;
+  if (!thread.lastErrorDetail.empty())
+    message += (message.empty() ? "" : " ") + thread.lastErrorDetail;
+  const char* text = message.empty() ? nullptr : message.c_str();
   ULONG messages = text ? 1 : 0;
   ULONG table = sizeof(ERRINFO);
   ULONG textOffset = table + messages * sizeof(ULONG);
-  ULONG size = textOffset + (text ? ULONG(std::strlen(text) + 1) : 0);
+  ULONG size = textOffset + (text ? ULONG(message.size() + 1) : 0);
   auto* block = static_cast<char*>(std::calloc(1, size));
   if (!block)
     return nullptr;  // the error stays pending for a later attempt
@@ -48,9 +55,10 @@ PERRINFO WinGetErrorInfo(HAB)
   info->offBinaryData = size;
   if (text) {
     std::memcpy(block + table, &textOffset, sizeof textOffset);
-    std::memcpy(block + textOffset, text, std::strlen(text) + 1);
+    std::memcpy(block + textOffset, text, message.size() + 1);
   }
   thread.lastError = 0;
+  thread.lastErrorDetail.clear();
   return info;
 }
 

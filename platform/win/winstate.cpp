@@ -97,9 +97,9 @@ ULONG messageTime()
       std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - startTime()).count());
 }
 
-void fail(ULONG code)
+void fail(ULONG code, std::string detail)
 {
-  detail::setWinError(NEXA_ERRORID(SEVERITY_ERROR, code));
+  detail::setWinError(NEXA_ERRORID(SEVERITY_ERROR, code), std::move(detail));
 }
 
 LockedWindow lockWindow(HWND h)

@@ -193,8 +193,9 @@ ThreadState& self();
 // Milliseconds since the desktop was made.
 ULONG messageTime();
 
-// Sets the calling thread's error record to the code with error severity.
-void fail(ULONG code);
+// Sets the calling thread's error record to the code with error severity;
+// the detail (which file, which line, what was wrong) follows the code's text.
+void fail(ULONG code, std::string detail = {});
 
 // The entry of every Win call (detail::enterCall: call log and fault
 // injection): true when a test made this call fail, with the injected error

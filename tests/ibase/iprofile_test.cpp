@@ -189,6 +189,17 @@ TEST_F(ProfileTest, AssertionsAndFailuresNameTheirSource)
     EXPECT_EQ(r.file, "iprofile");
     EXPECT_EQ(r.function, c.function);
   }
+  // A damaged file: the text tells which file, which line and what was
+  // expected there.
+  std::string damaged = (folder / "DAMAGED.INI").string();
+  std::ofstream(damaged) << "NEXA PROFILE 1\nkey \"k\" \"v\"\nend\n";
+  Raised refused = raisedBy([&] { IProfile bad(damaged.c_str()); });
+  EXPECT_EQ(refused.name, "IAccessError");
+  EXPECT_NE(refused.text.find("PrfOpenProfile:The file is not a profile. " + damaged +
+                              ", line 2: expected an \"app\" line before the first key."),
+            std::string::npos)
+      << refused.text;
+
   // Looking for a key without a default application asks for the keys of an
   // application with an empty name: no assertion, no such key.
   EXPECT_FALSE(profile.containsKeyName("key"));

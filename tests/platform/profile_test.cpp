@@ -7,6 +7,7 @@
 #include "kernel/threadrec.hpp"
 
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -167,30 +168,65 @@ TEST_F(Profiles, HandlesOfOneFileAndOtherWritersAreSeen)
   PrfCloseProfile(second);
 }
 
-TEST_F(Profiles, AFileThatIsNotAProfileIsRefusedAndKept)
+// The text of the calling thread's pending error, which reading clears.
+std::string errorText()
 {
-  const char* notProfiles[] = {
-      "",
-      "hello\n",
-      "NEXA PROFILE 2\nend\n",
-      "NEXA PROFILE 1\n",                                          // no end: cut short
-      "NEXA PROFILE 1\nend",                                       // no final newline
-      "NEXA PROFILE 1\nend\napp \"a\"\n",                          // records after the end
-      "NEXA PROFILE 1\nkey \"k\" \"v\"\nend\n",                    // a key outside an application
-      "NEXA PROFILE 1\napp \"a\"\nend\n",                          // an application without keys
-      "NEXA PROFILE 1\napp \"a\"\nkey \"k\" \"v\"\nkey \"k\" \"w\"\nend\n",  // a key twice
-      "NEXA PROFILE 1\napp \"a\"\nkey \"k\" \"\\x4\"\nend\n",     // a cut escape
-      "NEXA PROFILE 1\napp \"a\"\nkey \"k\" \"\\x4g\"\nend\n",    // not hex
-      "NEXA PROFILE 1\napp \"a\"\nkey \"k\" \"v\tw\"\nend\n",     // a raw control byte
-      "NEXA PROFILE 1\napp \"a\"\nkey \"k\" \"v\" \nend\n",       // a trailing blank
-      "NEXA PROFILE 1\napp \"a\nkey \"k\" \"v\"\nend\n",          // an open quote
+  PERRINFO info = WinGetErrorInfo(0);
+  if (!info)
+    return "<no error>";
+  std::string text = "<no text>";
+  if (info->cDetailLevel) {
+    const char* block = reinterpret_cast<const char*>(info);
+    ULONG offset = 0;
+    std::memcpy(&offset, block + info->offaoffszMsg, sizeof offset);
+    text = block + offset;
+  }
+  WinFreeErrorInfo(info);
+  return text;
+}
+
+TEST_F(Profiles, AFileThatIsNotAProfileIsRefusedWithItsReasonAndKept)
+{
+  const std::string start = "NEXA PROFILE 1\napp \"a\"\n";
+  struct {
+    std::string text;
+    int line;
+    const char* expected;  // what the error text says was expected there
+  } notProfiles[] = {
+    {"hello\n", 1, "expected \"NEXA PROFILE 1\" as the first line"},
+    {"NEXA PROFILE 2\nend\n", 1, "expected \"NEXA PROFILE 1\" as the first line"},
+    {std::string("\x7F" "ELF\x02\x01\x01\0\0\n", 10), 1, "not the byte 0x7F"},
+    {"NEXA PROFILE 1\n", 2, "expected \"end\" as the last line: the file is cut short"},
+    {start + "key \"k\" \"v", 3, "expected a line end: the file is cut short"},
+    {"NEXA PROFILE 1\nend", 2, "expected a line end"},
+    {"NEXA PROFILE 1\nend\napp \"a\"\n", 3, "expected nothing after \"end\""},
+    {"NEXA PROFILE 1\nkey \"k\" \"v\"\nend\n", 2, "expected an \"app\" line before the first key"},
+    {start + "end\n", 2, "expected a key in application \"a\""},
+    {start + "app \"b\"\nkey \"k\" \"v\"\nend\n", 2, "expected a key in application \"a\""},
+    {start + "key \"k\" \"v\"\napp \"a\"\nend\n", 4, "expected each application once"},
+    {start + "key \"k\" \"v\"\nkey \"k\" \"w\"\nend\n", 4, "expected each key of an application once"},
+    {start + "key \"k\" \"\\x4\"\nend\n", 3, "hex digits after a backslash"},
+    {start + "key \"k\" \"\\x4g\"\nend\n", 3, "hex digits after a backslash"},
+    {start + "key \"k\" \"\\\"\nend\n", 3, "hex digits after a backslash"},
+    {start + "key \"k\" \"v\tw\"\nend\n", 3, "not the byte 0x09"},
+    {start + "key \"k\" \"v\" \nend\n", 3, "expected the line to end after the value"},
+    {start + "key \"k\"\"v\"\nend\n", 3, "expected a blank after the key's name"},
+    {start + "key k \"v\"\nend\n", 3, "expected the key's name in quotes"},
+    {start + "key \"\" \"v\"\nend\n", 3, "expected a name that is not empty"},
+    {"NEXA PROFILE 1\napp \"a\nkey \"k\" \"v\"\nend\n", 2, "a closing quote after the application's name"},
+    {start + "value \"k\"\nend\n", 3, "expected \"app\", \"key\" or \"end\""},
+    {"NEXA PROFILE 1\r\napp \"a\"\rkey \"k\" \"v\"\r\nend\r\n", 2, "not the byte 0x0D"},
   };
-  for (const char* text : notProfiles) {
-    SCOPED_TRACE(text);
-    writeFile(file, text);
+  for (const auto& c : notProfiles) {
+    SCOPED_TRACE(c.text);
+    writeFile(file, c.text);
     EXPECT_EQ(PrfOpenProfile(0, file.c_str()), 0u);
     EXPECT_EQ(lastError(), PMERR_INI_FILE_CORRUPT);
-    EXPECT_EQ(readFile(file), text) << "never overwritten";
+    std::string text = errorText();
+    EXPECT_EQ(text.rfind("The file is not a profile. " + file + ", line " + std::to_string(c.line) + ": ", 0), 0u)
+        << text;
+    EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+    EXPECT_EQ(readFile(file), c.text) << "never overwritten";
   }
 
   // A profile spoilt while open: reads and writes fail, the file stays.
@@ -203,12 +239,35 @@ TEST_F(Profiles, AFileThatIsNotAProfileIsRefusedAndKept)
   EXPECT_EQ(lastError(), PMERR_INI_FILE_CORRUPT);
   EXPECT_FALSE(PrfWriteProfileString(hini, "a", "k", "w"));
   EXPECT_EQ(readFile(file), "garbage, and longer than before\n");
+  EXPECT_FALSE(PrfCloseProfile(0x4242));
+  EXPECT_EQ(errorText(), "The profile handle is not valid.")
+      << "a later failure does not carry the detail of the one before";
   PrfCloseProfile(hini);
 
   EXPECT_EQ(PrfOpenProfile(0, folder.c_str()), 0u) << "a folder";
   EXPECT_EQ(PrfOpenProfile(0, (folder / "missing" / "X.INI").c_str()), 0u);
-  EXPECT_EQ(lastError(), PMERR_CAN_NOT_READ_INI);
+  EXPECT_EQ(errorText(), "The profile cannot be read. " + (folder / "missing").string() + ": no such folder");
   EXPECT_EQ(PrfOpenProfile(0, "C:\\..\\..\\X.INI"), 0u) << "a drive path leaving its drive";
+}
+
+TEST_F(Profiles, LinesEndingInCrLfAndAnEmptyFileAreProfiles)
+{
+  writeFile(file, "NEXA PROFILE 1\r\napp \"a\"\r\nkey \"k\" \"v\\x0D\"\r\nend\r\n");
+  HINI hini = PrfOpenProfile(0, file.c_str());
+  ASSERT_NE(hini, 0u) << errorText();
+  EXPECT_EQ(value(hini, "a", "k"), "v\r");
+  ASSERT_TRUE(PrfWriteProfileString(hini, "a", "n", "w"));
+  EXPECT_EQ(readFile(file), "NEXA PROFILE 1\napp \"a\"\nkey \"k\" \"v\\x0D\"\nkey \"n\" \"w\\x00\"\nend\n")
+      << "written back with plain line ends";
+  PrfCloseProfile(hini);
+
+  writeFile(file, "");
+  hini = PrfOpenProfile(0, file.c_str());
+  ASSERT_NE(hini, 0u) << errorText();
+  EXPECT_EQ(value(hini, nullptr, nullptr), std::string("\0", 1)) << "no applications";
+  ASSERT_TRUE(PrfWriteProfileString(hini, "a", "k", "v"));
+  EXPECT_EQ(value(hini, "a", "k"), std::string("v\0", 2));
+  PrfCloseProfile(hini);
 }
 
 TEST_F(Profiles, UserAndSystemProfilesLiveUnderTheDriveRoot)
