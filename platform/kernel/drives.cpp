@@ -6,18 +6,25 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #ifndef NEXA_DEFAULT_ROOT
 #define NEXA_DEFAULT_ROOT "/usr/local/share/nexa/root"
 #endif
 
 namespace nexa::detail {
+namespace {
 
-std::string driveRoot()
+// The value of an environment variable, or empty when it is unset.
+std::string environment(const char* name)
 {
-  const char* root = std::getenv("NEXA_ROOT");
-  if (root && *root)
-    return root;
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::string installedRoot()
+{
 #ifdef NEXA_ROOT_FROM_LIBDIR
   if (std::string directory = libraryDirectory(); !directory.empty()) {
     std::string installed = directory + "/" NEXA_ROOT_FROM_LIBDIR;
@@ -29,12 +36,52 @@ std::string driveRoot()
   return NEXA_DEFAULT_ROOT;
 }
 
+// The user's home folder: HOME, else the password database's entry.
+std::string homeFolder()
+{
+  if (std::string home = environment("HOME"); !home.empty())
+    return home;
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  char buffer[4096];
+  if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
+    return found->pw_dir;
+  return {};
+}
+
+// The user's data folder as the XDG base directories define it, or empty.
+std::string userDataFolder()
+{
+  if (std::string data = environment("XDG_DATA_HOME"); !data.empty() && data.front() == '/')
+    return data;
+  std::string home = homeFolder();
+  return home.empty() ? std::string() : home + "/.local/share";
+}
+
+bool exists(const std::string& path)
+{
+  std::error_code error;
+  return std::filesystem::exists(path, error);
+}
+
+}  // namespace
+
+DriveRoots driveRoots()
+{
+  if (std::string root = environment("NEXA_ROOT"); !root.empty())
+    return {root, root};
+  std::string installed = installedRoot();
+  std::string data = userDataFolder();
+  // Without a home to write to, the installation is the only place left.
+  return {data.empty() ? installed : data + "/nexa/root", installed};
+}
+
 bool hasDriveLetter(std::string_view path)
 {
   return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
 }
 
-std::optional<std::string> hostPath(std::string_view path)
+std::optional<std::string> hostPathUnder(std::string_view path, const std::string& root)
 {
   if (!hasDriveLetter(path))
     return std::string(path);
@@ -56,7 +103,7 @@ std::optional<std::string> hostPath(std::string_view path)
     parts.push_back(part);
   }
 
-  std::string result = driveRoot();
+  std::string result = root;
   result += '/';
   result += static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
   for (std::string_view part : parts) {
@@ -64,6 +111,20 @@ std::optional<std::string> hostPath(std::string_view path)
     result += part;
   }
   return result;
+}
+
+std::optional<std::string> hostPath(std::string_view path, const DriveRoots& roots)
+{
+  auto user = hostPathUnder(path, roots.user);
+  if (!user || !hasDriveLetter(path) || roots.installed == roots.user || exists(*user))
+    return user;
+  auto installed = hostPathUnder(path, roots.installed);
+  return exists(*installed) ? installed : user;
+}
+
+std::optional<std::string> hostPath(std::string_view path)
+{
+  return hostPath(path, driveRoots());
 }
 
 std::string libraryDirectory()

@@ -1,4 +1,11 @@
 // Where the system's files live on the host.
+//
+// The simulated drives are two folders laid over each other. The user's own
+// area takes every file a program writes; the installation's folder holds
+// what the system carries (message files, the system profile's defaults)
+// and is only read. A drive path names the user's file when there is one,
+// else the installation's. NEXA_ROOT, when set, is both: the one folder of
+// the drives.
 #ifndef NEXA_KERNEL_DRIVES_HPP
 #define NEXA_KERNEL_DRIVES_HPP
 
@@ -8,17 +15,34 @@
 
 namespace nexa::detail {
 
-// The folder holding the simulated drives: NEXA_ROOT; when that is unset or
-// empty, the installation's share/nexa/root beside the library's folder when
-// it exists, else the compiled-in NEXA_DEFAULT_ROOT. Read on every call.
-std::string driveRoot();
+struct DriveRoots {
+  // Where files are written: NEXA_ROOT; when that is unset or empty,
+  // $XDG_DATA_HOME/nexa/root ($HOME/.local/share/nexa/root when
+  // XDG_DATA_HOME is unset or not an absolute path).
+  std::string user;
+  // Where the installation's files are read: NEXA_ROOT; when that is unset
+  // or empty, share/nexa/root beside the library's folder when it exists,
+  // else the compiled-in NEXA_DEFAULT_ROOT.
+  std::string installed;
+};
+
+// The roots as the environment sets them now (read on every call).
+DriveRoots driveRoots();
 
 // Maps a path with a drive letter to the host: "C:\NEXA\SYSTEM\KRM001.MSG"
 // becomes <root>/C/NEXA/SYSTEM/KRM001.MSG (the letter upper-cased,
-// backslashes turned into slashes, "." and empty components dropped). A ".."
-// that would leave the drive's folder is refused (no value). A path without
-// a drive letter is a host path and comes back unchanged.
+// backslashes turned into slashes, "." and empty components dropped), under
+// the user's root when that path exists there, else under the installed
+// root when it exists there, else under the user's root (where a writer
+// makes it). A ".." that would leave the drive's folder is refused (no
+// value). A path without a drive letter is a host path and comes back
+// unchanged.
+std::optional<std::string> hostPath(std::string_view path, const DriveRoots& roots);
 std::optional<std::string> hostPath(std::string_view path);
+
+// Like hostPath, but always under the given root: where a writer puts the
+// file, or where the installation's copy would be.
+std::optional<std::string> hostPathUnder(std::string_view path, const std::string& root);
 
 // Whether `path` starts with a drive letter and a colon.
 bool hasDriveLetter(std::string_view path);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 using nexa::detail::hostPath;
@@ -34,14 +35,77 @@ TEST(Drives, PathsWithADriveLetterMapUnderTheRoot)
   }
 }
 
-TEST(Drives, UnsetRootMeansTheCompiledInRoot)
+// Sets or (with null) unsets a variable of the environment.
+void setVariable(const char* name, const char* value)
+{
+  if (value)
+    setenv(name, value, 1);
+  else
+    unsetenv(name);
+}
+
+TEST(Drives, WithoutNexaRootTheUserAreaIsTheXdgDataHome)
 {
   unsetenv("NEXA_ROOT");
-  std::string mapped = hostPath("C:\\X").value_or("");
-  EXPECT_EQ(mapped, nexa::detail::driveRoot() + "/C/X");
-  EXPECT_NE(mapped.find("/nexa/root/C/X"), std::string::npos) << mapped;
+  struct {
+    const char* dataHome;  // XDG_DATA_HOME; null: unset
+    const char* home;
+    const char* userRoot;
+  } cases[] = {
+    {"/data/of/user", "/home/user", "/data/of/user/nexa/root"},
+    {nullptr, "/home/user", "/home/user/.local/share/nexa/root"},
+    {"", "/home/user", "/home/user/.local/share/nexa/root"},
+    {"relative/data", "/home/user", "/home/user/.local/share/nexa/root"},
+  };
+  for (const auto& c : cases) {
+    setVariable("XDG_DATA_HOME", c.dataHome);
+    setenv("HOME", c.home, 1);
+    nexa::detail::DriveRoots roots = nexa::detail::driveRoots();
+    EXPECT_EQ(roots.user, c.userRoot) << (c.dataHome ? c.dataHome : "(unset)");
+    EXPECT_NE(roots.installed, roots.user);
+    EXPECT_NE(roots.installed.find("/nexa/root"), std::string::npos) << roots.installed;
+    EXPECT_EQ(hostPath("C:\\NEXA\\USER.INI").value_or(""), std::string(c.userRoot) + "/C/NEXA/USER.INI")
+        << "a file that is nowhere yet is made in the user's area";
+  }
+
   setenv("NEXA_ROOT", "", 1);
-  EXPECT_EQ(hostPath("C:\\X").value_or(""), mapped) << "an empty root counts as unset";
+  EXPECT_EQ(nexa::detail::driveRoots().user, "/home/user/.local/share/nexa/root")
+      << "an empty root counts as unset";
+  setenv("NEXA_ROOT", "/only/root", 1);
+  nexa::detail::DriveRoots roots = nexa::detail::driveRoots();
+  EXPECT_EQ(roots.user, "/only/root");
+  EXPECT_EQ(roots.installed, "/only/root") << "NEXA_ROOT stands for both";
+}
+
+TEST(Drives, ADrivePathNamesTheUsersFileElseTheInstallationsElseTheUsers)
+{
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "nexa-drives-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  fs::path folder = pattern;
+  nexa::detail::DriveRoots roots{(folder / "user").string(), (folder / "installed").string()};
+  for (const char* file : {"user/C/BOTH", "installed/C/BOTH", "installed/C/SYS/ONLY"}) {
+    fs::create_directories((folder / file).parent_path());
+    std::ofstream(folder / file) << "x";
+  }
+  struct {
+    const char* path;
+    const char* expected;  // under the folder
+  } cases[] = {
+    {"C:\\BOTH", "user/C/BOTH"},
+    {"c:/sys/../SYS/ONLY", "installed/C/SYS/ONLY"},
+    {"C:\\SYS", "installed/C/SYS"},
+    {"C:\\SYS\\NEW", "user/C/SYS/NEW"},
+    {"D:\\NONE", "user/D/NONE"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(hostPath(c.path, roots).value_or("<refused>"), (folder / c.expected).string()) << c.path;
+  EXPECT_FALSE(hostPath("C:\\..\\installed", roots));
+
+  roots.installed = roots.user;
+  EXPECT_EQ(hostPath("C:\\SYS\\ONLY", roots).value_or(""), (folder / "user/C/SYS/ONLY").string())
+      << "one root: no second place to look";
+  fs::remove_all(folder);
 }
 
 TEST(Drives, LibraryDirectoryIsWhereTheBuildPutTheLibraries)

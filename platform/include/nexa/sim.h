@@ -39,9 +39,12 @@ void setWinError(ERRORID error);
 ERRORID pendingWinError();
 
 // ---- Drives ------------------------------------------------------------
-// The host path behind a path with a drive letter ("C:\NEXA\SYSTEM\X.MSG"
-// under NEXA_ROOT), the path itself when it has no drive letter, or an empty
-// string when it would leave its drive's folder.
+// The host path behind a path with a drive letter ("C:\NEXA\SYSTEM\X.MSG"):
+// under NEXA_ROOT when it is set; else the user's file under
+// $XDG_DATA_HOME/nexa/root when there is one, the installation's when only
+// that exists, the user's (where a writer makes it) when neither does. The
+// path itself when it has no drive letter, or an empty string when it would
+// leave its drive's folder.
 std::string hostPath(const char* path);
 
 // ---- Counts ------------------------------------------------------------
