@@ -1,9 +1,10 @@
-# cmake --install: libraries, public headers, message files and a package
-# configuration, so that an application can find_package(voskui) and link
-# voskui::voskui.
+# cmake --install: libraries, public headers, message files, the resource
+# compiler and a package configuration, so that an application can
+# find_package(voskui), link voskui::voskui and compile its resource scripts
+# with voskui_add_resources().
 include(CMakePackageConfigHelpers)
 
-install(TARGETS voskui voskcc nexa EXPORT voskuiTargets
+install(TARGETS voskui voskcc nexa nexa-rc EXPORT voskuiTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
@@ -22,4 +23,5 @@ configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/voskuiConfig.cmake.in
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/voskuiConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_BINARY_DIR}/voskuiConfig.cmake ${CMAKE_BINARY_DIR}/voskuiConfigVersion.cmake
+  ${PROJECT_SOURCE_DIR}/cmake/VoskuiResources.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/voskui)

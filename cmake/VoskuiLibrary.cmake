@@ -19,6 +19,8 @@ endforeach()
 target_include_directories(voskui PUBLIC
   $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/voskui>)
+# The public headers are C++20: a consumer's compile mode follows.
+target_compile_features(voskui PUBLIC cxx_std_20)
 target_link_libraries(voskui PUBLIC voskcc nexa Threads::Threads)
 target_compile_definitions(voskui PRIVATE VOSKUI_VERSION_TEXT="${PROJECT_VERSION}")
 # The library is never unloaded: its statics outlive every window and thread.
