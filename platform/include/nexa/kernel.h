@@ -74,8 +74,9 @@ APIRET DosQuerySysInfo(ULONG first, ULONG last, PVOID buffer, ULONG bufferSize);
 // ---- Message files -------------------------------------------------------
 // Reads message `number` from a message file (format: messages/README.md)
 // into `buffer`, replacing %1..%9 with inserts[0..8].
-// - `file` with a drive letter ("C:\NEXA\SYSTEM\KRM001.MSG") maps under
-//   NEXA_ROOT; a bare name ("KPT7UILE.MSG") is searched in NEXA_LIBPATH, then
+// - `file` with a drive letter ("C:\NEXA\SYSTEM\KRM001.MSG") maps onto the
+//   drives (NEXA_ROOT, else the user's area over the installation's); a bare
+//   name ("KPT7UILE.MSG") is searched in NEXA_LIBPATH, then
 //   beside the nexa library, then in C:\NEXA\SYSTEM; any other name is a host
 //   path.
 // - %n with n above `insertCount` stays as written; a null insert is empty.

@@ -15,9 +15,10 @@
 
 #include <nexa/base.h>
 
-// The profiles every process can use without opening them. They live under
-// NEXA_ROOT as C:\NEXA\USER.INI and C:\NEXA\SYSTEM.INI and are made by their
-// first write.
+// The profiles every process can use without opening them: C:\NEXA\USER.INI
+// and C:\NEXA\SYSTEM.INI on the drives. Without NEXA_ROOT they are read from
+// the user's area, or from the installation's copy while the user has none,
+// and always written to the user's area, made by their first write.
 #define HINI_PROFILE ((HINI)0)                // no profile
 #define HINI_USERPROFILE ((HINI)0xFFFFFFFFu)  // -1
 #define HINI_SYSTEMPROFILE ((HINI)0xFFFFFFFEu)  // -2
@@ -40,11 +41,14 @@ struct PRFPROFILE {
 };
 typedef PRFPROFILE* PPRFPROFILE;
 
-// Opens a profile file: a host path, or a drive path ("C:\DATA\APP.INI")
-// under NEXA_ROOT. A file that does not exist yet is made by the first
-// write; its folder must exist. A file that exists but is not a profile is
-// refused (PMERR_INI_FILE_CORRUPT) and never overwritten. Each open answers
-// a handle of its own; handles of one file see each other's changes.
+// Opens a profile file: a host path, or a drive path ("C:\DATA\APP.INI"),
+// read and written as the user and system profiles are. A file that does
+// not exist yet is made by the first write; its folder must exist (for a
+// drive path, in the user's area or the installation's). A file that exists
+// but is not a profile is refused (PMERR_INI_FILE_CORRUPT), the error's text
+// naming the file, the line and what was expected there, and is never
+// overwritten. Each open answers a handle of its own; handles of one file
+// see each other's changes.
 HINI PrfOpenProfile(HAB hab, PCSZ pszFileName);
 // Closes a handle from PrfOpenProfile. The user and system profiles are
 // never closed.
