@@ -45,16 +45,7 @@ protected:
 
 class INotebook : public IControl {
 public:
-  class Style {
-  public:
-    constexpr explicit Style(unsigned long value = 0) : word(static_cast<std::uint32_t>(value)) {}
-    constexpr unsigned long asUnsignedLong() const { return word; }
-    constexpr Style operator|(const Style& other) const { return Style(word | other.word); }
-    constexpr Style operator|(unsigned long other) const { return Style(word | other); }
-
-  private:
-    std::uint32_t word;
-  };
+  using Style = IControl::Style;
   static const Style spiralBinding;         // 0x400
   static const Style solidBinding;          // 0
   static const Style backPagesBottomRight;  // 0x1

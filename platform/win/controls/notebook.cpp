@@ -387,6 +387,16 @@ MRESULT queryText(HWND hwnd, ULONG id, BOOKTEXT* record, std::string Page::*text
   return length;
 }
 
+// What `read` answers of one page; `none` for a page the notebook does not
+// have.
+template <class Read>
+MRESULT readPage(HWND hwnd, ULONG id, MRESULT none, Read read)
+{
+  const Book book = bookOf(hwnd);
+  const Page* page = pageWithId(book, id);
+  return page ? read(*page) : none;
+}
+
 // Changes one page with `change`; 0 for a page the notebook does not have.
 template <class Change>
 MRESULT changePage(HWND hwnd, ULONG id, Change change)
@@ -553,22 +563,13 @@ MRESULT notebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case BKM_TURNTOPAGE: return turnTo(hwnd, page);
     case BKM_QUERYPAGECOUNT: return countPages(hwnd, page, static_cast<ULONG>(mp2));
     case BKM_QUERYPAGEID: return queryPageId(hwnd, page, static_cast<ULONG>(mp2));
-    case BKM_QUERYPAGEDATA: {
-      const Page* p = pageWithId(bookOf(hwnd), page);
-      return p ? p->data : 0;
-    }
-    case BKM_QUERYPAGEWINDOWHWND: {
-      const Page* p = pageWithId(bookOf(hwnd), page);
-      return p ? p->window : failure;
-    }
-    case BKM_QUERYTABBITMAP: {
-      const Page* p = pageWithId(bookOf(hwnd), page);
-      return p ? p->tabBitmap : 0;
-    }
-    case BKM_QUERYPAGESTYLE: {
-      const Page* p = pageWithId(bookOf(hwnd), page);
-      return p ? p->attributes : 0;
-    }
+    case BKM_QUERYPAGEDATA: return readPage(hwnd, page, 0, [](const Page& p) -> MRESULT { return p.data; });
+    case BKM_QUERYPAGEWINDOWHWND:
+      return readPage(hwnd, page, failure, [](const Page& p) -> MRESULT { return p.window; });
+    case BKM_QUERYTABBITMAP:
+      return readPage(hwnd, page, 0, [](const Page& p) -> MRESULT { return p.tabBitmap; });
+    case BKM_QUERYPAGESTYLE:
+      return readPage(hwnd, page, 0, [](const Page& p) -> MRESULT { return p.attributes; });
     case BKM_QUERYTABTEXT: return queryText(hwnd, page, reinterpret_cast<BOOKTEXT*>(mp2), &Page::tabText);
     case BKM_QUERYSTATUSLINETEXT:
       return queryText(hwnd, page, reinterpret_cast<BOOKTEXT*>(mp2), &Page::statusText);
