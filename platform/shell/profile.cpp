@@ -233,7 +233,7 @@ std::optional<Contents> parse(std::string_view text, Fault& fault)
     size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (end != std::string_view::npos && line.ends_with('\r'))
+    if (line.ends_with('\r'))
       line.remove_suffix(1);
     auto unprintable = std::ranges::find_if(line, [](unsigned char c) { return c < 0x20 || c > 0x7E; });
     if (unprintable != line.end()) {

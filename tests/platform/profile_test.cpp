@@ -199,6 +199,7 @@ TEST_F(Profiles, AFileThatIsNotAProfileIsRefusedWithItsReasonAndKept)
     {"NEXA PROFILE 1\n", 2, "expected \"end\" as the last line: the file is cut short"},
     {start + "key \"k\" \"v", 3, "expected a line end: the file is cut short"},
     {"NEXA PROFILE 1\nend", 2, "expected a line end"},
+    {"NEXA PROFILE 1\r\nend\r", 2, "expected a line end"},
     {"NEXA PROFILE 1\nend\napp \"a\"\n", 3, "expected nothing after \"end\""},
     {"NEXA PROFILE 1\nkey \"k\" \"v\"\nend\n", 2, "expected an \"app\" line before the first key"},
     {start + "end\n", 2, "expected a key in application \"a\""},
