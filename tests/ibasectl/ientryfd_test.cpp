@@ -183,6 +183,12 @@ TEST_F(EntryFieldTest, LimitsAndTheirErrors)
   EXPECT_EQ(entry->limit(), ENTRYFIELD_DEFAULT_LIMIT);
   entry->setLayoutDistorted(0, 0x08);
   expectNamedError<IAccessError>([&] { entry->setLimit(3); }, "EM_SETTEXTLIMIT");
+  try {
+    entry->setLimit(4);
+  } catch (const IAccessError& e) {
+    EXPECT_EQ(e.errorId(), 0u) << "no window-system error is pending for it";
+    EXPECT_STREQ(e.locationAtIndex(0)->functionName(), "IEntryField::setLimit(unsigned long)");
+  }
   EXPECT_EQ(entry->limit(), ENTRYFIELD_DEFAULT_LIMIT) << "the limit stays";
   EXPECT_FALSE(entry->isLayoutDistorted(0x08));
   entry->setLimit(5);
@@ -497,6 +503,44 @@ TEST_F(EntryFieldTest, AScriptedUserTypesAndTheHandlersSeeIt)
   EXPECT_EQ(focus.codes, (std::vector<unsigned long>{1, 2}));
   edits.stopHandlingEventsFor(entry.get());
   focus.stopHandlingEventsFor(entry.get());
+}
+
+// ---- Refused messages ----
+
+TEST_F(EntryFieldTest, RefusedMessagesRaiseAccessErrorsNamingThem)
+{
+  auto entry = field("abcdef");
+  nexa::sim::putClipboardText("x");
+  constexpr ERRORID refusal = NEXA_ERRORID(SEVERITY_ERROR, PMERR_INVALID_PARAMETER);
+  struct Case {
+    ULONG msg;
+    const char* name;
+    std::function<void()> act;
+  } cases[] = {
+      {EM_SETSEL, "EM_SETSEL", [&] { entry->setCursorInfo(IRange(1, 2)); }},
+      {EM_CUT, "EM_CUT", [&] { entry->cut(); }},
+      {EM_COPY, "EM_COPY", [&] { entry->copy(); }},
+      {EM_PASTE, "EM_PASTE", [&] { entry->paste(); }},
+      {EM_CLEAR, "EM_CLEAR", [&] { entry->discard(); }},
+      {EM_SETFIRSTCHAR, "EM_SETFIRSTCHAR", [&] { entry->setLeftIndex(1); }},
+      {WM_QUERYWINDOWPARAMS, "WM_QUERYWINDOWPARAMS", [&] { entry->limit(); }},
+  };
+  for (const Case& c : cases) {
+    entry->setCursorInfo(IRange(0, 3));
+    nexa::sim::refuseNextMessage(0xFFFF0006u, c.msg, 0, refusal);
+    try {
+      c.act();
+      ADD_FAILURE() << "no exception for " << c.name;
+    } catch (const IAccessError& e) {
+      EXPECT_EQ(std::string(e.text()).rfind(std::string(c.name) + ":", 0), 0u) << e.text();
+      EXPECT_EQ(e.errorId(), PMERR_INVALID_PARAMETER) << c.name;
+      EXPECT_EQ(e.severity(), IException::recoverable) << c.name;
+      EXPECT_STREQ(e.locationAtIndex(0)->fileName(), "ientryfd");
+    }
+  }
+  nexa::sim::clearRefusals();
+  EXPECT_EQ(entry->text(), IString("abcdef")) << "nothing reached the field";
+  EXPECT_EQ(nexa::sim::clipboardText(), "x");
 }
 
 // ---- Colours ----
