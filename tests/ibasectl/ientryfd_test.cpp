@@ -196,6 +196,13 @@ TEST_F(EntryFieldTest, LimitsAndTheirErrors)
   EXPECT_TRUE(entry->isLayoutDistorted(0x08)) << "the minimum size changed";
   EXPECT_EQ(entry->text(), IString("abcde"));
   EXPECT_FALSE(entry->isEmpty());
+
+  IResourceLibrary library;
+  entry->setLimit(IResourceId(1, library));
+  EXPECT_EQ(entry->limit(), 12u) << "the leading number of the string";
+  auto empty = field("", 7);
+  empty->setLimit(IResourceId(2, library));
+  EXPECT_EQ(empty->limit(), 0u) << "no digits";
   EXPECT_TRUE(field("", 6)->isEmpty());
 }
 
