@@ -17,22 +17,10 @@
 #include <irect.hpp>
 #include <itextctl.hpp>
 
-#include <cstdint>
-
 class IResourceId;
 
 class IEntryField : public ITextControl {
 public:
-  class Style {
-  public:
-    constexpr explicit Style(unsigned long value = 0) : word(static_cast<std::uint32_t>(value)) {}
-    constexpr unsigned long asUnsignedLong() const { return word; }
-    constexpr Style operator|(const Style& other) const { return Style(word | other.word); }
-    constexpr Style operator|(unsigned long other) const { return Style(word | other); }
-
-  private:
-    std::uint32_t word;
-  };
   static const Style leftAlign;    // 0x400: removed before the window sees it
   static const Style centerAlign;  // 0x1
   static const Style rightAlign;   // 0x2

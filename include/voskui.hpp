@@ -63,5 +63,8 @@
 #include <ientryfd.hpp>
 #include <itextctl.hpp>
 #include <iscroll.hpp>
+#include <inotebk.hpp>
+#include <ipageevt.hpp>
+#include <ipagehdr.hpp>
 
 #endif

@@ -113,6 +113,8 @@ TEST_F(EntryFieldTest, CreationTranslatesTheLibraryOnlyStyles)
       {"dbcsData", IEntryField::dbcsData, 0x2000},
       {"with control styles", IEntryField::mixedData | IControl::tabStop | IWindow::visible,
        0x80023000},
+      {"control styles first", IWindow::visible | IControl::group | IEntryField::leftAlign,
+       0x80010000},
   };
   for (const Case& c : cases) {
     IEntryField made(5, &frame(), &frame(), IRectangle(0, 0, 100, 30), c.style);

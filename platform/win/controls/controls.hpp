@@ -11,12 +11,13 @@
 namespace nexa::win {
 
 // The state a control class keeps for each of its windows. A control's own
-// thread is the only one that changes its state; the lock keeps the table
-// sound while windows of several threads come and go. Readers take a copy
-// and store it back, so that a procedure may send messages (to its owner,
-// which may send back) between the two.
+// thread is the only one that changes its state; the lock only keeps the map
+// sound across the threads of several controls. Callers copy the state out,
+// change the copy and store it back, so that no message is sent while the
+// lock is held. Made once per class and never freed (controls of any thread
+// may use it until the process ends).
 template <class State>
-class StateTable {
+class PerWindowState {
 public:
   State get(HWND hwnd)
   {
@@ -33,6 +34,15 @@ public:
     std::lock_guard lock(mutex);
     states.erase(hwnd);
   }
+  // Calls f with the window's state, or with null when it has none, under
+  // the lock: f must not send messages.
+  template <class F>
+  auto read(HWND hwnd, F f)
+  {
+    std::lock_guard lock(mutex);
+    auto found = states.find(hwnd);
+    return f(found == states.end() ? nullptr : &found->second);
+  }
 
 private:
   std::mutex mutex;
@@ -40,6 +50,7 @@ private:
 };
 
 MRESULT scrollBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT notebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 }  // namespace nexa::win

@@ -19,17 +19,20 @@
 namespace nexa::win {
 namespace {
 
-// Every entry field's state by window; never freed: fields of any thread.
-StateTable<EditCore>& table = *new StateTable<EditCore>;
+PerWindowState<EditCore>& fields()
+{
+  static auto* states = new PerWindowState<EditCore>;
+  return *states;
+}
 
 EditCore stateOf(HWND hwnd)
 {
-  return table.get(hwnd);
+  return fields().get(hwnd);
 }
 
 void store(HWND hwnd, const EditCore& core)
 {
-  table.put(hwnd, core);
+  fields().put(hwnd, core);
 }
 
 ULONG styleOf(HWND hwnd)
@@ -384,7 +387,7 @@ MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       create(hwnd, reinterpret_cast<const ENTRYFDATA*>(mp1), reinterpret_cast<const CREATESTRUCT*>(mp2));
       return 0;
     case WM_DESTROY:
-      table.erase(hwnd);
+      fields().erase(hwnd);
       return 0;
     case WM_QUERYWINDOWPARAMS:
       return mp1 ? queryWindowParams(hwnd, *reinterpret_cast<WNDPARAMS*>(mp1)) : 0;

@@ -28,17 +28,20 @@ struct ScrollState {
   bool pressed = false;     // button 1 is down on the bar
 };
 
-// Every scroll bar's state by window; never freed: bars of any thread.
-StateTable<ScrollState>& table = *new StateTable<ScrollState>;
+PerWindowState<ScrollState>& bars()
+{
+  static auto* states = new PerWindowState<ScrollState>;
+  return *states;
+}
 
 ScrollState stateOf(HWND hwnd)
 {
-  return table.get(hwnd);
+  return bars().get(hwnd);
 }
 
 void store(HWND hwnd, const ScrollState& state)
 {
-  table.put(hwnd, state);
+  bars().put(hwnd, state);
 }
 
 SHORT clampPosition(const ScrollState& s, LONG position)
@@ -265,7 +268,7 @@ MRESULT scrollBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       autoSize(hwnd, reinterpret_cast<const CREATESTRUCT*>(mp2));
       return 0;
     case WM_DESTROY:
-      table.erase(hwnd);
+      bars().erase(hwnd);
       return 0;
     case SBM_SETSCROLLBAR: {
       ScrollState s = stateOf(hwnd);
