@@ -104,6 +104,10 @@ TEST_F(EntryFieldTest, MessagesKeepTextLimitSelectionAndModes)
   EXPECT_EQ(WinSendMsg(h, EM_QUERYFIRSTCHAR, 0, 0), 3u);
   EXPECT_EQ(WinSendMsg(h, EM_SETFIRSTCHAR, 6, 0), 0u) << "beyond the text";
   EXPECT_EQ(WinSendMsg(h, EM_QUERYFIRSTCHAR, 0, 0), 3u);
+  WinSendMsg(h, EM_SETSEL, range(1, 5), 0);
+  WinSendMsg(h, EM_CLEAR, 0, 0);
+  EXPECT_EQ(WinSendMsg(h, EM_QUERYFIRSTCHAR, 0, 0), 1u) << "never beyond the text";
+  WinSetWindowText(h, "hello");
 
   EXPECT_EQ(WinSendMsg(h, EM_SETINSERTMODE, 0, 0), 1u) << "insert mode at start";
   EXPECT_EQ(WinSendMsg(h, EM_SETINSERTMODE, 1, 0), 0u);

@@ -55,6 +55,7 @@ bool EditCore::replaceSelection(std::string_view with)
     return false;
   content.replace(start, end - start, kept);
   anchor = cursor = start + static_cast<ULONG>(kept.size());
+  firstVisible = std::min(firstVisible, length());
   changed = true;
   return true;
 }

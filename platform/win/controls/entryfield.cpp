@@ -217,14 +217,14 @@ void paint(HWND hwnd)
 
 // Stores the state after a change of the text or the selection, repaints
 // and, when the text changed, tells the owner.
-MRESULT changed(HWND hwnd, EditCore& core, bool textChanged, MRESULT reply = TRUE)
+MRESULT afterEdit(HWND hwnd, EditCore& core, bool textChanged)
 {
   keepCursorInView(hwnd, core);
   store(hwnd, core);
   WinInvalidateRect(hwnd, nullptr, FALSE);
   if (textChanged)
     notifyOwner(hwnd, EN_CHANGE);
-  return reply;
+  return TRUE;
 }
 
 // One line of clipboard text: a single-line field takes what comes before
@@ -241,7 +241,7 @@ MRESULT clipboardMessage(HWND hwnd, ULONG msg)
     const std::optional<std::string> text = clipboardText();
     if (!text || core.readOnly)
       return 0;
-    return changed(hwnd, core, core.replaceSelection(firstLine(*text)));
+    return afterEdit(hwnd, core, core.replaceSelection(firstLine(*text)));
   }
   if (!core.hasSelection() || (msg != EM_COPY && core.readOnly))
     return 0;
@@ -249,7 +249,7 @@ MRESULT clipboardMessage(HWND hwnd, ULONG msg)
     setClipboardText(core.selectedText());
   if (msg == EM_COPY)
     return TRUE;
-  return changed(hwnd, core, core.replaceSelection({}));
+  return afterEdit(hwnd, core, core.replaceSelection({}));
 }
 
 // WM_CHAR: the keys of an editor; TRUE when the field used the key.
@@ -263,25 +263,25 @@ bool useKey(HWND hwnd, ULONG flags, ULONG character, ULONG key)
   switch ((flags & KC_VIRTUALKEY) ? key : 0) {
     case VK_LEFT:
       core.moveCursor(core.cursorPosition() > 0 ? core.cursorPosition() - 1 : 0, extend);
-      changed(hwnd, core, false);
+      afterEdit(hwnd, core, false);
       return true;
     case VK_RIGHT:
       core.moveCursor(core.cursorPosition() + 1, extend);
-      changed(hwnd, core, false);
+      afterEdit(hwnd, core, false);
       return true;
     case VK_HOME:
       core.moveCursor(0, extend);
-      changed(hwnd, core, false);
+      afterEdit(hwnd, core, false);
       return true;
     case VK_END:
       core.moveCursor(core.length(), extend);
-      changed(hwnd, core, false);
+      afterEdit(hwnd, core, false);
       return true;
     case VK_BACKSPACE:
-      changed(hwnd, core, editable && core.deleteBackward());
+      afterEdit(hwnd, core, editable && core.deleteBackward());
       return true;
     case VK_DELETE:
-      changed(hwnd, core, editable && core.deleteForward());
+      afterEdit(hwnd, core, editable && core.deleteForward());
       return true;
     case VK_INSERT:
       core.insertMode = !core.insertMode;
@@ -298,7 +298,7 @@ bool useKey(HWND hwnd, ULONG flags, ULONG character, ULONG key)
   if (!typed)
     return false;
   if (editable)
-    changed(hwnd, core, core.type(static_cast<char>(character)));
+    afterEdit(hwnd, core, core.type(static_cast<char>(character)));
   return true;
 }
 
@@ -310,7 +310,7 @@ void buttonDown(HWND hwnd, MPARAM mp1, MPARAM mp2)
   EditCore core = stateOf(hwnd);
   const LONG x = static_cast<SHORT>(mp1 & 0xFFFFu);
   core.moveCursor(positionAt(hwnd, core, x), ((mp2 >> 16) & KC_SHIFT) != 0);
-  changed(hwnd, core, false);
+  afterEdit(hwnd, core, false);
 }
 
 // ---- Window parameters ----
@@ -338,7 +338,7 @@ MRESULT setWindowParams(HWND hwnd, const WNDPARAMS& params)
   }
   if (params.fsStatus & WPM_TEXT)
     textChanged = core.setText(textOf(params)) || textChanged;
-  return changed(hwnd, core, textChanged);
+  return afterEdit(hwnd, core, textChanged);
 }
 
 MRESULT queryWindowParams(HWND hwnd, WNDPARAMS& params)
@@ -407,11 +407,11 @@ MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case EM_SETSEL: {
       EditCore core = stateOf(hwnd);
       core.select(mp1 & 0xFFFFu, (mp1 >> 16) & 0xFFFFu);
-      return changed(hwnd, core, false);
+      return afterEdit(hwnd, core, false);
     }
     case EM_SETTEXTLIMIT: {
       EditCore core = stateOf(hwnd);
-      return changed(hwnd, core, core.setLimit(static_cast<ULONG>(std::min<MPARAM>(mp1, 0xFFFF))));
+      return afterEdit(hwnd, core, core.setLimit(static_cast<ULONG>(std::min<MPARAM>(mp1, 0xFFFF))));
     }
     case EM_CUT:
     case EM_COPY:
