@@ -120,7 +120,7 @@ IEntryField& IEntryField::setAlignment(Alignment alignment)
 {
   static constexpr unsigned long bits[] = {ES_LEFT, ES_CENTER, ES_RIGHT};
   if (static_cast<unsigned long>(alignment) > right) {
-    ITHROWLIBRARYERROR(39, source, "IEntryField::setAlignment(IEntryField::Alignment)",
+    ITHROWLIBRARYERROR(39, source, "IEntryField::setAlignment(Alignment)",
                        IExceptionHelper::invalidParameter, IException::recoverable);
   }
   return setStyleBits(alignmentBits, bits[alignment]);
@@ -136,7 +136,7 @@ IEntryField& IEntryField::setCharType(CharType type)
 {
   static constexpr unsigned long bits[] = {ES_SBCS, ES_DBCS, 0, ES_MIXED};
   if (static_cast<unsigned long>(type) > mixed) {
-    ITHROWLIBRARYERROR(39, source, "IEntryField::setCharType(IEntryField::CharType)",
+    ITHROWLIBRARYERROR(39, source, "IEntryField::setCharType(CharType)",
                        IExceptionHelper::invalidParameter, IException::recoverable);
   }
   return setStyleBits(ES_MIXED, bits[type]);
@@ -448,7 +448,7 @@ constexpr IGUIColor::SysColor readOnlyForeground = IGUIColor::SysColor(26);
 IColor IEntryField::color(ColorArea area) const
 {
   if (static_cast<unsigned long>(area) > border) {
-    ITHROWLIBRARYERROR(39, source, "IEntryField::color(IEntryField::ColorArea) const",
+    ITHROWLIBRARYERROR(39, source, "IEntryField::color(ColorArea) const",
                        IExceptionHelper::invalidParameter, IException::recoverable);
   }
   const IGUIColor::SysColor fallback =
@@ -459,7 +459,7 @@ IColor IEntryField::color(ColorArea area) const
 IEntryField& IEntryField::setColor(ColorArea area, const IColor& color)
 {
   if (static_cast<unsigned long>(area) > border) {
-    ITHROWLIBRARYERROR(39, source, "IEntryField::setColor(IEntryField::ColorArea,const IColor&)",
+    ITHROWLIBRARYERROR(39, source, "IEntryField::setColor(ColorArea,const IColor&)",
                        IExceptionHelper::invalidParameter, IException::recoverable);
   }
   IWindow::setColor(areas[area].presParam, color);

@@ -336,9 +336,9 @@ TEST_F(EntryFieldTest, StyleAccessorsAndTheirRefusals)
   }
   const unsigned long before = entry->style();
   expectLibraryError([&] { entry->setAlignment(IEntryField::Alignment(3)); }, 39, "ientryfd",
-                     "IEntryField::setAlignment(IEntryField::Alignment)");
+                     "IEntryField::setAlignment(Alignment)");
   expectLibraryError([&] { entry->setCharType(IEntryField::CharType(4)); }, 39, "ientryfd",
-                     "IEntryField::setCharType(IEntryField::CharType)");
+                     "IEntryField::setCharType(CharType)");
   EXPECT_EQ(entry->style(), before) << "refused values change nothing";
 
   entry->disableEditing();
@@ -585,9 +585,9 @@ TEST_F(EntryFieldTest, ColourAreasWithTheirDefaults)
   const LONG restore[] = {SYSCLR_WINDOWTEXT, 0, SYSCLR_OUTPUTTEXT, 0, SYSCLR_WINDOWFRAME, 0};
   WinSetSysColors(HWND_DESKTOP, 0, LCOLF_INDRGB, 0, 6, restore);
   expectLibraryError([&] { entry->color(IEntryField::ColorArea(5)); }, 39, "ientryfd",
-                     "IEntryField::color(IEntryField::ColorArea) const");
+                     "IEntryField::color(ColorArea) const");
   expectLibraryError([&] { entry->setColor(IEntryField::ColorArea(5), IColor(0, 0, 0)); }, 39,
-                     "ientryfd", "IEntryField::setColor(IEntryField::ColorArea,const IColor&)");
+                     "ientryfd", "IEntryField::setColor(ColorArea,const IColor&)");
 }
 
 }  // namespace
