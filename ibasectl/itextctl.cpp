@@ -4,6 +4,7 @@
 #include <iexchelp.hpp>
 #include <ihandle.hpp>
 #include <ireslib.hpp>
+#include <ithread.hpp>
 
 #include <nexa/gpi.h>
 #include <nexa/win.h>
@@ -79,4 +80,11 @@ ISize ITextControl::displaySize(const char* measured) const
   auto [minX, maxX] = std::minmax_element(box, corners, [](auto& a, auto& b) { return a.x < b.x; });
   auto [minY, maxY] = std::minmax_element(box, corners, [](auto& a, auto& b) { return a.y < b.y; });
   return ISize(maxX->x - minX->x + 5, maxY->y - minY->y + 5);
+}
+
+IBase::Boolean ITextControl::clipboardHasTextFormat()
+{
+  ULONG info = 0;
+  const auto hab = static_cast<HAB>(IThread::current().anchorBlock());
+  return WinQueryClipbrdFmtInfo(hab, CF_TEXT, &info) != 0;
 }

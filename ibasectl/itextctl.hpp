@@ -29,6 +29,9 @@ public:
   // text box and 5 pixels in each direction.
   ISize displaySize(const char* text = 0) const;
 
+  // Whether the clipboard holds text.
+  static Boolean clipboardHasTextFormat();
+
 protected:
   ITextControl();
 };

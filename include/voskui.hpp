@@ -60,6 +60,7 @@
 #include <iscrlevt.hpp>
 
 #include <icontrol.hpp>
+#include <ientryfd.hpp>
 #include <itextctl.hpp>
 #include <iscroll.hpp>
 #include <inotebk.hpp>

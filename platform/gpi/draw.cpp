@@ -243,6 +243,23 @@ BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor)
   return TRUE;
 }
 
+bool nexa::win::fillRgb(HPS hps, const RECTL& rect, ULONG rgb)
+{
+  std::lock_guard lock(desktop().lock);
+  const PresSpace* ps = findSpaceLocked(hps);
+  if (!ps)
+    return false;
+  fillLocked(*ps, rect, rgb);
+  return true;
+}
+
+bool nexa::win::drawTextRgb(HPS hps, POINTL start, const char* text, LONG count, ULONG rgb)
+{
+  std::lock_guard lock(desktop().lock);
+  PresSpace* ps = findSpaceLocked(hps);
+  return ps && drawTextLocked(hps, *ps, start, text, count, rgb);
+}
+
 LONG GpiCharStringAt(HPS hps, const POINTL* pptlStart, LONG cch, PCSZ pchString)
 {
   if (injectedFailure("GpiCharStringAt"))

@@ -25,7 +25,7 @@ void registerPredefinedClasses(Desktop& desk)
       {3, WinDefWindowProc, 0},         // button
       {4, WinDefWindowProc, 0},         // menu
       {5, WinDefWindowProc, 0},         // static
-      {6, WinDefWindowProc, 0},         // entry field
+      {6, entryFieldProc, 0},           // entry field
       {7, WinDefWindowProc, 0},         // list box
       {8, scrollBarProc, 0},            // scroll bar
       {9, WinDefWindowProc, 0},         // title bar

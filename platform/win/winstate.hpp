@@ -188,6 +188,7 @@ struct Desktop {
   HWND active = 0;  // likewise
   std::array<LONG, SYSCLR_CSYSMAX - SYSCLR_CSYSMIN + 1> sysColors{};  // by index - SYSCLR_CSYSMIN
   std::array<LONG, 16> palette{};  // the display's colour table
+  std::optional<std::string> clipboardText;  // the clipboard's CF_TEXT data, if any
 };
 
 // The process's desktop, made on first use and never freed.
@@ -390,6 +391,12 @@ void forgetSpaceLocked(Desktop& desk, HPS hps);
 // Under the desktop lock: fills a rectangle of the space's window (window
 // coordinates) with an RGB value, by the space's mix, within its clipping.
 void fillLocked(const PresSpace& ps, RECTL rect, ULONG rgb);
+// Fills a rectangle (window coordinates) with an RGB value, by the space's
+// mix, within its clipping; false for a space that does not exist.
+bool fillRgb(HPS hps, const RECTL& rect, ULONG rgb);
+// Draws text in the space's current font in an RGB colour, as
+// GpiCharStringAt draws it; false for a space that does not exist.
+bool drawTextRgb(HPS hps, POINTL start, const char* text, LONG count, ULONG rgb);
 // Under the desktop lock: the live space hps names, or null with
 // PMERR_INVALID_HPS set.
 PresSpace* findSpaceLocked(HPS hps);
@@ -415,6 +422,12 @@ void forgetWindowAccelTable(HWND hwnd);
 // The table set on a thread's queue goes with the queue: a later queue, also
 // one of a thread that gets the same TID, starts without one.
 void forgetQueueAccelTable(TID tid);
+
+// ---- Clipboard (clipbrd.cpp) ----
+// The desktop's clipboard text, if it holds any (takes the desktop lock).
+std::optional<std::string> clipboardText();
+// Replaces what the clipboard holds with the text.
+void setClipboardText(std::string text);
 
 // ---- Classes (winclass.cpp) ----
 // Under the desktop lock: the class a class argument names, or null.

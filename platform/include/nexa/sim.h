@@ -251,6 +251,15 @@ void drag(POINTL from, POINTL to, int button = 1, int steps = 1);
 POINTL screenPoint(HWND window);
 POINTL screenPoint(HWND window, POINTL at);
 
+// ---- Clipboard ---------------------------------------------------------------
+// Puts text (null: the empty text) on the desktop's clipboard, as another
+// program would, replacing what it held.
+void putClipboardText(const char* text);
+// The clipboard's text, or none when it holds no text.
+std::optional<std::string> clipboardText();
+// Leaves the clipboard empty.
+void emptyClipboard();
+
 // ---- Message loop helpers --------------------------------------------------
 // Gets and dispatches the calling thread's messages (serving sends) until
 // none is left; a WM_QUIT stops it and stays in the queue. Answers the number

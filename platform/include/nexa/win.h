@@ -907,6 +907,67 @@ typedef SBCDATA* PSBCDATA;
 #define SB_PAGELEFT SB_PAGEUP
 #define SB_PAGERIGHT SB_PAGEDOWN
 
+// ---- Entry fields (predefined class 6, WC_ENTRYFIELD) ---------------------------
+// Styles.
+#define ES_LEFT 0x0000u
+#define ES_CENTER 0x0001u
+#define ES_RIGHT 0x0002u
+#define ES_AUTOSCROLL 0x0004u  // the text scrolls to keep the cursor in view
+#define ES_MARGIN 0x0008u      // a border drawn around the text, inside a margin
+#define ES_AUTOTAB 0x0010u
+#define ES_READONLY 0x0020u
+#define ES_COMMAND 0x0040u
+#define ES_UNREADABLE 0x0080u  // every character is shown as a placeholder ('*')
+#define ES_SBCS 0x1000u
+#define ES_DBCS 0x2000u
+#define ES_MIXED 0x3000u
+
+// A field starts with room for this many characters. A longer text, set by
+// the program or pasted, is cut to the limit.
+#define ENTRYFIELD_DEFAULT_LIMIT 32u
+
+// The control data of WinCreateWindow and WM_QUERYWINDOWPARAMS (WPM_CTLDATA):
+// four 16-bit words, the limit second.
+struct ENTRYFDATA {
+  USHORT cb;            // sizeof(ENTRYFDATA)
+  USHORT cchEditLimit;
+  USHORT ichMinSel;     // the selection: first selected position
+  USHORT ichMaxSel;     // and the position after the last selected one
+};
+typedef ENTRYFDATA* PENTRYFDATA;
+
+// Messages to an entry field. Positions are 0-based character offsets; a
+// selection (first, after last) with first = after last is the cursor.
+#define EM_QUERYCHANGED 0x0140u    // reply: TRUE when the text changed since the last query (which resets it)
+#define EM_QUERYSEL 0x0141u        // reply: first (low word), after last (high word)
+#define EM_SETSEL 0x0142u          // mp1: anchor (low word), cursor (high word), cut to the text; reply TRUE
+#define EM_SETTEXTLIMIT 0x0143u    // mp1: the limit, at most 0xFFFF (a longer text is cut); reply TRUE
+#define EM_CUT 0x0144u             // selection to the clipboard, then deleted; reply TRUE, 0 when nothing is selected
+#define EM_COPY 0x0145u            // selection to the clipboard; reply TRUE, 0 when nothing is selected
+#define EM_CLEAR 0x0146u           // deletes the selection, clipboard untouched; reply TRUE, 0 when nothing is selected
+#define EM_PASTE 0x0147u           // clipboard text replaces the selection, up to the limit; reply TRUE, 0 without text
+#define EM_QUERYFIRSTCHAR 0x0148u  // reply: the first visible character
+#define EM_SETFIRSTCHAR 0x0149u    // mp1: the first visible character; reply TRUE, 0 beyond the text
+#define EM_QUERYREADONLY 0x014Au   // reply: TRUE when read-only
+#define EM_SETREADONLY 0x014Bu     // mp1: TRUE read-only, FALSE editable; reply: the previous state
+#define EM_SETINSERTMODE 0x014Cu   // mp1: TRUE insert, FALSE overwrite; reply: the previous mode
+
+// Notification codes of WM_CONTROL (high word of mp1; mp2 the field), sent
+// to the owner.
+#define EN_SETFOCUS 0x0001u
+#define EN_KILLFOCUS 0x0002u
+#define EN_CHANGE 0x0004u
+
+// ---- Clipboard ---------------------------------------------------------------
+// One clipboard per desktop. The entry field's EM_CUT, EM_COPY and EM_PASTE
+// use it; nexa/sim.h puts text on it, reads it and empties it.
+#define CF_TEXT 1u
+#define CFI_POINTER 0x0400u  // the format's data is a pointer (text)
+// TRUE when the clipboard holds data of the format, with the format's CFI_
+// flags in *prgfFmtInfo (null accepted). FALSE without an error when it
+// holds none: an empty clipboard is an answer, not a failure.
+BOOL WinQueryClipbrdFmtInfo(HAB hab, ULONG fmt, PULONG prgfFmtInfo);
+
 // ---- Resources: strings and messages ----------------------------------------
 // Copies string (message) resource `id` of the module (0: the executable)
 // into the buffer: at most cchMax - 1 bytes and a NUL, never ending inside a

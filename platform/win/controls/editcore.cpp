@@ -1,0 +1,88 @@
+// The editing core of single-line text fields.
+#include "win/controls/editcore.hpp"
+
+#include <algorithm>
+
+namespace nexa::win {
+
+std::string EditCore::selectedText() const
+{
+  return content.substr(selectionStart(), selectionEnd() - selectionStart());
+}
+
+bool EditCore::setText(std::string_view text)
+{
+  const std::string_view kept = text.substr(0, maximum);
+  anchor = cursor = firstVisible = 0;
+  if (kept == content)
+    return false;
+  content.assign(kept);
+  changed = true;
+  return true;
+}
+
+bool EditCore::setLimit(ULONG limit)
+{
+  maximum = std::min<ULONG>(limit, 0xFFFF);
+  if (content.size() <= maximum)
+    return false;
+  content.resize(maximum);
+  select(anchor, cursor);
+  firstVisible = std::min(firstVisible, length());
+  changed = true;
+  return true;
+}
+
+void EditCore::select(ULONG anchorAt, ULONG cursorAt)
+{
+  anchor = std::min(anchorAt, length());
+  cursor = std::min(cursorAt, length());
+}
+
+void EditCore::moveCursor(ULONG to, bool extend)
+{
+  cursor = std::min(to, length());
+  if (!extend)
+    anchor = cursor;
+}
+
+bool EditCore::replaceSelection(std::string_view with)
+{
+  const ULONG start = selectionStart(), end = selectionEnd();
+  const ULONG room = maximum - (length() - (end - start));
+  const std::string_view kept = with.substr(0, room);
+  if (start == end && kept.empty())
+    return false;
+  content.replace(start, end - start, kept);
+  anchor = cursor = start + static_cast<ULONG>(kept.size());
+  firstVisible = std::min(firstVisible, length());
+  changed = true;
+  return true;
+}
+
+bool EditCore::type(char character)
+{
+  if (!hasSelection() && !insertMode && cursor < length()) {
+    content[cursor] = character;
+    anchor = ++cursor;
+    changed = true;
+    return true;
+  }
+  return replaceSelection(std::string_view(&character, 1));
+}
+
+bool EditCore::deleteBackward()
+{
+  if (!hasSelection() && cursor > 0)
+    anchor = cursor - 1;
+  return replaceSelection({});
+}
+
+bool EditCore::deleteForward()
+{
+  if (!hasSelection() && cursor < length())
+    anchor = cursor + 1;
+  return replaceSelection({});
+}
+
+}  // namespace nexa::win

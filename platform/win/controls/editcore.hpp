@@ -1,0 +1,62 @@
+// The editing core of a single-line text field: the entry field's, and the
+// one the combo box's entry part and the spin button's field reuse. It knows
+// nothing of windows: it holds the text and the editing state and carries
+// out edits, each answering whether the text changed.
+#ifndef NEXA_WIN_CONTROLS_EDITCORE_HPP
+#define NEXA_WIN_CONTROLS_EDITCORE_HPP
+
+#include <nexa/win.h>
+
+#include <string>
+#include <string_view>
+
+namespace nexa::win {
+
+class EditCore {
+public:
+  const std::string& text() const { return content; }
+  ULONG length() const { return static_cast<ULONG>(content.size()); }
+  ULONG limit() const { return maximum; }
+
+  // The selection as (first, after last); equal ends are the cursor.
+  ULONG selectionStart() const { return anchor < cursor ? anchor : cursor; }
+  ULONG selectionEnd() const { return anchor < cursor ? cursor : anchor; }
+  ULONG cursorPosition() const { return cursor; }
+  bool hasSelection() const { return anchor != cursor; }
+  std::string selectedText() const;
+
+  // A new text, cut to the limit; the cursor goes to its start.
+  bool setText(std::string_view text);
+  // A new limit (at most 0xFFFF); a longer text is cut to it.
+  bool setLimit(ULONG limit);
+  // Anchor and cursor, each kept within the text.
+  void select(ULONG anchorAt, ULONG cursorAt);
+  // Moves the cursor; with `extend` the anchor stays, so the selection grows
+  // or shrinks, else the selection collapses to the cursor.
+  void moveCursor(ULONG to, bool extend);
+
+  // A typed character: replaces the selection, or in overwrite mode the
+  // character at the cursor, else is inserted; never beyond the limit.
+  bool type(char character);
+  // Backspace and Delete: the selection, else the character before or
+  // after the cursor.
+  bool deleteBackward();
+  bool deleteForward();
+  // The selection replaced by as much of the text as the limit leaves room for.
+  bool replaceSelection(std::string_view with);
+
+  bool readOnly = false;
+  bool insertMode = true;
+  bool changed = false;      // since the last EM_QUERYCHANGED
+  ULONG firstVisible = 0;    // the first character shown
+
+private:
+  std::string content;
+  ULONG maximum = ENTRYFIELD_DEFAULT_LIMIT;
+  ULONG anchor = 0;  // where the selection started
+  ULONG cursor = 0;  // where it ends: the cursor
+};
+
+}  // namespace nexa::win
+
+#endif
