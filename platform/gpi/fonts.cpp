@@ -259,6 +259,20 @@ bool textMetricsLocked(HPS hps, std::array<LONG, 256>& widths, LONG& xHeight)
   return true;
 }
 
+bool textFontLocked(HPS hps, TextFont& text)
+{
+  SpaceFonts* space = spaceLocked(hps);
+  if (!space)
+    return false;
+  const FontChoice& font = currentFont(*space);
+  text.index = font.index;
+  text.selection = font.selection;
+  text.size = drawSize(*space, font.index);
+  text.widths = widthsOf(catalogue()[font.index], text.size);
+  text.metrics = metricsOf(font.index, text.size, font.selection);
+  return true;
+}
+
 }  // namespace nexa::gpi
 
 using namespace nexa::gpi;

@@ -375,6 +375,17 @@ void forgetSpaceLocked(Desktop& desk, HPS hps);
 // Under the desktop lock: fills a rectangle of the space's window (window
 // coordinates) with an RGB value, by the space's mix, within its clipping.
 void fillLocked(const PresSpace& ps, RECTL rect, ULONG rgb);
+// Under the desktop lock: draws `count` bytes of text (characters of the
+// process's code page) with its baseline starting at `start` (window
+// coordinates), in the space's current font, with an RGB value, by the
+// space's mix, within its clipping, and leaves the space's current position
+// at the end of the text. Every text the platform shows is drawn through
+// this. `mnemonic` is the byte index of the character to underline (a
+// control text's "~" mnemonic), or -1. False with PMERR_INVALID_HPS for a
+// space that does not exist.
+bool drawTextLocked(HPS hps, PresSpace& ps, POINTL start, const char* text, LONG count, ULONG rgb);
+bool drawTextLocked(HPS hps, PresSpace& ps, POINTL start, const char* text, LONG count, ULONG rgb,
+                    LONG mnemonic);
 // Under the desktop lock: the live space hps names, or null with
 // PMERR_INVALID_HPS set.
 PresSpace* findSpaceLocked(HPS hps);
