@@ -128,6 +128,29 @@ public:
     }
   }
 
+  // Mixes rgb into the pixels of the ink's cells that are set, with the
+  // ink's origin at `start` (window coordinates); each pixel once per part,
+  // so that an XOR mix inverts every pixel of a text exactly once.
+  void plot(const nexa::gpi::TextInk& ink, POINTL start, ULONG rgb) const
+  {
+    if (parts.empty() || ink.cells.empty())
+      return;
+    std::vector<ULONG>& screen = screenLocked();
+    const LONG left = start.x + origin.x, bottom = start.y + origin.y;
+    const LONG stride = ink.area.xRight - ink.area.xLeft;
+    const RECTL target = shifted(ink.area, left, bottom);
+    for (const RECTL& part : parts) {
+      const RECTL area = intersection(part, target);
+      for (LONG y = area.yBottom; y < area.yTop; ++y) {
+        const unsigned char* cells = ink.cells.data() + static_cast<size_t>(y - target.yBottom) * stride;
+        ULONG* row = screen.data() + static_cast<size_t>(y) * kScreenCx;
+        for (LONG x = area.xLeft; x < area.xRight; ++x)
+          if (cells[x - target.xLeft])
+            row[x] = mixed(mix, row[x], rgb & 0xFFFFFF);
+      }
+    }
+  }
+
 private:
   void addPart(RECTL part)
   {
@@ -182,22 +205,7 @@ bool drawTextLocked(HPS hps, PresSpace& ps, POINTL start, const char* text, LONG
   const ScreenTarget target(ps);
   const nexa::gpi::TextInk ink = nexa::gpi::inkOfText(
       font, text, count, shifted(target.reach(), -start.x, -start.y), mnemonic);
-  // Each run of ink in a row is mixed in once, so that an XOR mix inverts
-  // every pixel of the text exactly once.
-  const RECTL& area = ink.area;
-  for (LONG y = area.yBottom; y < area.yTop; ++y) {
-    for (LONG x = area.xLeft; x < area.xRight;) {
-      if (!ink.at(x, y)) {
-        ++x;
-        continue;
-      }
-      LONG end = x + 1;
-      while (end < area.xRight && ink.at(end, y))
-        ++end;
-      target.fill({start.x + x, start.y + y, start.x + end, start.y + y + 1}, rgb);
-      x = end;
-    }
-  }
+  target.plot(ink, start, rgb);
   ps.current = {start.x + ink.advance, start.y};
   return true;
 }

@@ -247,18 +247,6 @@ void forgetSpaceFonts(HPS hps)
   spaces().erase(hps);
 }
 
-bool textMetricsLocked(HPS hps, std::array<LONG, 256>& widths, LONG& xHeight)
-{
-  SpaceFonts* space = spaceLocked(hps);
-  if (!space)
-    return false;
-  const FontChoice& font = currentFont(*space);
-  const DrawSize size = drawSize(*space, font.index);
-  widths = widthsOf(catalogue()[font.index], size);
-  xHeight = metricsOf(font.index, size, font.selection).lXHeight;
-  return true;
-}
-
 bool textFontLocked(HPS hps, TextFont& text)
 {
   SpaceFonts* space = spaceLocked(hps);
@@ -270,6 +258,16 @@ bool textFontLocked(HPS hps, TextFont& text)
   text.size = drawSize(*space, font.index);
   text.widths = widthsOf(catalogue()[font.index], text.size);
   text.metrics = metricsOf(font.index, text.size, font.selection);
+  return true;
+}
+
+bool textMetricsLocked(HPS hps, std::array<LONG, 256>& widths, LONG& xHeight)
+{
+  TextFont font;
+  if (!textFontLocked(hps, font))
+    return false;
+  widths = font.widths;
+  xHeight = font.metrics.lXHeight;
   return true;
 }
 

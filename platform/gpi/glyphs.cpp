@@ -73,9 +73,12 @@ int emphasisOf(USHORT selection)
   return ((selection & FATTR_SEL_BOLD) ? 1 : 0) + ((selection & FATTR_SEL_ITALIC) ? 2 : 0);
 }
 
-bool isControl(char32_t code)
+// Characters that leave their cell blank even when no font file is there:
+// controls and spaces.
+bool isBlank(char32_t code)
 {
-  return code < 0x20 || (code >= 0x7F && code <= 0x9F);
+  return code <= 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0xA0 ||
+         (code >= 0x2000 && code <= 0x200B) || code == 0x3000;
 }
 
 // A rendered glyph: its pixels relative to the left of its character cell
@@ -289,15 +292,21 @@ private:
 // advance and between the font's descender and ascender.
 void drawGlyph(TextInk& ink, const Glyph& glyph, LONG x, LONG cell, const FONTMETRICS& m)
 {
-  for (LONG row = 0; row < glyph.rows; ++row) {
+  // Glyph columns and rows that fall inside the cell, the box and the area.
+  const LONG firstColumn = std::max({LONG{0}, -glyph.left, ink.area.xLeft - x - glyph.left});
+  const LONG endColumn = std::min({glyph.width, cell - glyph.left, ink.area.xRight - x - glyph.left});
+  const LONG top = std::min(m.lMaxAscender, ink.area.yTop);
+  const LONG bottom = std::max(-m.lMaxDescender, ink.area.yBottom);
+  const LONG stride = ink.area.xRight - ink.area.xLeft;
+  for (LONG row = std::max(LONG{0}, glyph.top - top); row < glyph.rows; ++row) {
     const LONG y = glyph.top - 1 - row;
-    if (y < -m.lMaxDescender || y >= m.lMaxAscender)
-      continue;
-    for (LONG column = 0; column < glyph.width; ++column) {
-      const LONG inCell = glyph.left + column;
-      if (inCell >= 0 && inCell < cell && glyph.bits[static_cast<size_t>(row) * glyph.width + column])
-        ink.set(x + inCell, y);
-    }
+    if (y < bottom)
+      break;
+    const unsigned char* bits = glyph.bits.data() + static_cast<size_t>(row) * glyph.width;
+    unsigned char* cells = ink.cells.data() + static_cast<size_t>(y - ink.area.yBottom) * stride;
+    const LONG shift = x + glyph.left - ink.area.xLeft;  // from glyph column to cell
+    for (LONG column = firstColumn; column < endColumn; ++column)
+      cells[column + shift] |= bits[column];
   }
 }
 
@@ -391,7 +400,7 @@ TextInk inkOfText(const TextFont& font, const char* text, LONG count, RECTL wind
       key.advance = cell;
       if (key.code == kNoCharacter) {
         drawHollowBox(ink, x, cell, m);
-      } else if (!isControl(key.code) && key.emWidth > 0 && key.emHeight > 0) {
+      } else if (!isBlank(key.code) && key.emWidth > 0 && key.emHeight > 0) {
         const Glyph& glyph = renderer.glyph(key);
         if (glyph.missing)
           drawHollowBox(ink, x, cell, m);
