@@ -35,12 +35,8 @@ void expectHollowBox(const nexa::sim::Image& image, LONG x, LONG cell, LONG base
 
 TEST_F(DoubleByteText, PairsDrawAsOneCharacterAndUnknownOnesAsHollowBoxes)
 {
-  HWND w = WinCreateWindow(HWND_DESKTOP, "Probe", "", WS_VISIBLE, 0, 0, 120, 30, 0, HWND_TOP, 0,
-                           nullptr, nullptr);
-  nexa::sim::pumpMessages();
+  HWND w = whiteWindow(120, 30);
   HPS hps = WinGetPS(w);
-  RECTL all{0, 0, 120, 30};
-  WinFillRect(hps, &all, CLR_WHITE);
   FONTMETRICS m{};
   ASSERT_TRUE(GpiQueryFontMetrics(hps, sizeof m, &m));
   // "A", the ideograph for "sun" (no font file here has it), 0xA0 (undefined

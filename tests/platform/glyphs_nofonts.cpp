@@ -13,12 +13,8 @@ class MissingFonts : public WinTest {};
 
 TEST_F(MissingFonts, CharactersAreHollowBoxesAndTheMissingFileIsNamed)
 {
-  HWND w = WinCreateWindow(HWND_DESKTOP, "Probe", "", WS_VISIBLE, 0, 0, 60, 30, 0, HWND_TOP, 0,
-                           nullptr, nullptr);
-  nexa::sim::pumpMessages();
+  HWND w = whiteWindow(60, 30);
   HPS hps = WinGetPS(w);
-  RECTL all{0, 0, 60, 30};
-  WinFillRect(hps, &all, CLR_WHITE);
   const POINTL at{4, 10};
   const auto boxes = textink::characterBoxes(hps, at, "Hi x");
   testing::internal::CaptureStderr();

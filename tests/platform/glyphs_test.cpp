@@ -25,19 +25,6 @@ constexpr ULONG kBlack = 0x000000;
 
 class TextDrawing : public WinTest {
  protected:
-  // A visible top-level window painted white.
-  HWND blank(LONG cx, LONG cy)
-  {
-    HWND w = WinCreateWindow(HWND_DESKTOP, "Probe", "", WS_VISIBLE, 10, 10, cx, cy, 0, HWND_TOP, 0,
-                             nullptr, nullptr);
-    nexa::sim::pumpMessages();
-    HPS hps = WinGetPS(w);
-    RECTL all{0, 0, cx, cy};
-    WinFillRect(hps, &all, CLR_WHITE);
-    WinReleasePS(hps);
-    return w;
-  }
-
   // Makes `lcid` the first font the catalogue lists for `face`, with
   // emphasis, and the space's current font.
   static void selectFace(HPS hps, LONG lcid, const char* face, USHORT selection = 0)
@@ -88,7 +75,7 @@ void writeDifference(const nexa::sim::Image& got, const nexa::sim::Image& want, 
 TEST_F(TextDrawing, EveryFaceDrawsItsCharactersInsideTheirBoxesAsTheReferenceShows)
 {
   const LONG cx = 200, cy = kLineHeight * static_cast<LONG>(std::size(kFaces));
-  HWND w = blank(cx, cy);
+  HWND w = whiteWindow(cx, cy);
   HPS hps = WinGetPS(w);
   std::vector<std::vector<RECTL>> lines;
   for (size_t i = 0; i < std::size(kFaces); ++i) {
@@ -148,7 +135,7 @@ TEST_F(TextDrawing, MixesAndClippingApplyToEveryInkPixel)
   const POINTL at{4, 7};
   const char text[] = "Mix it";
   const LONG count = static_cast<LONG>(std::strlen(text));
-  HWND w = blank(cx, cy);
+  HWND w = whiteWindow(cx, cy);
   HPS hps = WinGetPS(w);
   const LONG blue = GpiQueryRGBColor(hps, 0, CLR_BLUE);
   ASSERT_TRUE(GpiSetColor(hps, CLR_BLUE));
@@ -198,7 +185,7 @@ bool rowInked(const nexa::sim::Image& image, LONG y, LONG x, LONG xEnd)
 TEST_F(TextDrawing, UnderlineStrikeOutAndTheMnemonicAreLines)
 {
   const LONG cx = 120, cy = 60;
-  HWND w = blank(cx, cy);
+  HWND w = whiteWindow(cx, cy);
   HPS hps = WinGetPS(w);
   const char text[] = "Fun";
   const LONG count = 3;
