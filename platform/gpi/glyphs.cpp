@@ -30,6 +30,8 @@ constexpr char32_t kNoCharacter = 0xFFFFFFFF;
 // time instead of filling the cache with huge bitmaps.
 constexpr LONG kLargestCachedEm = 256;
 constexpr size_t kCacheLimit = 1 << 16;  // glyphs kept before the cache starts over
+// Text longer than this many pixels ends there (far beyond any window).
+constexpr LONG kLongestAdvance = 0x3FFFFFFF;
 
 enum Family { sans, serif, mono, familyCount };
 constexpr int kEmphasisCount = 4;  // regular, bold, italic, bold italic
@@ -367,8 +369,10 @@ TextInk inkOfText(const TextFont& font, const char* text, LONG count, RECTL wind
   const FONTMETRICS& m = font.metrics;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   TextInk ink;
+  long long advance = 0;
   for (LONG i = 0; i < count; ++i)
-    ink.advance += font.widths[bytes[i]];
+    advance += font.widths[bytes[i]];
+  ink.advance = static_cast<LONG>(std::min<long long>(advance, kLongestAdvance));
   // The character box, grown to hold an underline set below the descender.
   const RECTL box{0, std::min(-m.lMaxDescender, -m.lUnderscorePosition - m.lUnderscoreSize + 1),
                   ink.advance, m.lMaxAscender};
@@ -389,7 +393,7 @@ TextInk inkOfText(const TextFont& font, const char* text, LONG count, RECTL wind
   GlyphKey key{0, familyOf(catalogueFont), emphasisOf(font.selection), font.size.emWidth,
                font.size.emHeight, 0};
   LONG x = 0;
-  for (LONG i = 0; i < count;) {
+  for (LONG i = 0; i < count && x < ink.area.xRight;) {
     const bool paired = leadBytes[bytes[i]] && i + 1 < count;
     const LONG used = paired ? 2 : 1;
     const LONG cell = font.widths[bytes[i]] + (paired ? font.widths[bytes[i + 1]] : 0);

@@ -221,4 +221,41 @@ TEST_F(TextDrawing, UnderlineStrikeOutAndTheMnemonicAreLines)
   EXPECT_EQ(textink::inkIn(image, {boxes[2].xLeft, below, boxes[2].xRight, below + 1}, kBlack), 0);
 }
 
+TEST_F(TextDrawing, OutlineGlyphsScaleWithTheCharacterBox)
+{
+  // The ink of "H" in the Helv outline font drawn with character boxes of
+  // 20 by 20, 40 by 40 and 40 by 20 pixels.
+  struct Case {
+    LONG cx, cy;
+  } const cases[] = {{20, 20}, {40, 40}, {40, 20}};
+  RECTL bounds[3];
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    HWND w = whiteWindow(80, 60);
+    HPS hps = WinGetPS(w);
+    FATTRS fat{};
+    fat.usRecordLength = sizeof fat;
+    fat.fsFontUse = FATTR_FONTUSE_OUTLINE;
+    std::strcpy(fat.szFacename, "Helv");
+    ASSERT_EQ(GpiCreateLogFont(hps, nullptr, 1, &fat), FONT_MATCH);
+    GpiSetCharSet(hps, 1);
+    const SIZEF box{cases[i].cx << 16, cases[i].cy << 16};
+    GpiSetCharBox(hps, &box);
+    const POINTL at{4, 15};
+    const auto cell = textink::characterBoxes(hps, at, "H")[0];
+    GpiCharStringAt(hps, &at, 1, "H");
+    WinReleasePS(hps);
+    const nexa::sim::Image image = imageOf(w);
+    bounds[i] = textink::inkBounds(image, kBlack);
+    EXPECT_EQ(textink::inkIn(image, cell, kBlack), textink::inkIn(image, {0, 0, 80, 60}, kBlack))
+        << "inside its box at " << cases[i].cx << " by " << cases[i].cy;
+    WinDestroyWindow(w);
+  }
+  auto width = [](const RECTL& r) { return r.xRight - r.xLeft; };
+  auto height = [](const RECTL& r) { return r.yTop - r.yBottom; };
+  EXPECT_NEAR(height(bounds[1]), 2 * height(bounds[0]), 2);
+  EXPECT_NEAR(width(bounds[1]), 2 * width(bounds[0]), 2);
+  EXPECT_EQ(height(bounds[2]), height(bounds[0])) << "a wider box widens only";
+  EXPECT_NEAR(width(bounds[2]), width(bounds[1]), 2);
+}
+
 }  // namespace
