@@ -1,6 +1,6 @@
 // Drawing into windows: the screen's frame buffer, the state of a window's
-// presentation space (colour, mix, clip region), regions, filling and text
-// in the built-in face, and writing a window as a PNG image.
+// presentation space (colour, mix, clip region), regions, filling, text
+// (glyphs from gpi/glyphs.cpp), and writing a window as a PNG image.
 #include "gpi/fonts.hpp"
 #include "win/winstate.hpp"
 
@@ -9,6 +9,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -83,25 +84,89 @@ LONG complexityOf(const Region& region)
   return filled == 0 ? RGN_NULL : filled == 1 ? RGN_RECT : RGN_COMPLEX;
 }
 
-// Under the desktop lock: draws text in the space's current font, one
-// solid block per visible byte.
-bool drawTextLocked(HPS hps, PresSpace& ps, POINTL start, const char* text, LONG count, ULONG rgb)
-{
-  std::array<LONG, 256> widths{};
-  LONG xHeight = 0;
-  if (!nexa::gpi::textMetricsLocked(hps, widths, xHeight))
-    return false;
-  LONG left = start.x;
-  for (LONG i = 0; i < count; ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    const LONG width = widths[byte];
-    if (byte > 0x20 && byte != 0x7F && width > 2)
-      fillLocked(ps, {left + 1, start.y, left + width - 1, start.y + xHeight}, rgb);
-    left += width;
+// Where a space's drawing lands on the screen: its window's origin and the
+// parts of the screen it may change (its window's visible part, cut by the
+// update rectangle while painting and by the clip region), in screen
+// coordinates. Made under the desktop lock, used while it is held.
+class ScreenTarget {
+public:
+  explicit ScreenTarget(const PresSpace& ps) : mix(ps.mix)
+  {
+    Window* w = findWindow(ps.window);
+    if (!w || !isVisible(*w))
+      return;
+    origin = screenOrigin(*w);
+    RECTL bounds = intersection(visibleScreenRect(*w), {0, 0, kScreenCx, kScreenCy});
+    if (ps.paintClipped)
+      bounds = intersection(bounds, shifted(ps.paintClip, origin.x, origin.y));
+    if (ps.clip) {
+      for (const RECTL& r : desktop().regions[ps.clip].rects)
+        addPart(intersection(shifted(r, origin.x, origin.y), bounds));
+    } else {
+      addPart(bounds);
+    }
   }
-  ps.current = {left, start.y};
-  return true;
-}
+
+  // What may change, in window coordinates: the bounding box of the parts.
+  RECTL reach() const { return shifted(extent, -origin.x, -origin.y); }
+
+  // Mixes rgb into the pixels of a rectangle in window coordinates.
+  void fill(RECTL rect, ULONG rgb) const
+  {
+    if (parts.empty())
+      return;
+    std::vector<ULONG>& screen = screenLocked();
+    const RECTL target = shifted(rect, origin.x, origin.y);
+    for (const RECTL& part : parts) {
+      const RECTL area = intersection(part, target);
+      for (LONG y = area.yBottom; y < area.yTop; ++y) {
+        for (LONG x = area.xLeft; x < area.xRight; ++x) {
+          ULONG& pixel = screen[static_cast<size_t>(y) * kScreenCx + x];
+          pixel = mixed(mix, pixel, rgb & 0xFFFFFF);
+        }
+      }
+    }
+  }
+
+  // Mixes rgb into the pixels of the ink's cells that are set, with the
+  // ink's origin at `start` (window coordinates); each pixel once per part,
+  // so that an XOR mix inverts every pixel of a text exactly once.
+  void plot(const nexa::gpi::TextInk& ink, POINTL start, ULONG rgb) const
+  {
+    if (parts.empty() || ink.cells.empty())
+      return;
+    std::vector<ULONG>& screen = screenLocked();
+    const LONG left = start.x + origin.x, bottom = start.y + origin.y;
+    const LONG stride = ink.area.xRight - ink.area.xLeft;
+    const RECTL target = shifted(ink.area, left, bottom);
+    for (const RECTL& part : parts) {
+      const RECTL area = intersection(part, target);
+      for (LONG y = area.yBottom; y < area.yTop; ++y) {
+        const unsigned char* cells = ink.cells.data() + static_cast<size_t>(y - target.yBottom) * stride;
+        ULONG* row = screen.data() + static_cast<size_t>(y) * kScreenCx;
+        for (LONG x = area.xLeft; x < area.xRight; ++x)
+          if (cells[x - target.xLeft])
+            row[x] = mixed(mix, row[x], rgb & 0xFFFFFF);
+      }
+    }
+  }
+
+private:
+  void addPart(RECTL part)
+  {
+    if (isEmpty(part))
+      return;
+    extent = parts.empty() ? part
+                           : RECTL{std::min(extent.xLeft, part.xLeft), std::min(extent.yBottom, part.yBottom),
+                                   std::max(extent.xRight, part.xRight), std::max(extent.yTop, part.yTop)};
+    parts.push_back(part);
+  }
+
+  LONG mix;
+  POINTL origin{0, 0};
+  std::vector<RECTL> parts;
+  RECTL extent{0, 0, 0, 0};
+};
 
 }  // namespace
 
@@ -128,31 +193,26 @@ void forgetSpaceLocked(Desktop& desk, HPS hps)
 
 void fillLocked(const PresSpace& ps, RECTL rect, ULONG rgb)
 {
-  Window* w = findWindow(ps.window);
-  if (!w || !isVisible(*w))
-    return;
-  const POINTL origin = screenOrigin(*w);
-  RECTL bounds = intersection(visibleScreenRect(*w), {0, 0, kScreenCx, kScreenCy});
-  if (ps.paintClipped)
-    bounds = intersection(bounds, shifted(ps.paintClip, origin.x, origin.y));
-  std::vector<RECTL> parts;
-  if (ps.clip) {
-    for (const RECTL& r : desktop().regions[ps.clip].rects)
-      parts.push_back(intersection(shifted(r, origin.x, origin.y), bounds));
-  } else {
-    parts.push_back(bounds);
-  }
-  std::vector<ULONG>& screen = screenLocked();
-  const RECTL target = shifted(rect, origin.x, origin.y);
-  for (const RECTL& part : parts) {
-    const RECTL area = intersection(part, target);
-    for (LONG y = area.yBottom; y < area.yTop; ++y) {
-      for (LONG x = area.xLeft; x < area.xRight; ++x) {
-        ULONG& pixel = screen[static_cast<size_t>(y) * kScreenCx + x];
-        pixel = mixed(ps.mix, pixel, rgb & 0xFFFFFF);
-      }
-    }
-  }
+  ScreenTarget(ps).fill(rect, rgb);
+}
+
+bool drawTextLocked(HPS hps, PresSpace& ps, POINTL start, const char* text, LONG count, ULONG rgb,
+                    LONG mnemonic)
+{
+  nexa::gpi::TextFont font;
+  if (!nexa::gpi::textFontLocked(hps, font))
+    return false;
+  const ScreenTarget target(ps);
+  const nexa::gpi::TextInk ink = nexa::gpi::inkOfText(
+      font, text, count, shifted(target.reach(), -start.x, -start.y), mnemonic);
+  target.plot(ink, start, rgb);
+  ps.current = {start.x + ink.advance, start.y};
+  return true;
+}
+
+bool drawTextLocked(HPS hps, PresSpace& ps, POINTL start, const char* text, LONG count, ULONG rgb)
+{
+  return drawTextLocked(hps, ps, start, text, count, rgb, -1);
 }
 
 }  // namespace nexa::win

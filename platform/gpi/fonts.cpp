@@ -247,15 +247,27 @@ void forgetSpaceFonts(HPS hps)
   spaces().erase(hps);
 }
 
-bool textMetricsLocked(HPS hps, std::array<LONG, 256>& widths, LONG& xHeight)
+bool textFontLocked(HPS hps, TextFont& text)
 {
   SpaceFonts* space = spaceLocked(hps);
   if (!space)
     return false;
   const FontChoice& font = currentFont(*space);
-  const DrawSize size = drawSize(*space, font.index);
-  widths = widthsOf(catalogue()[font.index], size);
-  xHeight = metricsOf(font.index, size, font.selection).lXHeight;
+  text.index = font.index;
+  text.selection = font.selection;
+  text.size = drawSize(*space, font.index);
+  text.widths = widthsOf(catalogue()[font.index], text.size);
+  text.metrics = metricsOf(font.index, text.size, font.selection);
+  return true;
+}
+
+bool textMetricsLocked(HPS hps, std::array<LONG, 256>& widths, LONG& xHeight)
+{
+  TextFont font;
+  if (!textFontLocked(hps, font))
+    return false;
+  widths = font.widths;
+  xHeight = font.metrics.lXHeight;
   return true;
 }
 

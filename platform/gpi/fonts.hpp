@@ -2,6 +2,8 @@
 #ifndef NEXA_GPI_FONTS_HPP
 #define NEXA_GPI_FONTS_HPP
 
+#include "gpi/glyphs.hpp"
+
 #include <nexa/base.h>
 
 #include <array>
@@ -14,6 +16,10 @@ void forgetSpaceFonts(HPS hps);
 // in the space's current font, for drawing text; false with
 // PMERR_INVALID_HPS for a space that does not exist.
 bool textMetricsLocked(HPS hps, std::array<LONG, 256>& widths, LONG& xHeight);
+// Under the desktop lock: the space's current font with its size, emphasis,
+// metrics and widths, for drawing text; false with PMERR_INVALID_HPS for a
+// space that does not exist.
+bool textFontLocked(HPS hps, TextFont& font);
 
 }  // namespace nexa::gpi
 

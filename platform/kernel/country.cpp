@@ -3,6 +3,7 @@
 #include <nexa/kernel.h>
 
 #include "kernel/calls.hpp"
+#include "kernel/country.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -209,6 +210,25 @@ const Country& country()
 }
 
 }  // namespace
+
+ULONG processCodePage()
+{
+  return country().info.codepage;
+}
+
+const std::array<bool, 256>& leadBytes()
+{
+  static const std::array<bool, 256>* table = [] {
+    auto* lead = new std::array<bool, 256>{};
+    const std::vector<UCHAR>& ranges = country().ranges;
+    for (std::size_t i = 0; i + 1 < ranges.size() && ranges[i]; i += 2)
+      for (unsigned byte = ranges[i]; byte <= ranges[i + 1]; ++byte)
+        (*lead)[byte] = true;
+    return lead;
+  }();
+  return *table;
+}
+
 }  // namespace nexa::detail
 
 APIRET DosQueryCtryInfo(ULONG size, const COUNTRYCODE* code, COUNTRYINFO* info, PULONG copied)

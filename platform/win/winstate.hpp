@@ -397,6 +397,17 @@ bool fillRgb(HPS hps, const RECTL& rect, ULONG rgb);
 // Draws text in the space's current font in an RGB colour, as
 // GpiCharStringAt draws it; false for a space that does not exist.
 bool drawTextRgb(HPS hps, POINTL start, const char* text, LONG count, ULONG rgb);
+// Under the desktop lock: draws `count` bytes of text (characters of the
+// process's code page) with its baseline starting at `start` (window
+// coordinates), in the space's current font, with an RGB value, by the
+// space's mix, within its clipping, and leaves the space's current position
+// at the end of the text. Every text the platform shows is drawn through
+// this. `mnemonic` is the byte index of the character to underline (a
+// control text's "~" mnemonic), or -1. False with PMERR_INVALID_HPS for a
+// space that does not exist.
+bool drawTextLocked(HPS hps, PresSpace& ps, POINTL start, const char* text, LONG count, ULONG rgb);
+bool drawTextLocked(HPS hps, PresSpace& ps, POINTL start, const char* text, LONG count, ULONG rgb,
+                    LONG mnemonic);
 // Under the desktop lock: the live space hps names, or null with
 // PMERR_INVALID_HPS set.
 PresSpace* findSpaceLocked(HPS hps);

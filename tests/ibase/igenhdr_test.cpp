@@ -14,6 +14,7 @@
 #include <iswp.hpp>
 
 #include <nexa/gpi.h>
+#include <textink.hpp>
 
 #include <cstdio>
 #include <functional>
@@ -207,9 +208,14 @@ TEST_F(GeneralHandlers, APaintHandlerDrawsTextThatThePngShows)
   nexa::sim::Image image;
   ASSERT_TRUE(nexa::sim::readPng(path.c_str(), image));
   std::remove(path.c_str());
-  // Rows of the image count from the top: window y 11 is row 40 - 1 - 11.
-  EXPECT_EQ(image.at(11, 28), 0x0000FFu) << "inside the G";
-  EXPECT_EQ(image.at(10, 28), 0xFFFFFFu) << "left of it";
+  HPS hps = WinGetPS(window.handle());
+  const auto boxes = textink::characterBoxes(hps, {10, 10}, "Go");
+  WinReleasePS(hps);
+  EXPECT_GT(textink::inkIn(image, boxes[0], 0x0000FFu), 0) << "inside the G";
+  EXPECT_GT(textink::inkIn(image, boxes[1], 0x0000FFu), 0) << "inside the o";
+  const int all = textink::inkIn(image, {0, 0, 80, 40}, 0x0000FFu);
+  EXPECT_EQ(all, textink::inkIn(image, boxes[0], 0x0000FFu) + textink::inkIn(image, boxes[1], 0x0000FFu))
+      << "no ink outside the character boxes";
   EXPECT_EQ(image.at(70, 5), 0xFFFFFFu) << "background";
   painter.stopHandlingEventsFor(&window);
 }

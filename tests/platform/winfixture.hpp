@@ -4,6 +4,7 @@
 #define TESTS_PLATFORM_WINFIXTURE_HPP
 
 #include <gtest/gtest.h>
+#include <nexa/gpi.h>
 #include <nexa/sim.h>
 #include <nexa/win.h>
 
@@ -112,6 +113,19 @@ class WinTest : public ::testing::Test {
   {
     HWND h = WinCreateWindow(parent, cls, "", 0, 0, 0, 10, 10, owner, behind, id, nullptr, nullptr);
     EXPECT_NE(h, 0u) << "WinCreateWindow error " << lastError();
+    return h;
+  }
+
+  // A visible top-level window at (10, 10), painted white, for checking pixels.
+  HWND whiteWindow(LONG cx, LONG cy)
+  {
+    HWND h = WinCreateWindow(HWND_DESKTOP, "Probe", "", WS_VISIBLE, 10, 10, cx, cy, 0, HWND_TOP, 0,
+                             nullptr, nullptr);
+    nexa::sim::pumpMessages();
+    HPS hps = WinGetPS(h);
+    const RECTL all{0, 0, cx, cy};
+    WinFillRect(hps, &all, CLR_WHITE);
+    WinReleasePS(hps);
     return h;
   }
 };

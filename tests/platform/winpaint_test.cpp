@@ -3,6 +3,7 @@
 #include "winfixture.hpp"
 
 #include <nexa/gpi.h>
+#include <textink.hpp>
 
 #include <cstdio>
 #include <string>
@@ -18,19 +19,6 @@ class Painting : public WinTest {
   {
     return WinCreateWindow(parent, "Probe", "", WS_VISIBLE, x, y, cx, cy, 0, HWND_TOP, 0, nullptr,
                            nullptr);
-  }
-  // The advance width of a byte and the x height in the space's font.
-  static LONG widthOf(HPS hps, char c)
-  {
-    LONG width = 0;
-    EXPECT_TRUE(GpiQueryWidthTable(hps, static_cast<unsigned char>(c), 1, &width));
-    return width;
-  }
-  static LONG xHeightOf(HPS hps)
-  {
-    FONTMETRICS m{};
-    EXPECT_TRUE(GpiQueryFontMetrics(hps, sizeof m, &m));
-    return m.lXHeight;
   }
   static ULONG pixel(HWND h, ULONG x, ULONG yFromTop)
   {
@@ -136,13 +124,14 @@ TEST_F(Painting, FillingAndTextStayInsideTheWindowAndItsClipping)
   GpiSetClipRegion(hps, left, nullptr);
   ASSERT_TRUE(GpiSetColor(hps, CLR_BLUE));
   POINTL at{2, 10};
-  const LONG secondGlyph = 2 + widthOf(hps, 'A') + 1;
-  ASSERT_GE(secondGlyph, 10);
+  const auto boxes = textink::characterBoxes(hps, at, "AB ");
+  ASSERT_GE(boxes[1].xLeft, 10);
   EXPECT_EQ(GpiCharStringAt(hps, &at, 3, "AB "), GPI_OK);
   WinReleasePS(hps);
-  // Window rows count from the top in an image: y = 40 - 1 - windowY.
-  EXPECT_EQ(pixel(top, 3, 39 - 11), 0x0000FFu) << "first glyph drawn";
-  EXPECT_NE(pixel(top, secondGlyph, 39 - 11), 0x0000FFu) << "second glyph clipped away";
+  nexa::sim::Image image;
+  ASSERT_TRUE(nexa::sim::windowPixels(top, image));
+  EXPECT_GT(textink::inkIn(image, boxes[0], 0x0000FFu), 0) << "first glyph drawn";
+  EXPECT_EQ(textink::inkIn(image, boxes[1], 0x0000FFu), 0) << "second glyph clipped away";
 
   HPS query = WinGetPS(top);
   EXPECT_FALSE(GpiSetMix(query, 77));
@@ -175,22 +164,16 @@ TEST_F(Painting, AWindowPaintedThroughItsProcedureIsWrittenAsPng)
   ASSERT_EQ(image.height, 32u);
   HPS hps = WinGetPS(w);
   const ULONG darkGreen = static_cast<ULONG>(GpiQueryRGBColor(hps, 0, CLR_DARKGREEN));
-  const ULONG iStart = 8 + static_cast<ULONG>(widthOf(hps, 'H'));
-  const ULONG top = 31 - 12 - static_cast<ULONG>(xHeightOf(hps)) + 1;  // top row of the blocks
+  const auto boxes = textink::characterBoxes(hps, {8, 12}, "Hi");
   WinReleasePS(hps);
-  struct Spot {
-    ULONG x, yFromTop, want;
-  } spots[] = {
-      {9, 31 - 12, darkGreen},      // inside "H", on the baseline
-      {9, top, darkGreen},          // inside "H", at the x height
-      {9, top - 1, 0xFFFFFF},       // above the block
-      {8, 31 - 12, 0xFFFFFF},       // the blank column at the left of a cell
-      {iStart + 1, 31 - 12, darkGreen},  // inside "i"
-      {iStart, 31 - 12, 0xFFFFFF},  // between the two
-      {60, 5, 0xFFFFFF},            // background right of the text
-  };
-  for (const Spot& s : spots)
-    EXPECT_EQ(image.at(s.x, s.yFromTop), s.want) << s.x << "," << s.yFromTop;
+  EXPECT_GT(textink::inkIn(image, boxes[0], darkGreen), 0) << "H";
+  EXPECT_GT(textink::inkIn(image, boxes[1], darkGreen), 0) << "i";
+  const RECTL ink = textink::inkBounds(image, darkGreen);
+  EXPECT_GE(ink.xLeft, boxes[0].xLeft) << "no ink outside the character boxes";
+  EXPECT_LE(ink.xRight, boxes[1].xRight);
+  EXPECT_GE(ink.yBottom, boxes[0].yBottom);
+  EXPECT_LE(ink.yTop, boxes[0].yTop);
+  EXPECT_EQ(image.at(60, 5), 0xFFFFFFu) << "background right of the text";
   Probe::on(w, nullptr);
 }
 
