@@ -295,7 +295,10 @@ constexpr ULONG SEM_INDEFINITE_WAIT = 0xFFFFFFFFu;
 // process. Each create and each open of a handle needs its own close: a name
 // opened again in the same process answers the handle it already has.
 // Creating a name that exists answers ERROR_DUPLICATE_NAME; opening one that
-// does not answers ERROR_SEM_NOT_FOUND. Opening with a null name opens the
+// does not answers ERROR_SEM_NOT_FOUND. A name whose system object is not a
+// semaphore of this platform's layout (spoilt, or left by another program)
+// answers ERROR_DUPLICATE_NAME to a create and ERROR_INVALID_HANDLE to an
+// open, and other names go on working. Opening with a null name opens the
 // handle given in `*handle` once more. `attributes` must be 0. A forked
 // child starts with no semaphore handles: it opens names itself.
 
