@@ -3,6 +3,7 @@
 #include <nexa/kernel.h>
 
 #include "kernel/calls.hpp"
+#include "kernel/country.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -99,6 +100,8 @@ bool isOneCharacterKey(std::string_view key)
       || key == "listsep";
 }
 
+}  // namespace
+
 // Items KEY=VALUE separated by ",". A separator's value is exactly one byte,
 // which may itself be a comma ("thousands=,,decimal=.").
 std::optional<COUNTRYINFO> parseCountry(std::string_view text)
@@ -161,6 +164,8 @@ std::optional<std::vector<UCHAR>> parseRanges(std::string_view text)
     if (first == 0 || last < first || first <= previousLast)
       return std::nullopt;
     previousLast = last;
+    if (ranges.size() == 2 * DBCS_MAX_RANGES)
+      return std::nullopt;
     ranges.push_back(first);
     ranges.push_back(last);
   }
@@ -168,6 +173,8 @@ std::optional<std::vector<UCHAR>> parseRanges(std::string_view text)
   ranges.push_back(0);
   return ranges;
 }
+
+namespace {
 
 void warnIgnored(const char* variable, const char* value)
 {
@@ -209,6 +216,16 @@ const Country& country()
 }
 
 }  // namespace
+
+bool isLeadByte(unsigned char c)
+{
+  const std::vector<UCHAR>& ranges = country().ranges;
+  for (std::size_t i = 0; i + 1 < ranges.size() && ranges[i]; i += 2)
+    if (c >= ranges[i] && c <= ranges[i + 1])
+      return true;
+  return false;
+}
+
 }  // namespace nexa::detail
 
 APIRET DosQueryCtryInfo(ULONG size, const COUNTRYCODE* code, COUNTRYINFO* info, PULONG copied)

@@ -112,8 +112,9 @@ APIRET DosGetMessage(PCSZ const* inserts, ULONG insertCount, PCH buffer, ULONG b
 //   NEXA_DBCS="81-9F,E0-FC"
 //     The lead-byte ranges of the code page: hexadecimal FIRST-LAST or a
 //     single byte, separated by ",", ascending, not overlapping, none
-//     including 00. A malformed value is ignored as a whole (with a warning):
-//     the code page is then single-byte. Default: single-byte.
+//     including 00, at most DBCS_MAX_RANGES of them. A malformed value is
+//     ignored as a whole (with a warning): the code page is then single-byte.
+//     Default: single-byte.
 struct COUNTRYCODE {
   ULONG country;   // 0: the current country
   ULONG codepage;  // 0: the current code page
@@ -148,6 +149,10 @@ APIRET DosQueryCtryInfo(ULONG size, const COUNTRYCODE* code, COUNTRYINFO* info, 
 // {0, 0} into `buffer` (`size` bytes): a single-byte code page answers just
 // {0, 0}. ERROR_BUFFER_OVERFLOW (nothing written) when the list does not
 // fit; the country code as for DosQueryCtryInfo.
+// The ranges never fill more than DBCS_ENV_SIZE bytes, so a buffer of that
+// size always takes them.
+#define DBCS_MAX_RANGES 5
+#define DBCS_ENV_SIZE (2 * DBCS_MAX_RANGES + 2)
 APIRET DosQueryDBCSEnv(ULONG size, const COUNTRYCODE* code, PCH buffer);
 
 // ---- Shared memory -----------------------------------------------------
