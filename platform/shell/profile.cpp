@@ -17,6 +17,8 @@
 // whole profile to a new file in the same folder, flushes it, and renames it
 // over the old one; the folder is flushed too. Two processes changing one
 // profile at once may lose one of the changes, never the file.
+#include "shell/proftext.hpp"
+
 #include "kernel/drives.hpp"
 #include "win/winstate.hpp"
 
@@ -228,6 +230,18 @@ std::optional<Contents> parse(std::string_view text)
     return std::nullopt;
   return contents;
 }
+
+}  // namespace
+
+std::optional<std::string> rewriteProfileText(std::string_view text)
+{
+  auto contents = parse(text);
+  if (!contents)
+    return std::nullopt;
+  return serialize(*contents);
+}
+
+namespace {
 
 // ---- Files ----------------------------------------------------------------
 
