@@ -233,6 +233,13 @@ std::optional<Contents> parse(std::string_view text)
 
 }  // namespace
 
+std::size_t cachedProfileCount()
+{
+  Profiles& all = profiles();
+  std::lock_guard lock(all.lock);
+  return all.files.size();
+}
+
 std::optional<std::string> rewriteProfileText(std::string_view text)
 {
   auto contents = parse(text);
@@ -522,10 +529,18 @@ BOOL PrfCloseProfile(HINI hini)
     return FALSE;
   Profiles& all = profiles();
   std::lock_guard lock(all.lock);
-  if (!all.handles.erase(hini)) {
+  auto closed = all.handles.find(hini);
+  if (closed == all.handles.end()) {
     fail(PMERR_INVALID_INI_FILE_HANDLE);
     return FALSE;
   }
+  std::string path = std::move(closed->second);
+  all.handles.erase(closed);
+  // The last close frees the cached contents; the next open reads the file.
+  bool stillOpen = std::any_of(all.handles.begin(), all.handles.end(),
+                               [&](const auto& handle) { return handle.second == path; });
+  if (!stillOpen)
+    all.files.erase(path);
   return TRUE;
 }
 
