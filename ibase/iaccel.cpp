@@ -61,16 +61,19 @@ IAccelerator::~IAccelerator() noexcept(false)
     };
     bool destroyCurrent = mayGo(current);
     bool destroyPrevious = mayGo(previous) && previous.handleValue() != current.handleValue();
+    // Every step is taken even when one before it failed, so that a table
+    // that cannot be destroyed leaks no other; the first failure is raised.
+    const char* failedCall = nullptr;
     if (destroyCurrent && !WinDestroyAccelTable(current.handleValue()))
-      ITHROWGUIERROR("WinDestroyAccelTable", "iaccel", "IAccelerator::~IAccelerator()",
-                     IExceptionHelper::accessError, IException::recoverable);
-    if (destroyPrevious && !WinDestroyAccelTable(previous.handleValue()))
-      ITHROWGUIERROR("WinDestroyAccelTable", "iaccel", "IAccelerator::~IAccelerator()",
-                     IExceptionHelper::accessError, IException::recoverable);
+      failedCall = "WinDestroyAccelTable";
+    if (destroyPrevious && !WinDestroyAccelTable(previous.handleValue()) && !failedCall)
+      failedCall = "WinDestroyAccelTable";
     if (owner && owner->isValid() &&
-        !WinSetAccelTable(anchorBlock(), initial.handleValue(), windowHandle().handleValue()))
-      ITHROWGUIERROR("WinSetAccelTable", "iaccel", "IAccelerator::~IAccelerator()",
-                     IExceptionHelper::accessError, IException::recoverable);
+        !WinSetAccelTable(anchorBlock(), initial.handleValue(), windowHandle().handleValue()) && !failedCall)
+      failedCall = "WinSetAccelTable";
+    if (failedCall)
+      ITHROWGUIERROR(failedCall, "iaccel", "IAccelerator::~IAccelerator()", IExceptionHelper::accessError,
+                     IException::recoverable);
   });
 }
 

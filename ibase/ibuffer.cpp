@@ -145,7 +145,7 @@ namespace {
 bool leadBytesFromSystem(unsigned char* table)
 {
   COUNTRYCODE country = {0, 0};
-  unsigned char ranges[12] = {};  // byte pairs {first, last}, ended by {0, 0}
+  unsigned char ranges[DBCS_ENV_SIZE] = {};  // byte pairs {first, last}, ended by {0, 0}
   if (DosQueryDBCSEnv(sizeof ranges, &country, reinterpret_cast<PCH>(ranges)) != NO_ERROR)
     return false;
   if (ranges[0] == 0 && ranges[1] == 0)

@@ -8,6 +8,8 @@
 #include <istring.hpp>
 #include <ibuffer.hpp>
 
+#include "ibignum.hpp"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -272,31 +274,8 @@ IString& IString::decimalToChars() {
     return *this;
   if (!isDigits())
     return setBuffer(buffer()->newBuffer(nullptr, 0));
-  // The number as big-endian bytes, built nine digits at a time: every step
-  // multiplies by 10^digits and adds their value, which always fits 64 bits.
-  std::vector<unsigned char> bytes;
-  const char* digits = *this;
-  for (unsigned i = 0; i < len;) {
-    unsigned take = len - i < 9 ? len - i : 9;
-    std::uint64_t scale = 1, carry = 0;
-    for (unsigned k = 0; k < take; ++k, ++i) {
-      scale *= 10;
-      carry = carry * 10 + unsigned(digits[i] - '0');
-    }
-    for (auto byte = bytes.rbegin(); byte != bytes.rend(); ++byte) {
-      std::uint64_t value = *byte * scale + carry;
-      *byte = static_cast<unsigned char>(value % 256);
-      carry = value / 256;
-    }
-    for (; carry != 0; carry /= 256)
-      bytes.insert(bytes.begin(), static_cast<unsigned char>(carry % 256));
-  }
-  std::size_t zeros = 0;
-  while (zeros + 1 < bytes.size() && bytes[zeros] == 0)
-    ++zeros;
-  if (bytes.empty())
-    bytes.push_back(0);
-  return setBuffer(buffer()->newBuffer(bytes.data() + zeros, static_cast<unsigned>(bytes.size() - zeros)));
+  std::vector<unsigned char> bytes = ibignum::decimalToBytes(*this, len);
+  return setBuffer(buffer()->newBuffer(bytes.data(), static_cast<unsigned>(bytes.size())));
 }
 
 IString& IString::charsToDecimal() {
@@ -304,26 +283,8 @@ IString& IString::charsToDecimal() {
   if (len == 0)
     return *this;
   IBuffer::checkMultiplication(len, 3); // the digits that the bytes can need
-  // The number in limbs of nine decimal digits, least significant first;
-  // each byte multiplies by 256 and adds its value.
-  std::vector<std::uint32_t> limbs{0};
-  const unsigned char* from = reinterpret_cast<const unsigned char*>(static_cast<const char*>(*this));
-  for (unsigned i = 0; i < len; ++i) {
-    std::uint64_t carry = from[i];
-    for (std::uint32_t& limb : limbs) {
-      std::uint64_t value = std::uint64_t(limb) * 256 + carry;
-      limb = static_cast<std::uint32_t>(value % 1000000000u);
-      carry = value / 1000000000u;
-    }
-    if (carry != 0)
-      limbs.push_back(static_cast<std::uint32_t>(carry));
-  }
-  std::vector<char> text;
-  for (std::size_t i = limbs.size(); i-- > 0;) {
-    char chunk[16];
-    std::snprintf(chunk, sizeof chunk, i + 1 == limbs.size() ? "%u" : "%09u", limbs[i]);
-    text.insert(text.end(), chunk, chunk + std::strlen(chunk));
-  }
+  std::string text =
+      ibignum::bytesToDecimal(reinterpret_cast<const unsigned char*>(static_cast<const char*>(*this)), len);
   return setBuffer(buffer()->newBuffer(text.data(), static_cast<unsigned>(text.size())));
 }
 

@@ -74,9 +74,8 @@ APIRET allocateLineBlock(void** block, ULONG size)
   return DosAllocSharedMem(block, nullptr, size, OBJ_GIVEABLE | PAG_COMMIT | PAG_WRITE);
 }
 
-// Sends the buffered line and starts a fresh one; answers 0 or the
-// negative error of queuePrintf.
-int queueSendLine(LineBuffer& line)
+// Sends the buffered line; answers 0 or the negative error of queuePrintf.
+int sendLine(LineBuffer& line)
 {
   line.text[line.highest + 1] = '\0';
   ULONG size = static_cast<ULONG>(line.highest + 2);
@@ -101,8 +100,18 @@ int queueSendLine(LineBuffer& line)
   }
   if (foreignOwner && DosFreeMem(block) != NO_ERROR)
     return -5;
-  line.reset();
   return 0;
+}
+
+// Sends the buffered line and starts a fresh one. A line that cannot be sent
+// stays for the next try, unless it is full: a full line is dropped, since
+// the next character would go past the end of the buffer.
+int queueSendLine(LineBuffer& line)
+{
+  int rc = sendLine(line);
+  if (rc == 0 || line.position >= lineColumns)
+    line.reset();
+  return rc;
 }
 
 // Moves to the next tab stop (every 5 columns from column 7, at most the

@@ -284,9 +284,10 @@ IWindow& IWindow::addHandler(IHandler* pshNew)
 
 IWindow& IWindow::removeHandler(IHandler* handler)
 {
+  // The list is made under the window-set lock: read it under it too.
+  IResourceLock lock(windowSetLock());
   if (!handlers)
     return *this;
-  IResourceLock lock(windowSetLock());
   HandlerList::Cursor cursor(*handlers);
   for (handlers->setToFirst(cursor); cursor.isValid(); handlers->setToNext(cursor)) {
     if (handlers->elementAt(cursor) != handler)

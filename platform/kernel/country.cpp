@@ -100,6 +100,8 @@ bool isOneCharacterKey(std::string_view key)
       || key == "listsep";
 }
 
+}  // namespace
+
 // Items KEY=VALUE separated by ",". A separator's value is exactly one byte,
 // which may itself be a comma ("thousands=,,decimal=.").
 std::optional<COUNTRYINFO> parseCountry(std::string_view text)
@@ -162,6 +164,8 @@ std::optional<std::vector<UCHAR>> parseRanges(std::string_view text)
     if (first == 0 || last < first || first <= previousLast)
       return std::nullopt;
     previousLast = last;
+    if (ranges.size() == 2 * DBCS_MAX_RANGES)
+      return std::nullopt;
     ranges.push_back(first);
     ranges.push_back(last);
   }
@@ -169,6 +173,8 @@ std::optional<std::vector<UCHAR>> parseRanges(std::string_view text)
   ranges.push_back(0);
   return ranges;
 }
+
+namespace {
 
 void warnIgnored(const char* variable, const char* value)
 {
@@ -227,6 +233,11 @@ const std::array<bool, 256>& leadBytes()
     return lead;
   }();
   return *table;
+}
+
+bool isLeadByte(unsigned char c)
+{
+  return leadBytes()[c];
 }
 
 }  // namespace nexa::detail

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <string_view>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -30,6 +32,9 @@ namespace nexa::detail {
 
 namespace {
 constexpr std::uint32_t blockMagic = 0x4E4D5458;  // "NMTX"
+// Raised whenever the block's layout changes, so that a block of another
+// layout is told apart before any field past the header is read.
+constexpr std::uint32_t layoutVersion = 2;
 constexpr std::uint32_t maxHolders = 64;
 // A blocked request wakes this often to honour kill and suspend requests:
 // a process-shared mutex cannot be woken from outside.
@@ -39,8 +44,18 @@ constexpr auto requestSlice = std::chrono::milliseconds(20);
 constexpr int fillAttempts = 100;
 }  // namespace
 
+// A process that has the name open. The start time tells the holder from a
+// later process that got the same id after the holder died.
+struct SharedMutexHolder {
+  std::int32_t pid = 0;
+  std::uint64_t startTime = 0;  // clock ticks after boot; 0 when unknown
+};
+
 struct SharedMutexBlock {
+  // The header, checked before anything else is read.
   std::uint32_t magic = 0;
+  std::uint32_t version = layoutVersion;
+  std::uint32_t size = sizeof(SharedMutexBlock);
   std::uint32_t dead = 0;  // unlinked: whoever opened it just before must retry
   pthread_mutex_t mutex;
   // The owner: process, OS thread and platform thread, and the requests it
@@ -51,7 +66,7 @@ struct SharedMutexBlock {
   std::atomic<std::uint32_t> count{0};
   // The processes that have the name open; changed under the file lock.
   std::uint32_t holderCount = 0;
-  std::int32_t holders[maxHolders] = {};
+  SharedMutexHolder holders[maxHolders] = {};
 };
 
 namespace {
@@ -116,15 +131,82 @@ APIRET fromErrno(int error)
   }
 }
 
-bool processAlive(std::int32_t pid)
+// The start time of process `pid` (field 22 of its stat record, after the
+// command name, which may itself hold blanks and parentheses); 0 when unknown.
+std::uint64_t processStartTime(std::int32_t pid)
 {
-  return ::kill(pid, 0) == 0 || errno != ESRCH;
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return 0;
+  char text[1024];
+  ssize_t length = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (length <= 0)
+    return 0;
+  std::string_view stat(text, static_cast<std::size_t>(length));
+  std::size_t at = stat.rfind(')');
+  if (at == std::string_view::npos)
+    return 0;
+  // After the name: state (field 3) and 18 more fields before the start time.
+  for (int field = 3; field <= 22; ++field) {
+    at = stat.find_first_not_of(' ', at + 1);
+    if (at == std::string_view::npos)
+      return 0;
+    if (field == 22) {
+      std::uint64_t ticks = 0;
+      std::from_chars(stat.data() + at, stat.data() + stat.size(), ticks);
+      return ticks;
+    }
+    at = stat.find(' ', at);
+    if (at == std::string_view::npos)
+      return 0;
+  }
+  return 0;
 }
 
+SharedMutexHolder thisProcessAsHolder()
+{
+  std::int32_t pid = static_cast<std::int32_t>(::getpid());
+  return {pid, processStartTime(pid)};
+}
+
+bool holderAlive(const SharedMutexHolder& holder)
+{
+  if (::kill(holder.pid, 0) != 0 && errno == ESRCH)
+    return false;
+  if (holder.startTime == 0)
+    return true;
+  std::uint64_t started = processStartTime(holder.pid);
+  return started == 0 || started == holder.startTime;
+}
+
+// What a shared object of the user's prefix holds, judged from its header
+// and counts only: nothing else of a block is read unless it is valid.
+enum class BlockState { empty, valid, malformed };
+
+BlockState stateOf(const SharedMutexBlock& block, off_t fileSize)
+{
+  if (fileSize == 0)
+    return BlockState::empty;
+  if (static_cast<std::size_t>(fileSize) != sizeof(SharedMutexBlock))
+    return BlockState::malformed;
+  if (block.magic == 0 && block.holderCount == 0)
+    return BlockState::empty;  // its creator died between sizing and filling it
+  if (block.magic != blockMagic || block.version != layoutVersion || block.size != sizeof(SharedMutexBlock) ||
+      block.dead > 1 || block.holderCount > maxHolders)
+    return BlockState::malformed;
+  return BlockState::valid;
+}
+
+// Both leave a block alone whose count another program has since spoilt.
 void pruneDeadHolders(SharedMutexBlock& block)
 {
+  if (block.holderCount > maxHolders)
+    return;
   for (std::uint32_t i = 0; i < block.holderCount;) {
-    if (processAlive(block.holders[i]))
+    if (holderAlive(block.holders[i]))
       ++i;
     else
       block.holders[i] = block.holders[--block.holderCount];
@@ -133,8 +215,10 @@ void pruneDeadHolders(SharedMutexBlock& block)
 
 void removeHolder(SharedMutexBlock& block, std::int32_t pid)
 {
+  if (block.holderCount > maxHolders)
+    return;
   auto end = block.holders + block.holderCount;
-  auto it = std::find(block.holders, end, pid);
+  auto it = std::find_if(block.holders, end, [pid](const SharedMutexHolder& holder) { return holder.pid == pid; });
   if (it != end)
     *it = block.holders[--block.holderCount];
 }
@@ -183,11 +267,11 @@ void unlinkIfStale(const std::string& name)
     FileLock lock(fd);
     struct stat status = {};
     ::fstat(fd, &status);
-    if (static_cast<std::size_t>(status.st_size) >= sizeof(SharedMutexBlock)) {
+    if (static_cast<std::size_t>(status.st_size) == sizeof(SharedMutexBlock)) {
       void* mapped = ::mmap(nullptr, sizeof(SharedMutexBlock), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
       if (mapped != MAP_FAILED) {
         auto* block = static_cast<SharedMutexBlock*>(mapped);
-        if (block->magic == blockMagic && !block->dead) {
+        if (stateOf(*block, status.st_size) == BlockState::valid && !block->dead) {
           pruneDeadHolders(*block);
           if (block->holderCount == 0) {
             block->dead = 1;
@@ -235,6 +319,11 @@ std::string SharedMutex::objectName(const std::string& name)
     }
   }
   return object.size() > 255 ? std::string() : object;
+}
+
+std::size_t SharedMutex::blockSize()
+{
+  return sizeof(SharedMutexBlock);
 }
 
 SharedMutex::SharedMutex(int fd, SharedMutexBlock* block, std::string path)
@@ -292,7 +381,12 @@ APIRET SharedMutex::attach(const std::string& path, bool create, std::shared_ptr
     std::unique_ptr<FileLock> lock(new FileLock(fd));
     struct stat status = {};
     ::fstat(fd, &status);
-    bool filled = static_cast<std::size_t>(status.st_size) >= sizeof(SharedMutexBlock);
+    if (!made && status.st_size != 0 && static_cast<std::size_t>(status.st_size) != sizeof(SharedMutexBlock)) {
+      lock.reset();
+      ::close(fd);
+      return create ? ERROR_DUPLICATE_NAME : ERROR_INVALID_HANDLE;  // not a semaphore of this layout
+    }
+    bool filled = status.st_size != 0;
     if (!made && !filled && attempt < fillAttempts) {
       lock.reset();
       ::close(fd);
@@ -321,15 +415,21 @@ APIRET SharedMutex::attach(const std::string& path, bool create, std::shared_ptr
       ::close(fd);
       return rc;
     };
+    if (!made && filled) {
+      BlockState state = stateOf(*block, status.st_size);
+      if (state == BlockState::malformed)
+        return giveUp(create ? ERROR_DUPLICATE_NAME : ERROR_INVALID_HANDLE);
+      filled = state == BlockState::valid;
+    }
     if (!made) {
       if (filled && block->dead) {
         if (create)
           continue;
         return giveUp(ERROR_SEM_NOT_FOUND);
       }
-      if (filled && block->magic == blockMagic)
+      if (filled)
         pruneDeadHolders(*block);
-      if (filled && block->magic == blockMagic && block->holderCount > 0) {
+      if (filled && block->holderCount > 0) {
         if (create)
           return giveUp(ERROR_DUPLICATE_NAME);
       } else if (create) {
@@ -342,9 +442,9 @@ APIRET SharedMutex::attach(const std::string& path, bool create, std::shared_ptr
     }
     if (made)
       initialise(block);
-    if (block->holderCount == maxHolders)
+    if (block->holderCount >= maxHolders)
       return giveUp(ERROR_TOO_MANY_OPENS);
-    block->holders[block->holderCount++] = ::getpid();
+    block->holders[block->holderCount++] = thisProcessAsHolder();
     lock.reset();
     result.reset(new SharedMutex(fd, block, path));
     return NO_ERROR;

@@ -45,6 +45,8 @@ public:
   // character outside [A-Za-z0-9] written as "_" and two hex digits, so no
   // name can form a path or meet another's.
   static std::string objectName(const std::string& name);
+  // The size of the shared block of this layout.
+  static std::size_t blockSize();
 
 private:
   SharedMutex(int fd, SharedMutexBlock* block, std::string path);

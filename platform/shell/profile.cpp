@@ -23,6 +23,8 @@
 // whole profile to a new file in the same folder, flushes it, and renames it
 // over the old one; the folder is flushed too. Two processes changing one
 // profile at once may lose one of the changes, never the file.
+#include "shell/proftext.hpp"
+
 #include "kernel/drives.hpp"
 #include "win/winstate.hpp"
 
@@ -298,6 +300,25 @@ std::optional<Contents> parse(std::string_view text, Fault& fault)
     return refuse(number + 1, "\"end\" as the last line: the file is cut short");
   return contents;  // an empty file has no applications
 }
+
+}  // namespace
+
+std::size_t cachedProfileCount()
+{
+  Profiles& all = profiles();
+  std::lock_guard lock(all.lock);
+  return all.files.size();
+}
+
+std::optional<std::string> rewriteProfileText(std::string_view text)
+{
+  auto contents = parse(text);
+  if (!contents)
+    return std::nullopt;
+  return serialize(*contents);
+}
+
+namespace {
 
 // ---- Files ----------------------------------------------------------------
 
@@ -615,10 +636,18 @@ BOOL PrfCloseProfile(HINI hini)
     return FALSE;
   Profiles& all = profiles();
   std::lock_guard lock(all.lock);
-  if (!all.handles.erase(hini)) {
+  auto closed = all.handles.find(hini);
+  if (closed == all.handles.end()) {
     fail(PMERR_INVALID_INI_FILE_HANDLE);
     return FALSE;
   }
+  std::string path = std::move(closed->second);
+  all.handles.erase(closed);
+  // The last close frees the cached contents; the next open reads the file.
+  bool stillOpen = std::any_of(all.handles.begin(), all.handles.end(),
+                               [&](const auto& handle) { return handle.second == path; });
+  if (!stillOpen)
+    all.files.erase(path);
   return TRUE;
 }
 

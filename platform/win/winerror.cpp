@@ -31,6 +31,7 @@ constexpr ErrorText errorTexts[] = {
   {PMERR_INVALID_INDEX, "The window-word index lies outside the window's words."},
   {PMERR_CREATE_REFUSED, "The window refused its creation."},
   {PMERR_QUEUE_BUSY, "The message queue's thread is waiting for a reply."},
+  {PMERR_QUEUE_FULL, "The message queue is full."},
   {PMERR_INVALID_HPS, "The presentation space handle is not valid."},
   {PMERR_INVALID_COLOR_INDEX, "The colour index is not in the colour table."},
   {PMERR_INVALID_RGB, "The value is not an RGB colour."},

@@ -31,6 +31,17 @@ bool underFilter(HWND h, HWND filter)
 
 namespace {
 
+// Under the queue's lock: a WM_QUIT kept while the ring was full joins the
+// end of the queue once there is room.
+void admitKeptQuit(ThreadState& me)
+{
+  if (!me.keptQuit || me.ringCount >= QUEUE_MAX_WAITING || me.ringCount == me.ring.size())
+    return;
+  me.ring[(me.ringHead + me.ringCount) % me.ring.size()] = *me.keptQuit;
+  ++me.ringCount;
+  me.keptQuit.reset();
+}
+
 // Takes (or, without remove, copies) the first posted message that passes
 // the filters. The window filter needs the tree, so it takes the desktop
 // lock first (lock order).
@@ -54,6 +65,7 @@ bool takePosted(ThreadState& me, HWND hwndFilter, ULONG first, ULONG last, bool 
         me.ring[(me.ringHead + j) % size] = me.ring[(me.ringHead + j - 1) % size];
       me.ringHead = (me.ringHead + 1) % size;
       --me.ringCount;
+      admitKeptQuit(me);
     }
     return true;
   }
@@ -155,13 +167,19 @@ HAB habOf(TID tid)
 
 // ---- Shared with the other parts of the window system ----
 
-bool enqueue(ThreadState& target, const QMSG& qmsg, TID from, PID recordHolder)
+ERRORID enqueue(ThreadState& target, const QMSG& qmsg, TID from, PID recordHolder)
 {
   std::lock_guard lock(target.mutex);
   if (!target.hmq)
-    return false;
+    return PMERR_NO_MSG_QUEUE;
+  if (target.ringCount >= QUEUE_MAX_WAITING) {
+    if (qmsg.msg != WM_QUIT)
+      return PMERR_QUEUE_FULL;
+    target.keptQuit = PostedMessage{qmsg, from};
+    return 0;
+  }
   if (target.ringCount == target.ring.size()) {
-    std::vector<PostedMessage> bigger(target.ring.size() * 2 + 1);
+    std::vector<PostedMessage> bigger(std::min<size_t>(target.ring.size() * 2 + 1, QUEUE_MAX_WAITING));
     for (size_t i = 0; i < target.ringCount; ++i)
       bigger[i] = target.ring[(target.ringHead + i) % target.ring.size()];
     target.ring.swap(bigger);
@@ -171,7 +189,7 @@ bool enqueue(ThreadState& target, const QMSG& qmsg, TID from, PID recordHolder)
   ++target.ringCount;
   if (target.sleeping)
     target.wake.notify_all();
-  return true;
+  return 0;
 }
 
 void purgePosted(ThreadState& owner, HWND h)
@@ -189,6 +207,7 @@ void purgePosted(ThreadState& owner, HWND h)
         undelivered.push_back(entry);
     }
     owner.ringCount = kept;
+    admitKeptQuit(owner);
     std::erase_if(owner.input, [h](const QMSG& q) { return q.hwnd == h; });
   }
   for (const PostedMessage& message : undelivered)
@@ -297,16 +316,18 @@ bool postMessage(ThreadState& me, HWND h, ULONG msg, MPARAM mp1, MPARAM mp2, PID
 {
   QMSG qmsg{h, msg, mp1, mp2, messageTime(), {0, 0}, 0};
   if (h == 0 || findOwn(h, me)) {
-    if (enqueue(me, qmsg, me.tid, recordHolder))
-      return true;
-    fail(PMERR_NO_MSG_QUEUE);
-    return false;
+    if (ERRORID error = enqueue(me, qmsg, me.tid, recordHolder)) {
+      fail(error);
+      return false;
+    }
+    return true;
   }
   std::lock_guard lock(desktop().lock);
   Window* w = findWindow(h);
   ThreadState* target = w ? w->thread.load() : nullptr;
-  if (!target || !enqueue(*target, qmsg, me.tid, recordHolder)) {
-    fail(PMERR_INVALID_HWND);
+  ERRORID error = target ? enqueue(*target, qmsg, me.tid, recordHolder) : PMERR_INVALID_HWND;
+  if (error) {
+    fail(error == PMERR_QUEUE_FULL ? error : PMERR_INVALID_HWND);
     return false;
   }
   return true;
@@ -359,7 +380,7 @@ HMQ WinCreateMsgQueue(HAB hab, LONG size)
     fail(PMERR_INVALID_HAB);
     return 0;
   }
-  if (size < 0) {
+  if (size < 0 || size > QUEUE_MAX_SIZE) {
     fail(PMERR_INVALID_PARAMETER);
     return 0;
   }
@@ -373,8 +394,9 @@ HMQ WinCreateMsgQueue(HAB hab, LONG size)
   }
   me.pid = record.pid;  // a scripted peer's, while acting as one
   me.queueSize = size ? size : kDefaultQueueSize;
-  me.ring.assign(static_cast<size_t>(me.queueSize), PostedMessage{});
+  me.ring.assign(static_cast<size_t>(kDefaultQueueSize), PostedMessage{});
   me.ringHead = me.ringCount = 0;
+  me.keptQuit.reset();
   me.hmq = desk.nextQueue++;
   desk.queues[me.hmq] = &me;
   return me.hmq;
@@ -402,6 +424,7 @@ BOOL WinDestroyMsgQueue(HMQ hmq)
     std::lock_guard own(me.mutex);
     me.hmq = 0;
     me.ringCount = 0;
+    me.keptQuit.reset();
     me.input.clear();
   }
   forgetQueueAccelTable(me.tid);
@@ -524,8 +547,9 @@ BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2)
     target = &me;
   else if (auto it = desk.queues.find(hmq); it != desk.queues.end())
     target = it->second;
-  if (!target || !enqueue(*target, qmsg, me.tid)) {
-    fail(PMERR_INVALID_HMQ);
+  ERRORID error = target ? enqueue(*target, qmsg, me.tid) : PMERR_INVALID_HMQ;
+  if (error) {
+    fail(error == PMERR_QUEUE_FULL ? error : PMERR_INVALID_HMQ);
     return FALSE;
   }
   return TRUE;
@@ -572,7 +596,7 @@ BOOL WinBroadcastMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, ULONG flags)
     QMSG qmsg{0, msg, mp1, mp2, messageTime(), {0, 0}, 0};
     std::lock_guard lock(desk.lock);
     for (auto& [hmq, queue] : desk.queues)
-      enqueue(*queue, qmsg, me.tid);
+      enqueue(*queue, qmsg, me.tid);  // a full queue is passed over
     return TRUE;
   }
   std::vector<HWND> targets;

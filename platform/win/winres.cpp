@@ -1,6 +1,7 @@
 // Resources the window system loads: strings and messages, accelerator
 // tables and pointers.
 #include "gpi/images.hpp"
+#include "kernel/country.hpp"
 #include "kernel/modules.hpp"
 #include "kernel/threadrec.hpp"
 #include "win/winstate.hpp"
@@ -17,23 +18,6 @@
 using namespace nexa::win;
 
 namespace {
-
-// Whether byte c starts a double-byte character in the current code page.
-bool isLeadByte(unsigned char c)
-{
-  static const std::vector<std::pair<unsigned char, unsigned char>> ranges = [] {
-    std::vector<std::pair<unsigned char, unsigned char>> found;
-    CHAR buffer[64] = {};
-    if (DosQueryDBCSEnv(sizeof buffer, nullptr, buffer) == NO_ERROR)
-      for (std::size_t i = 0; i + 1 < sizeof buffer && (buffer[i] || buffer[i + 1]); i += 2)
-        found.emplace_back(static_cast<unsigned char>(buffer[i]), static_cast<unsigned char>(buffer[i + 1]));
-    return found;
-  }();
-  for (auto [first, last] : ranges)
-    if (c >= first && c <= last)
-      return true;
-  return false;
-}
 
 LONG loadText(const char* call, ULONG type, HMODULE module, ULONG id, LONG cchMax, PSZ buffer)
 {
@@ -57,7 +41,7 @@ LONG loadText(const char* call, ULONG type, HMODULE module, ULONG id, LONG cchMa
     // Cut at the last whole character that fits.
     std::size_t end = 0;
     while (end < room) {
-      std::size_t step = isLeadByte(text[end]) && end + 1 < length ? 2 : 1;
+      std::size_t step = nexa::detail::isLeadByte(text[end]) && end + 1 < length ? 2 : 1;
       if (end + step > room)
         break;
       end += step;

@@ -79,13 +79,16 @@ struct ThreadState {
   PendingSend* sendsTail = nullptr;
 
   // The message queue: 0 until WinCreateMsgQueue. The posted messages sit
-  // in a ring that grows when it is full and never shrinks, so posting
-  // allocates only while the queue reaches a new high-water mark.
+  // in a ring that grows when it is full (up to QUEUE_MAX_WAITING) and never
+  // shrinks, so posting allocates only while the queue reaches a new
+  // high-water mark.
   HMQ hmq = 0;
   LONG queueSize = 0;
   std::vector<PostedMessage> ring;
   size_t ringHead = 0;
   size_t ringCount = 0;
+  // A WM_QUIT posted while the ring was full: appended once there is room.
+  std::optional<PostedMessage> keptQuit;
 
   // Input of the scripted user for this thread's windows, taken after the
   // posted messages (under mutex).
@@ -298,8 +301,9 @@ bool postMessage(ThreadState& me, HWND h, ULONG msg, MPARAM mp1, MPARAM mp2,
 // serving the sends that reach the calling thread. The first exception of a
 // served send is kept in `error` (the caller rethrows it).
 MRESULT sendAcross(ThreadState& me, PendingSend& request, std::exception_ptr& error);
-// Under the desktop lock: appends a post to a thread's queue.
-bool enqueue(ThreadState& target, const QMSG& qmsg, TID from, PID recordHolder = 0);
+// Under the desktop lock: appends a post to a thread's queue. Answers 0, or
+// PMERR_NO_MSG_QUEUE or PMERR_QUEUE_FULL.
+ERRORID enqueue(ThreadState& target, const QMSG& qmsg, TID from, PID recordHolder = 0);
 // Frees the DDE record of a message that will never be delivered (windde.cpp).
 void freeUndeliveredRecord(const PostedMessage& message);
 // Answers every send waiting for the thread with 0 (its queue is going away).

@@ -153,4 +153,18 @@ TEST_F(Accelerator, AFailedSetChangesNothing)
   EXPECT_THROW(IAccelerator(99, window.get()), IAccessError);
 }
 
+TEST_F(Accelerator, ATableThatCannotBeDestroyedLeaksNoOther)
+{
+  ULONG before = nexa::sim::liveAccelTableCount();
+  auto destroyWithAFailure = [&] {
+    IAccelerator accelerator(a, window.get());
+    accelerator.set(b);
+    nexa::sim::failNextCall("WinDestroyAccelTable", 0, NEXA_ERRORID(SEVERITY_ERROR, PMERR_INVALID_HACCEL));
+  };
+  EXPECT_THROW(destroyWithAFailure(), IAccessError);
+  EXPECT_EQ(nexa::sim::liveAccelTableCount(), before - 1) << "the previous table went; the current one stays";
+  EXPECT_EQ(nexa::sim::stopAccelLog().back(), set(initial)) << "the initial table is back";
+  WinDestroyAccelTable(b.handleValue());
+}
+
 }  // namespace

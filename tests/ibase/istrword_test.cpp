@@ -211,3 +211,53 @@ TEST(IStringRadix, RandomRoundTripsAgainstAModel) {
               text(IString::charsToHex(bytes(value.empty() ? std::string(1, '\0') : value))));
   }
 }
+
+namespace {
+
+// The decimal digits of big-endian bytes, one byte at a time: slow and plain.
+std::string plainDecimal(const std::string& bytes) {
+  std::vector<int> digits{0}; // least significant first
+  for (unsigned char byte : bytes) {
+    int carry = byte;
+    for (int& digit : digits) {
+      int value = digit * 256 + carry;
+      digit = value % 10;
+      carry = value / 10;
+    }
+    for (; carry; carry /= 10)
+      digits.push_back(carry % 10);
+  }
+  while (digits.size() > 1 && digits.back() == 0)
+    digits.pop_back();
+  std::string text;
+  for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit)
+    text += char('0' + *digit);
+  return text;
+}
+
+} // namespace
+
+// Long numbers go through the split conversion (and Karatsuba products):
+// lengths around every threshold, against a plain conversion.
+TEST(IStringRadix, LongNumbersConvertBothWays) {
+  std::uint32_t seed = 12345;
+  auto nextByte = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return char(seed >> 24);
+  };
+  for (std::size_t length : {1u, 2u, 3u, 4u, 95u, 96u, 97u, 191u, 192u, 193u, 400u, 1000u, 2500u}) {
+    std::string bytes;
+    for (std::size_t i = 0; i < length; ++i)
+      bytes += nextByte();
+    bytes[0] = char(bytes[0] | 1); // no leading zero byte
+    std::string decimal = plainDecimal(bytes);
+    SCOPED_TRACE(length);
+    EXPECT_EQ(std::string(IString::charsToDecimal(IString(bytes.data(), unsigned(bytes.size())))), decimal);
+    IString back = IString::decimalToChars(IString(decimal.c_str()));
+    EXPECT_EQ(std::string(back, back.length()), bytes);
+  }
+  std::string powerOf256 = "\x01" + std::string(700, '\0');
+  EXPECT_EQ(std::string(IString::charsToDecimal(IString(powerOf256.data(), 701u))), plainDecimal(powerOf256));
+  IString zeros = IString::decimalToChars(IString(std::string(5000, '0').c_str()));
+  EXPECT_EQ(std::string(zeros, zeros.length()), std::string(1, '\0'));
+}

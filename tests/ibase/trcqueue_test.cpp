@@ -197,3 +197,21 @@ TEST(TraceQueue, TraceLinesReachTheMonitorAsData)
   ITrace::write("%s%n 100%");
   EXPECT_EQ(linesOf(monitor.readAll()), std::vector<std::string>{"QARVO: >%s%n 100%"});
 }
+
+TEST(TraceQueue, RepeatedlyFailingWritesStayInsideTheLine)
+{
+  QueuePeer monitor(monitorName);
+  for (int i = 0; i < 40; ++i)
+    nexa::sim::failNextCall("DosWriteQueue", ERROR_QUE_NO_MEMORY);
+  std::string text(1000, 'w');
+  for (int i = 0; i < 40; ++i)
+    queuePrintf("%s", text.c_str());
+  nexa::sim::clearInjectedFailures();
+  EXPECT_TRUE(monitor.readAll().empty());
+  EXPECT_EQ(queuePrintf("fresh\n"), 6);
+  auto lines = linesOf(monitor.readAll());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().substr(lines.back().size() - 5), "fresh");
+  for (const auto& line : lines)
+    EXPECT_LE(line.size(), 1032u) << "no line holds more than its columns";
+}

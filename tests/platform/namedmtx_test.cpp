@@ -5,6 +5,7 @@
 #include <nexa/kernel.h>
 
 #include "kernel/namedmtx.hpp"
+#include "plantedshm.hpp"
 
 #include <functional>
 #include <string>
@@ -165,4 +166,32 @@ TEST(NamedMutexAcrossProcesses, ObjectsLeftByDeadProcessesAreRemovedByTheNextUse
   HMTX other;
   EXPECT_EQ(DosOpenMutexSem(sharedName("NONE").c_str(), &other), ERROR_SEM_NOT_FOUND);
   EXPECT_EQ(::shm_open(object.c_str(), O_RDONLY, 0), -1) << "this process's first use removed it";
+}
+
+TEST(NamedMutexMalformedObjects, AnotherNamesObjectLeavesThisNameWorking)
+{
+  for (const std::string& bytes : malformedBlocks()) {
+    PlantedObject spoilt(sharedName("SPOILT"), bytes);
+    ASSERT_TRUE(spoilt.planted());
+    const std::string name = sharedName("HEALTHY");
+    HMTX mutex;
+    ASSERT_EQ(DosCreateMutexSem(name.c_str(), &mutex, 0, FALSE), NO_ERROR);
+    EXPECT_EQ(DosRequestMutexSem(mutex, SEM_IMMEDIATE_RETURN), NO_ERROR);
+    EXPECT_EQ(DosReleaseMutexSem(mutex), NO_ERROR);
+    EXPECT_EQ(DosCloseMutexSem(mutex), NO_ERROR);
+    EXPECT_TRUE(spoilt.stillThere()) << "a malformed object is not ours to remove";
+  }
+}
+
+TEST(NamedMutexMalformedObjects, ThisNamesObjectAnswersAnError)
+{
+  const std::string name = sharedName("MALFORMED");
+  for (const std::string& bytes : malformedBlocks()) {
+    PlantedObject spoilt(name, bytes);
+    ASSERT_TRUE(spoilt.planted());
+    HMTX mutex = 0;
+    EXPECT_EQ(DosCreateMutexSem(name.c_str(), &mutex, 0, FALSE), ERROR_DUPLICATE_NAME) << bytes.size();
+    EXPECT_EQ(DosOpenMutexSem(name.c_str(), &mutex), ERROR_INVALID_HANDLE) << bytes.size();
+    EXPECT_TRUE(spoilt.stillThere());
+  }
 }

@@ -5,6 +5,7 @@
 #include <nexa/win.h>
 
 #include "kernel/threadrec.hpp"
+#include "shell/proftext.hpp"
 
 #include <csignal>
 #include <cstring>
@@ -165,7 +166,9 @@ TEST_F(Profiles, HandlesOfOneFileAndOtherWritersAreSeen)
   writeFile(file + ".new", "NEXA PROFILE 1\napp \"App\"\nkey \"Key\" \"two\\x00\"\nend\n");
   fs::rename(file + ".new", file);
   EXPECT_EQ(value(second, "App", "Key"), std::string("two\0", 4));
+  std::size_t cached = nexa::shell::cachedProfileCount();
   PrfCloseProfile(second);
+  EXPECT_EQ(nexa::shell::cachedProfileCount(), cached - 1) << "the last close freed the contents";
 }
 
 // The text of the calling thread's pending error, which reading clears.

@@ -113,8 +113,9 @@ APIRET DosGetMessage(PCSZ const* inserts, ULONG insertCount, PCH buffer, ULONG b
 //   NEXA_DBCS="81-9F,E0-FC"
 //     The lead-byte ranges of the code page: hexadecimal FIRST-LAST or a
 //     single byte, separated by ",", ascending, not overlapping, none
-//     including 00. A malformed value is ignored as a whole (with a warning):
-//     the code page is then single-byte. Default: single-byte.
+//     including 00, at most DBCS_MAX_RANGES of them. A malformed value is
+//     ignored as a whole (with a warning): the code page is then single-byte.
+//     Default: single-byte.
 struct COUNTRYCODE {
   ULONG country;   // 0: the current country
   ULONG codepage;  // 0: the current code page
@@ -149,6 +150,10 @@ APIRET DosQueryCtryInfo(ULONG size, const COUNTRYCODE* code, COUNTRYINFO* info, 
 // {0, 0} into `buffer` (`size` bytes): a single-byte code page answers just
 // {0, 0}. ERROR_BUFFER_OVERFLOW (nothing written) when the list does not
 // fit; the country code as for DosQueryCtryInfo.
+// The ranges never fill more than DBCS_ENV_SIZE bytes, so a buffer of that
+// size always takes them.
+#define DBCS_MAX_RANGES 5
+#define DBCS_ENV_SIZE (2 * DBCS_MAX_RANGES + 2)
 APIRET DosQueryDBCSEnv(ULONG size, const COUNTRYCODE* code, PCH buffer);
 
 // ---- Shared memory -----------------------------------------------------
@@ -302,7 +307,10 @@ constexpr ULONG SEM_INDEFINITE_WAIT = 0xFFFFFFFFu;
 // process. Each create and each open of a handle needs its own close: a name
 // opened again in the same process answers the handle it already has.
 // Creating a name that exists answers ERROR_DUPLICATE_NAME; opening one that
-// does not answers ERROR_SEM_NOT_FOUND. Opening with a null name opens the
+// does not answers ERROR_SEM_NOT_FOUND. A name whose system object is not a
+// semaphore of this platform's layout (spoilt, or left by another program)
+// answers ERROR_DUPLICATE_NAME to a create and ERROR_INVALID_HANDLE to an
+// open, and other names go on working. Opening with a null name opens the
 // handle given in `*handle` once more. `attributes` must be 0. A forked
 // child starts with no semaphore handles: it opens names itself.
 

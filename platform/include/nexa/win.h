@@ -45,6 +45,7 @@
 #define PMERR_INVALID_INDEX 0x1023u         // window-word index outside the window's words
 #define PMERR_CREATE_REFUSED 0x1024u        // the window answered WM_CREATE with TRUE
 #define PMERR_QUEUE_BUSY 0x1025u            // queue destroyed while its thread waits on a send
+#define PMERR_QUEUE_FULL 0x1029u            // the queue holds QUEUE_MAX_WAITING messages
 #define PMERR_INVALID_HPS 0x1026u           // no such presentation space
 #define PMERR_INVALID_COLOR_INDEX 0x1027u   // an index the colour table does not have
 #define PMERR_INVALID_RGB 0x1028u           // not a value 0..0xFFFFFF
@@ -216,9 +217,15 @@ HAB WinQueryAnchorBlock(HWND window);
 
 // ---- Message queues --------------------------------------------------------
 #define HMQ_CURRENT ((HMQ)1)  // WinQueryQueueInfo: the calling thread's queue
-// The calling thread's queue (one per thread). size 0 is the default size.
-// A queue grows when it is full, so a post never fails for lack of room;
-// the size is what WinQueryQueueInfo reports.
+// The calling thread's queue (one per thread). size 0 is the default size;
+// a size above QUEUE_MAX_SIZE (or below 0) fails with PMERR_INVALID_PARAMETER.
+// The size is what WinQueryQueueInfo reports: the queue's storage starts
+// small and grows as it fills, whatever the size. A post fails with
+// PMERR_QUEUE_FULL only while QUEUE_MAX_WAITING messages wait, so a thread
+// that stops reading cannot take unbounded memory. WM_QUIT is never refused:
+// a full queue keeps it and hands it out once it has been read down.
+#define QUEUE_MAX_SIZE 65536
+#define QUEUE_MAX_WAITING 65536u
 HMQ WinCreateMsgQueue(HAB hab, LONG size);
 // Destroys the caller's own queue and, first, every window of the thread
 // (each gets WM_DESTROY). Sends waiting for this thread get 0.
