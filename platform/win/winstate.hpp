@@ -13,6 +13,8 @@
 #ifndef NEXA_WIN_WINSTATE_HPP
 #define NEXA_WIN_WINSTATE_HPP
 
+#include "kernel/calls.hpp"
+#include "kernel/threadrec.hpp"
 #include <nexa/win.h>
 
 #include <algorithm>
@@ -188,8 +190,18 @@ struct Desktop {
 
 // The process's desktop, made on first use and never freed.
 Desktop& desktop();
+// The calling thread's state once it has one (initial-exec, as the
+// thread's record), and the call that makes it.
+extern constinit thread_local ThreadState* selfState NEXA_INITIAL_EXEC_TLS;
+ThreadState& makeSelf();
+
 // The calling thread's state, made on first use.
-ThreadState& self();
+inline ThreadState& self()
+{
+  if (ThreadState* state = selfState) [[likely]]
+    return *state;
+  return makeSelf();
+}
 // Milliseconds since the desktop was made.
 ULONG messageTime();
 
@@ -199,7 +211,14 @@ void fail(ULONG code);
 // The entry of every Win call (detail::enterCall: call log and fault
 // injection): true when a test made this call fail, with the injected error
 // set; the call then answers its failure value.
-bool injectedFailure(const char* call);
+inline bool injectedFailure(const char* call)
+{
+  if (auto injected = detail::enterCall(call)) [[unlikely]] {
+    detail::setWinError(injected.error);
+    return true;
+  }
+  return false;
+}
 
 // The slot a handle names, whatever lives in it; null for a slot that was
 // never made.
