@@ -62,5 +62,8 @@
 #include <icontrol.hpp>
 #include <itextctl.hpp>
 #include <iscroll.hpp>
+#include <inotebk.hpp>
+#include <ipageevt.hpp>
+#include <ipagehdr.hpp>
 
 #endif
