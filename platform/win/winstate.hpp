@@ -53,6 +53,10 @@ struct PendingSend {
   ThreadState* replyTo = nullptr;
   MRESULT reply = 0;  // written under replyTo->mutex
   bool done = false;  // written under replyTo->mutex
+  // Set by the answering thread once it has woken the sender and touches
+  // nothing of it any more: the sender's thread state and this request stay
+  // until then.
+  std::atomic<bool> released{false};
   PendingSend* next = nullptr;
 };
 
@@ -68,9 +72,10 @@ struct ThreadState {
   PID pid = 0;
 
   std::mutex mutex;
-  // _any: WinGetMsg's wait also wakes for a request to kill or suspend the
-  // thread (a stop token).
-  std::condition_variable_any wake;
+  // Signalled after the mutex is released, so that the woken thread does
+  // not block on it at once. WinGetMsg's wait also wakes for a request to
+  // kill or suspend the thread: a stop callback signals it.
+  std::condition_variable wake;
   bool sleeping = false;  // waiting on wake: a post must notify
 
   // Sends from other threads waiting to be served, oldest first.
