@@ -80,12 +80,34 @@ void StdStringConcatenate(benchmark::State& state)
     benchmark::DoNotOptimize(joined);
   }
 }
+
+// A short text: 24 bytes, past std::string's own 15-byte buffer, so both
+// sides allocate.
+const char* const shortText = "twenty-four bytes of txt";
+
+void IStringFromShortText(benchmark::State& state)
+{
+  for (auto _ : state) {
+    IString made(shortText);
+    benchmark::DoNotOptimize(made);
+  }
+}
+
+void StdStringFromShortText(benchmark::State& state)
+{
+  for (auto _ : state) {
+    std::string made(shortText);
+    benchmark::DoNotOptimize(made);
+  }
+}
 }  // namespace
 
 BENCHMARK(IStringCopy);
 BENCHMARK(StdStringCopy);
 BENCHMARK(IStringFromText);
 BENCHMARK(StdStringFromText);
+BENCHMARK(IStringFromShortText);
+BENCHMARK(StdStringFromShortText);
 BENCHMARK(IStringCompareEqual);
 BENCHMARK(StdStringCompareEqual);
 BENCHMARK(IStringConcatenate);

@@ -1,14 +1,20 @@
-// The library's road of a message beside the window system's own: a
-// same-thread WM_COMMAND send to a library window with three handlers, the
-// third of which (the one attached first) takes it, and the same send to a
-// plain window whose procedure returns at once.
+// The library's road of a message beside the window system's own: same-
+// thread WM_COMMAND sends to library windows (one handler that takes the
+// event; three handlers, the third of which, the one attached first, takes
+// it) and the same send to a plain window whose procedure returns at once;
+// sends that miss the routing cache (library windows in turn) beside sends
+// that hit it; and the entry of a platform call that fails nothing beside a
+// plain exported function doing the same lookup.
 #include <ievent.hpp>
 #include <ihandler.hpp>
 #include <ithread.hpp>
 #include <iwindow.hpp>
 
 #include <benchmark/benchmark.h>
+#include <nexa/sim.h>
 #include <nexa/win.h>
+
+#include <vector>
 
 namespace {
 
@@ -33,31 +39,45 @@ protected:
   }
 };
 
+void prepareThread()
+{
+  static bool prepared = [] {
+    IThread::current().initializeQW(0);
+    WinRegisterClass(static_cast<HAB>(IThread::current().anchorBlock()), "Bench", answerAtOnce,
+                     0, 0);
+    return true;
+  }();
+  benchmark::DoNotOptimize(prepared);
+}
+
 HWND makeWindow()
 {
+  prepareThread();
   return WinCreateWindow(HWND_DESKTOP, "Bench", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr,
                          nullptr);
 }
 
-// The calling thread's queue and the two windows, made once; the objects
-// live until the process ends.
+// A library window whose handlers are `passers` that pass and, attached
+// first, one that takes WM_COMMAND. Lives until the process ends.
+HWND makeLibraryWindow(int passers)
+{
+  HWND h = makeWindow();
+  auto* window = new IWindow(IWindowHandle(h));
+  (new Taker)->handleEventsFor(window);
+  for (int i = 0; i < passers; ++i)
+    (new Passer)->handleEventsFor(window);
+  return h;
+}
+
+// The windows, made once.
 struct Windows {
   HWND plain;
-  HWND library;
+  HWND oneHandler;
+  HWND threeHandlers;
 };
 const Windows& windows()
 {
-  static Windows made = [] {
-    IThread::current().initializeQW(0);
-    WinRegisterClass(static_cast<HAB>(IThread::current().anchorBlock()), "Bench", answerAtOnce,
-                     0, 0);
-    Windows w{makeWindow(), makeWindow()};
-    auto* window = new IWindow(IWindowHandle(w.library));
-    (new Taker)->handleEventsFor(window);
-    (new Passer)->handleEventsFor(window);
-    (new Passer)->handleEventsFor(window);
-    return w;
-  }();
+  static Windows made{makeWindow(), makeLibraryWindow(0), makeLibraryWindow(2)};
   return made;
 }
 
@@ -78,8 +98,71 @@ BENCHMARK(PlainWindowSend);
 
 void LibraryWindowSend(benchmark::State& state)
 {
-  sendCommands(state, windows().library);
+  sendCommands(state, windows().oneHandler);
 }
 BENCHMARK(LibraryWindowSend);
+
+void LibraryWindowSendThreeHandlers(benchmark::State& state)
+{
+  sendCommands(state, windows().threeHandlers);
+}
+BENCHMARK(LibraryWindowSendThreeHandlers);
+
+// The first `count` library windows with one handler, made as the runs ask
+// for more.
+const std::vector<HWND>& manyWindows(size_t count)
+{
+  static std::vector<HWND> made;
+  while (made.size() < count)
+    made.push_back(makeLibraryWindow(0));
+  return made;
+}
+
+// Sends to `range(0)` library windows in turn: every send misses the
+// routing cache.
+void RoutingCacheMiss(benchmark::State& state)
+{
+  const auto count = static_cast<size_t>(state.range(0));
+  const std::vector<HWND>& all = manyWindows(count);
+  size_t next = 0;
+  MPARAM i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(WinSendMsg(all[next], WM_COMMAND, ++i, 0));
+    if (++next == count)
+      next = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(RoutingCacheMiss)->Arg(10)->Arg(1000)->Arg(60000);
+
+// The same number of windows, every send to one of them: every send hits.
+void RoutingCacheHit(benchmark::State& state)
+{
+  const auto count = static_cast<size_t>(state.range(0));
+  const std::vector<HWND>& all = manyWindows(count);
+  MPARAM i = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(WinSendMsg(all[count / 2], WM_COMMAND, ++i, 0));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(RoutingCacheHit)->Arg(10)->Arg(1000)->Arg(60000);
+
+// A platform call that fails nothing, beside the same lookup without the
+// call entry.
+void PlatformCall(benchmark::State& state)
+{
+  HWND window = windows().plain;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(WinQueryWindowULong(window, QWL_STYLE));
+}
+BENCHMARK(PlatformCall);
+
+void PlainExportedCall(benchmark::State& state)
+{
+  HWND window = windows().plain;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(nexa::sim::readWindowULong(window, QWL_STYLE));
+}
+BENCHMARK(PlainExportedCall);
 
 }  // namespace

@@ -25,5 +25,9 @@ target_link_libraries(voskui PUBLIC voskcc nexa Threads::Threads)
 target_compile_definitions(voskui PRIVATE VOSKUI_VERSION_TEXT="${PROJECT_VERSION}")
 # The library is never unloaded: its statics outlive every window and thread.
 target_link_options(voskui PRIVATE -Wl,-z,nodelete)
+# Calls between the library's own functions bind inside it, not through the
+# procedure linkage table: nothing interposes them, and every message and
+# string passes several.
+target_link_options(voskui PRIVATE -Wl,-Bsymbolic-functions)
 set_target_properties(voskui PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
 add_dependencies(voskui voskui_messages)

@@ -19,10 +19,22 @@ namespace {
 IStartedThread** threads = nullptr;
 std::uint32_t arraySize = 0;
 
-// The lookup cache, read and written as one pair inside the critical
-// section; written only by a holder of the table lock.
-unsigned long cachedId = 0;
-IStartedThread* cachedRecord = nullptr;
+// The calling thread's lookup cache: its own record, and the stamp read
+// before the record was found in the table. Only the thread's own record is
+// cached, since another thread's may be removed and deleted at any time.
+struct LookupCache {
+  unsigned long id = 0;
+  IStartedThread* record = nullptr;
+  std::uint32_t stamp = 0;
+};
+constinit thread_local LookupCache lookupCache [[gnu::tls_model("initial-exec")]];
+
+IStartedThread* cachedRecord()
+{
+  return lookupCache.record && lookupCache.stamp == IStartedThread::stamp.load(std::memory_order_acquire)
+             ? lookupCache.record
+             : nullptr;
+}
 
 // Whether the watcher thread runs; under the table lock.
 bool watcherStarted = false;
@@ -73,28 +85,34 @@ IStartedThread* IStartedThread::findInTable(unsigned long anId)
   return nullptr;
 }
 
-void IStartedThread::setCache(unsigned long anId, IStartedThread* record)
+void IStartedThread::setCache(unsigned long anId, IStartedThread* record, std::uint32_t stampBefore)
 {
-  ICritSecLock inside;
-  cachedId = anId;
-  cachedRecord = record;
+  if (anId == IThread::currentId().handleValue())
+    lookupCache = {anId, record, stampBefore};
+}
+
+IStartedThread* IStartedThread::current()
+{
+  if (IStartedThread* record = cachedRecord()) [[likely]]
+    return record;
+  IStartedThread* record = locate(IThread::currentId());
+  record->removeRef();
+  return record;
 }
 
 IStartedThread* IStartedThread::locate(const IThreadId& anId)
 {
   unsigned long wanted = anId.handleValue();
-  {
-    ICritSecLock inside;
-    if (cachedId == wanted && cachedRecord) {
-      cachedRecord->addRef();
-      return cachedRecord;
-    }
+  if (IStartedThread* record = cachedRecord(); record && lookupCache.id == wanted) {
+    record->addRef();
+    return record;
   }
 
   IResourceLock tableLock(arrayLock());
+  const std::uint32_t stampBefore = stamp.load();
   if (IStartedThread* found = findInTable(wanted)) {
     found->addRef();
-    setCache(wanted, found);
+    setCache(wanted, found, stampBefore);
     return found;
   }
   if (!isAlive(anId))
@@ -104,7 +122,7 @@ IStartedThread* IStartedThread::locate(const IThreadId& anId)
   // A live thread the library did not start: adopt it.
   IStartedThread* record = new IStartedThread(anId);
   record->addToArray();
-  setCache(wanted, record);
+  setCache(wanted, record, stampBefore);
   if (wanted != 1) {
     try {
       watch();
@@ -205,10 +223,7 @@ void IStartedThread::removeFromArray()
 
 void IStartedThread::invalidateCache()
 {
-  ICritSecLock inside;
   ++stamp;
-  cachedId = 0;
-  cachedRecord = nullptr;
 }
 
 void IStartedThread::threadEnded()

@@ -9,9 +9,11 @@
 //
 // Locks: the table's private resource (arrayLock) guards the table, the
 // decision to fill the lookup cache, the watcher flag, the named values and
-// the debug text. The process critical section guards reading the cache,
-// writing it as one pair, and cursor steps. The table's resource is always
-// taken before the critical section, never inside it.
+// the debug text. The process critical section guards cursor steps. The
+// table's resource is always taken before the critical section, never inside
+// it. The lookup cache is each thread's own and needs no lock: it holds the
+// calling thread's record with the stamp it was found under, and counts only
+// while the stamp is unchanged (every removal from the table advances it).
 #ifndef ISTTHRD_HPP
 #define ISTTHRD_HPP
 
@@ -47,6 +49,9 @@ public:
   // one-entry cache, else from the table, else a new record for a live
   // thread the library adopts. Library error 46 when no such thread lives.
   static IStartedThread* locate(const IThreadId& id);
+  // The calling thread's record, without a use for the caller (the table's
+  // keeps it): from the calling thread's cache, else as locate finds it.
+  static IStartedThread* current();
   // Thread 1 and the calling thread are alive; another while the system
   // says it has not ended.
   static IBase::Boolean isAlive(const IThreadId& id);
@@ -60,8 +65,8 @@ public:
   // The thread's information block, once the thread itself asked for it.
   struct TIB* tib();
 
-  // Empties the lookup cache and advances the stamp, which invalidates
-  // every cursor.
+  // Advances the stamp, which empties every thread's lookup cache and
+  // invalidates every cursor.
   static void invalidateCache();
   // Starts the watcher thread unless it runs.
   static void watch();
@@ -77,7 +82,8 @@ private:
 
   static void watcher(std::uintptr_t);
   static IStartedThread* findInTable(unsigned long id);
-  static void setCache(unsigned long id, IStartedThread* record);
+  // Caches the calling thread's record found under `stampBefore`.
+  static void setCache(unsigned long id, IStartedThread* record, std::uint32_t stampBefore);
   static IBase::Boolean adoptedThreadsLeft();
   static void cleanUpEndedThread(unsigned long id);
   void removeFromArray();

@@ -506,9 +506,7 @@ IThreadId ICurrentThread::id() const
 IStartedThread* ICurrentThread::startedThread() const
 {
   // The table's use keeps the calling thread's record.
-  IStartedThread* record = IStartedThread::locate(id());
-  record->removeRef();
-  return record;
+  return IStartedThread::current();
 }
 
 IThread& ICurrentThread::suspend()

@@ -2,7 +2,6 @@
 // dispatch of an event to a window's handlers.
 #include <iwindow.hpp>
 
-#include <icritsec.hpp>
 #include <iexchelp.hpp>
 #include <ihandler.hpp>
 
@@ -10,23 +9,37 @@
 
 #include <nexa/win.h>
 
+#include <atomic>
 #include <cstdint>
 
 namespace {
 
-// The result of the window procedure's last lookup, process-wide. A plain
-// entry (control id 0) names the object of the window `handle`; a control
-// entry names the object of the notifying control (`window`, may be null)
-// and of the window that received the notification (`owner`). Handle 0
-// matches nothing. Read and written only inside the process critical
-// section, which is held for the compare or the store alone.
+// The result of the window procedure's last lookup on the calling thread.
+// A plain entry (control id 0) names the object of the window `handle`; a
+// control entry names the object of the notifying control (`window`, may be
+// null) and of the window that received the notification (`owner`). Handle
+// 0 matches nothing.
+//
+// A window's messages are dispatched on the window's own thread, so each
+// thread keeps its own entry and a lookup takes no lock. An entry counts only
+// while `generation` equals forgetCount: forgetting any object advances the
+// count, so that no thread's entry names an object that has left its set or
+// been destroyed, whichever thread forgot it.
 struct RoutingCache {
   IWindow* window = nullptr;
   IWindow* owner = nullptr;
   HWND handle = 0;
   std::uint32_t controlId = 0;
+  std::uint64_t generation = 0;
 };
-RoutingCache routingCache;
+std::atomic<std::uint64_t> forgetCount{1};
+constinit thread_local RoutingCache routingCache [[gnu::tls_model("initial-exec")]];
+
+bool cached(const RoutingCache& entry, HWND hwnd, std::uint32_t controlId)
+{
+  return entry.handle == hwnd && entry.controlId == controlId &&
+         entry.generation == forgetCount.load(std::memory_order_acquire);
+}
 
 // Where a control's notification goes: the control's object first, then the
 // object of the window that received it.
@@ -42,14 +55,14 @@ bool isControlNotification(ULONG msg)
 
 ControlRoute cachedControlRoute(HWND hwnd, std::uint32_t controlId, bool& hit)
 {
-  ICritSecLock lock;
-  hit = routingCache.handle == hwnd && routingCache.controlId != 0 &&
-        routingCache.controlId == controlId;
+  hit = controlId != 0 && cached(routingCache, hwnd, controlId);
   return hit ? ControlRoute{routingCache.window, routingCache.owner} : ControlRoute{};
 }
 
 ControlRoute lookUpControlRoute(HWND hwnd, std::uint32_t controlId)
 {
+  // Taken before the lookup: a forget meanwhile leaves the entry stale.
+  const std::uint64_t generation = forgetCount.load(std::memory_order_acquire);
   ControlRoute route;
   const IWindowHandle controlHandle = IWindow::handleWithId(controlId, hwnd);
   route.owner = IWindow::windowWithHandle(hwnd);
@@ -57,36 +70,27 @@ ControlRoute lookUpControlRoute(HWND hwnd, std::uint32_t controlId)
     route.control = IWindow::windowWithHandle(controlHandle);
   else if (route.owner)
     route.control = IWindow::windowWithId(controlId, route.owner);
-  if (controlId != 0) {
-    ICritSecLock lock;
-    routingCache = {route.control, route.owner, route.control ? hwnd : 0, controlId};
-  }
+  if (controlId != 0)
+    routingCache = {route.control, route.owner, route.control ? hwnd : 0, controlId, generation};
   return route;
 }
 
 IWindow* plainRoute(HWND hwnd)
 {
-  {
-    ICritSecLock lock;
-    if (routingCache.handle == hwnd && routingCache.controlId == 0)
-      return routingCache.window;
-  }
+  if (cached(routingCache, hwnd, 0)) [[likely]]
+    return routingCache.window;
+  const std::uint64_t generation = forgetCount.load(std::memory_order_acquire);
   IWindow* window = IWindow::windowWithHandle(hwnd);
-  ICritSecLock lock;
-  routingCache.window = window;
-  routingCache.controlId = 0;
-  routingCache.handle = window ? hwnd : 0;
+  routingCache = {window, nullptr, window ? hwnd : 0, 0, generation};
   return window;
 }
 
 }  // namespace
 
-void windowprocedure::forget(const IWindow* window, HWND handle)
+void windowprocedure::forget()
 {
-  ICritSecLock lock;
-  if ((window && (routingCache.window == window || routingCache.owner == window)) ||
-      (handle != 0 && routingCache.handle == handle))
-    routingCache = RoutingCache{};
+  // Every thread's entry goes stale, the calling thread's included.
+  forgetCount.fetch_add(1, std::memory_order_acq_rel);
 }
 
 MRESULT _pfnwpZUWinProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)

@@ -204,7 +204,7 @@ void IWindow::leaveAndDropEmptySet()
   leaveWindowSet();
   // An object made findable by addToWindowSet is not marked as in the set;
   // the routing cache must forget it all the same.
-  windowprocedure::forget(this, boundHandle);
+  windowprocedure::forget();
   IThread& thread = IThread::current();
   WindowSet* set = thread.windowList();
   if (set && set->isEmpty()) {
@@ -223,7 +223,7 @@ void IWindow::leaveWindowSet()
   } catch (const IException&) {
     ITRACE_TEXT("Attempt to destroy window not in set.");
   }
-  windowprocedure::forget(this, boundHandle);
+  windowprocedure::forget();
   if (!isPrimaryWindow() || !IThread::current().isInMsgLoop())
     return;
   WindowSet& set = *windowSet();
@@ -557,7 +557,7 @@ void IWindow::removeFromWindowSet(IWindow* window)
     IResourceLock lock(windowSetLock());
     windowSet()->removeElementWithKey(window->boundHandle);
   }
-  windowprocedure::forget(window, window->boundHandle);
+  windowprocedure::forget();
 }
 
 IWindow* IWindow::desktopWindow()

@@ -8,10 +8,10 @@
 class IWindow;
 
 namespace windowprocedure {
-// Clears the routing cache when its entry names the object (as the window
-// or the owner) or the handle, so that no lookup yields an object that has
-// left its set or been destroyed.
-void forget(const IWindow* window, HWND handle);
+// Makes every thread's routing-cache entry stale, so that no lookup yields
+// an object that has left its set or been destroyed. Called before the
+// object goes.
+void forget();
 }  // namespace windowprocedure
 
 #endif

@@ -11,6 +11,9 @@
 #include <vector>
 
 namespace nexa::detail {
+
+std::atomic<bool> callsWatched{false};
+
 namespace {
 
 struct Injection {
@@ -19,9 +22,6 @@ struct Injection {
 };
 
 struct CallState {
-  // Set while calls are logged or failures are queued: without it a call
-  // passes without taking the mutex (every message send comes through here).
-  std::atomic<bool> active{false};
   std::mutex mutex;
   bool logging = false;
   std::vector<sim::LoggedCall> log;
@@ -36,19 +36,15 @@ CallState& state()
 
 void updateActive(CallState& calls)
 {
-  calls.active.store(calls.logging || !calls.injections.empty());
+  callsWatched.store(calls.logging || !calls.injections.empty());
 }
 
 }  // namespace
 
-Injected enterCall(const char* name)
+Injected enterWatchedCall(const char* name)
 {
-  // Every platform call makes the calling thread's record, so that the
-  // thread counts as live (and, for DosWaitThread, ends) from its first call.
   TID caller = currentThread().tid;
   CallState& calls = state();
-  if (!calls.active.load(std::memory_order_acquire))
-    return {};
   std::lock_guard lock(calls.mutex);
   if (calls.logging)
     calls.log.push_back({name, caller});

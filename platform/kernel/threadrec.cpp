@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 namespace nexa::detail {
+
+constinit thread_local ThreadRecord* currentRecord NEXA_INITIAL_EXEC_TLS = nullptr;
+
 namespace {
 
 // Ends of threads kept for any-waiters further behind are dropped beyond
@@ -68,10 +71,10 @@ Registry& registry()
   return *threads;
 }
 
-// The calling thread's record. The owning reference sits in a pthread key
-// whose destructor reports the end: key destructors run after the thread's
-// C++ thread_local destructors, so those may still call the platform.
-thread_local ThreadRecord* current = nullptr;
+// The owning reference to the calling thread's record (currentRecord) sits
+// in a pthread key whose destructor reports the end: key destructors run
+// after the thread's C++ thread_local destructors, so those may still call
+// the platform.
 
 void threadEnded(const std::shared_ptr<ThreadRecord>& record)
 {
@@ -91,7 +94,7 @@ void recordKeyDestructor(void* value)
 {
   std::unique_ptr<std::shared_ptr<ThreadRecord>> owner(static_cast<std::shared_ptr<ThreadRecord>*>(value));
   threadEnded(*owner);  // still the current record: releasing mutexes asks for it
-  current = nullptr;
+  currentRecord = nullptr;
 }
 
 pthread_key_t recordKey()
@@ -122,7 +125,7 @@ void forkChild()
   auto& threads = registry();
   std::shared_ptr<ThreadRecord> self;
   for (auto& [tid, record] : threads.live)
-    if (record.get() == current)
+    if (record.get() == currentRecord)
       self = record;
   threads.live.clear();
   threads.ends.clear();
@@ -167,22 +170,20 @@ void discardThreadRecord(const std::shared_ptr<ThreadRecord>& record)
 void adoptThreadRecord(std::shared_ptr<ThreadRecord> record)
 {
   record->osThread = ::gettid();
-  current = record.get();
+  currentRecord = record.get();
   pthread_setspecific(recordKey(), new std::shared_ptr<ThreadRecord>(std::move(record)));
 }
 
-ThreadRecord& currentThread()
+ThreadRecord& makeCurrentThread()
 {
-  if (!current) {
-    auto& threads = registry();
-    std::shared_ptr<ThreadRecord> record;
-    {
-      std::lock_guard lock(threads.mutex);
-      record = threads.make(isMainThread());
-    }
-    adoptThreadRecord(std::move(record));
+  auto& threads = registry();
+  std::shared_ptr<ThreadRecord> record;
+  {
+    std::lock_guard lock(threads.mutex);
+    record = threads.make(isMainThread());
   }
-  return *current;
+  adoptThreadRecord(std::move(record));
+  return *currentRecord;
 }
 
 std::shared_ptr<ThreadRecord> findThread(TID tid)

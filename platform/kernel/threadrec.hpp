@@ -76,8 +76,23 @@ struct ThreadRecord {
   ThreadRecord& operator=(const ThreadRecord&) = delete;
 };
 
+// The calling thread's record once it has one. The initial-exec model
+// reaches it at a fixed offset from the thread pointer, without a call into
+// the dynamic linker: the platform library is loaded with the program, never
+// by dlopen.
+#define NEXA_INITIAL_EXEC_TLS __attribute__((tls_model("initial-exec")))
+extern constinit thread_local ThreadRecord* currentRecord NEXA_INITIAL_EXEC_TLS;
+
+// Makes the calling thread's record (its first platform call).
+ThreadRecord& makeCurrentThread();
+
 // The calling thread's record, made on first use.
-ThreadRecord& currentThread();
+inline ThreadRecord& currentThread()
+{
+  if (ThreadRecord* record = currentRecord) [[likely]]
+    return *record;
+  return makeCurrentThread();
+}
 
 // The process id of this simulated process (the OS process id, kept so
 // that asking costs no system call).

@@ -6,6 +6,8 @@
 #include "kernel/threadrec.hpp"
 
 #include <cstring>
+#include <stop_token>
+#include <thread>
 
 #include <cxxabi.h>
 
@@ -75,11 +77,22 @@ bool takePosted(ThreadState& me, HWND hwndFilter, ULONG first, ULONG last, bool 
 void answer(PendingSend& request, MRESULT reply)
 {
   ThreadState& to = *request.replyTo;
-  std::lock_guard lock(to.mutex);
-  request.reply = reply;
-  request.done = true;
+  {
+    std::lock_guard lock(to.mutex);
+    request.reply = reply;
+    request.done = true;
+  }
   to.wake.notify_all();
-  // The sender may return as soon as the lock is released: request is gone.
+  // The sender waits for this before it returns: request is gone after it.
+  request.released.store(true, std::memory_order_release);
+}
+
+// The sender's side of answer(): once the reply is in, waits (briefly) until
+// the answering thread has let go of this thread's state and the request.
+void awaitRelease(PendingSend& request)
+{
+  while (!request.released.load(std::memory_order_acquire))
+    std::this_thread::yield();
 }
 
 bool isLive(HWND h)
@@ -136,13 +149,19 @@ void waitForWork(ThreadState& me)
   for (;;) {
     detail::honourRequests();
     auto token = detail::interruptToken();
+    // Before the lock: a request that has already arrived runs the callback
+    // at once, and the callback takes the mutex.
+    std::stop_callback interrupt(token, [&me] {
+      { std::lock_guard lock(me.mutex); }
+      me.wake.notify_all();
+    });
     std::unique_lock lock(me.mutex);
     detail::BlockedHere blocked;
     me.sleeping = true;
-    bool ready = me.wake.wait(lock, token,
-                              [&] { return me.sendsHead || me.ringCount || !me.input.empty(); });
+    const auto ready = [&] { return me.sendsHead || me.ringCount || !me.input.empty(); };
+    me.wake.wait(lock, [&] { return ready() || token.stop_requested(); });
     me.sleeping = false;
-    if (ready)
+    if (ready())
       return;
   }
 }
@@ -242,12 +261,16 @@ MRESULT sendAcross(ThreadState& me, PendingSend& request, std::exception_ptr& er
       fail(PMERR_INVALID_HWND);
       return 0;
     }
-    std::lock_guard targetLock(target->mutex);
-    if (target->sendsTail)
-      target->sendsTail->next = &request;
-    else
-      target->sendsHead = &request;
-    target->sendsTail = &request;
+    {
+      std::lock_guard targetLock(target->mutex);
+      if (target->sendsTail)
+        target->sendsTail->next = &request;
+      else
+        target->sendsHead = &request;
+      target->sendsTail = &request;
+    }
+    // After the target's mutex, under the desktop lock: the target's state
+    // goes only after its thread has taken the desktop lock.
     target->wake.notify_all();
   }
   ++me.waitingForReply;
@@ -257,8 +280,11 @@ MRESULT sendAcross(ThreadState& me, PendingSend& request, std::exception_ptr& er
     } catch (abi::__forced_unwind&) {
       // The thread is being ended: our request must be answered before the
       // stack that holds it goes.
-      std::unique_lock lock(me.mutex);
-      me.wake.wait(lock, [&] { return request.done; });
+      {
+        std::unique_lock lock(me.mutex);
+        me.wake.wait(lock, [&] { return request.done; });
+      }
+      awaitRelease(request);
       throw;
     } catch (...) {
       // Our request is still out: keep waiting, hand the exception on after.
@@ -276,6 +302,7 @@ MRESULT sendAcross(ThreadState& me, PendingSend& request, std::exception_ptr& er
     me.sleeping = false;
   }
   --me.waitingForReply;
+  awaitRelease(request);
   return request.reply;
 }
 

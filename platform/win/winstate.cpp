@@ -64,6 +64,7 @@ struct ThreadStateHolder {
     }
     forgetQueueAccelTable(state->tid);
     answerAllWithZero(*state);
+    selfState = nullptr;
     delete state;
   }
 };
@@ -72,13 +73,15 @@ thread_local ThreadStateHolder holder;
 
 }  // namespace
 
+constinit thread_local ThreadState* selfState NEXA_INITIAL_EXEC_TLS = nullptr;
+
 Desktop& desktop()
 {
   static Desktop* desk = makeDesktop();
   return *desk;
 }
 
-ThreadState& self()
+ThreadState& makeSelf()
 {
   ThreadState* state = holder.state;
   if (!state) {
@@ -87,6 +90,7 @@ ThreadState& self()
     state->tid = record.tid;
     state->pid = record.pid;
     holder.state = state;
+    selfState = state;
   }
   return *state;
 }
@@ -121,13 +125,5 @@ size_t copyCut(const std::string& text, char* buffer, size_t room)
   return count;
 }
 
-bool injectedFailure(const char* call)
-{
-  if (auto injected = detail::enterCall(call)) {
-    detail::setWinError(injected.error);
-    return true;
-  }
-  return false;
-}
 
 }  // namespace nexa::win

@@ -13,6 +13,8 @@
 #ifndef NEXA_WIN_WINSTATE_HPP
 #define NEXA_WIN_WINSTATE_HPP
 
+#include "kernel/calls.hpp"
+#include "kernel/threadrec.hpp"
 #include <nexa/win.h>
 
 #include <algorithm>
@@ -51,6 +53,10 @@ struct PendingSend {
   ThreadState* replyTo = nullptr;
   MRESULT reply = 0;  // written under replyTo->mutex
   bool done = false;  // written under replyTo->mutex
+  // Set by the answering thread once it has woken the sender and touches
+  // nothing of it any more: the sender's thread state and this request stay
+  // until then.
+  std::atomic<bool> released{false};
   PendingSend* next = nullptr;
 };
 
@@ -69,9 +75,10 @@ struct ThreadState {
   PID pid = 0;
 
   std::mutex mutex;
-  // _any: WinGetMsg's wait also wakes for a request to kill or suspend the
-  // thread (a stop token).
-  std::condition_variable_any wake;
+  // Signalled after the mutex is released, so that the woken thread does
+  // not block on it at once. WinGetMsg's wait also wakes for a request to
+  // kill or suspend the thread: a stop callback signals it.
+  std::condition_variable wake;
   bool sleeping = false;  // waiting on wake: a post must notify
 
   // Sends from other threads waiting to be served, oldest first.
@@ -196,8 +203,18 @@ struct Desktop {
 
 // The process's desktop, made on first use and never freed.
 Desktop& desktop();
+// The calling thread's state once it has one (initial-exec, as the
+// thread's record), and the call that makes it.
+extern constinit thread_local ThreadState* selfState NEXA_INITIAL_EXEC_TLS;
+ThreadState& makeSelf();
+
 // The calling thread's state, made on first use.
-ThreadState& self();
+inline ThreadState& self()
+{
+  if (ThreadState* state = selfState) [[likely]]
+    return *state;
+  return makeSelf();
+}
 // Milliseconds since the desktop was made.
 ULONG messageTime();
 
@@ -208,7 +225,14 @@ void fail(ULONG code, std::string detail = {});
 // The entry of every Win call (detail::enterCall: call log and fault
 // injection): true when a test made this call fail, with the injected error
 // set; the call then answers its failure value.
-bool injectedFailure(const char* call);
+inline bool injectedFailure(const char* call)
+{
+  if (auto injected = detail::enterCall(call)) [[unlikely]] {
+    detail::setWinError(injected.error);
+    return true;
+  }
+  return false;
+}
 
 // The slot a handle names, whatever lives in it; null for a slot that was
 // never made.

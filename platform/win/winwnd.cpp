@@ -4,6 +4,7 @@
 
 #include "kernel/calls.hpp"
 #include "kernel/threadrec.hpp"
+#include <nexa/sim.h>
 
 #include <cstring>
 
@@ -501,6 +502,12 @@ ULONG WinQueryWindowULong(HWND hwnd, LONG index)
 {
   if (injectedFailure("WinQueryWindowULong"))
     return 0;
+  ULONG value = 0;
+  return readWord(hwnd, index, value) ? value : 0;
+}
+
+ULONG nexa::sim::readWindowULong(HWND hwnd, LONG index)
+{
   ULONG value = 0;
   return readWord(hwnd, index, value) ? value : 0;
 }

@@ -31,6 +31,12 @@ std::vector<LoggedCall> stopCallLog();
 void failNextCall(const char* call, APIRET rc, ERRORID error = 0);
 void clearInjectedFailures();
 
+// ---- Benchmarks --------------------------------------------------------
+// WinQueryWindowULong's work without the call entry (no call log, no
+// injected failure): the baseline a platform call's entry is measured
+// against.
+ULONG readWindowULong(HWND hwnd, LONG index);
+
 // ---- Window-system errors ----------------------------------------------
 // Sets the calling thread's pending error (0 clears it), as a failing Win
 // call would.
