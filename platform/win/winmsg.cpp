@@ -255,6 +255,10 @@ MRESULT sendAcross(ThreadState& me, PendingSend& request, std::exception_ptr& er
 
 MRESULT sendMessage(ThreadState& me, HWND h, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
+  if (refusalsWaiting.load(std::memory_order_relaxed)) {
+    if (std::optional<MRESULT> reply = takeRefusal(h, msg))
+      return *reply;
+  }
   if (Window* w = findOwn(h, me))
     return deliver(*w, h, msg, mp1, mp2, true, me.tid);
   Window* system = nullptr;

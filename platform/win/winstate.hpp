@@ -23,6 +23,7 @@
 #include <exception>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,13 @@ inline MRESULT deliver(Window& w, HWND h, ULONG msg, MPARAM mp1, MPARAM mp2, boo
     return deliverSpied(w, proc, h, msg, mp1, mp2, sent, from);
   return proc(h, msg, mp1, mp2);
 }
+
+// Refused messages (nexa/sim.h refuseNextMessage, winrefuse.cpp): true while
+// any waits. takeRefusal answers the reply of the refusal that the message
+// msg to window h uses up, with the error set in the caller's record, or
+// nothing when none applies.
+extern std::atomic<bool> refusalsWaiting;
+std::optional<MRESULT> takeRefusal(HWND h, ULONG msg);
 
 // A send from the calling thread, to any window; exceptions from a procedure
 // run on this thread pass.

@@ -322,3 +322,45 @@ TEST_F(Messages, AnExceptionFromDestroyPassesAfterTheWholeTreeIsGone)
 }
 
 }  // namespace
+
+namespace {
+
+class RefusedMessages : public WinTest {
+protected:
+  HWND scrollBar()
+  {
+    HWND h = WinCreateWindow(HWND_DESKTOP, WC_SCROLLBAR, "", 0, 0, 0, 100, 20, 0, HWND_TOP, 1,
+                             nullptr, nullptr);
+    EXPECT_NE(h, 0u);
+    WinSendMsg(h, SBM_SETSCROLLBAR, MPARAM{7}, MPARAM{100} << 16);
+    return h;
+  }
+  static ULONG classId(PCSZ cls) { return static_cast<ULONG>(reinterpret_cast<std::uintptr_t>(cls)); }
+};
+
+TEST_F(RefusedMessages, TheNextMatchingSendAnswersTheReplyAndErrorWithoutReachingTheClass)
+{
+  HWND h = scrollBar();
+  nexa::sim::refuseNextMessage(classId(WC_SCROLLBAR), SBM_QUERYPOS, ~MRESULT{0},
+                               PMERR_INVALID_PARAMETER);
+  startSpy(h);
+  EXPECT_EQ(WinSendMsg(h, SBM_QUERYPOS, 0, 0), ~MRESULT{0});
+  EXPECT_EQ(lastError(), PMERR_INVALID_PARAMETER & 0xFFFFu);
+  EXPECT_TRUE(readSpy(h).empty());
+  // Used once: the next query reaches the scroll bar again.
+  EXPECT_EQ(WinSendMsg(h, SBM_QUERYPOS, 0, 0), 7u);
+  EXPECT_EQ(stopSpy(h).size(), 1u);
+}
+
+TEST_F(RefusedMessages, OtherClassesAndMessagesAreNotRefused)
+{
+  HWND h = scrollBar();
+  nexa::sim::refuseNextMessage(classId(WC_BUTTON), SBM_QUERYPOS, 0, PMERR_INVALID_PARAMETER);
+  nexa::sim::refuseNextMessage(classId(WC_SCROLLBAR), SBM_SETPOS, 0, PMERR_INVALID_PARAMETER);
+  EXPECT_EQ(WinSendMsg(h, SBM_QUERYPOS, 0, 0), 7u);
+  nexa::sim::clearRefusals();
+  EXPECT_NE(WinSendMsg(h, SBM_SETPOS, MPARAM{3}, 0), 0u);
+  EXPECT_EQ(WinSendMsg(h, SBM_QUERYPOS, 0, 0), 3u);
+}
+
+}  // namespace

@@ -163,6 +163,15 @@ std::vector<SpiedMessage> readSpy(HWND window);
 // recording and hands over everything.
 std::vector<SpiedMessage> stopSpy(HWND window);
 
+// ---- Refused messages -------------------------------------------------
+// The next message `msg` sent to a window of the predefined class `classId`
+// (0xFFFF0000 + n) answers `reply` and sets `error` in the sender's error
+// record without reaching the class (nor the spy), as a control that cannot
+// carry out the request would. Refusals queue up; each is used once.
+void refuseNextMessage(ULONG classId, ULONG msg, MRESULT reply, ERRORID error);
+// Drops every refusal not yet used.
+void clearRefusals();
+
 // ---- Graphics --------------------------------------------------------------
 // Presentation spaces (WinGetPS) not yet released.
 ULONG livePresSpaceCount();
