@@ -21,6 +21,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -138,6 +139,9 @@ struct PresSpace {
   bool madeForPaint = false;  // made by WinBeginPaint: WinEndPaint releases it
   RECTL paintClip{};      // the update rectangle WinBeginPaint found
   POINTL current{0, 0};   // the current position, where text continues
+  LONG backColor = 0;     // CLR_BACKGROUND
+  bool rgbMode = false;   // colours are RGB values (GpiCreateLogColorTable)
+  bool halftone = false;  // while drawing halftone text: every other pixel only
 };
 
 // A region: rectangles in the coordinates of the spaces that use it.
@@ -400,6 +404,20 @@ void initColors(Desktop& desk);
 // Under the desktop lock: the RGB value of a colour index (the display's
 // table, the negative CLR_ indexes, the system colours), or -1.
 LONG rgbOfIndexLocked(LONG index);
+// Under the desktop lock: the RGB value of a colour the space was given (an
+// RGB value in RGB mode, else an index), or -1.
+LONG rgbOfSpaceColorLocked(const PresSpace& ps, LONG color);
+
+// ---- Drawing (draw.cpp; under the desktop lock) ----
+// Calls paint(x, y) for every pixel of the rectangle (window coordinates)
+// within the space's clipping; its answer, mixed by the space's mix with
+// the pixel there, replaces it.
+void paintPixelsLocked(const PresSpace& ps, RECTL rect,
+                       const std::function<ULONG(LONG x, LONG y, ULONG there)>& paint);
+// Draws text in the space's current font at the baseline point: the one
+// routine through which every text the system shows reaches the screen.
+bool drawGlyphsLocked(HPS hps, PresSpace& ps, POINTL start, const char* text, LONG count,
+                      ULONG rgb);
 
 // ---- Accelerator tables (winres.cpp) ----
 // The table set on a window goes with the window (called under the desktop

@@ -12,8 +12,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
-#include <mutex>
 
 namespace nexa::win {
 namespace {
@@ -30,25 +28,20 @@ struct ScrollState {
   bool pressed = false;     // button 1 is down on the bar
 };
 
-// Every scroll bar's state by window, under `mutex`: a bar's own thread is
-// the only one that changes it, the lock only keeps the map sound.
-std::mutex mutex;
-std::map<HWND, ScrollState>& states()
+ControlStates<ScrollState>& bars()
 {
-  static auto* map = new std::map<HWND, ScrollState>;  // never freed: bars of any thread
-  return *map;
+  static auto* states = new ControlStates<ScrollState>;  // never freed: bars of any thread
+  return *states;
 }
 
 ScrollState stateOf(HWND hwnd)
 {
-  std::lock_guard lock(mutex);
-  return states()[hwnd];
+  return bars().get(hwnd);
 }
 
 void store(HWND hwnd, const ScrollState& state)
 {
-  std::lock_guard lock(mutex);
-  states()[hwnd] = state;
+  bars().put(hwnd, state);
 }
 
 SHORT clampPosition(const ScrollState& s, LONG position)
@@ -219,30 +212,16 @@ void readControlData(HWND hwnd, const SBCDATA* data)
 
 MRESULT windowParams(HWND hwnd, ULONG msg, WNDPARAMS* params)
 {
-  if (!params)
-    return 0;
-  if (msg == WM_SETWINDOWPARAMS) {
-    if ((params->fsStatus & WPM_CTLDATA) && params->pCtlData &&
-        params->cbCtlData >= sizeof(SBCDATA)) {
-      readControlData(hwnd, static_cast<const SBCDATA*>(params->pCtlData));
-      WinInvalidateRect(hwnd, nullptr, FALSE);
-    }
-    return defaultWindowParams(hwnd, msg, params);
-  }
-  const ULONG wanted = params->fsStatus;
-  const ULONG room = params->cbCtlData;
-  if (!defaultWindowParams(hwnd, msg, params))
-    return 0;
-  if (wanted & WPM_CTLDATA) {
-    if (!params->pCtlData || room < sizeof(SBCDATA))
-      return 0;
-    const ScrollState s = stateOf(hwnd);
-    const SBCDATA data{sizeof(SBCDATA), 0, s.first, s.last, s.position, s.visible, s.total};
-    std::memcpy(params->pCtlData, &data, sizeof data);
-  }
-  if (wanted & WPM_CBCTLDATA)
-    params->cbCtlData = sizeof(SBCDATA);
-  return TRUE;
+  return controlDataParams<SBCDATA>(
+      hwnd, msg, params,
+      [hwnd](const SBCDATA& data) {
+        readControlData(hwnd, &data);
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+      },
+      [hwnd] {
+        const ScrollState s = stateOf(hwnd);
+        return SBCDATA{sizeof(SBCDATA), 0, s.first, s.last, s.position, s.visible, s.total};
+      });
 }
 
 // A bar created with SBS_AUTOSIZE and no thickness gets the system's.
@@ -274,11 +253,9 @@ MRESULT scrollBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       readControlData(hwnd, reinterpret_cast<const SBCDATA*>(mp1));
       autoSize(hwnd, reinterpret_cast<const CREATESTRUCT*>(mp2));
       return 0;
-    case WM_DESTROY: {
-      std::lock_guard lock(mutex);
-      states().erase(hwnd);
+    case WM_DESTROY:
+      bars().forget(hwnd);
       return 0;
-    }
     case SBM_SETSCROLLBAR: {
       ScrollState s = stateOf(hwnd);
       s.first = static_cast<SHORT>(mp2 & 0xFFFFu);
