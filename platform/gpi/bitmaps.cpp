@@ -368,10 +368,19 @@ LONG blitIntoWindow(HPS target, const Bitmap& bitmap, LONG count, const POINTL* 
 
 }  // namespace
 
-LONG GpiWCBitBlt(HPS target, HBITMAP source, LONG count, const POINTL* points, LONG rop, ULONG)
+LONG GpiWCBitBlt(HPS target, HBITMAP source, LONG count, const POINTL* given, LONG rop, ULONG)
 {
   if (injectedFailure("GpiWCBitBlt"))
     return GPI_ERROR;
+  // The target's upper-right corner is inclusive here: made exclusive.
+  POINTL corners[4]{};
+  const POINTL* points = nullptr;
+  if (given && (count == 3 || count == 4)) {
+    std::copy(given, given + count, corners);
+    corners[1].x += 1;
+    corners[1].y += 1;
+    points = corners;
+  }
   ImageStore& images = store();
   std::unique_lock lock(images.mutex);
   if (!images.spaces.count(target)) {

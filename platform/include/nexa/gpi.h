@@ -441,7 +441,8 @@ BOOL GpiQueryBitmapInfoHeader(HBITMAP hbm, PBITMAPINFOHEADER2 header);
 // bitmap are not copied. Answers GPI_OK or GPI_ERROR.
 LONG GpiBitBlt(HPS target, HPS source, LONG count, const POINTL* points, LONG rop, ULONG options);
 // The same from a bitmap that need not be selected anywhere, into a memory
-// space or a window's space (window coordinates, within its clipping). Into
+// space or a window's space (window coordinates, within its clipping), but
+// with the target's upper-right corner inclusive (world coordinates). Into
 // a window it takes the four raster operations above. A monochrome bitmap
 // (a pointer's mask, WinQueryPointerInfo) copies its 1 bits as the space's
 // foreground colour and its 0 bits as its background colour.

@@ -21,7 +21,7 @@ void drawImage(HPS hps, ULONG image, const RECTL& rect, bool icon)
   if (!icon) {
     if (!GpiQueryBitmapParameters(image, &size))
       return;
-    const POINTL points[] = {{rect.xLeft, rect.yBottom}, {rect.xRight, rect.yTop}, {0, 0},
+    const POINTL points[] = {{rect.xLeft, rect.yBottom}, {rect.xRight - 1, rect.yTop - 1}, {0, 0},
                              {size.cx, size.cy}};
     GpiWCBitBlt(hps, image, 4, points, ROP_SRCCOPY, BBO_IGNORE);
     return;
@@ -34,7 +34,7 @@ void drawImage(HPS hps, ULONG image, const RECTL& rect, bool icon)
   GpiSetColor(hps, CLR_WHITE);
   GpiSetBackColor(hps, CLR_BLACK);
   auto copy = [&](HBITMAP from, LONG sourceBottom, LONG rop) {
-    const POINTL points[] = {{rect.xLeft, rect.yBottom}, {rect.xRight, rect.yTop},
+    const POINTL points[] = {{rect.xLeft, rect.yBottom}, {rect.xRight - 1, rect.yTop - 1},
                              {0, sourceBottom}, {cx, sourceBottom + cy}};
     GpiWCBitBlt(hps, from, 4, points, rop, BBO_IGNORE);
   };
