@@ -62,5 +62,15 @@
 #include <icontrol.hpp>
 #include <itextctl.hpp>
 #include <iscroll.hpp>
+#include <ibutton.hpp>
+#include <ipushbut.hpp>
+#include <icheckbx.hpp>
+#include <iradiobt.hpp>
+#include <istattxt.hpp>
+#include <ibmpctl.hpp>
+#include <iiconctl.hpp>
+#include <igraphbt.hpp>
+#include <igroupbx.hpp>
+#include <ioutlbox.hpp>
 
 #endif
