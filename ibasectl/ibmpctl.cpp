@@ -198,7 +198,7 @@ IBase::Boolean IBitmapControlPaintHandler::paintWindow(IPaintEvent& event)
                              {static_cast<LONG>(extent.width()) - 1,
                               static_cast<LONG>(extent.height()) - 1},
                              {0, 0},
-                             {cx, cy}};
+                             {static_cast<LONG>(cx), static_cast<LONG>(cy)}};
     GpiWCBitBlt(hps, shown, 4, points, ROP_SRCCOPY, BBO_IGNORE);
   } else {
     GpiErase(hps);

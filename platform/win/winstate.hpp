@@ -398,6 +398,12 @@ bool takeInput(ThreadState& me, HWND hwndFilter, ULONG first, ULONG last, bool r
 bool underFilter(HWND h, HWND filter);
 bool inRange(ULONG msg, ULONG first, ULONG last);
 
+// ---- Hit testing (winpaint.cpp) ----
+// Under the desktop lock: the visible child of w that holds the point (w's
+// coordinates), front-most first, passing over static windows; null when
+// none does.
+Window* childAt(Window& w, POINTL pt);
+
 // ---- Colours (winsys.cpp) ----
 // The desktop's system colours and the display's colour table at start.
 void initColors(Desktop& desk);

@@ -697,6 +697,8 @@ BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor);
 // The window at the point (hwnd's coordinates): with fChildren the deepest
 // visible descendant holding it, front-most first, else the visible child
 // holding it; hwnd itself when none does; 0 when the point lies outside hwnd.
+// Windows of the static class are passed over (the pointer's input goes to
+// what lies behind them).
 HWND WinWindowFromPoint(HWND hwnd, const POINTL* pptl, BOOL fChildren);
 
 // ---- Owner drawing and container notifications ---------------------------------
