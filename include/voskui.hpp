@@ -72,5 +72,8 @@
 #include <igraphbt.hpp>
 #include <igroupbx.hpp>
 #include <ioutlbox.hpp>
+#include <inotebk.hpp>
+#include <ipageevt.hpp>
+#include <ipagehdr.hpp>
 
 #endif

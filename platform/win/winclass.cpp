@@ -34,7 +34,7 @@ void registerPredefinedClasses(Desktop& desk)
       {37, WinDefWindowProc, 0},        // container
       {38, WinDefWindowProc, 0},        // slider
       {39, WinDefWindowProc, 0},        // value set
-      {40, WinDefWindowProc, 0},        // notebook
+      {40, notebookProc, 0},           // notebook
   };
   // The frame's words reach the default push button's handle at 64.
   constexpr ULONG frameWordBytes = 64 + sizeof(ULONG);

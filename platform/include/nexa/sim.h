@@ -172,6 +172,11 @@ void refuseNextMessage(ULONG classId, ULONG msg, MRESULT reply, ERRORID error);
 // Drops every refusal not yet used.
 void clearRefusals();
 
+// ---- Notebooks ------------------------------------------------------------
+// The RGB value last set for a notebook colour (BKM_SETNOTEBOOKCOLORS:
+// BKA_BACKGROUNDPAGECOLOR ...); none when it was never set.
+std::optional<ULONG> notebookColor(HWND notebook, ULONG which);
+
 // ---- Graphics --------------------------------------------------------------
 // Presentation spaces (WinGetPS) not yet released.
 ULONG livePresSpaceCount();

@@ -19,9 +19,9 @@ struct ButtonState {
   LHANDLE image = 0;     // bitmap or pointer of an image push button
 };
 
-ControlStates<ButtonState>& buttons()
+PerWindowState<ButtonState>& buttons()
 {
-  static auto* states = new ControlStates<ButtonState>;  // never freed: buttons of any thread
+  static auto* states = new PerWindowState<ButtonState>;  // never freed: buttons of any thread
   return *states;
 }
 
@@ -270,7 +270,7 @@ MRESULT buttonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return 0;
     }
     case WM_DESTROY:
-      buttons().forget(hwnd);
+      buttons().erase(hwnd);
       return 0;
     case BM_CLICK:
       click(hwnd, false);

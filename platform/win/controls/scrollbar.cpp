@@ -28,9 +28,9 @@ struct ScrollState {
   bool pressed = false;     // button 1 is down on the bar
 };
 
-ControlStates<ScrollState>& bars()
+PerWindowState<ScrollState>& bars()
 {
-  static auto* states = new ControlStates<ScrollState>;  // never freed: bars of any thread
+  static auto* states = new PerWindowState<ScrollState>;
   return *states;
 }
 
@@ -254,7 +254,7 @@ MRESULT scrollBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       autoSize(hwnd, reinterpret_cast<const CREATESTRUCT*>(mp2));
       return 0;
     case WM_DESTROY:
-      bars().forget(hwnd);
+      bars().erase(hwnd);
       return 0;
     case SBM_SETSCROLLBAR: {
       ScrollState s = stateOf(hwnd);

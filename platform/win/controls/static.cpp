@@ -7,9 +7,9 @@
 namespace nexa::win {
 namespace {
 
-ControlStates<LHANDLE>& images()
+PerWindowState<LHANDLE>& images()
 {
-  static auto* states = new ControlStates<LHANDLE>;  // never freed: statics of any thread
+  static auto* states = new PerWindowState<LHANDLE>;  // never freed: statics of any thread
   return *states;
 }
 
@@ -103,7 +103,7 @@ MRESULT staticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
   switch (msg) {
     case WM_DESTROY:
-      images().forget(hwnd);
+      images().erase(hwnd);
       return 0;
     case SM_SETHANDLE:
       images().put(hwnd, static_cast<LHANDLE>(mp1));
