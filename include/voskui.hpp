@@ -76,4 +76,7 @@
 #include <ipageevt.hpp>
 #include <ipagehdr.hpp>
 
+#include <iddeinfo.hpp>
+#include <iddeevt.hpp>
+
 #endif
