@@ -90,7 +90,7 @@ private:
       return 0;
     }
     GpiSetBitmap(space, result);
-    POINTL points[3] = {{0, 0}, {LONG(header.cx), LONG(header.cy)}, {0, 0}};
+    POINTL points[3] = {{0, 0}, {LONG(header.cx) - 1, LONG(header.cy) - 1}, {0, 0}};
     if (GpiWCBitBlt(space, loaded, 3, points, ROP_SRCCOPY, BBO_IGNORE) != GPI_OK)
       failed("GpiWCBitBlt");
     GpiSetBitmap(space, 0);

@@ -1,7 +1,10 @@
 // The control base.
 #include <icontrol.hpp>
 
+#include <iexchelp.hpp>
 #include <ifont.hpp>
+
+#include <nexa/win.h>
 
 namespace {
 
@@ -74,4 +77,43 @@ IControl& IControl::setFont(const IFont& font)
   // characterSize() need not measure it again.
   setLayoutDistorted(0, fontChanged);
   return *this;
+}
+
+void IControl::createControl(unsigned long id, IWindow* pwndParent, IWindow* owner,
+                             const IRectangle& initial, unsigned long style,
+                             unsigned long classNumber, const char* file, const char* signature)
+{
+  IASSERTPARM(pwndParent!=0, file, signature);
+  const IWindowHandle ownerHandle = owner ? owner->handle() : IWindowHandle(0);
+  const auto windowClass = reinterpret_cast<const char*>(std::uintptr_t{0xFFFF0000u} + classNumber);
+  startHandlingEventsFor(create(id, nullptr, style, windowClass, pwndParent->handle(), ownerHandle,
+                                initial, nullptr, nullptr, defaultOrdering()));
+}
+
+void IControl::adoptControl(const IWindowHandle& handle)
+{
+  setAutoDestroyWindow(false);
+  startHandlingEventsFor(handle);
+}
+
+void IControl::adoptControl(unsigned long id, IWindow* parentDialog)
+{
+  setAutoDestroyWindow(false);
+  startHandlingEventsFor(id, parentDialog);
+}
+
+void IControl::invalidColorArea(const char* file, const char* signature)
+{
+  ITHROWLIBRARYERROR(39, file, signature, IExceptionHelper::invalidParameter,
+                     IException::recoverable);
+}
+
+IColor controlBackgroundColor(const IWindowHandle& control)
+{
+  constexpr unsigned long dialogFrame = 0x0100;  // frame word 8: the frame is a dialog
+  const IWindowHandle frame(
+      control.sendEvent(WM_QUERYFOCUSCHAIN, QFC_FRAME, 0).asULong());
+  if (frame.handleValue() != 0 && (WinQueryWindowUShort(frame, 8) & dialogFrame))
+    return IGUIColor(IGUIColor::dialogBackground);
+  return IGUIColor(IGUIColor::windowBackground);
 }

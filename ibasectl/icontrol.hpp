@@ -6,7 +6,9 @@
 #ifndef ICONTROL_HPP
 #define ICONTROL_HPP
 
+#include <icolor.hpp>
 #include <ipoint.hpp>
+#include <irect.hpp>
 #include <iwindow.hpp>
 
 #include <cstdint>
@@ -67,6 +69,20 @@ public:
 protected:
   IControl();
 
+  // The creating constructors' steps: the parent assertion "pwndParent!=0"
+  // at the constructor's location (file and signature), then the window of
+  // predefined class 0xFFFF0000 + classNumber with the translated style,
+  // bound to this object.
+  void createControl(unsigned long id, IWindow* pwndParent, IWindow* owner,
+                     const IRectangle& initial, unsigned long style, unsigned long classNumber,
+                     const char* file, const char* signature);
+  // The adopting constructors' steps: the window is never destroyed with
+  // the object.
+  void adoptControl(const IWindowHandle& handle);
+  void adoptControl(unsigned long id, IWindow* parentDialog);
+  // Library error 39 for a colour area outside the class's table.
+  static void invalidColorArea(const char* file, const char* signature);
+
 private:
   IControl& setStyleBit(unsigned long bit, Boolean on);
 
@@ -75,5 +91,10 @@ private:
   mutable std::int32_t averageCharWidth = 0;
   mutable std::int32_t maximumCharHeight = 0;
 };
+
+// The default background of controls and canvases: the dialog background
+// when the control's frame is a dialog (frame word 8 has 0x0100), else the
+// window background.
+IColor controlBackgroundColor(const IWindowHandle& control);
 
 #endif

@@ -63,6 +63,16 @@
 #include <ientryfd.hpp>
 #include <itextctl.hpp>
 #include <iscroll.hpp>
+#include <ibutton.hpp>
+#include <ipushbut.hpp>
+#include <icheckbx.hpp>
+#include <iradiobt.hpp>
+#include <istattxt.hpp>
+#include <ibmpctl.hpp>
+#include <iiconctl.hpp>
+#include <igraphbt.hpp>
+#include <igroupbx.hpp>
+#include <ioutlbox.hpp>
 #include <inotebk.hpp>
 #include <ipageevt.hpp>
 #include <ipagehdr.hpp>

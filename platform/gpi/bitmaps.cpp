@@ -315,12 +315,82 @@ LONG GpiBitBlt(HPS target, HPS source, LONG count, const POINTL* points, LONG ro
   return from ? blit(*to, *from, count, points, rop) : GPI_ERROR;
 }
 
-LONG GpiWCBitBlt(HPS target, HBITMAP source, LONG count, const POINTL* points, LONG rop, ULONG)
+namespace {
+
+ULONG rasterOperation(LONG rop, ULONG source, ULONG there)
+{
+  switch (rop) {
+    case ROP_SRCAND: return source & there;
+    case ROP_SRCPAINT: return source | there;
+    case ROP_SRCINVERT: return source ^ there;
+    default: return source;
+  }
+}
+
+// Copies (and scales) the bitmap's source rectangle into a window's space.
+// The bitmap is copied first, so that the store lock is not held while the
+// desktop lock is taken.
+LONG blitIntoWindow(HPS target, const Bitmap& bitmap, LONG count, const POINTL* points, LONG rop)
+{
+  using namespace nexa::win;
+  if (!points || (count != 3 && count != 4) ||
+      (rop != ROP_SRCCOPY && rop != ROP_SRCAND && rop != ROP_SRCPAINT && rop != ROP_SRCINVERT)) {
+    fail(PMERR_INVALID_PARAMETER);
+    return GPI_ERROR;
+  }
+  const POINTL& t0 = points[0];
+  const POINTL& t1 = points[1];
+  const POINTL& s0 = points[2];
+  POINTL s1 = count == 4 ? points[3] : POINTL{s0.x + (t1.x - t0.x), s0.y + (t1.y - t0.y)};
+  long long tw = t1.x - t0.x, th = t1.y - t0.y, sw = s1.x - s0.x, sh = s1.y - s0.y;
+  std::lock_guard lock(desktop().lock);
+  PresSpace* found = findSpaceLocked(target);
+  if (!found)
+    return GPI_ERROR;
+  if (tw <= 0 || th <= 0 || sw <= 0 || sh <= 0)
+    return GPI_OK;
+  PresSpace space = *found;
+  space.mix = FM_OVERPAINT;  // the raster operation is the mix
+  const auto foreground = static_cast<ULONG>(rgbOfSpaceColorLocked(space, space.color));
+  const auto background = static_cast<ULONG>(rgbOfSpaceColorLocked(space, space.backColor));
+  const Image& image = bitmap.image;
+  paintPixelsLocked(space, {t0.x, t0.y, t1.x, t1.y}, [&](LONG x, LONG y, ULONG there) {
+    const long long sx = s0.x + (x - t0.x) * sw / tw, sy = s0.y + (y - t0.y) * sh / th;
+    if (sx < 0 || sy < 0 || sx >= image.cx || sy >= image.cy)
+      return there;
+    ULONG pixel = image.pixels[std::size_t(sy) * image.cx + std::size_t(sx)] & 0xFFFFFF;
+    if (bitmap.monochrome)
+      pixel = pixel ? foreground : background;
+    return rasterOperation(rop, pixel, there);
+  });
+  return GPI_OK;
+}
+
+}  // namespace
+
+LONG GpiWCBitBlt(HPS target, HBITMAP source, LONG count, const POINTL* given, LONG rop, ULONG)
 {
   if (injectedFailure("GpiWCBitBlt"))
     return GPI_ERROR;
+  // The target's upper-right corner is inclusive here: made exclusive.
+  POINTL corners[4]{};
+  const POINTL* points = nullptr;
+  if (given && (count == 3 || count == 4)) {
+    std::copy(given, given + count, corners);
+    corners[1].x += 1;
+    corners[1].y += 1;
+    points = corners;
+  }
   ImageStore& images = store();
-  std::lock_guard lock(images.mutex);
+  std::unique_lock lock(images.mutex);
+  if (!images.spaces.count(target)) {
+    Bitmap* from = find(images.bitmaps, source, PMERR_INVALID_HBITMAP);
+    if (!from)
+      return GPI_ERROR;
+    const Bitmap copy = *from;
+    lock.unlock();
+    return blitIntoWindow(target, copy, count, points, rop);
+  }
   Image* to = targetImage(images, target);
   if (!to)
     return GPI_ERROR;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -56,13 +57,15 @@ ULONG mixed(LONG mix, ULONG there, ULONG drawn)
   switch (mix) {
     case FM_XOR: return (there ^ drawn) & 0xFFFFFF;
     case FM_LEAVEALONE: return there;
+    case FM_INVERT: return ~there & 0xFFFFFF;
     default: return drawn;
   }
 }
 
 bool knownMix(LONG mix)
 {
-  return mix == FM_DEFAULT || mix == FM_OVERPAINT || mix == FM_XOR || mix == FM_LEAVEALONE;
+  return mix == FM_DEFAULT || mix == FM_OVERPAINT || mix == FM_XOR || mix == FM_LEAVEALONE ||
+         mix == FM_INVERT;
 }
 
 // Under the desktop lock: the region hrgn names, or null with the error set.
@@ -90,7 +93,7 @@ LONG complexityOf(const Region& region)
 // coordinates. Made under the desktop lock, used while it is held.
 class ScreenTarget {
 public:
-  explicit ScreenTarget(const PresSpace& ps) : mix(ps.mix)
+  explicit ScreenTarget(const PresSpace& ps) : mix(ps.mix), halftone(ps.halftone)
   {
     Window* w = findWindow(ps.window);
     if (!w || !isVisible(*w))
@@ -110,8 +113,11 @@ public:
   // What may change, in window coordinates: the bounding box of the parts.
   RECTL reach() const { return shifted(extent, -origin.x, -origin.y); }
 
-  // Mixes rgb into the pixels of a rectangle in window coordinates.
-  void fill(RECTL rect, ULONG rgb) const
+  // Mixes into each pixel of a rectangle (window coordinates) the colour
+  // `colorAt` answers for it: (x, y) in window coordinates and the pixel's
+  // present value.
+  template <class ColorAt>
+  void paint(RECTL rect, ColorAt colorAt) const
   {
     if (parts.empty())
       return;
@@ -121,11 +127,19 @@ public:
       const RECTL area = intersection(part, target);
       for (LONG y = area.yBottom; y < area.yTop; ++y) {
         for (LONG x = area.xLeft; x < area.xRight; ++x) {
+          if (skipped(x, y))
+            continue;
           ULONG& pixel = screen[static_cast<size_t>(y) * kScreenCx + x];
-          pixel = mixed(mix, pixel, rgb & 0xFFFFFF);
+          pixel = mixed(mix, pixel, colorAt(x - origin.x, y - origin.y, pixel) & 0xFFFFFF);
         }
       }
     }
+  }
+
+  // Mixes rgb into the pixels of a rectangle in window coordinates.
+  void fill(RECTL rect, ULONG rgb) const
+  {
+    paint(rect, [rgb](LONG, LONG, ULONG) { return rgb; });
   }
 
   // Mixes rgb into the pixels of the ink's cells that are set, with the
@@ -145,7 +159,7 @@ public:
         const unsigned char* cells = ink.cells.data() + static_cast<size_t>(y - target.yBottom) * stride;
         ULONG* row = screen.data() + static_cast<size_t>(y) * kScreenCx;
         for (LONG x = area.xLeft; x < area.xRight; ++x)
-          if (cells[x - target.xLeft])
+          if (cells[x - target.xLeft] && !skipped(x, y))
             row[x] = mixed(mix, row[x], rgb & 0xFFFFFF);
       }
     }
@@ -162,7 +176,12 @@ private:
     parts.push_back(part);
   }
 
+  // Halftone drawing (disabled control texts) leaves every other pixel, in
+  // a checkerboard.
+  bool skipped(LONG x, LONG y) const { return halftone && ((x + y) & 1); }
+
   LONG mix;
+  bool halftone;
   POINTL origin{0, 0};
   std::vector<RECTL> parts;
   RECTL extent{0, 0, 0, 0};
@@ -191,9 +210,10 @@ void forgetSpaceLocked(Desktop& desk, HPS hps)
   nexa::gpi::forgetSpaceFonts(hps);
 }
 
-void fillLocked(const PresSpace& ps, RECTL rect, ULONG rgb)
+void paintPixelsLocked(const PresSpace& ps, RECTL rect,
+                       const std::function<ULONG(LONG x, LONG y, ULONG there)>& paint)
 {
-  ScreenTarget(ps).fill(rect, rgb);
+  ScreenTarget(ps).paint(rect, paint);
 }
 
 bool drawTextLocked(HPS hps, PresSpace& ps, POINTL start, const char* text, LONG count, ULONG rgb,
@@ -215,15 +235,33 @@ bool drawTextLocked(HPS hps, PresSpace& ps, POINTL start, const char* text, LONG
   return drawTextLocked(hps, ps, start, text, count, rgb, -1);
 }
 
+void fillLocked(const PresSpace& ps, RECTL rect, ULONG rgb)
+{
+  ScreenTarget(ps).fill(rect, rgb);
+}
+
+LONG rgbOfSpaceColorLocked(const PresSpace& ps, LONG color)
+{
+  if (ps.rgbMode && color >= 0)
+    return color <= 0xFFFFFF ? color : -1;
+  return rgbOfIndexLocked(color);
+}
+
+bool drawGlyphsLocked(HPS hps, PresSpace& ps, POINTL start, const char* text, LONG count, ULONG rgb)
+{
+  return drawTextLocked(hps, ps, start, text, count, rgb);
+}
+
 }  // namespace nexa::win
 
 // ---- Drawing calls ----
 
 namespace {
 
-// GpiSetColor and GpiSetMix: checks the value under the lock, then stores it.
-BOOL setSpaceValue(const char* call, HPS hps, LONG value, bool (*valid)(LONG), ULONG error,
-                   LONG PresSpace::*field)
+// GpiSetColor, GpiSetBackColor and GpiSetMix: checks the value under the
+// lock, then stores it.
+BOOL setSpaceValue(const char* call, HPS hps, LONG value,
+                   bool (*valid)(const PresSpace&, LONG), ULONG error, LONG PresSpace::*field)
 {
   if (injectedFailure(call))
     return FALSE;
@@ -231,7 +269,7 @@ BOOL setSpaceValue(const char* call, HPS hps, LONG value, bool (*valid)(LONG), U
   PresSpace* ps = findSpaceLocked(hps);
   if (!ps)
     return FALSE;
-  if (!valid(value)) {
+  if (!valid(*ps, value)) {
     fail(error);
     return FALSE;
   }
@@ -239,9 +277,23 @@ BOOL setSpaceValue(const char* call, HPS hps, LONG value, bool (*valid)(LONG), U
   return TRUE;
 }
 
-bool knownColor(LONG index)
+bool knownColor(const PresSpace& ps, LONG color)
 {
-  return rgbOfIndexLocked(index) >= 0;
+  return rgbOfSpaceColorLocked(ps, color) >= 0;
+}
+
+bool knownMixOf(const PresSpace&, LONG mix)
+{
+  return knownMix(mix);
+}
+
+LONG querySpaceValue(const char* call, HPS hps, LONG PresSpace::*field)
+{
+  if (injectedFailure(call))
+    return GPI_ALTERROR;
+  std::lock_guard lock(desktop().lock);
+  PresSpace* ps = findSpaceLocked(hps);
+  return ps ? ps->*field : GPI_ALTERROR;
 }
 
 }  // namespace
@@ -254,16 +306,80 @@ BOOL GpiSetColor(HPS hps, LONG lColor)
 
 LONG GpiQueryColor(HPS hps)
 {
-  if (injectedFailure("GpiQueryColor"))
-    return GPI_ALTERROR;
-  std::lock_guard lock(desktop().lock);
-  PresSpace* ps = findSpaceLocked(hps);
-  return ps ? ps->color : GPI_ALTERROR;
+  return querySpaceValue("GpiQueryColor", hps, &PresSpace::color);
+}
+
+BOOL GpiSetBackColor(HPS hps, LONG lColor)
+{
+  return setSpaceValue("GpiSetBackColor", hps, lColor, knownColor, PMERR_INVALID_COLOR_INDEX,
+                       &PresSpace::backColor);
+}
+
+LONG GpiQueryBackColor(HPS hps)
+{
+  return querySpaceValue("GpiQueryBackColor", hps, &PresSpace::backColor);
 }
 
 BOOL GpiSetMix(HPS hps, LONG lMixMode)
 {
-  return setSpaceValue("GpiSetMix", hps, lMixMode, knownMix, PMERR_INVALID_MIX, &PresSpace::mix);
+  return setSpaceValue("GpiSetMix", hps, lMixMode, knownMixOf, PMERR_INVALID_MIX, &PresSpace::mix);
+}
+
+BOOL GpiCreateLogColorTable(HPS hps, ULONG, LONG lFormat, LONG, LONG lCount, const LONG*)
+{
+  if (injectedFailure("GpiCreateLogColorTable"))
+    return FALSE;
+  std::lock_guard lock(desktop().lock);
+  PresSpace* ps = findSpaceLocked(hps);
+  if (!ps)
+    return FALSE;
+  if (lCount != 0 || (lFormat != LCOLF_RGB && lFormat != LONG(LCOLF_INDRGB))) {
+    fail(PMERR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  ps->rgbMode = lFormat == LCOLF_RGB;
+  return TRUE;
+}
+
+BOOL GpiMove(HPS hps, const POINTL* pptlPoint)
+{
+  if (injectedFailure("GpiMove"))
+    return FALSE;
+  if (!pptlPoint) {
+    fail(PMERR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::lock_guard lock(desktop().lock);
+  PresSpace* ps = findSpaceLocked(hps);
+  if (!ps)
+    return FALSE;
+  ps->current = *pptlPoint;
+  return TRUE;
+}
+
+LONG GpiLine(HPS hps, const POINTL* pptlEndPoint)
+{
+  if (injectedFailure("GpiLine"))
+    return GPI_ERROR;
+  if (!pptlEndPoint) {
+    fail(PMERR_INVALID_PARAMETER);
+    return GPI_ERROR;
+  }
+  std::lock_guard lock(desktop().lock);
+  PresSpace* ps = findSpaceLocked(hps);
+  if (!ps)
+    return GPI_ERROR;
+  const auto rgb = static_cast<ULONG>(rgbOfSpaceColorLocked(*ps, ps->color));
+  const POINTL from = ps->current, to = *pptlEndPoint;
+  // One pixel per step along the longer axis.
+  const LONG steps = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
+  for (LONG i = 0; i <= steps; ++i) {
+    const LONG x = steps ? from.x + (to.x - from.x) * i / steps : from.x;
+    const LONG y = steps ? from.y + (to.y - from.y) * i / steps : from.y;
+    fillLocked(*ps, {x, y, x + 1, y + 1}, rgb);
+  }
+  ps->current = to;
+  return GPI_OK;
 }
 
 BOOL GpiErase(HPS hps)
@@ -294,7 +410,7 @@ BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor)
   PresSpace* ps = findSpaceLocked(hps);
   if (!ps)
     return FALSE;
-  LONG rgb = rgbOfIndexLocked(lColor);
+  LONG rgb = rgbOfSpaceColorLocked(*ps, lColor);
   if (rgb < 0) {
     fail(PMERR_INVALID_COLOR_INDEX);
     return FALSE;
@@ -332,7 +448,7 @@ LONG GpiCharStringAt(HPS hps, const POINTL* pptlStart, LONG cch, PCSZ pchString)
   PresSpace* ps = findSpaceLocked(hps);
   if (!ps)
     return GPI_ERROR;
-  const auto rgb = static_cast<ULONG>(rgbOfIndexLocked(ps->color));
+  const auto rgb = static_cast<ULONG>(rgbOfSpaceColorLocked(*ps, ps->color));
   return drawTextLocked(hps, *ps, *pptlStart, pchString, cch, rgb) ? GPI_OK : GPI_ERROR;
 }
 

@@ -37,6 +37,7 @@ bool imageFromResource(HMODULE module, ULONG type, ULONG id, Image& image)
   image.cy = record->cy;
   image.xHotspot = record->xHotspot;
   image.yHotspot = record->yHotspot;
+  image.monochrome = (record->flags & NEXA_IMAGE_MONOCHROME) != 0;
   image.pixels.assign(record->pixels, record->pixels + std::size_t(record->cx) * record->cy);
   return true;
 }

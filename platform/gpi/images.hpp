@@ -20,12 +20,16 @@ struct Image {
   ULONG cy = 0;
   LONG xHotspot = 0;  // pointers only
   LONG yHotspot = 0;
+  bool monochrome = false;    // pointers only: drawn by the mask alone
   std::vector<ULONG> pixels;  // cx * cy, bottom row first
 };
 
 struct Bitmap {
   Image image;
   HPS selectedIn = 0;
+  // Its pixels are 0 or not: copied into a window as the space's background
+  // and foreground colours (a pointer's mask).
+  bool monochrome = false;
 };
 
 struct MemoryDC {
@@ -44,6 +48,13 @@ struct ImageStore {
   std::map<HBITMAP, Bitmap> bitmaps;
   std::map<HPOINTER, Image> pointers;        // loaded and copied pointers
   std::map<HPOINTER, Image> systemPointers;  // the system's shared ones, by handle
+  // The mask and colour bitmaps of a pointer (WinQueryPointerInfo), made on
+  // first query; they go with the pointer.
+  struct PointerBitmaps {
+    HBITMAP mask = 0;
+    HBITMAP color = 0;  // 0 for a monochrome pointer
+  };
+  std::map<HPOINTER, PointerBitmaps> pointerBitmaps;
   std::map<HDC, MemoryDC> contexts;
   std::map<HPS, MemorySpace> spaces;
   HBITMAP nextBitmap = 0x20000001;

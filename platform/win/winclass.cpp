@@ -22,9 +22,9 @@ void registerPredefinedClasses(Desktop& desk)
   static const Predefined table[] = {
       {1, WinDefWindowProc, CS_FRAME},  // frame
       {2, WinDefWindowProc, 0},         // combo box
-      {3, WinDefWindowProc, 0},         // button
+      {3, buttonProc, 0},               // button
       {4, WinDefWindowProc, 0},         // menu
-      {5, WinDefWindowProc, 0},         // static
+      {5, staticProc, 0},               // static
       {6, entryFieldProc, 0},           // entry field
       {7, WinDefWindowProc, 0},         // list box
       {8, scrollBarProc, 0},            // scroll bar
@@ -36,9 +36,12 @@ void registerPredefinedClasses(Desktop& desk)
       {39, WinDefWindowProc, 0},        // value set
       {40, notebookProc, 0},           // notebook
   };
+  // The frame's words reach the default push button's handle at 64.
+  constexpr ULONG frameWordBytes = 64 + sizeof(ULONG);
   for (const Predefined& entry : table) {
-    desk.predefined[entry.number] = new WindowClass{
-        "#" + std::to_string(entry.number), entry.proc, entry.style, 2 * sizeof(void*)};
+    const ULONG words = entry.number == 1 ? frameWordBytes : 2 * sizeof(void*);
+    desk.predefined[entry.number] =
+        new WindowClass{"#" + std::to_string(entry.number), entry.proc, entry.style, words};
   }
 }
 
@@ -58,6 +61,21 @@ const WindowClass* findClass(PCSZ cls)
 }  // namespace nexa::win
 
 using namespace nexa::win;
+
+namespace {
+
+// The window itself or its nearest ancestor of the frame class, 0 for none.
+HWND nearestFrame(HWND hwnd)
+{
+  std::lock_guard lock(desktop().lock);
+  const WindowClass* frame = desktop().predefined[1];
+  for (Window* w = findWindow(hwnd); w && w != desktop().desktopWindow; w = w->parent)
+    if (w->wclass == frame)
+      return w->handle.load();
+  return 0;
+}
+
+}  // namespace
 
 BOOL WinRegisterClass(HAB, PCSZ className, PFNWP proc, ULONG classStyle, ULONG windowWordBytes)
 {
@@ -116,6 +134,8 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_QUERYWINDOWPARAMS:
     case WM_SETWINDOWPARAMS:
       return defaultWindowParams(hwnd, msg, reinterpret_cast<WNDPARAMS*>(mp1));
+    case WM_QUERYFOCUSCHAIN:
+      return (mp1 & 0xFFFFu) == QFC_FRAME ? nearestFrame(hwnd) : 0;
     default:
       (void)mp2;
       return 0;

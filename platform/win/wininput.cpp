@@ -77,17 +77,9 @@ Window* mouseTarget(POINTL screen, POINTL& local)
   if (!w) {
     w = desk.desktopWindow;
     POINTL pt = screen;
-    for (bool found = true; found;) {
-      found = false;
-      for (Window* child = w->firstChild; child; child = child->next) {
-        if ((child->style.load() & WS_VISIBLE) && pt.x >= child->x && pt.x < child->x + child->cx &&
-            pt.y >= child->y && pt.y < child->y + child->cy) {
-          pt = {pt.x - child->x, pt.y - child->y};
-          w = child;
-          found = true;
-          break;
-        }
-      }
+    while (Window* child = childAt(*w, pt)) {
+      pt = {pt.x - child->x, pt.y - child->y};
+      w = child;
     }
     if (w == desk.desktopWindow)
       return nullptr;

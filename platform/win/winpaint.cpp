@@ -25,12 +25,15 @@ Window* firstToPaint(Window& parent, ThreadState& me, HWND filter)
   return nullptr;
 }
 
-// Under the desktop lock: the visible child of w that holds the point (w's
-// coordinates), front-most first; null when none does.
+}  // namespace
+
+// Static windows are transparent to the pointer: a group box does not hide
+// the buttons in it.
 Window* childAt(Window& w, POINTL pt)
 {
+  const WindowClass* staticClass = desktop().predefined[5];
   for (Window* child = w.firstChild; child; child = child->next) {
-    if (!(child->style.load() & WS_VISIBLE))
+    if (!(child->style.load() & WS_VISIBLE) || child->wclass == staticClass)
       continue;
     if (pt.x >= child->x && pt.x < child->x + child->cx && pt.y >= child->y &&
         pt.y < child->y + child->cy)
@@ -38,8 +41,6 @@ Window* childAt(Window& w, POINTL pt)
   }
   return nullptr;
 }
-
-}  // namespace
 
 bool takePaint(ThreadState& me, HWND hwndFilter, ULONG first, ULONG last, QMSG& out)
 {

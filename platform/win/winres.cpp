@@ -266,6 +266,73 @@ BOOL WinDestroyPointer(HPOINTER hptr)
     fail(PMERR_INVALID_HPTR);
     return FALSE;
   }
+  auto made = images.pointerBitmaps.find(hptr);
+  if (made != images.pointerBitmaps.end()) {
+    images.bitmaps.erase(made->second.mask);
+    images.bitmaps.erase(made->second.color);
+    images.pointerBitmaps.erase(made);
+  }
+  return TRUE;
+}
+
+namespace {
+
+// Under the store lock: the mask and colour bitmaps of a pointer's image.
+nexa::gpi::ImageStore::PointerBitmaps makePointerBitmaps(nexa::gpi::ImageStore& images,
+                                                         const nexa::gpi::Image& image)
+{
+  using nexa::gpi::Bitmap;
+  Bitmap mask{{image.cx, image.cy * 2, 0, 0, false, {}}, 0, true};
+  mask.image.pixels.assign(std::size_t(image.cx) * image.cy * 2, 0);
+  Bitmap color{{image.cx, image.cy, 0, 0, false, {}}, 0, false};
+  color.image.pixels.assign(std::size_t(image.cx) * image.cy, 0);
+  const std::size_t half = std::size_t(image.cx) * image.cy;
+  for (std::size_t i = 0; i < half; ++i) {
+    const ULONG pixel = image.pixels[i];
+    const bool opaque = (pixel >> 24) >= 0x80;
+    const ULONG rgb = pixel & 0xFFFFFF;
+    const ULONG light = ((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF);
+    mask.image.pixels[half + i] = opaque ? 0 : 0xFFFFFF;  // AND mask, the upper half
+    if (image.monochrome)
+      mask.image.pixels[i] = opaque && light >= 3 * 128 ? 0xFFFFFF : 0;  // XOR mask
+    color.image.pixels[i] = opaque ? rgb : 0;
+  }
+  nexa::gpi::ImageStore::PointerBitmaps made;
+  made.mask = images.nextBitmap++;
+  images.bitmaps[made.mask] = std::move(mask);
+  if (!image.monochrome) {
+    made.color = images.nextBitmap++;
+    images.bitmaps[made.color] = std::move(color);
+  }
+  return made;
+}
+
+}  // namespace
+
+BOOL WinQueryPointerInfo(HPOINTER hptr, PPOINTERINFO pPointerInfo)
+{
+  if (injectedFailure("WinQueryPointerInfo"))
+    return FALSE;
+  auto& images = nexa::gpi::store();
+  std::lock_guard lock(images.mutex);
+  auto own = images.pointers.find(hptr);
+  auto shared = images.systemPointers.find(hptr);
+  const nexa::gpi::Image* image = own != images.pointers.end()        ? &own->second
+                                  : shared != images.systemPointers.end() ? &shared->second
+                                                                        : nullptr;
+  if (!image) {
+    fail(PMERR_INVALID_HPTR);
+    return FALSE;
+  }
+  if (!pPointerInfo) {
+    fail(PMERR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  auto made = images.pointerBitmaps.find(hptr);
+  if (made == images.pointerBitmaps.end())
+    made = images.pointerBitmaps.emplace(hptr, makePointerBitmaps(images, *image)).first;
+  *pPointerInfo = POINTERINFO{TRUE, image->xHotspot, image->yHotspot, made->second.mask,
+                              made->second.color, 0, 0};
   return TRUE;
 }
 

@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -151,6 +152,9 @@ struct PresSpace {
   bool madeForPaint = false;  // made by WinBeginPaint: WinEndPaint releases it
   RECTL paintClip{};      // the update rectangle WinBeginPaint found
   POINTL current{0, 0};   // the current position, where text continues
+  LONG backColor = 0;     // CLR_BACKGROUND
+  bool rgbMode = false;   // colours are RGB values (GpiCreateLogColorTable)
+  bool halftone = false;  // while drawing halftone text: every other pixel only
 };
 
 // A region: rectangles in the coordinates of the spaces that use it.
@@ -447,12 +451,32 @@ bool takeInput(ThreadState& me, HWND hwndFilter, ULONG first, ULONG last, bool r
 bool underFilter(HWND h, HWND filter);
 bool inRange(ULONG msg, ULONG first, ULONG last);
 
+// ---- Hit testing (winpaint.cpp) ----
+// Under the desktop lock: the visible child of w that holds the point (w's
+// coordinates), front-most first, passing over static windows; null when
+// none does.
+Window* childAt(Window& w, POINTL pt);
+
 // ---- Colours (winsys.cpp) ----
 // The desktop's system colours and the display's colour table at start.
 void initColors(Desktop& desk);
 // Under the desktop lock: the RGB value of a colour index (the display's
 // table, the negative CLR_ indexes, the system colours), or -1.
 LONG rgbOfIndexLocked(LONG index);
+// Under the desktop lock: the RGB value of a colour the space was given (an
+// RGB value in RGB mode, else an index), or -1.
+LONG rgbOfSpaceColorLocked(const PresSpace& ps, LONG color);
+
+// ---- Drawing (draw.cpp; under the desktop lock) ----
+// Calls paint(x, y) for every pixel of the rectangle (window coordinates)
+// within the space's clipping; its answer, mixed by the space's mix with
+// the pixel there, replaces it.
+void paintPixelsLocked(const PresSpace& ps, RECTL rect,
+                       const std::function<ULONG(LONG x, LONG y, ULONG there)>& paint);
+// Draws text in the space's current font at the baseline point: the one
+// routine through which every text the system shows reaches the screen.
+bool drawGlyphsLocked(HPS hps, PresSpace& ps, POINTL start, const char* text, LONG count,
+                      ULONG rgb);
 
 // ---- Accelerator tables (winres.cpp) ----
 // The table set on a window goes with the window (called under the desktop

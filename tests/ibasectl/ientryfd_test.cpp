@@ -200,10 +200,10 @@ TEST_F(EntryFieldTest, LimitsAndTheirErrors)
   EXPECT_FALSE(entry->isEmpty());
 
   IResourceLibrary library;
-  entry->setLimit(IResourceId(1, library));
+  entry->setLimit(IResourceId(101, library));
   EXPECT_EQ(entry->limit(), 12u) << "the leading number of the string";
   auto empty = field("", 7);
-  empty->setLimit(IResourceId(2, library));
+  empty->setLimit(IResourceId(102, library));
   EXPECT_EQ(empty->limit(), 0u) << "no digits";
   EXPECT_TRUE(field("", 6)->isEmpty());
 }

@@ -206,7 +206,7 @@ HBITMAP loadAndCopy(HMODULE module, ULONG id, LONG cx, LONG cy)
   EXPECT_TRUE(GpiQueryBitmapInfoHeader(loaded, &header));
   HBITMAP copy = GpiCreateBitmap(space.ps, &header, 0, nullptr, nullptr);
   EXPECT_EQ(GpiSetBitmap(space.ps, copy), 0u);
-  POINTL points[3] = {{0, 0}, {LONG(header.cx), LONG(header.cy)}, {0, 0}};
+  POINTL points[3] = {{0, 0}, {LONG(header.cx) - 1, LONG(header.cy) - 1}, {0, 0}};
   EXPECT_EQ(GpiWCBitBlt(space.ps, loaded, 3, points, ROP_SRCCOPY, BBO_IGNORE), GPI_OK);
   EXPECT_EQ(GpiSetBitmap(space.ps, 0), copy);
   EXPECT_TRUE(GpiDeleteBitmap(loaded));

@@ -559,6 +559,11 @@ private:
     ULONG id = resourceId();
     ULONG cx = 0, cy = 0;
     LONG xHot = 0, yHot = 0;
+    ULONG flags = 0;
+    if (pointer && token.kind == Token::word && token.value == "MONOCHROME") {
+      advance();
+      flags |= NEXA_IMAGE_MONOCHROME;
+    }
     std::vector<ULONG> pixels;
     if (token.kind == Token::text) {
       pixels = readPpm(expectText("the image file"), cx, cy);
@@ -583,6 +588,7 @@ private:
     bytes.put(cy);
     bytes.put(xHot);
     bytes.put(yHot);
+    bytes.put(flags);
     // Scripts and files give the top row first; the platform keeps the
     // bottom row first.
     for (ULONG row = cy; row-- > 0;)

@@ -274,11 +274,33 @@ BOOL DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG alArray);
 #define FM_OVERPAINT 2L    // replaces it
 #define FM_XOR 4L          // exclusive or of the RGB values
 #define FM_LEAVEALONE 5L   // leaves it
+#define FM_INVERT 10L      // inverts it, whatever colour is drawn
 
 // The foreground colour (an index, as GpiQueryRGBColor takes) for text.
 BOOL GpiSetColor(HPS hps, LONG lColor);
 LONG GpiQueryColor(HPS hps);  // GPI_ALTERROR on failure
 BOOL GpiSetMix(HPS hps, LONG lMixMode);
+// The background colour: what a monochrome bitmap's 0 bits are copied as.
+BOOL GpiSetBackColor(HPS hps, LONG lColor);
+LONG GpiQueryBackColor(HPS hps);  // GPI_ALTERROR on failure
+
+// The colour table. LCOLF_RGB with no entries puts the space in RGB mode:
+// every colour it is given from then on (GpiSetColor, GpiSetBackColor,
+// WinFillRect, WinDrawText) is an RGB value 0..0xFFFFFF; the negative
+// indexes keep their meaning. LCOLF_INDRGB (nexa/win.h) with no entries
+// goes back to the device's table. Other tables are refused
+// (PMERR_INVALID_PARAMETER).
+#define LCOL_RESET 0x0001u
+#define LCOLF_RGB 3L
+BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount,
+                            const LONG* alTable);
+
+// One-pixel lines: GpiMove sets the current position, GpiLine draws from it
+// to the point, both ends included, in the foreground colour and the mix,
+// and leaves the current position there. Lines need not be straight up or
+// across. GpiLine answers GPI_OK or GPI_ERROR.
+BOOL GpiMove(HPS hps, const POINTL* pptlPoint);
+LONG GpiLine(HPS hps, const POINTL* pptlEndPoint);
 // Fills the whole window, within the clipping, with CLR_BACKGROUND.
 BOOL GpiErase(HPS hps);
 
@@ -405,6 +427,9 @@ BOOL GpiQueryBitmapInfoHeader(HBITMAP hbm, PBITMAPINFOHEADER2 header);
 
 // Raster operations and stretch options of the bit-block transfers.
 #define ROP_SRCCOPY 0x00CCL
+#define ROP_SRCAND 0x0088L     // source and destination
+#define ROP_SRCPAINT 0x00EEL   // source or destination
+#define ROP_SRCINVERT 0x0066L  // source exclusive-or destination
 #define BBO_OR 0L
 #define BBO_AND 1L
 #define BBO_IGNORE 2L
@@ -415,7 +440,12 @@ BOOL GpiQueryBitmapInfoHeader(HBITMAP hbm, PBITMAPINFOHEADER2 header);
 // the target's size. Only ROP_SRCCOPY is supported. Parts outside either
 // bitmap are not copied. Answers GPI_OK or GPI_ERROR.
 LONG GpiBitBlt(HPS target, HPS source, LONG count, const POINTL* points, LONG rop, ULONG options);
-// The same from a bitmap that need not be selected anywhere.
+// The same from a bitmap that need not be selected anywhere, into a memory
+// space or a window's space (window coordinates, within its clipping), but
+// with the target's upper-right corner inclusive (world coordinates). Into
+// a window it takes the four raster operations above. A monochrome bitmap
+// (a pointer's mask, WinQueryPointerInfo) copies its 1 bits as the space's
+// foreground colour and its 0 bits as its background colour.
 LONG GpiWCBitBlt(HPS target, HBITMAP source, LONG count, const POINTL* points, LONG rop,
                  ULONG options);
 

@@ -126,8 +126,9 @@ typedef QMSG* PQMSG;
 #define WM_MENUEND 0x0035u
 #define WM_DRAWITEM 0x0036u
 #define WM_MEASUREITEM 0x0037u
-#define WM_QUERYDLGCODE 0x003Au
+#define WM_QUERYDLGCODE 0x003Au       // reply: DLGC_ bits of what kind of dialog item the window is
 #define WM_INITDLG 0x003Bu
+#define WM_MATCHMNEMONIC 0x003Du      // mp1: a character; reply TRUE when it is the window's mnemonic
 #define WM_SAVEAPPLICATION 0x003Eu
 #define WM_FORMATFRAME 0x0041u
 #define WM_UPDATEFRAME 0x0042u
@@ -136,7 +137,8 @@ typedef QMSG* PQMSG;
 #define WM_QUERYICON 0x0048u
 #define WM_TRANSLATEACCEL 0x004Bu
 #define WM_QUERYBORDERSIZE 0x004Du
-#define WM_QUERYFOCUSCHAIN 0x0051u
+#define WM_QUERYFOCUSCHAIN 0x0051u    // mp1 QFC_FRAME: WinDefWindowProc answers the nearest frame (the window or an ancestor)
+#define QFC_FRAME 3u
 #define WM_CALCFRAMERECT 0x0053u
 #define WM_WINDOWPOSCHANGED 0x0055u
 #define WM_QUERYFRAMECTLCOUNT 0x0059u
@@ -168,6 +170,27 @@ typedef QMSG* PQMSG;
 
 // WM_SYSCOMMAND codes (mp1).
 #define SC_CLOSE 0x8004u
+
+// WM_COMMAND, WM_HELP and WM_SYSCOMMAND: mp1 low word the command (a push
+// button's id), mp2 low word where it came from, high word TRUE when the
+// pointer gave it.
+#define CMDSRC_PUSHBUTTON 1u
+#define CMDSRC_MENU 2u
+#define CMDSRC_ACCELERATOR 3u
+#define CMDSRC_OTHER 0u
+
+// WM_QUERYDLGCODE's reply: what kind of dialog item a window is.
+#define DLGC_ENTRYFIELD 0x0001u
+#define DLGC_BUTTON 0x0002u
+#define DLGC_RADIOBUTTON 0x0004u
+#define DLGC_STATIC 0x0008u
+#define DLGC_DEFAULT 0x0010u     // the default push button now
+#define DLGC_PUSHBUTTON 0x0020u
+#define DLGC_CHECKBOX 0x0040u
+#define DLGC_SCROLLBAR 0x0080u
+#define DLGC_MENU 0x0100u
+#define DLGC_TABONCLICK 0x0200u
+#define DLGC_MLE 0x0400u
 
 // What WM_CREATE's mp2 points to: the arguments of WinCreateWindow.
 struct CREATESTRUCT {
@@ -324,6 +347,8 @@ LONG WinQueryClassName(HWND hwnd, LONG cchMax, PCH buffer);
 #define WS_PARENTCLIP 0x08000000u
 #define WS_SAVEBITS 0x04000000u
 #define WS_SYNCPAINT 0x02000000u
+#define WS_GROUP 0x00010000u    // the first control of a group (dialog items)
+#define WS_TABSTOP 0x00020000u  // the tab key stops at the control
 
 // Creates a window of the calling thread (which needs a message queue).
 // parent: HWND_DESKTOP, HWND_OBJECT or a window; owner: 0 or a window;
@@ -353,6 +378,7 @@ PFNWP WinSubclassWindow(HWND hwnd, PFNWP proc);
 //  WM_SYSCOMMAND SC_CLOSE: posts WM_CLOSE (0, 0) to the window; answers 0.
 //  WM_QUERYWINDOWPARAMS: fills WPM_TEXT / WPM_CCHTEXT from the stored text, sizes of the rest 0; answers TRUE.
 //  WM_SETWINDOWPARAMS: stores WPM_TEXT (WPM_CCHTEXT characters, else up to the NUL); answers TRUE.
+//  WM_QUERYFOCUSCHAIN QFC_FRAME: the window itself or its nearest ancestor of the frame class, else 0.
 //  everything else (WM_CREATE included): answers 0.
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
@@ -684,6 +710,8 @@ BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor);
 // The window at the point (hwnd's coordinates): with fChildren the deepest
 // visible descendant holding it, front-most first, else the visible child
 // holding it; hwnd itself when none does; 0 when the point lies outside hwnd.
+// Windows of the static class are passed over (the pointer's input goes to
+// what lies behind them).
 HWND WinWindowFromPoint(HWND hwnd, const POINTL* pptl, BOOL fChildren);
 
 // ---- Owner drawing and container notifications ---------------------------------
@@ -768,6 +796,102 @@ typedef NOTIFYRECORDEMPHASIS* PNOTIFYRECORDEMPHASIS;
 #define VK_USERFIRST 0x100u
 #define VK_USERLAST 0x1FFu
 
+// ---- Buttons (predefined class 3, WC_BUTTON) ------------------------------------
+// The low four bits of the style are the kind. The automatic kinds change
+// their own check state when clicked (an automatic radio button selects
+// itself and clears the others of its group: its siblings from the nearest
+// one at or before it with WS_GROUP to the next with WS_GROUP); the others
+// only tell their owner. A click of a push button sends its owner
+// WM_COMMAND (BS_HELP: WM_HELP; BS_SYSCOMMAND: WM_SYSCOMMAND) with its id and
+// CMDSRC_PUSHBUTTON; every other kind sends WM_CONTROL (id, BN_CLICKED), or
+// BN_DBLCLICKED for a double click. Pointer clicks arrive as WM_BUTTON1DOWN
+// (press: highlight) and WM_BUTTON1UP (release inside: the click).
+#define BS_PUSHBUTTON 0x0u
+#define BS_CHECKBOX 0x1u
+#define BS_AUTOCHECKBOX 0x2u
+#define BS_RADIOBUTTON 0x3u
+#define BS_AUTORADIOBUTTON 0x4u
+#define BS_3STATE 0x5u
+#define BS_AUTO3STATE 0x6u
+#define BS_PRIMARYSTYLES 0xFu
+#define BS_BITMAP 0x0040u        // a push button that draws the bitmap of its control data
+#define BS_ICON 0x0080u          // a push button that draws the icon of its control data
+#define BS_HELP 0x0100u
+#define BS_SYSCOMMAND 0x0200u
+#define BS_DEFAULT 0x0400u       // drawn as the default button (BM_SETDEFAULT)
+#define BS_NOPOINTERFOCUS 0x0800u
+#define BS_NOBORDER 0x1000u
+#define BS_NOCURSORSELECT 0x2000u
+
+#define BM_CLICK 0x0120u          // mp1 TRUE: pressed and released up; clicks the button
+#define BM_QUERYCHECKINDEX 0x0121u  // reply: index of the checked radio button of the group, -1 for none
+#define BM_QUERYHILITE 0x0122u
+#define BM_SETHILITE 0x0123u      // mp1 TRUE/FALSE; reply: the state before
+#define BM_QUERYCHECK 0x0124u     // reply: 0, 1, or 2 (indeterminate)
+#define BM_SETCHECK 0x0125u       // mp1 0, 1 or 2; reply: the state before
+#define BM_SETDEFAULT 0x0126u     // mp1 TRUE/FALSE: sets or clears BS_DEFAULT; reply TRUE
+
+#define BN_CLICKED 1u
+#define BN_DBLCLICKED 2u
+
+// A button's control data (WinCreateWindow, WPM_CTLDATA): cb is
+// sizeof(BTNCDATA); hImage the bitmap (BS_BITMAP) or pointer (BS_ICON) shown.
+struct BTNCDATA {
+  USHORT cb;
+  USHORT fsCheckState;
+  USHORT fsHiliteState;
+  LHANDLE hImage;
+};
+typedef BTNCDATA* PBTNCDATA;
+
+// ---- Static windows (predefined class 5, WC_STATIC) ----------------------------
+// The low five bits of the style are the kind. A text is drawn with the
+// DT_ flags of its style; the frames and rectangles fill or outline the
+// window in the foreground (window frame), halftone or background colour.
+// SS_HALFTONEFRAME | SS_BKGNDFRAME (0xB) draws the halftone frame.
+#define SS_TEXT 0x1u
+#define SS_GROUPBOX 0x2u
+#define SS_ICON 0x3u
+#define SS_BITMAP 0x4u
+#define SS_FGNDRECT 0x5u
+#define SS_HALFTONERECT 0x6u
+#define SS_BKGNDRECT 0x7u
+#define SS_FGNDFRAME 0x8u
+#define SS_HALFTONEFRAME 0x9u
+#define SS_BKGNDFRAME 0xAu
+#define SS_KINDS 0x1Fu
+#define SM_SETHANDLE 0x0100u    // mp1: the icon (SS_ICON) or bitmap (SS_BITMAP) shown; reply TRUE
+#define SM_QUERYHANDLE 0x0101u  // reply: that handle
+
+// ---- Drawing text ----------------------------------------------------------------
+// WinDrawText draws one line of the text into the rectangle in the space's
+// current font and answers how many bytes of the text it used up (0 on
+// failure): the text up to its first line end, which it uses up too; with
+// DT_WORDBREAK only the words that fit the width with the blanks after them,
+// or as much of a longer first word as fits, at least one character while
+// text is left. DT_QUERYEXTENT draws nothing and turns the rectangle into
+// the box of what it would draw. "~" before a character with DT_MNEMONIC
+// underlines it and is not drawn. The colours are as GpiSetColor takes them
+// (RGB values in RGB mode); DT_TEXTATTRS takes the space's colours instead.
+// DT_ERASERECT fills the rectangle with the background colour first; else
+// only the glyphs and lines are drawn, within the rectangle.
+#define DT_LEFT 0x0000u
+#define DT_QUERYEXTENT 0x0002u
+#define DT_UNDERSCORE 0x0010u
+#define DT_STRIKEOUT 0x0020u
+#define DT_TEXTATTRS 0x0040u
+#define DT_EXTERNALLEADING 0x0080u
+#define DT_CENTER 0x0100u
+#define DT_RIGHT 0x0200u
+#define DT_TOP 0x0000u
+#define DT_VCENTER 0x0400u
+#define DT_BOTTOM 0x0800u
+#define DT_HALFTONE 0x1000u
+#define DT_MNEMONIC 0x2000u
+#define DT_WORDBREAK 0x4000u
+#define DT_ERASERECT 0x8000u
+LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore, LONG clrBack,
+                 ULONG flCmd);
 // ---- Notebooks (predefined class 40, WC_NOTEBOOK) ----------------------------
 // A stack of pages, each with an id (never reused while the notebook lives),
 // attribute bits, a user data word, a status text, a tab text or bitmap and
@@ -1058,6 +1182,26 @@ BOOL WinDestroyPointer(HPOINTER hptr);
 // A system pointer: with copy, a new pointer of the caller that it must
 // destroy; without, the system's shared one.
 HPOINTER WinQuerySysPointer(HWND hwndDesktop, LONG id, BOOL copy);
+
+// What WinQueryPointerInfo tells of a pointer or icon. The mask bitmap is
+// monochrome and twice the pointer's height: its upper half is the AND mask
+// (1 where the pointer is transparent), its lower half the XOR mask (1
+// where the screen is inverted, or, with no colour bitmap, where the
+// pointer is white). The colour bitmap is the pointer's colours, black where
+// it is transparent; a monochrome icon (resources/README.md) has none. Both
+// belong to the pointer and go with it; the mini bitmaps are always 0.
+struct POINTERINFO {
+  ULONG fPointer;  // TRUE for a pointer, FALSE for an icon: always TRUE here
+  LONG xHotspot;
+  LONG yHotspot;
+  HBITMAP hbmPointer;
+  HBITMAP hbmColor;
+  HBITMAP hbmMiniPointer;
+  HBITMAP hbmMiniColor;
+};
+typedef POINTERINFO* PPOINTERINFO;
+// PMERR_INVALID_HPTR for a handle that names no pointer.
+BOOL WinQueryPointerInfo(HPOINTER hptr, PPOINTERINFO pPointerInfo);
 
 // ---- System bitmaps ---------------------------------------------------------------
 #define SBMP_MENUCHECK 6

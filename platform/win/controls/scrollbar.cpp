@@ -212,30 +212,16 @@ void readControlData(HWND hwnd, const SBCDATA* data)
 
 MRESULT windowParams(HWND hwnd, ULONG msg, WNDPARAMS* params)
 {
-  if (!params)
-    return 0;
-  if (msg == WM_SETWINDOWPARAMS) {
-    if ((params->fsStatus & WPM_CTLDATA) && params->pCtlData &&
-        params->cbCtlData >= sizeof(SBCDATA)) {
-      readControlData(hwnd, static_cast<const SBCDATA*>(params->pCtlData));
-      WinInvalidateRect(hwnd, nullptr, FALSE);
-    }
-    return defaultWindowParams(hwnd, msg, params);
-  }
-  const ULONG wanted = params->fsStatus;
-  const ULONG room = params->cbCtlData;
-  if (!defaultWindowParams(hwnd, msg, params))
-    return 0;
-  if (wanted & WPM_CTLDATA) {
-    if (!params->pCtlData || room < sizeof(SBCDATA))
-      return 0;
-    const ScrollState s = stateOf(hwnd);
-    const SBCDATA data{sizeof(SBCDATA), 0, s.first, s.last, s.position, s.visible, s.total};
-    std::memcpy(params->pCtlData, &data, sizeof data);
-  }
-  if (wanted & WPM_CBCTLDATA)
-    params->cbCtlData = sizeof(SBCDATA);
-  return TRUE;
+  return controlDataParams<SBCDATA>(
+      hwnd, msg, params,
+      [hwnd](const SBCDATA& data) {
+        readControlData(hwnd, &data);
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+      },
+      [hwnd] {
+        const ScrollState s = stateOf(hwnd);
+        return SBCDATA{sizeof(SBCDATA), 0, s.first, s.last, s.position, s.visible, s.total};
+      });
 }
 
 // A bar created with SBS_AUTOSIZE and no thickness gets the system's.

@@ -1,0 +1,38 @@
+// iradiobt.hpp: IRadioButton, a radio button of the window system's button
+// class. A group runs from a button with the group style to the next one.
+#ifndef IRADIOBT_HPP
+#define IRADIOBT_HPP
+
+#include <ibutton.hpp>
+
+class IRadioButton : public ISettingButton {
+public:
+  static const Style autoSelect;         // 0x4: the automatic kind
+  static const Style noCursorSelect;     // 0x2000
+  static const Style classDefaultStyle;  // visible, auto-select
+  static Style defaultStyle();
+  static void setDefaultStyle(const Style& style);
+
+  // Without autoSelect the window gets the manual kind 0x3.
+  IRadioButton(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& initial,
+               const Style& style = defaultStyle());
+  IRadioButton(unsigned long id, IWindow* parentDialog);
+  IRadioButton(const IWindowHandle& handle);
+  ~IRadioButton() override;
+
+  IRadioButton& enableAutoSelect(Boolean enable = true) override;
+  IRadioButton& disableAutoSelect() override;
+  Boolean isAutoSelect() const override;
+
+  // The index of the selected button of this button's group, -1 for none.
+  long selectedIndex() const;
+  // False only for an automatic radio button with noCursorSelect.
+  Boolean isCursorSelect() const;
+  IRadioButton& enableCursorSelect(Boolean enable = true);
+  IRadioButton& disableCursorSelect();
+
+protected:
+  ISize calcMinimumSize() const override;
+};
+
+#endif

@@ -1,0 +1,319 @@
+// The button class (predefined class 3): push buttons, check boxes, radio
+// buttons and three-state boxes, their check and highlight states, clicks by
+// the pointer and by BM_CLICK, the notifications to the owner, the default
+// emphasis, image push buttons (BS_BITMAP, BS_ICON) and their picture.
+#include "win/controls/controls.hpp"
+
+#include <nexa/gpi.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace nexa::win {
+namespace {
+
+struct ButtonState {
+  USHORT check = 0;      // 0, 1, or 2 (indeterminate)
+  bool highlighted = false;
+  bool pressed = false;  // button 1 went down on it and is not up yet
+  LHANDLE image = 0;     // bitmap or pointer of an image push button
+};
+
+PerWindowState<ButtonState>& buttons()
+{
+  static auto* states = new PerWindowState<ButtonState>;  // never freed: buttons of any thread
+  return *states;
+}
+
+ULONG styleOf(HWND hwnd)
+{
+  return WinQueryWindowULong(hwnd, QWL_STYLE);
+}
+
+ULONG kindOf(HWND hwnd)
+{
+  return styleOf(hwnd) & BS_PRIMARYSTYLES;
+}
+
+bool isRadioButton(HWND hwnd)
+{
+  char name[8] = {};
+  WinQueryClassName(hwnd, sizeof name, name);
+  const ULONG kind = kindOf(hwnd);
+  return std::string(name) == "#3" && (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON);
+}
+
+// The radio buttons of the window's group, front to back: its siblings from
+// the nearest one at or in front of it with WS_GROUP to the next with it.
+std::vector<HWND> radioGroupOf(HWND hwnd)
+{
+  HWND first = hwnd;
+  while (!(WinQueryWindowULong(first, QWL_STYLE) & WS_GROUP)) {
+    const HWND previous = WinQueryWindow(first, QW_PREV);
+    if (!previous)
+      break;
+    first = previous;
+  }
+  std::vector<HWND> group;
+  for (HWND w = first; w; w = WinQueryWindow(w, QW_NEXT)) {
+    if (w != first && (WinQueryWindowULong(w, QWL_STYLE) & WS_GROUP))
+      break;
+    if (isRadioButton(w))
+      group.push_back(w);
+  }
+  return group;
+}
+
+void repaint(HWND hwnd)
+{
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+}
+
+MRESULT setCheck(HWND hwnd, USHORT check)
+{
+  ButtonState s = buttons().get(hwnd);
+  const USHORT before = s.check;
+  s.check = check;
+  buttons().put(hwnd, s);
+  if (before != check)
+    repaint(hwnd);
+  return before;
+}
+
+MRESULT setHighlight(HWND hwnd, bool on)
+{
+  ButtonState s = buttons().get(hwnd);
+  const bool before = s.highlighted;
+  s.highlighted = on;
+  buttons().put(hwnd, s);
+  if (before != on)
+    repaint(hwnd);
+  return before;
+}
+
+// The click: an automatic kind changes its state first; then the owner
+// hears of it.
+void click(HWND hwnd, bool byPointer, ULONG code = BN_CLICKED)
+{
+  const ULONG kind = kindOf(hwnd);
+  const USHORT check = buttons().get(hwnd).check;
+  if (code == BN_CLICKED) {
+    if (kind == BS_AUTOCHECKBOX)
+      setCheck(hwnd, check ? 0 : 1);
+    else if (kind == BS_AUTO3STATE)
+      setCheck(hwnd, static_cast<USHORT>((check + 1) % 3));
+    else if (kind == BS_AUTORADIOBUTTON) {
+      for (HWND other : radioGroupOf(hwnd))
+        if (other != hwnd)
+          WinSendMsg(other, BM_SETCHECK, 0, 0);
+      setCheck(hwnd, 1);
+    }
+  }
+  const HWND owner = WinQueryWindow(hwnd, QW_OWNER);
+  if (!owner)
+    return;
+  const USHORT id = WinQueryWindowUShort(hwnd, QWS_ID);
+  if (kind == BS_PUSHBUTTON) {
+    const ULONG style = styleOf(hwnd);
+    const ULONG msg = (style & BS_HELP) ? WM_HELP : (style & BS_SYSCOMMAND) ? WM_SYSCOMMAND : WM_COMMAND;
+    WinPostMsg(owner, msg, id, CMDSRC_PUSHBUTTON | (MPARAM(byPointer ? 1 : 0) << 16));
+    return;
+  }
+  WinSendMsg(owner, WM_CONTROL, id | (MPARAM(code) << 16), hwnd);
+}
+
+MRESULT queryCheckIndex(HWND hwnd)
+{
+  const std::vector<HWND> group = radioGroupOf(hwnd);
+  for (size_t i = 0; i < group.size(); ++i)
+    if (WinSendMsg(group[i], BM_QUERYCHECK, 0, 0))
+      return static_cast<MRESULT>(i);
+  return static_cast<MRESULT>(-1);
+}
+
+MRESULT dialogCode(HWND hwnd)
+{
+  switch (kindOf(hwnd)) {
+    case BS_PUSHBUTTON:
+      return DLGC_BUTTON | DLGC_PUSHBUTTON | ((styleOf(hwnd) & BS_DEFAULT) ? DLGC_DEFAULT : 0);
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON:
+      return DLGC_BUTTON | DLGC_RADIOBUTTON;
+    default:
+      return DLGC_BUTTON | DLGC_CHECKBOX;
+  }
+}
+
+void buttonDown(HWND hwnd)
+{
+  if (!WinIsWindowEnabled(hwnd))
+    return;
+  if (!(styleOf(hwnd) & BS_NOPOINTERFOCUS))
+    WinSetFocus(HWND_DESKTOP, hwnd);
+  ButtonState s = buttons().get(hwnd);
+  s.pressed = true;
+  buttons().put(hwnd, s);
+  setHighlight(hwnd, true);
+}
+
+// Released inside the button: the click; outside: nothing.
+void buttonUp(HWND hwnd, MPARAM mp1)
+{
+  ButtonState s = buttons().get(hwnd);
+  if (!s.pressed)
+    return;
+  s.pressed = false;
+  buttons().put(hwnd, s);
+  setHighlight(hwnd, false);
+  RECTL rect{};
+  WinQueryWindowRect(hwnd, &rect);
+  const LONG x = static_cast<SHORT>(mp1 & 0xFFFFu), y = static_cast<SHORT>((mp1 >> 16) & 0xFFFFu);
+  if (x >= rect.xLeft && x < rect.xRight && y >= rect.yBottom && y < rect.yTop)
+    click(hwnd, true);
+}
+
+void paintPushButton(HWND hwnd, HPS hps, const RECTL& rect, const ButtonState& s, ULONG style)
+{
+  WinFillRect(hps, &rect, presColor(hwnd, PP_BACKGROUNDCOLOR, SYSCLR_BUTTONMIDDLE));
+  RECTL inside = rect;
+  if (!(style & BS_NOBORDER)) {
+    const LONG border = presColor(hwnd, PP_BORDERCOLOR, SYSCLR_BUTTONDARK);
+    const int width = (style & BS_DEFAULT) ? 2 : 1;
+    for (int i = 0; i < width; ++i) {
+      drawFrame(hps, inside, s.highlighted ? presColor(hwnd, PP_BACKGROUNDCOLOR, SYSCLR_BUTTONLIGHT) : border);
+      inside = RECTL{inside.xLeft + 1, inside.yBottom + 1, inside.xRight - 1, inside.yTop - 1};
+    }
+  }
+  if ((style & (BS_BITMAP | BS_ICON)) && s.image) {
+    drawImage(hps, s.image, inside, style & BS_ICON);
+    return;
+  }
+  const std::string text = windowText(hwnd);
+  const ULONG halftone = WinIsWindowEnabled(hwnd) ? 0 : DT_HALFTONE;
+  WinDrawText(hps, static_cast<LONG>(text.size()), text.c_str(), &inside,
+              presColor(hwnd, PP_FOREGROUNDCOLOR, SYSCLR_MENUTEXT), 0,
+              DT_CENTER | DT_VCENTER | DT_MNEMONIC | halftone);
+}
+
+// A check box or radio button: a box at the left, marked when checked
+// (halftone when indeterminate), and the text beside it.
+void paintSettingButton(HWND hwnd, HPS hps, const RECTL& rect, const ButtonState& s)
+{
+  WinFillRect(hps, &rect, presColor(hwnd, PP_BACKGROUNDCOLOR, SYSCLR_DIALOGBACKGROUND));
+  const LONG side = std::min<LONG>(12, rect.yTop - rect.yBottom);
+  const LONG bottom = (rect.yTop - rect.yBottom - side) / 2;
+  const RECTL box{rect.xLeft, bottom, rect.xLeft + side, bottom + side};
+  const LONG ink = presColor(hwnd, PP_FOREGROUNDCOLOR, SYSCLR_MENUTEXT);
+  drawFrame(hps, box, presColor(hwnd, PP_BORDERCOLOR, SYSCLR_WINDOWFRAME));
+  if (s.check) {
+    RECTL mark{box.xLeft + 3, box.yBottom + 3, box.xRight - 3, box.yTop - 3};
+    WinFillRect(hps, &mark, s.check == 2 ? presColor(hwnd, PP_BORDERCOLOR, SYSCLR_BUTTONDARK) : ink);
+  }
+  if (s.highlighted)
+    drawFrame(hps, RECTL{box.xLeft + 1, box.yBottom + 1, box.xRight - 1, box.yTop - 1}, ink);
+  const std::string text = windowText(hwnd);
+  RECTL label{box.xRight + 4, rect.yBottom, rect.xRight, rect.yTop};
+  const ULONG halftone = WinIsWindowEnabled(hwnd) ? 0 : DT_HALFTONE;
+  WinDrawText(hps, static_cast<LONG>(text.size()), text.c_str(), &label, ink, 0,
+              DT_LEFT | DT_VCENTER | DT_MNEMONIC | halftone);
+}
+
+void paint(HWND hwnd)
+{
+  HPS hps = WinBeginPaint(hwnd, 0, nullptr);
+  if (!hps)
+    return;
+  GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+  RECTL rect{};
+  WinQueryWindowRect(hwnd, &rect);
+  const ButtonState s = buttons().get(hwnd);
+  const ULONG style = styleOf(hwnd);
+  if ((style & BS_PRIMARYSTYLES) == BS_PUSHBUTTON)
+    paintPushButton(hwnd, hps, rect, s, style);
+  else
+    paintSettingButton(hwnd, hps, rect, s);
+  WinEndPaint(hps);
+}
+
+void readControlData(HWND hwnd, const BTNCDATA& data)
+{
+  ButtonState s = buttons().get(hwnd);
+  s.check = data.fsCheckState;
+  s.highlighted = data.fsHiliteState != 0;
+  s.image = data.hImage;
+  buttons().put(hwnd, s);
+}
+
+MRESULT windowParams(HWND hwnd, ULONG msg, WNDPARAMS* params)
+{
+  return controlDataParams<BTNCDATA>(
+      hwnd, msg, params,
+      [hwnd](const BTNCDATA& data) {
+        readControlData(hwnd, data);
+        repaint(hwnd);
+      },
+      [hwnd] {
+        const ButtonState s = buttons().get(hwnd);
+        return BTNCDATA{sizeof(BTNCDATA), s.check, USHORT(s.highlighted ? 1 : 0), s.image};
+      });
+}
+
+}  // namespace
+
+MRESULT buttonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  switch (msg) {
+    case WM_CREATE: {
+      const auto* data = reinterpret_cast<const BTNCDATA*>(mp1);
+      if (data && data->cb >= sizeof(BTNCDATA))
+        readControlData(hwnd, *data);
+      return 0;
+    }
+    case WM_DESTROY:
+      buttons().erase(hwnd);
+      return 0;
+    case BM_CLICK:
+      click(hwnd, false);
+      return TRUE;
+    case BM_QUERYCHECKINDEX:
+      return queryCheckIndex(hwnd);
+    case BM_QUERYHILITE:
+      return buttons().get(hwnd).highlighted;
+    case BM_SETHILITE:
+      return setHighlight(hwnd, mp1 != 0);
+    case BM_QUERYCHECK:
+      return buttons().get(hwnd).check;
+    case BM_SETCHECK:
+      return setCheck(hwnd, static_cast<USHORT>(mp1 & 0xFFFFu));
+    case BM_SETDEFAULT:
+      WinSetWindowBits(hwnd, QWL_STYLE, mp1 ? BS_DEFAULT : 0, BS_DEFAULT);
+      repaint(hwnd);
+      return TRUE;
+    case WM_QUERYDLGCODE:
+      return dialogCode(hwnd);
+    case WM_MATCHMNEMONIC:
+      return matchesMnemonic(hwnd, mp1);
+    case WM_QUERYWINDOWPARAMS:
+    case WM_SETWINDOWPARAMS:
+      return windowParams(hwnd, msg, reinterpret_cast<WNDPARAMS*>(mp1));
+    case WM_BUTTON1DOWN:
+      buttonDown(hwnd);
+      return TRUE;
+    case WM_BUTTON1UP:
+      buttonUp(hwnd, mp1);
+      return TRUE;
+    case WM_BUTTON1DBLCLK:
+      if (kindOf(hwnd) == BS_PUSHBUTTON)
+        buttonDown(hwnd);
+      else if (WinIsWindowEnabled(hwnd))
+        click(hwnd, true, BN_DBLCLICKED);
+      return TRUE;
+    case WM_PAINT:
+      paint(hwnd);
+      return 0;
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+}  // namespace nexa::win

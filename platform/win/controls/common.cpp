@@ -1,0 +1,87 @@
+// What several control classes share: colours, texts and mnemonics.
+#include "win/controls/controls.hpp"
+
+#include <nexa/gpi.h>
+
+#include <cctype>
+
+namespace nexa::win {
+
+LONG presColor(HWND hwnd, ULONG id, LONG systemColor)
+{
+  ULONG rgb = 0;
+  if (WinQueryPresParam(hwnd, id, 0, nullptr, sizeof rgb, &rgb, 0) == sizeof rgb)
+    return static_cast<LONG>(rgb & 0xFFFFFF);
+  return WinQuerySysColor(HWND_DESKTOP, systemColor, 0);
+}
+
+void drawImage(HPS hps, ULONG image, const RECTL& rect, bool icon)
+{
+  BITMAPINFOHEADER size{sizeof size, 0, 0, 0, 0};
+  if (!icon) {
+    if (!GpiQueryBitmapParameters(image, &size))
+      return;
+    const POINTL points[] = {{rect.xLeft, rect.yBottom}, {rect.xRight - 1, rect.yTop - 1}, {0, 0},
+                             {size.cx, size.cy}};
+    GpiWCBitBlt(hps, image, 4, points, ROP_SRCCOPY, BBO_IGNORE);
+    return;
+  }
+  POINTERINFO info{};
+  if (!WinQueryPointerInfo(image, &info) || !GpiQueryBitmapParameters(info.hbmPointer, &size))
+    return;
+  const LONG cx = size.cx, cy = size.cy / 2;
+  const LONG foreground = GpiQueryColor(hps), background = GpiQueryBackColor(hps);
+  GpiSetColor(hps, CLR_WHITE);
+  GpiSetBackColor(hps, CLR_BLACK);
+  auto copy = [&](HBITMAP from, LONG sourceBottom, LONG rop) {
+    const POINTL points[] = {{rect.xLeft, rect.yBottom}, {rect.xRight - 1, rect.yTop - 1},
+                             {0, sourceBottom}, {cx, sourceBottom + cy}};
+    GpiWCBitBlt(hps, from, 4, points, rop, BBO_IGNORE);
+  };
+  copy(info.hbmPointer, cy, ROP_SRCAND);
+  if (info.hbmColor)
+    copy(info.hbmColor, 0, ROP_SRCPAINT);
+  copy(info.hbmPointer, 0, ROP_SRCINVERT);
+  GpiSetColor(hps, foreground);
+  GpiSetBackColor(hps, background);
+}
+
+void drawFrame(HPS hps, const RECTL& rect, LONG rgb)
+{
+  if (rect.xRight <= rect.xLeft || rect.yTop <= rect.yBottom)
+    return;
+  const LONG color = GpiQueryColor(hps);
+  GpiSetColor(hps, rgb);
+  const POINTL corners[] = {{rect.xLeft, rect.yBottom},
+                            {rect.xRight - 1, rect.yBottom},
+                            {rect.xRight - 1, rect.yTop - 1},
+                            {rect.xLeft, rect.yTop - 1},
+                            {rect.xLeft, rect.yBottom}};
+  GpiMove(hps, &corners[0]);
+  for (int i = 1; i < 5; ++i)
+    GpiLine(hps, &corners[i]);
+  GpiSetColor(hps, color);
+}
+
+std::string windowText(HWND hwnd)
+{
+  std::string text(static_cast<size_t>(WinQueryWindowTextLength(hwnd)) + 1, '\0');
+  text.resize(static_cast<size_t>(WinQueryWindowText(hwnd, static_cast<LONG>(text.size()), text.data())));
+  return text;
+}
+
+char mnemonicOf(HWND hwnd)
+{
+  const std::string text = windowText(hwnd);
+  const size_t tilde = text.find('~');
+  return tilde == std::string::npos || tilde + 1 >= text.size() ? 0 : text[tilde + 1];
+}
+
+bool matchesMnemonic(HWND hwnd, MPARAM character)
+{
+  const char mnemonic = mnemonicOf(hwnd);
+  const auto wanted = static_cast<unsigned char>(character & 0xFFu);
+  return mnemonic != 0 && std::toupper(static_cast<unsigned char>(mnemonic)) == std::toupper(wanted);
+}
+
+}  // namespace nexa::win

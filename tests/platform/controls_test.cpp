@@ -1,0 +1,244 @@
+// The button and static classes, and the drawing they rest on: text in a
+// rectangle, one-pixel lines, RGB colours, blits into windows, pointer
+// information.
+#include "winfixture.hpp"
+
+#include <nexa/gpi.h>
+
+#include <algorithm>
+#include <cstring>
+
+using namespace wintest;
+
+namespace {
+
+constexpr ULONG red = 0xFF0000, white = 0xFFFFFF;
+
+class Controls : public WinTest {
+protected:
+  HWND visible(HWND parent, LONG cx, LONG cy, PCSZ cls = "Probe", ULONG style = 0, HWND owner = 0,
+               ULONG id = 0)
+  {
+    return WinCreateWindow(parent, cls, "", WS_VISIBLE | style, 0, 0, cx, cy, owner, HWND_BOTTOM,
+                           id, nullptr, nullptr);
+  }
+  static LONG count(HWND hwnd, ULONG rgb)
+  {
+    nexa::sim::Image image;
+    EXPECT_TRUE(nexa::sim::windowPixels(hwnd, image));
+    return static_cast<LONG>(std::count(image.pixels.begin(), image.pixels.end(), rgb));
+  }
+  // A space on the window in RGB mode, its whole area white.
+  static HPS whiteSpace(HWND hwnd)
+  {
+    HPS hps = WinGetPS(hwnd);
+    EXPECT_TRUE(GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr));
+    RECTL all{0, 0, 1000, 1000};
+    WinFillRect(hps, &all, white);
+    return hps;
+  }
+};
+
+TEST_F(Controls, DrawTextBreaksAtWordsAndMeasures)
+{
+  HWND w = visible(HWND_DESKTOP, 200, 100);
+  HPS hps = whiteSpace(w);
+  LONG space = 0, letter = 0;
+  GpiQueryWidthTable(hps, ' ', 1, &space);
+  GpiQueryWidthTable(hps, 'a', 1, &letter);
+  const char* text = "aa aa aaaaaaaa";
+  struct Case {
+    const char* what;
+    LONG width;
+    ULONG flags;
+    LONG used;
+  } cases[] = {
+      {"one line", 200, DT_LEFT, 14},
+      {"the first word and its blank", 3 * letter + space, DT_WORDBREAK, 3},
+      {"two words and the blank", 4 * letter + 2 * space, DT_WORDBREAK, 6},
+      {"never nothing", 1, DT_WORDBREAK, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RECTL r{0, 0, c.width, 100};
+    EXPECT_EQ(WinDrawText(hps, -1, text, &r, 0, 0, c.flags | DT_QUERYEXTENT), c.used);
+  }
+  RECTL line{0, 0, 200, 100};
+  EXPECT_EQ(WinDrawText(hps, -1, "first\nsecond", &line, 0, 0, DT_QUERYEXTENT), 6)
+      << "up to and with the line end";
+  RECTL box{10, 0, 200, 100};
+  WinDrawText(hps, 2, "aa", &box, 0, 0, DT_QUERYEXTENT | DT_RIGHT | DT_BOTTOM);
+  EXPECT_EQ(box.xRight, 200);
+  EXPECT_EQ(box.xLeft, 200 - 2 * letter);
+  EXPECT_EQ(box.yBottom, 0);
+  RECTL none{0, 0, 10, 10};
+  EXPECT_EQ(WinDrawText(hps, 3, nullptr, &none, 0, 0, 0), 0);
+  EXPECT_EQ(lastError(), PMERR_INVALID_PARAMETER);
+  WinReleasePS(hps);
+}
+
+TEST_F(Controls, DrawTextInkHalftoneAndTheMnemonicLine)
+{
+  HWND w = visible(HWND_DESKTOP, 200, 40);
+  HPS hps = whiteSpace(w);
+  RECTL r{0, 0, 200, 40};
+  EXPECT_EQ(WinDrawText(hps, -1, "xyz", &r, red, white, DT_LEFT), 3);
+  const LONG solid = count(w, red);
+  EXPECT_GT(solid, 0);
+  hps = (WinReleasePS(hps), whiteSpace(w));
+  WinDrawText(hps, -1, "xyz", &r, red, white, DT_HALFTONE);
+  const LONG halftone = count(w, red);
+  EXPECT_GT(halftone, 0);
+  EXPECT_LE(halftone * 3, solid * 2);
+  // "~" is not drawn; the character after it gets a line under it.
+  hps = (WinReleasePS(hps), whiteSpace(w));
+  EXPECT_EQ(WinDrawText(hps, -1, "~xyz", &r, red, white, DT_MNEMONIC), 4);
+  LONG x = 0;
+  GpiQueryWidthTable(hps, 'x', 1, &x);
+  EXPECT_EQ(count(w, red), solid + x) << "one line of the first character's width";
+  WinReleasePS(hps);
+}
+
+TEST_F(Controls, LinesAndTheInvertMix)
+{
+  HWND w = visible(HWND_DESKTOP, 50, 50);
+  HPS hps = whiteSpace(w);
+  EXPECT_TRUE(GpiSetColor(hps, red));
+  POINTL from{5, 5}, to{14, 5}, down{14, 24};
+  EXPECT_TRUE(GpiMove(hps, &from));
+  EXPECT_EQ(GpiLine(hps, &to), GPI_OK);
+  EXPECT_EQ(GpiLine(hps, &down), GPI_OK);
+  EXPECT_EQ(count(w, red), 10 + 19) << "both ends included, the corner once";
+  EXPECT_TRUE(GpiSetMix(hps, FM_INVERT));
+  EXPECT_TRUE(GpiMove(hps, &from));
+  EXPECT_EQ(GpiLine(hps, &to), GPI_OK);
+  EXPECT_EQ(count(w, red), 19);
+  EXPECT_EQ(count(w, 0x00FFFF), 10) << "red inverted";
+  EXPECT_FALSE(GpiSetBackColor(hps, 0x1000000));
+  EXPECT_EQ(lastError(), PMERR_INVALID_COLOR_INDEX);
+  EXPECT_TRUE(GpiCreateLogColorTable(hps, 0, LCOLF_INDRGB, 0, 0, nullptr));
+  EXPECT_FALSE(GpiSetColor(hps, red)) << "an index again";
+  WinReleasePS(hps);
+}
+
+TEST_F(Controls, BlitsIntoWindowsWithRasterOperations)
+{
+  HWND w = visible(HWND_DESKTOP, 20, 20);
+  HBITMAP sys = WinGetSysBitmap(HWND_DESKTOP, SBMP_CHECKBOXES);
+  HPS hps = whiteSpace(w);
+  const POINTL points[] = {{0, 0}, {9, 9}, {0, 0}, {16, 16}};
+  // The system image is a coloured frame around a white field: and-ed with
+  // white it shows as it is; inverted twice it leaves white again.
+  EXPECT_EQ(GpiWCBitBlt(hps, sys, 4, points, ROP_SRCAND, BBO_IGNORE), GPI_OK);
+  // Nearest-pixel sampling of 16 columns into 10 meets the source's left
+  // and bottom edges only.
+  EXPECT_EQ(count(w, white), 400 - 19) << "the 10 x 10 target, inclusive corners";
+  EXPECT_EQ(GpiWCBitBlt(hps, sys, 4, points, ROP_SRCINVERT, BBO_IGNORE), GPI_OK);
+  EXPECT_EQ(GpiWCBitBlt(hps, sys, 4, points, ROP_SRCINVERT, BBO_IGNORE), GPI_OK);
+  EXPECT_EQ(count(w, white), 400 - 19);
+  EXPECT_EQ(GpiWCBitBlt(hps, sys, 4, points, ROP_SRCPAINT, BBO_IGNORE), GPI_OK);
+  EXPECT_EQ(count(w, white), 400 - 19) << "or-ed with itself";
+  EXPECT_EQ(GpiWCBitBlt(hps, sys, 4, points, 0x1234, BBO_IGNORE), GPI_ERROR);
+  EXPECT_EQ(GpiWCBitBlt(hps, 0x7777, 4, points, ROP_SRCCOPY, BBO_IGNORE), GPI_ERROR);
+  EXPECT_EQ(lastError(), PMERR_INVALID_HBITMAP);
+  WinReleasePS(hps);
+  GpiDeleteBitmap(sys);
+  // An icon's masks: white with a transparent part leaves the screen there.
+  HPOINTER arrow = WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE);
+  POINTERINFO info{};
+  ASSERT_TRUE(WinQueryPointerInfo(arrow, &info));
+  POINTERINFO again{};
+  WinQueryPointerInfo(arrow, &again);
+  EXPECT_EQ(info.hbmPointer, again.hbmPointer) << "the pointer's own bitmaps";
+  EXPECT_NE(info.hbmColor, 0u);
+  BITMAPINFOHEADER mask{sizeof mask, 0, 0, 0, 0}, color{sizeof color, 0, 0, 0, 0};
+  GpiQueryBitmapParameters(info.hbmPointer, &mask);
+  GpiQueryBitmapParameters(info.hbmColor, &color);
+  EXPECT_EQ(mask.cy, 2 * color.cy);
+  EXPECT_FALSE(WinQueryPointerInfo(0x1234, &info));
+  EXPECT_EQ(lastError(), PMERR_INVALID_HPTR);
+  BITMAPINFOHEADER header{sizeof header, 0, 0, 0, 0};
+  EXPECT_FALSE(GpiQueryBitmapParameters(arrow, &header)) << "a pointer is no bitmap";
+}
+
+TEST_F(Controls, ButtonMessagesAndNotifications)
+{
+  HWND owner = visible(HWND_DESKTOP, 300, 200);
+  auto button = [&](ULONG style, ULONG id) {
+    return WinCreateWindow(owner, WC_BUTTON, "~Go", WS_VISIBLE | style, 0, LONG(id) * 30, 60, 20, owner,
+                           HWND_BOTTOM, id, nullptr, nullptr);
+  };
+  HWND push = button(BS_PUSHBUTTON | BS_HELP, 1);
+  HWND check = button(BS_AUTOCHECKBOX, 2);
+  HWND manual = button(BS_3STATE, 3);
+  nexa::sim::startSpy(owner);
+  for (HWND b : {push, check, manual})
+    WinSendMsg(b, BM_CLICK, 0, 0);
+  nexa::sim::pumpMessages();
+  std::vector<Expect> expected = {{owner, WM_CONTROL, 2 | (BN_CLICKED << 16), check},
+                                  {owner, WM_CONTROL, 3 | (BN_CLICKED << 16), manual},
+                                  {owner, WM_HELP, 1, CMDSRC_PUSHBUTTON}};
+  std::vector<nexa::sim::SpiedMessage> got;
+  for (const auto& m : nexa::sim::stopSpy(owner))
+    if (m.msg == WM_CONTROL || m.msg == WM_HELP)
+      got.push_back(m);
+  expectSequence(got, expected);
+  EXPECT_EQ(WinSendMsg(check, BM_QUERYCHECK, 0, 0), 1u) << "automatic";
+  EXPECT_EQ(WinSendMsg(manual, BM_QUERYCHECK, 0, 0), 0u) << "manual";
+  EXPECT_EQ(WinSendMsg(manual, BM_SETCHECK, 2, 0), 0u);
+  EXPECT_EQ(WinSendMsg(manual, BM_QUERYCHECK, 0, 0), 2u);
+  EXPECT_EQ(WinSendMsg(push, WM_MATCHMNEMONIC, 'G', 0), 1u);
+  EXPECT_EQ(WinSendMsg(push, WM_QUERYDLGCODE, 0, 0), DLGC_BUTTON | DLGC_PUSHBUTTON);
+  EXPECT_EQ(WinSendMsg(push, BM_SETDEFAULT, 1, 0), 1u);
+  EXPECT_EQ(WinQueryWindowULong(push, QWL_STYLE) & BS_DEFAULT, BS_DEFAULT);
+  EXPECT_EQ(WinSendMsg(push, WM_QUERYDLGCODE, 0, 0) & DLGC_DEFAULT, DLGC_DEFAULT);
+  // A press released outside the button is no click.
+  nexa::sim::startSpy(owner);
+  nexa::sim::buttonDown(nexa::sim::screenPoint(check));
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(WinSendMsg(check, BM_QUERYHILITE, 0, 0), 1u);
+  nexa::sim::buttonUp(nexa::sim::screenPoint(owner, {250, 150}));
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(WinSendMsg(check, BM_QUERYHILITE, 0, 0), 0u);
+  EXPECT_EQ(WinSendMsg(check, BM_QUERYCHECK, 0, 0), 1u);
+  // A double click on a check box: a click, then BN_DBLCLICKED.
+  nexa::sim::doubleClick(nexa::sim::screenPoint(check));
+  nexa::sim::pumpMessages();
+  std::vector<MPARAM> codes;
+  for (const auto& m : nexa::sim::stopSpy(owner))
+    if (m.msg == WM_CONTROL)
+      codes.push_back(m.mp1 >> 16);
+  EXPECT_EQ(codes, (std::vector<MPARAM>{BN_CLICKED, BN_DBLCLICKED}));
+}
+
+TEST_F(Controls, StaticKindsAndHandles)
+{
+  HWND parent = visible(HWND_DESKTOP, 100, 100);
+  HWND frame = visible(parent, 20, 20, WC_STATIC, SS_FGNDFRAME);
+  HWND text = visible(parent, 20, 20, WC_STATIC, SS_TEXT | DT_MNEMONIC);
+  WinSetWindowPos(text, 0, 50, 50, 0, 0, SWP_MOVE);
+  WinSetWindowText(text, "~Name");
+  EXPECT_EQ(WinSendMsg(frame, WM_QUERYDLGCODE, 0, 0), DLGC_STATIC);
+  EXPECT_EQ(WinSendMsg(text, WM_MATCHMNEMONIC, 'n', 0), 1u);
+  EXPECT_EQ(WinSendMsg(frame, WM_MATCHMNEMONIC, 'n', 0), 0u);
+  EXPECT_EQ(WinSendMsg(frame, SM_SETHANDLE, 0x1234, 0), 1u);
+  EXPECT_EQ(WinSendMsg(frame, SM_QUERYHANDLE, 0, 0), 0x1234u);
+  nexa::sim::pumpMessages();
+  const LONG outline = count(frame, static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_WINDOWFRAME, 0)));
+  EXPECT_EQ(outline, 4 * 20 - 4) << "a one-pixel frame";
+}
+
+TEST_F(Controls, TheFocusChainAnswersTheNearestFrame)
+{
+  HWND frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", 0, 0, 0, 100, 100, 0, HWND_TOP, 0,
+                               nullptr, nullptr);
+  HWND inner = make(frame);
+  HWND deeper = make(inner);
+  EXPECT_EQ(WinSendMsg(deeper, WM_QUERYFOCUSCHAIN, QFC_FRAME, 0), frame);
+  EXPECT_EQ(WinSendMsg(frame, WM_QUERYFOCUSCHAIN, QFC_FRAME, 0), frame);
+  EXPECT_EQ(WinSendMsg(make(), WM_QUERYFOCUSCHAIN, QFC_FRAME, 0), 0u);
+  EXPECT_TRUE(WinSetWindowULong(frame, 64, 0xABCD)) << "room for the default button";
+  EXPECT_EQ(WinQueryWindowULong(frame, 64), 0xABCDu);
+}
+
+}  // namespace
