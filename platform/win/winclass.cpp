@@ -11,24 +11,26 @@ namespace nexa::win {
 
 // The predefined classes by number. A class whose behaviour is built gets
 // its procedure from its file in win/controls/ here; the others answer with
-// WinDefWindowProc. Each carries two pointer-wide window words for its user.
+// WinDefWindowProc. Each carries two pointer-wide window words for its user;
+// the frame has its own words beyond them (QWL_FRAMEWORDS).
 void registerPredefinedClasses(Desktop& desk)
 {
   struct Predefined {
     ULONG number;
     PFNWP proc;
     ULONG style;
+    ULONG wordBytes = 2 * sizeof(void*);
   };
   static const Predefined table[] = {
-      {1, WinDefWindowProc, CS_FRAME},  // frame
+      {1, frameProc, CS_FRAME, QWL_FRAMEWORDS},  // frame
       {2, WinDefWindowProc, 0},         // combo box
       {3, WinDefWindowProc, 0},         // button
-      {4, WinDefWindowProc, 0},         // menu
+      {4, menuProc, 0},                 // menu
       {5, WinDefWindowProc, 0},         // static
       {6, WinDefWindowProc, 0},         // entry field
       {7, WinDefWindowProc, 0},         // list box
       {8, scrollBarProc, 0},            // scroll bar
-      {9, WinDefWindowProc, 0},         // title bar
+      {9, titleBarProc, 0},             // title bar
       {10, WinDefWindowProc, 0},        // multi-line edit
       {32, WinDefWindowProc, 0},        // spin button
       {37, WinDefWindowProc, 0},        // container
@@ -38,7 +40,7 @@ void registerPredefinedClasses(Desktop& desk)
   };
   for (const Predefined& entry : table) {
     desk.predefined[entry.number] = new WindowClass{
-        "#" + std::to_string(entry.number), entry.proc, entry.style, 2 * sizeof(void*)};
+        "#" + std::to_string(entry.number), entry.proc, entry.style, entry.wordBytes};
   }
 }
 
@@ -116,6 +118,16 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_QUERYWINDOWPARAMS:
     case WM_SETWINDOWPARAMS:
       return defaultWindowParams(hwnd, msg, reinterpret_cast<WNDPARAMS*>(mp1));
+    case WM_QUERYFOCUSCHAIN:
+      if ((mp1 & 0xFFFFu) == QFC_FRAME) {
+        std::lock_guard lock(desktop().lock);
+        for (Window* w = findWindow(hwnd); w && w != desktop().desktopWindow &&
+                                           w != desktop().objectWindow;
+             w = w->parent)
+          if (w->wclass && (w->wclass->style & CS_FRAME))
+            return w->handle.load();
+      }
+      return 0;
     default:
       (void)mp2;
       return 0;

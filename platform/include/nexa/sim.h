@@ -5,6 +5,7 @@
 #define NEXA_SIM_H
 
 #include <nexa/base.h>
+#include <nexa/win.h>
 
 #include <cstdint>
 #include <optional>
@@ -235,6 +236,18 @@ void drag(POINTL from, POINTL to, int button = 1, int steps = 1);
 // The screen point of a point of the window (its centre when none is given).
 POINTL screenPoint(HWND window);
 POINTL screenPoint(HWND window, POINTL at);
+
+// Chooses the item with the id in the menu or its submenus, as the user
+// would with the pointer: the outermost menu's owner gets WM_COMMAND (or
+// WM_SYSCOMMAND for a MIS_SYSCOMMAND item), posted. False for an item that
+// is missing, disabled or holds a submenu.
+bool chooseMenuItem(HWND menu, ULONG id);
+// Clicks the frame's button for the command (SC_MINIMIZE, SC_MAXIMIZE,
+// SC_HIDE) or, for any other command, chooses it from the system menu.
+// False when the frame has neither.
+bool clickFrameButton(HWND frame, ULONG command);
+// The window list's entries, in the order they were made.
+std::vector<SWCNTRL> windowList();
 
 // ---- Message loop helpers --------------------------------------------------
 // Gets and dispatches the calling thread's messages (serving sends) until
