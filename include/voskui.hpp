@@ -62,5 +62,9 @@
 #include <icontrol.hpp>
 #include <itextctl.hpp>
 #include <iscroll.hpp>
+#include <ititle.hpp>
+
+#include <ifrmhdr.hpp>
+#include <iframe.hpp>
 
 #endif
