@@ -249,6 +249,19 @@ bool clickFrameButton(HWND frame, ULONG command);
 // The window list's entries, in the order they were made.
 std::vector<SWCNTRL> windowList();
 
+// What the input-method module "qwnlsssc" was asked, read through its entry
+// point QWNLSCALLS (ULONG QWNLSCALLS(InputMethodCall* into, ULONG room):
+// copies at most room calls, oldest first, and answers how many there are).
+// The record lives as long as the module stays loaded.
+struct InputMethodCall {
+  ULONG entry;     // 1: WIN32DBCSIMECONTROL, 2: WIN32DBCSMODECONTROL
+  HAB hab;
+  HWND hwnd;
+  ULONG function;
+  ULONG mode;      // the mode control's fourth argument
+  ULONG data[2];   // the IME record's two words, or the mode control's 16-bit word
+};
+
 // ---- Message loop helpers --------------------------------------------------
 // Gets and dispatches the calling thread's messages (serving sends) until
 // none is left; a WM_QUIT stops it and stays in the queue. Answers the number

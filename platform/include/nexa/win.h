@@ -1010,6 +1010,7 @@ typedef FRAMECDATA* PFRAMECDATA;
 #define QWS_CXRESTORE 16
 #define QWS_CYRESTORE 18
 #define QWL_DLGRESULT 20   // ULONG: the result WinDismissDlg was given
+#define QWL_CREATEFLAGS 40 // ULONG: the FCF_ flags the frame was made with
 #define QWL_DEFBUTTON 64   // ULONG: the dialog's default push button, set by the buttons and canvases
 #define QWL_FRAMEWORDS 72
 // FF_ flags of QWS_FLAGS.

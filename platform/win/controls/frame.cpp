@@ -273,10 +273,15 @@ MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       const auto* data = reinterpret_cast<const FRAMECDATA*>(mp1);
       const ULONG style = create ? create->flStyle : 0;
       setBorder(hwnd, style);
+      // A frame starts restored: SC_MINIMIZE and SC_MAXIMIZE set the state bits.
+      WinSetWindowBits(hwnd, QWL_STYLE, 0, WS_MINIMIZED | WS_MAXIMIZED);
       if (create)
         saveRestoreWords(hwnd, SWP{0, create->cy, create->cx, create->y, create->x, 0, 0, 0, 0});
-      if (data && data->cb >= sizeof(FRAMECDATA) && !makeControls(hwnd, *data, create))
-        return TRUE;
+      if (data && data->cb >= sizeof(FRAMECDATA)) {
+        WinSetWindowULong(hwnd, QWL_CREATEFLAGS, data->flCreateFlags);
+        if (!makeControls(hwnd, *data, create))
+          return TRUE;
+      }
       formatFrame(hwnd);
       return 0;
     }
