@@ -66,5 +66,8 @@
 
 #include <ifrmhdr.hpp>
 #include <iframe.hpp>
+#include <inotebk.hpp>
+#include <ipageevt.hpp>
+#include <ipagehdr.hpp>
 
 #endif

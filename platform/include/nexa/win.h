@@ -56,6 +56,12 @@
 #define PMERR_INVALID_HBITMAP 0x1042u       // no such bitmap
 #define PMERR_BITMAP_IS_SELECTED 0x1044u    // the bitmap is in use in a presentation space
 #define PMERR_INVALID_RESOURCE 0x1045u      // a resource whose data is malformed
+#define PMERR_INVALID_ATOM 0x1060u          // no such atom, or not an atom number
+#define PMERR_INVALID_HATOMTBL 0x1061u      // no such atom table
+#define PMERR_ATOM_TABLE_FULL 0x1062u       // every atom number is in use
+#define PMERR_INVALID_ATOM_NAME 0x1063u     // a null or empty name
+#define PMERR_DDE_NOT_INITIATING 0x1064u    // WinDdeRespond to a window that is not initiating
+#define PMERR_DDE_RECORD_NOT_HELD 0x1065u   // a record the caller's process cannot access
 
 // The error record WinGetErrorInfo hands out: one block holding the fixed
 // part, then a table of cDetailLevel offsets (ULONG) each locating a
@@ -781,6 +787,107 @@ typedef NOTIFYRECORDEMPHASIS* PNOTIFYRECORDEMPHASIS;
 #define VK_USERFIRST 0x100u
 #define VK_USERLAST 0x1FFu
 
+// ---- Notebooks (predefined class 40, WC_NOTEBOOK) ----------------------------
+// A stack of pages, each with an id (never reused while the notebook lives),
+// attribute bits, a user data word, a status text, a tab text or bitmap and
+// a page window. The top page's window is shown in the page area, the other
+// pages' windows are hidden. Around the page area lie fixed insets: a
+// 2-pixel border, 4 pixels on each side with back pages, the major tabs'
+// width (tabs left or right) or height (tabs top or bottom) on the major-tab
+// side, the minor tabs' height below the page (major tabs left or right) or
+// their width right of it (major tabs top or bottom), and one row of page
+// buttons, which also holds the status line, below the page.
+// Styles (the low byte: back pages and the major-tab edge).
+#define BKS_BACKPAGESBR 0x0001u
+#define BKS_BACKPAGESBL 0x0002u
+#define BKS_BACKPAGESTR 0x0004u
+#define BKS_BACKPAGESTL 0x0008u
+#define BKS_MAJORTABRIGHT 0x0010u
+#define BKS_MAJORTABLEFT 0x0020u
+#define BKS_MAJORTABTOP 0x0040u
+#define BKS_MAJORTABBOTTOM 0x0080u
+#define BKS_SPIRALBIND 0x0400u
+
+// Messages. Failure replies: 0, or -1 (all bits) where noted.
+#define BKM_CALCPAGERECT 0x0353u         // mp1 RECTL* converted in place; mp2 1: notebook -> page, 0: page -> notebook
+#define BKM_DELETEPAGE 0x0354u           // mp1 page; mp2 BKA_ALL, BKA_SINGLE or BKA_TAB
+#define BKM_INSERTPAGE 0x0355u           // mp1 reference page; mp2 attributes (low word), order (high word); reply: new page id
+#define BKM_INVALIDATETABS 0x0356u
+#define BKM_TURNTOPAGE 0x0357u           // mp1 page
+#define BKM_QUERYPAGECOUNT 0x0358u       // mp1 page (0: the first); mp2 BKA_MAJOR, BKA_MINOR or BKA_END; reply: count (low word), -1 failure
+#define BKM_QUERYPAGEID 0x0359u          // mp1 page or 0; mp2 BKA_LAST/FIRST/NEXT/PREV/TOP; reply: page, 0 none, -1 failure
+#define BKM_QUERYPAGEDATA 0x035Au        // mp1 page; reply: the user data word
+#define BKM_QUERYPAGEWINDOWHWND 0x035Bu  // mp1 page; reply: window, 0 none, -1 failure
+#define BKM_QUERYTABBITMAP 0x035Cu       // mp1 page; reply: bitmap, 0 none
+#define BKM_QUERYTABTEXT 0x035Du         // mp1 page; mp2 BOOKTEXT*; reply: length copied, 0 none
+#define BKM_SETDIMENSIONS 0x035Eu        // mp1 width (low), height (high); mp2 BKA_MAJORTAB, BKA_MINORTAB or BKA_PAGEBUTTON
+#define BKM_SETPAGEDATA 0x035Fu          // mp1 page; mp2 the word
+#define BKM_SETPAGEWINDOWHWND 0x0360u    // mp1 page; mp2 window or 0
+#define BKM_SETSTATUSLINETEXT 0x0361u    // mp1 page; mp2 text (null: none)
+#define BKM_SETTABBITMAP 0x0362u         // mp1 page; mp2 bitmap or 0
+#define BKM_SETTABTEXT 0x0363u           // mp1 page; mp2 text (null: none)
+#define BKM_SETNOTEBOOKCOLORS 0x0364u    // mp1 RGB; mp2 BKA_BACKGROUNDPAGECOLOR ... BKA_FOREGROUNDMINORCOLOR
+#define BKM_QUERYPAGESTYLE 0x0365u       // mp1 page; reply: attribute bits (low word)
+#define BKM_QUERYSTATUSLINETEXT 0x0366u  // mp1 page; mp2 BOOKTEXT*; reply: length copied, 0 none
+
+// Page attributes (BKM_INSERTPAGE, BKM_QUERYPAGESTYLE) and counting kinds.
+#define BKA_STATUSTEXTON 0x0001u
+#define BKA_MAJOR 0x0040u
+#define BKA_MINOR 0x0080u
+#define BKA_AUTOPAGESIZE 0x0100u
+#define BKA_END 0x0200u
+// Orders (BKM_INSERTPAGE, BKM_QUERYPAGEID).
+#define BKA_LAST 0x0002u
+#define BKA_FIRST 0x0004u
+#define BKA_NEXT 0x0008u
+#define BKA_PREV 0x0010u
+#define BKA_TOP 0x0020u
+// What BKM_DELETEPAGE deletes: every page, one page, or a page and the pages
+// after it up to the next tab of its level or above.
+#define BKA_ALL 0x0001u
+#define BKA_SINGLE 0x0002u
+#define BKA_TAB 0x0004u
+// BKM_SETDIMENSIONS.
+#define BKA_MAJORTAB 0x0001u
+#define BKA_MINORTAB 0x0002u
+#define BKA_PAGEBUTTON 0x0100u
+// BKM_SETNOTEBOOKCOLORS.
+#define BKA_BACKGROUNDPAGECOLOR 2u
+#define BKA_BACKGROUNDMAJORCOLOR 4u
+#define BKA_BACKGROUNDMINORCOLOR 6u
+#define BKA_FOREGROUNDMAJORCOLOR 8u
+#define BKA_FOREGROUNDMINORCOLOR 10u
+
+// The text record of BKM_QUERYTABTEXT and BKM_QUERYSTATUSLINETEXT: at most
+// textLen - 1 bytes and a zero are copied into pString.
+struct BOOKTEXT {
+  PSZ pString;
+  ULONG textLen;
+};
+typedef BOOKTEXT* PBOOKTEXT;
+
+// Notifications to the owner: WM_CONTROL, sent, mp1 = id (low word) and code.
+#define BKN_PAGESELECTED 0x0082u  // mp2 PAGESELECTNOTIFY*, after every turn
+#define BKN_NEWPAGESIZE 0x0083u   // mp2 the notebook: the page area changed size
+#define BKN_HELP 0x0084u          // mp2 the top page: WM_HELP reached the focused notebook
+#define BKN_PAGEDELETED 0x0085u   // mp2 DELETENOTIFY*, once for each deleted page
+struct PAGESELECTNOTIFY {
+  HWND hwndBook;
+  ULONG ulPageIdCur;  // the page on top before the turn
+  ULONG ulPageIdNew;
+};
+typedef PAGESELECTNOTIFY* PPAGESELECTNOTIFY;
+struct DELETENOTIFY {
+  HWND hwndBook;
+  HWND hwndPage;       // the page's window, 0 for none
+  ULONG ulAppPageData; // the page's user data word
+  HBITMAP hbmTab;      // the page's tab bitmap, 0 for none
+};
+typedef DELETENOTIFY* PDELETENOTIFY;
+// A tab with neither text nor bitmap is drawn by the owner: WM_DRAWITEM with
+// mp1 the notebook's id and an OWNERITEM whose hItem is the page id and
+// idItem the tab's position among the tabs drawn; a TRUE reply means drawn.
+
 // ---- Scroll bars (predefined class 8, WC_SCROLLBAR) ---------------------------
 // Styles. A horizontal bar has no bit: SBS_VERT clear.
 #define SBS_HORZ 0x0000u
@@ -1121,5 +1228,100 @@ HSWITCH WinQuerySwitchHandle(HWND hwnd, PID pid);
 ULONG WinQuerySwitchEntry(HSWITCH hswitch, PSWCNTRL pswctl);
 ULONG WinChangeSwitchEntry(HSWITCH hswitch, const SWCNTRL* pswctl);
 ULONG WinRemoveSwitchEntry(HSWITCH hswitch);
+// ---- Atoms ---------------------------------------------------------------------
+// One system atom table serves the desktop and every simulated process. An
+// atom stands for a name (compared byte for byte, any length) and counts its
+// uses: adding a present name adds a use, deleting drops one and the last
+// removes the atom. Atoms are 0xC000 to 0xFFFF, so that one fits a 16-bit
+// format word; the lowest free number is handed out.
+HATOMTBL WinQuerySystemAtomTable();
+// The atom of the name, 0 when absent (no error).
+ATOM WinFindAtom(HATOMTBL table, PCSZ name);
+// The name's atom, with one more use; 0 with PMERR_INVALID_ATOM_NAME (null
+// or empty name), PMERR_ATOM_TABLE_FULL or PMERR_INVALID_HATOMTBL.
+ATOM WinAddAtom(HATOMTBL table, PCSZ name);
+// Drops one use: 0 on success, the atom itself (with PMERR_INVALID_ATOM)
+// when it names nothing.
+ATOM WinDeleteAtom(HATOMTBL table, ATOM atom);
+// Copies the name, cut so that it and its zero fit `room` bytes, and
+// answers the characters copied; 0 with PMERR_INVALID_ATOM for an unknown
+// atom, or PMERR_INVALID_PARAMETER for no buffer.
+ULONG WinQueryAtomName(HATOMTBL table, ATOM atom, PSZ buffer, ULONG room);
+
+// ---- Dynamic data exchange -------------------------------------------------------
+// Messages; mp1 is always the sender's conversation window.
+#define WM_DDE_INITIATE 0x00A0u     // mp2 DDEINIT* (made by the platform, valid during the send)
+#define WM_DDE_REQUEST 0x00A1u      // mp2 DDESTRUCT*
+#define WM_DDE_ACK 0x00A2u          // mp2 DDESTRUCT*
+#define WM_DDE_DATA 0x00A3u         // mp2 DDESTRUCT*
+#define WM_DDE_ADVISE 0x00A4u       // mp2 DDESTRUCT*
+#define WM_DDE_UNADVISE 0x00A5u     // mp2 DDESTRUCT*
+#define WM_DDE_POKE 0x00A6u         // mp2 DDESTRUCT*
+#define WM_DDE_EXECUTE 0x00A7u      // mp2 DDESTRUCT*
+#define WM_DDE_TERMINATE 0x00A8u    // mp2 0
+#define WM_DDE_INITIATEACK 0x00A9u  // mp2 DDEINIT* (made by the platform, valid during the send)
+
+// The exchange record: a block of giveable shared memory, byte-exact (it
+// holds no address); the item name and the data follow at their offsets.
+struct DDESTRUCT {
+  ULONG cbData;          // data bytes
+  USHORT fsStatus;       // DDE_F... bits
+  USHORT usFormat;       // atom of the format name, 0 for none
+  USHORT offszItemName;  // from the start of the record
+  USHORT offabData;      // from the start of the record
+};
+static_assert(sizeof(DDESTRUCT) == 12, "the exchange record's header is 12 bytes");
+typedef DDESTRUCT* PDDESTRUCT;
+#define DDE_FACK 0x0001u
+#define DDE_FBUSY 0x0002u
+#define DDE_FNODATA 0x0004u
+#define DDE_FACKREQ 0x0008u
+#define DDE_FRESPONSE 0x0010u
+#define DDE_NOTPROCESSED 0x0020u
+#define DDE_FAPPSTATUS 0xFF00u
+
+// The conversation context: 24 bytes.
+struct CONVCONTEXT {
+  ULONG cb;           // sizeof(CONVCONTEXT)
+  ULONG fsContext;    // DDECTXT_CASESENSITIVE or 0
+  ULONG idCountry;
+  ULONG usCodepage;
+  ULONG usLangID;
+  ULONG usSubLangID;
+};
+typedef CONVCONTEXT* PCONVCONTEXT;
+#define DDECTXT_CASESENSITIVE 0x0001u
+
+// The initiate record of WM_DDE_INITIATE and WM_DDE_INITIATEACK, followed in
+// its block by the two names and the context, which offConvContext locates.
+struct DDEINIT {
+  ULONG cb;             // sizeof(DDEINIT)
+  PSZ pszAppName;
+  PSZ pszTopic;
+  ULONG offConvContext; // from the start of the record
+};
+typedef DDEINIT* PDDEINIT;
+
+// Sends WM_DDE_INITIATE, each with a record of its own, to every window whose
+// parent is the desktop (any thread, any simulated process, visible or not)
+// but the client. TRUE exactly when a WinDdeRespond reached the client
+// meanwhile; FALSE with PMERR_INVALID_HWND for a client that is no window.
+BOOL WinDdeInitiate(HWND client, PCSZ appName, PCSZ topicName, const CONVCONTEXT* context);
+// Sends WM_DDE_INITIATEACK from the server window to the client window:
+// TRUE once it was delivered. Only a client inside WinDdeInitiate takes a
+// respond: any other answers FALSE with PMERR_DDE_NOT_INITIATING (no
+// window: PMERR_INVALID_HWND).
+MRESULT WinDdeRespond(HWND client, HWND server, PCSZ appName, PCSZ topicName,
+                      const CONVCONTEXT* context);
+// Posts a DDE message from `from` (a window of the caller's process) to `to`
+// with the record (or none), whose access moves to the receiver's process
+// (within one process nothing changes). FALSE, the record left to the
+// caller, when `to` is no window or `from` no window of the caller's process
+// (PMERR_INVALID_HWND), or for a record the caller does not hold
+// (PMERR_DDE_RECORD_NOT_HELD). With DDEPM_RETRY a refused post is tried
+// again, ten times at the most, 10 ms apart. A record whose window is
+// destroyed before the message is delivered is freed by the platform.
+#define DDEPM_RETRY 0x0001u
+BOOL WinDdePostMsg(HWND to, HWND from, ULONG msg, const DDESTRUCT* record, ULONG options);
 
 #endif

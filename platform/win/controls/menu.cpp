@@ -13,8 +13,6 @@
 #include <nexa/sim.h>
 
 #include <cstring>
-#include <map>
-#include <mutex>
 #include <tuple>
 
 namespace nexa::win {
@@ -36,28 +34,23 @@ struct MenuState {
   bool hasPressed = false;
 };
 
-// Every menu's state by window, under `mutex` (a menu's own thread is the
-// only one that changes it).
-std::mutex mutex;
-std::map<HWND, MenuState>& states()
+PerWindowState<MenuState>& menus()
 {
-  static auto* map = new std::map<HWND, MenuState>;  // never freed: menus of any thread
-  return *map;
+  static auto* states = new PerWindowState<MenuState>;  // never freed: menus of any thread
+  return *states;
 }
 
 MenuState stateOf(HWND hwnd)
 {
-  std::lock_guard lock(mutex);
-  auto it = states().find(hwnd);
-  return it == states().end() ? MenuState{} : it->second;
+  return menus().read(hwnd, [](const MenuState* s) { return s ? *s : MenuState{}; });
 }
 
 void storePressed(HWND hwnd, bool has, USHORT id)
 {
-  std::lock_guard lock(mutex);
-  MenuState& s = states()[hwnd];
+  MenuState s = menus().get(hwnd);
   s.hasPressed = has;
   s.pressed = id;
+  menus().put(hwnd, s);
 }
 
 bool isActionBar(HWND hwnd)
@@ -213,10 +206,9 @@ HWND createMenu(HWND parent, HWND owner, ULONG id, ULONG style, const std::vecto
     }
     items.push_back(std::move(item));
   }
-  {
-    std::lock_guard lock(mutex);
-    states()[menu].items = std::move(items);
-  }
+  MenuState state;
+  state.items = std::move(items);
+  menus().put(menu, state);
   WinInvalidateRect(menu, nullptr, FALSE);
   return menu;
 }
@@ -267,11 +259,9 @@ ULONG menuItemCount(HWND menu)
 MRESULT menuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
   switch (msg) {
-    case WM_DESTROY: {
-      std::lock_guard lock(mutex);
-      states().erase(hwnd);
+    case WM_DESTROY:
+      menus().erase(hwnd);
       return 0;
-    }
     case WM_BUTTON1DOWN: {
       const MenuState s = stateOf(hwnd);
       const Item* item = itemAt(hwnd, s, mp1);
