@@ -70,4 +70,7 @@
 #include <ipageevt.hpp>
 #include <ipagehdr.hpp>
 
+#include <iddeinfo.hpp>
+#include <iddeevt.hpp>
+
 #endif
