@@ -162,6 +162,19 @@ IAccelTblHandle IResourceLibrary::loadAccelTable(unsigned long id) const
   return table;
 }
 
+IWindowHandle IResourceLibrary::loadDialog(unsigned long id, IWindow* parent, IWindow* owner,
+                                          IWinProc* procedure, void* data) const
+{
+  const HWND parentHandle = parent ? HWND(parent->handle()) : HWND_DESKTOP;
+  const HWND ownerHandle = owner ? HWND(owner->handle()) : HWND(0);
+  HWND dialog = WinLoadDlg(parentHandle, ownerHandle, procedure, handle(), id, data);
+  if (!dialog)
+    ITHROWGUIERROR(resourceCallName("WinLoadDlg", id), "ireslib",
+                   "IResourceLibrary::loadDialog(unsigned long,IWindow*,IWindow*,IWinProc*,void*) const",
+                   IExceptionHelper::accessError, IException::recoverable);
+  return dialog;
+}
+
 void IResourceLibrary::loadHelpTable(IWindow* helpWindow, unsigned long id) const
 {
   // The help manager is a module of the window system, reached by name;

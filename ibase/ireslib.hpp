@@ -10,11 +10,15 @@
 #include <ireshdl.hpp>
 #include <ireslcol.hpp>
 
+#include <nexa/base.h>
+
 #include <atomic>
 #include <cstdint>
 
 class IResourceLibrary;
 class IWindow;
+// A window procedure (as iwindow.hpp declares it).
+typedef MRESULT IWinProc(HWND window, ULONG eventId, MPARAM parameter1, MPARAM parameter2);
 
 class IResourceId {
 public:
@@ -58,6 +62,10 @@ public:
   IString loadString(unsigned long id) const;
   IString loadMessage(unsigned long id) const;
   IAccelTblHandle loadAccelTable(unsigned long id) const;
+  // Makes the window of dialog template `id` (parent null: the desktop),
+  // subclassed with the procedure and given the data at WM_INITDLG.
+  IWindowHandle loadDialog(unsigned long id, IWindow* parent, IWindow* owner, IWinProc* procedure,
+                           void* data = 0) const;
   // Loads help table `id` of this library into the help instance
   // helpWindow through the help manager.
   void loadHelpTable(IWindow* helpWindow, unsigned long id) const;

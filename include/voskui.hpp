@@ -73,6 +73,11 @@
 #include <igraphbt.hpp>
 #include <igroupbx.hpp>
 #include <ioutlbox.hpp>
+
+#include <ititle.hpp>
+
+#include <ifrmhdr.hpp>
+#include <iframe.hpp>
 #include <inotebk.hpp>
 #include <ipageevt.hpp>
 #include <ipagehdr.hpp>

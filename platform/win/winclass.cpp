@@ -11,24 +11,26 @@ namespace nexa::win {
 
 // The predefined classes by number. A class whose behaviour is built gets
 // its procedure from its file in win/controls/ here; the others answer with
-// WinDefWindowProc. Each carries two pointer-wide window words for its user.
+// WinDefWindowProc. Each carries two pointer-wide window words for its user;
+// the frame has its own words beyond them (QWL_FRAMEWORDS).
 void registerPredefinedClasses(Desktop& desk)
 {
   struct Predefined {
     ULONG number;
     PFNWP proc;
     ULONG style;
+    ULONG wordBytes = 2 * sizeof(void*);
   };
   static const Predefined table[] = {
-      {1, WinDefWindowProc, CS_FRAME},  // frame
+      {1, frameProc, CS_FRAME, QWL_FRAMEWORDS},  // frame
       {2, WinDefWindowProc, 0},         // combo box
       {3, buttonProc, 0},               // button
-      {4, WinDefWindowProc, 0},         // menu
+      {4, menuProc, 0},                 // menu
       {5, staticProc, 0},               // static
       {6, entryFieldProc, 0},           // entry field
       {7, WinDefWindowProc, 0},         // list box
       {8, scrollBarProc, 0},            // scroll bar
-      {9, WinDefWindowProc, 0},         // title bar
+      {9, titleBarProc, 0},             // title bar
       {10, WinDefWindowProc, 0},        // multi-line edit
       {32, WinDefWindowProc, 0},        // spin button
       {37, WinDefWindowProc, 0},        // container
@@ -36,12 +38,9 @@ void registerPredefinedClasses(Desktop& desk)
       {39, WinDefWindowProc, 0},        // value set
       {40, notebookProc, 0},           // notebook
   };
-  // The frame's words reach the default push button's handle at 64.
-  constexpr ULONG frameWordBytes = 64 + sizeof(ULONG);
   for (const Predefined& entry : table) {
-    const ULONG words = entry.number == 1 ? frameWordBytes : 2 * sizeof(void*);
-    desk.predefined[entry.number] =
-        new WindowClass{"#" + std::to_string(entry.number), entry.proc, entry.style, words};
+    desk.predefined[entry.number] = new WindowClass{
+        "#" + std::to_string(entry.number), entry.proc, entry.style, entry.wordBytes};
   }
 }
 

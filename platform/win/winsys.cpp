@@ -38,7 +38,7 @@ constexpr SysValue kSysValues[] = {
     {SV_CXSIZEBORDER, 4}, {SV_CXVSCROLL, 16},     {SV_CYHSCROLL, 16},      {SV_CYVSCROLLARROW, 16},
     {SV_CXHSCROLLARROW, 16}, {SV_CXBORDER, 1},    {SV_CYBORDER, 1},        {SV_CYVSLIDER, 14},
     {SV_CXHSLIDER, 14},   {SV_CXICON, 32},        {SV_CYICON, 32},         {SV_CXPOINTER, 32},
-    {SV_CYPOINTER, 32},
+    {SV_CYPOINTER, 32},   {SV_CYTITLEBAR, 20},    {SV_CYMENU, 20},         {SV_CXDLGFRAME, 3},
 };
 
 bool isSysColor(LONG index)

@@ -5,6 +5,7 @@
 #define NEXA_SIM_H
 
 #include <nexa/base.h>
+#include <nexa/win.h>
 
 #include <cstdint>
 #include <optional>
@@ -265,6 +266,31 @@ void putClipboardText(const char* text);
 std::optional<std::string> clipboardText();
 // Leaves the clipboard empty.
 void emptyClipboard();
+
+// Chooses the item with the id in the menu or its submenus, as the user
+// would with the pointer: the outermost menu's owner gets WM_COMMAND (or
+// WM_SYSCOMMAND for a MIS_SYSCOMMAND item), posted. False for an item that
+// is missing, disabled or holds a submenu.
+bool chooseMenuItem(HWND menu, ULONG id);
+// Clicks the frame's button for the command (SC_MINIMIZE, SC_MAXIMIZE,
+// SC_HIDE) or, for any other command, chooses it from the system menu.
+// False when the frame has neither.
+bool clickFrameButton(HWND frame, ULONG command);
+// The window list's entries, in the order they were made.
+std::vector<SWCNTRL> windowList();
+
+// What the input-method module "qwnlsssc" was asked, read through its entry
+// point QWNLSCALLS (ULONG QWNLSCALLS(InputMethodCall* into, ULONG room):
+// copies at most room calls, oldest first, and answers how many there are).
+// The record lives as long as the module stays loaded.
+struct InputMethodCall {
+  ULONG entry;     // 1: WIN32DBCSIMECONTROL, 2: WIN32DBCSMODECONTROL
+  HAB hab;
+  HWND hwnd;
+  ULONG function;
+  ULONG mode;      // the mode control's fourth argument
+  ULONG data[2];   // the IME record's two words, or the mode control's 16-bit word
+};
 
 // ---- Message loop helpers --------------------------------------------------
 // Gets and dispatches the calling thread's messages (serving sends) until

@@ -168,8 +168,30 @@ typedef QMSG* PQMSG;
 // 0xFFE0..0xFFFF are private messages of the class library (0xFFE2, 0xFFE3,
 // 0xFFE4); the platform gives them no meaning.
 
-// WM_SYSCOMMAND codes (mp1).
+// WM_SYSCOMMAND codes (mp1), the items of a frame's system menu and buttons.
+#define SC_SIZE 0x8000u
+#define SC_MOVE 0x8001u
+#define SC_MINIMIZE 0x8002u
+#define SC_MAXIMIZE 0x8003u
 #define SC_CLOSE 0x8004u
+#define SC_SYSMENU 0x8007u      // the system menu's one item, holding the others
+#define SC_RESTORE 0x8008u
+#define SC_HIDE 0x8011u
+#define SC_TASKMANAGER 0x802Au
+
+// WM_COMMAND's mp2: the source (low word) and whether the pointer chose it
+// (high word).
+#define CMDSRC_PUSHBUTTON 1u
+#define CMDSRC_MENU 2u
+#define CMDSRC_ACCELERATOR 3u
+#define CMDSRC_OTHER 0u
+
+// WM_QUERYFOCUSCHAIN codes (low word of mp1). WinDefWindowProc answers
+// QFC_FRAME with the window itself or its nearest ancestor whose class has
+// CS_FRAME, 0 when there is none; other codes get 0 (the classes that know
+// them answer for themselves).
+#define QFC_FRAME 3u
+#define QFC_PARTOFCHAIN 5u  // mp2: a window; reply TRUE when it is in the chain
 
 // WM_COMMAND, WM_HELP and WM_SYSCOMMAND: mp1 low word the command (a push
 // button's id), mp2 low word where it came from, high word TRUE when the
@@ -378,7 +400,7 @@ PFNWP WinSubclassWindow(HWND hwnd, PFNWP proc);
 //  WM_SYSCOMMAND SC_CLOSE: posts WM_CLOSE (0, 0) to the window; answers 0.
 //  WM_QUERYWINDOWPARAMS: fills WPM_TEXT / WPM_CCHTEXT from the stored text, sizes of the rest 0; answers TRUE.
 //  WM_SETWINDOWPARAMS: stores WPM_TEXT (WPM_CCHTEXT characters, else up to the NUL); answers TRUE.
-//  WM_QUERYFOCUSCHAIN QFC_FRAME: the window itself or its nearest ancestor of the frame class, else 0.
+//  WM_QUERYFOCUSCHAIN QFC_FRAME: the window or its nearest ancestor of a CS_FRAME class, or 0.
 //  everything else (WM_CREATE included): answers 0.
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
@@ -668,6 +690,9 @@ BOOL WinSetSysColors(HWND hwndDesktop, ULONG flOptions, ULONG flFormat, LONG clr
 #define SV_CYBORDER 27      // height of a thin border
 #define SV_CYVSLIDER 31     // length of the scroll box of a vertical bar
 #define SV_CXHSLIDER 32     // length of the scroll box of a horizontal bar
+#define SV_CYTITLEBAR 30    // height of a title bar, and width of the system menu and buttons
+#define SV_CYMENU 33        // height of a menu bar
+#define SV_CXDLGFRAME 34    // width of a dialog border
 #define SV_CXICON 0x26
 #define SV_CYICON 0x27
 #define SV_CXPOINTER 0x28
@@ -1243,6 +1268,177 @@ BOOL WinQueryPointerInfo(HPOINTER hptr, PPOINTERINFO pPointerInfo);
 // other id.
 HBITMAP WinGetSysBitmap(HWND hwndDesktop, ULONG id);
 
+// ---- Frames (predefined class 1, WC_FRAME) ---------------------------------
+// A frame is a top-level window with frame controls, children with fixed ids,
+// and a client. The frame lays them out: WM_QUERYFRAMECTLCOUNT, then an
+// array of exactly that many SWP records for WM_FORMATFRAME, then at most
+// that many are carried out; all three go through the frame's procedure, so
+// that a subclass may add windows of its own.
+#define FID_SYSMENU 0x8002u
+#define FID_TITLEBAR 0x8003u
+#define FID_MINMAX 0x8004u
+#define FID_MENU 0x8005u
+#define FID_VERTSCROLL 0x8006u
+#define FID_HORZSCROLL 0x8007u
+#define FID_CLIENT 0x8008u
+
+// Frame-creation flags: the controls the frame makes at WM_CREATE.
+#define FCF_TITLEBAR 0x00000001u
+#define FCF_SYSMENU 0x00000002u
+#define FCF_MENU 0x00000004u        // menu resource (hmodResources, idResources)
+#define FCF_MINBUTTON 0x00000010u
+#define FCF_MAXBUTTON 0x00000020u
+#define FCF_VERTSCROLL 0x00000040u
+#define FCF_HORZSCROLL 0x00000080u
+#define FCF_HIDEBUTTON 0x01000000u
+#define FCF_DLGBACKGROUND 0x40000000u  // passed on, not interpreted
+#define FCF_DBCSSTATUS 0x80000000u     // passed on, not interpreted
+
+// Frame styles (the low bits of the window style).
+#define FS_ICON 0x00000001u        // the icon of (hmodResources, idResources)
+#define FS_ACCELTABLE 0x00000002u  // the accelerator table of (hmodResources, idResources)
+#define FS_TASKLIST 0x00000008u
+#define FS_NOBYTEALIGN 0x00000010u
+#define FS_NOMOVEWITHOWNER 0x00000020u
+#define FS_SYSMODAL 0x00000040u
+#define FS_DLGBORDER 0x00000080u   // a border of SV_CXDLGFRAME
+#define FS_BORDER 0x00000100u      // a border of SV_CXBORDER
+#define FS_SIZEBORDER 0x00000800u  // a border of SV_CXSIZEBORDER, or WM_SETBORDERSIZE's
+#define FS_DBCSSTATUS 0x00008000u
+#define WS_ANIMATE 0x00400000u
+#define WS_MAXIMIZED 0x00800000u
+#define WS_MINIMIZED 0x01000000u
+
+// The frame's control data at WinCreateWindow: 10 bytes. A module handle
+// fits the 16 bits here: the kernel gives out module handles below 0x10000.
+#pragma pack(push, 2)
+struct FRAMECDATA {
+  USHORT cb;             // sizeof(FRAMECDATA), 10
+  ULONG flCreateFlags;   // FCF_
+  USHORT hmodResources;  // the module of the menu, icon and accelerator table
+  USHORT idResources;
+};
+#pragma pack(pop)
+typedef FRAMECDATA* PFRAMECDATA;
+
+// The frame's window words (the class has QWL_FRAMEWORDS bytes of them).
+#define QWS_FLAGS 8        // USHORT: FF_ flags
+#define QWS_XRESTORE 12    // USHORT: where the frame goes back to at SC_RESTORE
+#define QWS_YRESTORE 14
+#define QWS_CXRESTORE 16
+#define QWS_CYRESTORE 18
+#define QWL_DLGRESULT 20   // ULONG: the result WinDismissDlg was given
+#define QWL_CREATEFLAGS 40 // ULONG: the FCF_ flags the frame was made with
+#define QWL_DEFBUTTON 64   // ULONG: the dialog's default push button, set by the buttons and canvases
+#define QWL_FRAMEWORDS 72
+// FF_ flags of QWS_FLAGS.
+#define FF_FLASHWINDOW 0x0001u  // WinFlashWindow(TRUE) until WinFlashWindow(FALSE)
+#define FF_DLGDISMISSED 0x0010u // WinDismissDlg ended the dialog's loop
+#define FF_DIALOGBOX 0x0100u    // made by WinLoadDlg
+#define FF_MODALLOOP 0x8000u    // WinProcessDlg runs for the frame
+
+// Frame messages (WinDefWindowProc's answers are the frame class's):
+//  WM_QUERYFRAMECTLCOUNT: reply the number of frame controls and client.
+//  WM_FORMATFRAME: mp1 PSWP array (room for the count), mp2 PRECTL or null:
+//    fills one record per control and the client, front to back; a given
+//    rectangle (frame coordinates) is reduced to the client's; reply the
+//    records filled.
+//  WM_CALCFRAMERECT: mp1 PRECTL (parent coordinates), mp2 TRUE for the
+//    client rectangle of that frame rectangle, FALSE for the frame rectangle
+//    of that client rectangle; reply TRUE.
+//  WM_UPDATEFRAME: mp1 FCF_ flags of the controls to look at again (the frame
+//    finds them by id); lays the frame out; reply TRUE.
+//  WM_SETBORDERSIZE: mp1 width, mp2 height of the sizing border; relays out.
+//  WM_QUERYBORDERSIZE: mp1 PPOINTL: the border's width and height.
+//  WM_SETICON: mp1 the icon (the caller keeps it); WM_QUERYICON: reply it.
+//  WM_SYSCOMMAND SC_MINIMIZE / SC_MAXIMIZE / SC_RESTORE: the frame's state
+//    with its style bits and restore words; SC_CLOSE posts WM_CLOSE unless the
+//    system menu's close item is disabled.
+
+// The rectangle the shell gives the next new frame, staggered: each call
+// moves on. Answers 0.
+ULONG WinQueryTaskSizePos(HAB hab, ULONG flags, PSWP pswp);
+// The position of the frame maximized: its parent's area with the frame's
+// border outside it.
+BOOL WinGetMaxPosition(HWND hwnd, PSWP pswp);
+// The position of the frame minimized (at pptl, or the next free icon place
+// along the bottom of the screen when pptl is null); sets WS_MINIMIZED.
+BOOL WinGetMinPosition(HWND hwnd, PSWP pswp, PPOINTL pptl);
+// WM_CALCFRAMERECT sent to the frame.
+BOOL WinCalcFrameRect(HWND hwndFrame, PRECTL prcl, BOOL fClient);
+// Sets (TRUE) or clears FF_FLASHWINDOW and repaints the title bar.
+BOOL WinFlashWindow(HWND hwndFrame, BOOL fFlash);
+
+// ---- Menus (predefined class 4, WC_MENU) -------------------------------------
+// Menu styles.
+#define MS_ACTIONBAR 0x0001u  // a menu bar: items side by side
+#define MS_TITLEBUTTON 0x0002u
+// Item styles and attributes.
+#define MIS_TEXT 0x0001u
+#define MIS_SUBMENU 0x0010u
+#define MIS_SEPARATOR 0x0004u
+#define MIS_SYSCOMMAND 0x0040u  // choosing it sends WM_SYSCOMMAND, not WM_COMMAND
+#define MIA_CHECKED 0x2000u
+#define MIA_DISABLED 0x4000u
+#define MIT_END (-1)
+// A submenu is a menu window of its own under HWND_OBJECT, owned by the menu
+// that holds its item. Choosing an item posts WM_COMMAND (id, CMDSRC_MENU |
+// pointer << 16) to the owner of the outermost menu, WM_SYSCOMMAND for a
+// MIS_SYSCOMMAND item; a disabled item is not chosen. A menu bar chooses the
+// item the pointer goes down and up on.
+
+// Makes a menu window from menu resource `id` of the module, owned by and
+// child of hwndFrame (its id FID_MENU).
+HWND WinLoadMenu(HWND hwndFrame, HMODULE module, ULONG id);
+
+// ---- Dialogs ------------------------------------------------------------------
+#define DID_OK 1u
+#define DID_CANCEL 2u
+// Makes the window of dialog template `id` of the module with its children,
+// each child behind the one before; a frame class window gets title bar,
+// system menu and a dialog border, and FF_DIALOGBOX. Then it is subclassed
+// with proc (null: none), gets WM_INITDLG (mp1 its first child, mp2
+// pCreateParams) and, when the template says WS_VISIBLE, is shown.
+// PMERR_RESOURCE_NOT_FOUND without template, PMERR_INVALID_RESOURCE for a
+// malformed one; a child that cannot be made destroys the dialog again.
+HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP proc, HMODULE module, ULONG id,
+                PVOID pCreateParams);
+// The default processing of a dialog: WM_COMMAND ends the dialog with the
+// command id (WinDismissDlg), WM_CLOSE with DID_CANCEL; the rest goes to the
+// window's class procedure.
+MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// Shows the dialog and gets and dispatches messages until WinDismissDlg
+// ends it (FF_DLGDISMISSED); answers the result. A WM_QUIT ends the loop too
+// and is posted again for the loop outside.
+ULONG WinProcessDlg(HWND hwndDlg);
+// Stores the result, sets FF_DLGDISMISSED and hides the dialog.
+BOOL WinDismissDlg(HWND hwndDlg, ULONG result);
+
+// ---- The window list (switch entries) -------------------------------------
+#define SWL_VISIBLE 4u
+#define SWL_JUMPABLE 2u
+#define MAXNAMEL 60
+struct SWCNTRL {
+  HWND hwnd;
+  HWND hwndIcon;
+  LHANDLE hprog;
+  PID idProcess;
+  ULONG idSession;
+  ULONG uchVisibility;
+  ULONG fbJump;
+  CHAR szSwtitle[MAXNAMEL + 4];  // 64 bytes, zero-terminated
+  ULONG bProgType;
+};
+typedef SWCNTRL* PSWCNTRL;
+// An entry for a window; 0 (PMERR_INVALID_PARAMETER) for a null record or a
+// window that has one already. A window's entry goes with the window.
+HSWITCH WinCreateSwitchEntry(HAB hab, const SWCNTRL* pswctl);
+// The window's entry (pid 0: any process), 0 without an error when none.
+HSWITCH WinQuerySwitchHandle(HWND hwnd, PID pid);
+// These answer 0 on success, else an error code (also set as the error).
+ULONG WinQuerySwitchEntry(HSWITCH hswitch, PSWCNTRL pswctl);
+ULONG WinChangeSwitchEntry(HSWITCH hswitch, const SWCNTRL* pswctl);
+ULONG WinRemoveSwitchEntry(HSWITCH hswitch);
 // ---- Atoms ---------------------------------------------------------------------
 // One system atom table serves the desktop and every simulated process. An
 // atom stands for a name (compared byte for byte, any length) and counts its

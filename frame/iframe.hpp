@@ -1,0 +1,186 @@
+// iframe.hpp: IFrameWindow, the top-level window of an application: the
+// window system's frame (class 1) with its frame controls (system menu,
+// title bar, buttons, menu bar, scroll bars) and its client, the child with
+// the id FID_CLIENT.
+//
+// A frame is created from a style, an id and a rectangle; loaded from the
+// dialog template of its id (a normal frame is created when there is no
+// template); or adopted. Its id names its resources (title, menu bar, icon,
+// accelerator table, dialog template) in the id's resource library.
+#ifndef IFRAME_HPP
+#define IFRAME_HPP
+
+#include <icolor.hpp>
+#include <ireshdl.hpp>
+#include <ireslib.hpp>
+#include <iwindow.hpp>
+
+#include <cstdint>
+
+class IFrameHandler;
+
+class IFrameWindow : public IWindow {
+public:
+  class Style {
+  public:
+    constexpr explicit Style(unsigned long value = 0) : word(static_cast<std::uint32_t>(value)) {}
+    constexpr unsigned long asUnsignedLong() const { return word; }
+    constexpr Style operator|(const Style& other) const { return Style(word | other.word); }
+    constexpr Style operator|(unsigned long other) const { return Style(word | other); }
+    constexpr Style operator&(unsigned long other) const { return Style(word & other); }
+    constexpr bool operator==(const Style& other) const { return word == other.word; }
+    constexpr bool has(const Style& bits) const { return (word & bits.word) != 0; }
+
+  private:
+    std::uint32_t word;
+  };
+
+  static const Style frameIcon;           // 0x00000001
+  static const Style acceleratorTable;    // 0x00000002
+  static const Style shellPosition;       // 0x00000004: at nextShellRect()
+  static const Style windowListEntry;     // 0x00000008
+  static const Style noByteAlignment;     // 0x00000010
+  static const Style noMoveWithOwner;     // 0x00000020
+  static const Style systemModal;         // 0x00000040
+  static const Style dialogBorder;        // 0x00000080
+  static const Style border;              // 0x00000100
+  static const Style menuBar;             // 0x00000200
+  static const Style hideButton;          // 0x00000400
+  static const Style sizingBorder;        // 0x00000800
+  static const Style dialogBackground;    // 0x00001000
+  static const Style systemMenu;          // 0x00002000
+  static const Style titleBar;            // 0x00004000
+  static const Style dbcsStatus;          // 0x00008000
+  static const Style horizontalScrollBar; // 0x00010000
+  static const Style maximizeButton;      // 0x00020000
+  static const Style minimizeButton;      // 0x00040000
+  static const Style noWindow;            // 0x00100000: no window is made
+  static const Style verticalScrollBar;   // 0x00200000
+  static const Style animate;             // 0x00400000
+  static const Style maximized;           // 0x00800000
+  static const Style minimized;           // 0x01000000 (wins over maximized)
+  static const Style classDefaultStyle;   // 0x6E808
+  static const unsigned long styleMask;   // 0xFFC889FF: the bits the frame window gets
+
+  // The frame flags.
+  static const unsigned long destroyOnClose;  // 0x01
+  static const unsigned long handlerAttached; // 0x02
+  static const unsigned long modal;           // 0x04
+  static const unsigned long updatePending;   // 0x08
+  static const unsigned long noClient;        // 0x10
+  static const unsigned long hasClient;       // 0x20
+  static const unsigned long closing;         // 0x40
+
+  enum ColorArea {
+    background,
+    foreground,
+    shadow,
+    disabledBackground,
+    activeColor,
+    inactiveColor,
+    borderColor
+  };
+
+  IFrameWindow(const IResourceId& id, IWindow* parent, IWindow* owner, const IRectangle& rect,
+               const Style& style = defaultStyle(), const char* title = 0);
+  IFrameWindow(const Style& style, const IResourceId& id);
+  IFrameWindow(const char* title, const IResourceId& id,
+               const Style& style = defaultStyle());
+  IFrameWindow(const IResourceId& id, const Style& style = defaultStyle());
+  IFrameWindow(const IWindowHandle& handle);
+  IFrameWindow(const IResourceId& id, IWindow* parent, IWindow* owner);
+  IFrameWindow(const IResourceId& id, IWindow* owner);
+  IFrameWindow(unsigned long id);
+  ~IFrameWindow() override;
+
+  // ---- Virtual operations ----
+  IWindow& show(Boolean show = true) override;
+  IWindowHandle create(unsigned long id, const char* text, unsigned long style,
+                       const char* windowClass, const IWindowHandle& parent,
+                       const IWindowHandle& owner, const IRectangle& initRect,
+                       const void* controlData, const void* presParams,
+                       SiblingOrder ordering) override;
+  virtual IFrameWindow& close();
+  virtual IFrameWindow& maximize();
+  virtual IFrameWindow& minimize();
+  virtual IFrameWindow& restore();
+  virtual IFrameWindow& setRestoreRect(const IRectangle& rectangle);
+  virtual IRectangle maximizeRect() const;
+  virtual IRectangle minimizeRect() const;
+  virtual IRectangle restoreRect() const;
+  virtual IFrameWindow& moveSizeToClient(const IRectangle& clientRect);
+  virtual IRectangle clientRectFor(const IRectangle& frameRect) const;
+  virtual IRectangle frameRectFor(const IRectangle& clientRect) const;
+  virtual unsigned long showModally();
+  virtual unsigned long result() const;
+  virtual IFrameWindow& dismiss(unsigned long result);
+  virtual IFrameWindow& setResult(unsigned long result);
+  virtual IFrameWindow& postCommandToOwner(unsigned long id, unsigned char source,
+                                           IBase::Boolean pointer);
+  virtual IPointerHandle icon() const;
+  virtual IFrameWindow& setIcon(const IPointerHandle& icon);
+  virtual IFrameWindow& setIcon(const IResourceId& icon);
+  virtual IFrameWindow& setIcon(unsigned long icon);
+  virtual IWindowHandle clientHandle() const;
+  virtual IWindow* client() const;
+  virtual IFrameWindow& setClient(IWindow* client);
+  virtual IFrameWindow& update();
+  virtual IFrameWindow& setDestroyOnClose(Boolean destroy = true);
+  virtual IFrameWindow& addToWindowList();
+  virtual IFrameWindow& removeFromWindowList();
+  virtual IWindowHandle frameControlHandle(const Style& style) const;
+  virtual IFrameWindow& beginFlashing();
+  virtual IFrameWindow& endFlashing();
+  virtual IFrameWindow& enableInputMethod();
+
+  // ---- Other operations ----
+  static IRectangle nextShellRect();
+  static Style defaultStyle();
+  static void setDefaultStyle(const Style& style);
+  static SiblingOrder siblingCreateOrder();
+  static void setSiblingCreateOrder(SiblingOrder order);
+  static IFrameHandler* defaultFrameHandler();
+  // The creation flags a style asks of the window system.
+  static unsigned long frameCreationFlags(const Style& style);
+
+  Boolean willDestroyOnClose() const;
+  Boolean isModal() const;
+  Boolean isMinimized() const;
+  Boolean isMaximized() const;
+  Boolean isFlashing() const;
+  Boolean isDialogFrame() const;
+  unsigned long frameFlags() const { return flags; }
+
+  IFrameWindow& setColor(ColorArea area, const IColor& color);
+  IColor color(ColorArea area) const;
+
+  IFrameWindow& setBorderSize(unsigned short width, unsigned short height);
+  IFrameWindow& setBorderSize(unsigned short size);
+  IFrameWindow& setBorderSize(const ISize& size);
+  IFrameWindow& setBorderWidth(unsigned short width);
+  IFrameWindow& setBorderHeight(unsigned short height);
+  ISize borderSize() const;
+  unsigned long borderWidth() const;
+  unsigned long borderHeight() const;
+
+protected:
+  void tryToLoadDialog(const IResourceId& id, IWindow* parent, IWindow* owner);
+
+private:
+  IFrameWindow(const IFrameWindow&) = delete;
+  IFrameWindow& operator=(const IFrameWindow&) = delete;
+
+  void createFrame(const IResourceId& id, const Style& style, IWindow* parent, IWindow* owner,
+                   const IRectangle& rect, const char* title);
+  // Attaches the shared frame handler and binds the object to the window.
+  void bindFrame(const IWindowHandle& handle);
+  IFrameWindow& sendBorderSize(unsigned long width, unsigned long height);
+  unsigned short frameWord(long index) const;
+
+  void* extensions = nullptr;  // the frame extensions: none yet
+  std::uint32_t flags = 0x01;
+  std::uint32_t modalResult = 0;
+  IPointerHandle iconHandle;
+};
+
+#endif

@@ -1,0 +1,389 @@
+// The frame class (predefined class 1): the frame controls it makes from
+// its creation data, their layout around the client, the minimized,
+// maximized and restored states, the icon, the border and the frame's
+// picture. Sizes of the title bar, menu bar and borders are system values.
+#include "win/controls/controls.hpp"
+#include "win/winstate.hpp"
+
+#include <nexa/gpi.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace nexa::win {
+namespace {
+
+// The frame's own window words beyond the public ones (win.h).
+constexpr LONG kBorderCx = 24;  // USHORT: the border's width
+constexpr LONG kBorderCy = 26;  // USHORT: the border's height
+constexpr LONG kIcon = 28;      // ULONG: the icon WM_SETICON gave
+constexpr LONG kOwnIcon = 32;   // ULONG: the icon the frame loaded itself, destroyed with it
+constexpr LONG kOwnAccel = 36;  // ULONG: the accelerator table the frame loaded itself
+
+constexpr ULONG kControlIds[] = {FID_SYSMENU, FID_TITLEBAR, FID_MINMAX, FID_MENU,
+                                 FID_VERTSCROLL, FID_HORZSCROLL, FID_CLIENT};
+
+HWND control(HWND frame, ULONG id)
+{
+  return WinWindowFromID(frame, id);
+}
+
+LONG sysValue(LONG id)
+{
+  return WinQuerySysValue(HWND_DESKTOP, id);
+}
+
+// How far the client lies inside the frame on each side.
+struct Insets {
+  LONG left = 0, bottom = 0, right = 0, top = 0;
+};
+
+Insets insetsOf(HWND frame)
+{
+  Insets in;
+  in.left = in.right = WinQueryWindowUShort(frame, kBorderCx);
+  in.bottom = in.top = WinQueryWindowUShort(frame, kBorderCy);
+  if (control(frame, FID_TITLEBAR) || control(frame, FID_SYSMENU) || control(frame, FID_MINMAX))
+    in.top += sysValue(SV_CYTITLEBAR);
+  if (control(frame, FID_MENU))
+    in.top += sysValue(SV_CYMENU);
+  if (control(frame, FID_VERTSCROLL))
+    in.right += sysValue(SV_CXVSCROLL);
+  if (control(frame, FID_HORZSCROLL))
+    in.bottom += sysValue(SV_CYHSCROLL);
+  return in;
+}
+
+// One record per frame control and the client, for a frame rectangle `box`
+// (frame coordinates); `client` gets the client's rectangle.
+std::vector<SWP> layout(HWND frame, const RECTL& box, RECTL& client)
+{
+  const LONG bx = WinQueryWindowUShort(frame, kBorderCx);
+  const LONG by = WinQueryWindowUShort(frame, kBorderCy);
+  const LONG title = sysValue(SV_CYTITLEBAR);
+  const Insets in = insetsOf(frame);
+  std::vector<SWP> records;
+  auto place = [&](ULONG id, LONG x0, LONG y0, LONG x1, LONG y1) {
+    if (HWND hwnd = control(frame, id))
+      records.push_back({SWP_SIZE | SWP_MOVE | SWP_NOADJUST, std::max<LONG>(y1 - y0, 0),
+                         std::max<LONG>(x1 - x0, 0), y0, x0, HWND_TOP, hwnd, 0, 0});
+  };
+  const LONG left = box.xLeft + bx, right = box.xRight - bx;
+  const LONG top = box.yTop - by;
+  // The title row: system menu, title bar, buttons.
+  HWND minmax = control(frame, FID_MINMAX);
+  const LONG sysWidth = control(frame, FID_SYSMENU) ? title : 0;
+  const LONG buttonsWidth = minmax ? title * static_cast<LONG>(menuItemCount(minmax)) : 0;
+  place(FID_SYSMENU, left, top - title, left + sysWidth, top);
+  place(FID_TITLEBAR, left + sysWidth, top - title, right - buttonsWidth, top);
+  place(FID_MINMAX, right - buttonsWidth, top - title, right, top);
+  client = {box.xLeft + in.left, box.yBottom + in.bottom, box.xRight - in.right, box.yTop - in.top};
+  client.xRight = std::max(client.xRight, client.xLeft);
+  client.yTop = std::max(client.yTop, client.yBottom);
+  place(FID_MENU, left, client.yTop, right, client.yTop + sysValue(SV_CYMENU));
+  place(FID_VERTSCROLL, client.xRight, client.yBottom, client.xRight + sysValue(SV_CXVSCROLL),
+        client.yTop);
+  place(FID_HORZSCROLL, client.xLeft, client.yBottom - sysValue(SV_CYHSCROLL), client.xRight,
+        client.yBottom);
+  place(FID_CLIENT, client.xLeft, client.yBottom, client.xRight, client.yTop);
+  return records;
+}
+
+ULONG controlCount(HWND frame)
+{
+  return static_cast<ULONG>(std::count_if(std::begin(kControlIds), std::end(kControlIds),
+                                          [&](ULONG id) { return control(frame, id) != 0; }));
+}
+
+void setBorder(HWND frame, ULONG style)
+{
+  LONG cx = 0, cy = 0;
+  if (style & FS_SIZEBORDER)
+    cx = cy = sysValue(SV_CXSIZEBORDER);
+  else if (style & FS_DLGBORDER)
+    cx = cy = sysValue(SV_CXDLGFRAME);
+  else if (style & FS_BORDER)
+    cx = sysValue(SV_CXBORDER), cy = sysValue(SV_CYBORDER);
+  WinSetWindowUShort(frame, kBorderCx, static_cast<USHORT>(cx));
+  WinSetWindowUShort(frame, kBorderCy, static_cast<USHORT>(cy));
+}
+
+std::vector<MenuItemSpec> systemMenuItems()
+{
+  auto item = [](USHORT id, const char* text) {
+    return MenuItemSpec{MIS_TEXT | MIS_SYSCOMMAND, 0, id, text, {}};
+  };
+  MenuItemSpec holder{MIS_TEXT | MIS_SUBMENU | MIS_SYSCOMMAND, 0, SC_SYSMENU, "", {}};
+  holder.items = {item(SC_RESTORE, "~Restore"),   item(SC_MOVE, "~Move"),
+                  item(SC_SIZE, "~Size"),         item(SC_MINIMIZE, "Mi~nimize"),
+                  item(SC_MAXIMIZE, "Ma~ximize"), item(SC_HIDE, "~Hide"),
+                  item(SC_CLOSE, "~Close"),       item(SC_TASKMANAGER, "~Window list")};
+  return {holder};
+}
+
+std::vector<MenuItemSpec> buttonItems(ULONG flags)
+{
+  std::vector<MenuItemSpec> items;
+  auto add = [&](ULONG flag, USHORT id) {
+    if (flags & flag)
+      items.push_back({MIS_TEXT | MIS_SYSCOMMAND, 0, id, "", {}});
+  };
+  add(FCF_HIDEBUTTON, SC_HIDE);
+  add(FCF_MINBUTTON, SC_MINIMIZE);
+  add(FCF_MAXBUTTON, SC_MAXIMIZE);
+  return items;
+}
+
+// Makes the frame controls the creation data asks for; false refuses the
+// frame (a menu resource that cannot be loaded).
+bool makeControls(HWND frame, const FRAMECDATA& data, const CREATESTRUCT* create)
+{
+  const ULONG flags = data.flCreateFlags;
+  const ULONG style = create ? create->flStyle : WinQueryWindowULong(frame, QWL_STYLE);
+  const HMODULE module = data.hmodResources;
+  auto child = [&](PCSZ cls, PCSZ text, ULONG childStyle, ULONG id) {
+    return WinCreateWindow(frame, cls, text, WS_VISIBLE | childStyle, 0, 0, 0, 0, frame, HWND_TOP,
+                           id, nullptr, nullptr) != 0;
+  };
+  if ((flags & FCF_SYSMENU) && !createMenu(frame, frame, FID_SYSMENU, WS_VISIBLE, systemMenuItems()))
+    return false;
+  if ((flags & FCF_TITLEBAR) && !child(WC_TITLEBAR, create ? create->pszText : nullptr, 0, FID_TITLEBAR))
+    return false;
+  const std::vector<MenuItemSpec> buttons = buttonItems(flags);
+  if (!buttons.empty() && !createMenu(frame, frame, FID_MINMAX, WS_VISIBLE, buttons))
+    return false;
+  if ((flags & FCF_MENU) && !WinLoadMenu(frame, module, data.idResources))
+    return false;
+  if ((flags & FCF_VERTSCROLL) && !child(WC_SCROLLBAR, nullptr, SBS_VERT, FID_VERTSCROLL))
+    return false;
+  if ((flags & FCF_HORZSCROLL) && !child(WC_SCROLLBAR, nullptr, SBS_HORZ, FID_HORZSCROLL))
+    return false;
+  // A missing icon or accelerator table leaves the frame without one.
+  if (style & FS_ICON)
+    if (HPOINTER icon = WinLoadPointer(HWND_DESKTOP, module, data.idResources)) {
+      WinSetWindowULong(frame, kIcon, icon);
+      WinSetWindowULong(frame, kOwnIcon, icon);
+    }
+  if (style & FS_ACCELTABLE) {
+    HAB hab = WinQueryAnchorBlock(HWND_DESKTOP);
+    if (HACCEL table = WinLoadAccelTable(hab, module, data.idResources)) {
+      WinSetAccelTable(hab, table, frame);
+      WinSetWindowULong(frame, kOwnAccel, table);
+    }
+  }
+  return true;
+}
+
+void saveRestoreWords(HWND frame, const SWP& pos)
+{
+  WinSetWindowUShort(frame, QWS_XRESTORE, static_cast<USHORT>(pos.x));
+  WinSetWindowUShort(frame, QWS_YRESTORE, static_cast<USHORT>(pos.y));
+  WinSetWindowUShort(frame, QWS_CXRESTORE, static_cast<USHORT>(pos.cx));
+  WinSetWindowUShort(frame, QWS_CYRESTORE, static_cast<USHORT>(pos.cy));
+}
+
+void moveTo(HWND frame, const SWP& pos)
+{
+  WinSetWindowPos(frame, 0, pos.x, pos.y, pos.cx, pos.cy, SWP_MOVE | SWP_SIZE);
+  WinInvalidateRect(frame, nullptr, TRUE);
+}
+
+// SC_MINIMIZE, SC_MAXIMIZE and SC_RESTORE.
+void changeState(HWND frame, ULONG command)
+{
+  const ULONG style = WinQueryWindowULong(frame, QWL_STYLE);
+  const ULONG states = WS_MINIMIZED | WS_MAXIMIZED;
+  SWP now{};
+  WinQueryWindowPos(frame, &now);
+  SWP target{};
+  if (command == SC_MINIMIZE && !(style & WS_MINIMIZED)) {
+    if (!(style & states))
+      saveRestoreWords(frame, now);
+    WinGetMinPosition(frame, &target, nullptr);
+    WinSetWindowBits(frame, QWL_STYLE, WS_MINIMIZED, states);
+  } else if (command == SC_MAXIMIZE && !(style & WS_MAXIMIZED)) {
+    if (!(style & states))
+      saveRestoreWords(frame, now);
+    WinGetMaxPosition(frame, &target);
+    WinSetWindowBits(frame, QWL_STYLE, WS_MAXIMIZED, states);
+  } else if (command == SC_RESTORE && (style & states)) {
+    target.x = static_cast<SHORT>(WinQueryWindowUShort(frame, QWS_XRESTORE));
+    target.y = static_cast<SHORT>(WinQueryWindowUShort(frame, QWS_YRESTORE));
+    target.cx = WinQueryWindowUShort(frame, QWS_CXRESTORE);
+    target.cy = WinQueryWindowUShort(frame, QWS_CYRESTORE);
+    WinSetWindowBits(frame, QWL_STYLE, 0, states);
+  } else {
+    return;
+  }
+  moveTo(frame, target);
+}
+
+bool closeDisabled(HWND frame)
+{
+  MenuItemFound found;
+  HWND sysMenu = control(frame, FID_SYSMENU);
+  return sysMenu && findMenuItem(sysMenu, SC_CLOSE, found) && (found.attribute & MIA_DISABLED);
+}
+
+void paint(HWND frame)
+{
+  RECTL update{};
+  HPS hps = WinBeginPaint(frame, 0, &update);
+  if (!hps)
+    return;
+  RECTL whole{};
+  WinQueryWindowRect(frame, &whole);
+  const bool active = WinQueryActiveWindow(HWND_DESKTOP) == frame;
+  WinFillRect(hps, &whole, active ? SYSCLR_ACTIVEBORDER : SYSCLR_INACTIVEBORDER);
+  const LONG bx = WinQueryWindowUShort(frame, kBorderCx), by = WinQueryWindowUShort(frame, kBorderCy);
+  RECTL inside{bx, by, whole.xRight - bx, whole.yTop - by};
+  if (!isEmpty(inside))
+    WinFillRect(hps, &inside, SYSCLR_DIALOGBACKGROUND);
+  WinEndPaint(hps);
+}
+
+MRESULT windowText(HWND frame, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  // The title bar holds the frame's text.
+  if (HWND title = control(frame, FID_TITLEBAR))
+    return WinSendMsg(title, msg, mp1, mp2);
+  return defaultWindowParams(frame, msg, reinterpret_cast<WNDPARAMS*>(mp1));
+}
+
+}  // namespace
+
+void formatFrame(HWND frame)
+{
+  const auto count = static_cast<ULONG>(WinSendMsg(frame, WM_QUERYFRAMECTLCOUNT, 0, 0));
+  if (count == 0)
+    return;
+  std::vector<SWP> records(count);
+  auto filled = static_cast<ULONG>(
+      WinSendMsg(frame, WM_FORMATFRAME, reinterpret_cast<MPARAM>(records.data()), 0));
+  filled = std::min(filled, count);
+  if (filled)
+    WinSetMultWindowPos(WinQueryAnchorBlock(HWND_DESKTOP), records.data(), filled);
+}
+
+MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  switch (msg) {
+    case WM_CREATE: {
+      const auto* create = reinterpret_cast<const CREATESTRUCT*>(mp2);
+      const auto* data = reinterpret_cast<const FRAMECDATA*>(mp1);
+      const ULONG style = create ? create->flStyle : 0;
+      setBorder(hwnd, style);
+      // A frame starts restored: SC_MINIMIZE and SC_MAXIMIZE set the state bits.
+      WinSetWindowBits(hwnd, QWL_STYLE, 0, WS_MINIMIZED | WS_MAXIMIZED);
+      if (create)
+        saveRestoreWords(hwnd, SWP{0, create->cy, create->cx, create->y, create->x, 0, 0, 0, 0});
+      if (data && data->cb >= sizeof(FRAMECDATA)) {
+        WinSetWindowULong(hwnd, QWL_CREATEFLAGS, data->flCreateFlags);
+        if (!makeControls(hwnd, *data, create))
+          return TRUE;
+      }
+      formatFrame(hwnd);
+      return 0;
+    }
+    case WM_DESTROY:
+      if (HPOINTER icon = WinQueryWindowULong(hwnd, kOwnIcon))
+        WinDestroyPointer(icon);
+      if (HACCEL table = WinQueryWindowULong(hwnd, kOwnAccel))
+        WinDestroyAccelTable(table);
+      forgetSwitchEntry(hwnd);
+      return 0;
+    case WM_QUERYFRAMECTLCOUNT:
+      return controlCount(hwnd);
+    case WM_FORMATFRAME: {
+      auto* records = reinterpret_cast<SWP*>(mp1);
+      auto* given = reinterpret_cast<RECTL*>(mp2);
+      RECTL box{};
+      if (given)
+        box = *given;
+      else
+        WinQueryWindowRect(hwnd, &box);
+      RECTL client{};
+      const std::vector<SWP> laid = layout(hwnd, box, client);
+      if (given)
+        *given = client;
+      if (records)
+        std::copy(laid.begin(), laid.end(), records);
+      return records ? laid.size() : 0;
+    }
+    case WM_CALCFRAMERECT: {
+      auto* rect = reinterpret_cast<RECTL*>(mp1);
+      if (!rect)
+        return FALSE;
+      const Insets in = insetsOf(hwnd);
+      const LONG sign = mp2 ? 1 : -1;  // TRUE: the client inside the frame
+      rect->xLeft += sign * in.left;
+      rect->yBottom += sign * in.bottom;
+      rect->xRight -= sign * in.right;
+      rect->yTop -= sign * in.top;
+      return TRUE;
+    }
+    case WM_UPDATEFRAME:
+      formatFrame(hwnd);
+      WinInvalidateRect(hwnd, nullptr, TRUE);
+      return TRUE;
+    case WM_WINDOWPOSCHANGED: {
+      const auto* pos = reinterpret_cast<const SWP*>(mp1);
+      if (pos && (pos[0].cx != pos[1].cx || pos[0].cy != pos[1].cy))
+        formatFrame(hwnd);
+      return 0;
+    }
+    case WM_SETBORDERSIZE:
+      WinSetWindowUShort(hwnd, kBorderCx, static_cast<USHORT>(mp1));
+      WinSetWindowUShort(hwnd, kBorderCy, static_cast<USHORT>(mp2));
+      formatFrame(hwnd);
+      WinInvalidateRect(hwnd, nullptr, FALSE);
+      return TRUE;
+    case WM_QUERYBORDERSIZE: {
+      auto* size = reinterpret_cast<POINTL*>(mp1);
+      if (!size)
+        return FALSE;
+      size->x = WinQueryWindowUShort(hwnd, kBorderCx);
+      size->y = WinQueryWindowUShort(hwnd, kBorderCy);
+      return TRUE;
+    }
+    case WM_SETICON:
+      WinSetWindowULong(hwnd, kIcon, static_cast<ULONG>(mp1));
+      return TRUE;
+    case WM_QUERYICON:
+      return WinQueryWindowULong(hwnd, kIcon);
+    case WM_SYSCOMMAND:
+      switch (mp1 & 0xFFFFu) {
+        case SC_MINIMIZE:
+        case SC_MAXIMIZE:
+        case SC_RESTORE:
+          changeState(hwnd, mp1 & 0xFFFFu);
+          return 0;
+        case SC_CLOSE:
+          if (!closeDisabled(hwnd))
+            WinPostMsg(hwnd, WM_CLOSE, 0, 0);
+          return 0;
+        default:
+          return 0;
+      }
+    case WM_CLOSE:
+      // A frame in its modal loop ends the loop instead of the program.
+      if (WinQueryWindowUShort(hwnd, QWS_FLAGS) & FF_MODALLOOP) {
+        WinDismissDlg(hwnd, DID_CANCEL);
+        return 0;
+      }
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_ACTIVATE:
+      WinInvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_QUERYWINDOWPARAMS:
+    case WM_SETWINDOWPARAMS:
+      return windowText(hwnd, msg, mp1, mp2);
+    case WM_PAINT:
+      paint(hwnd);
+      return 0;
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+}  // namespace nexa::win

@@ -1,0 +1,218 @@
+// Dialogs: windows made from dialog templates, their default processing and
+// their modal loop. The loop and the result live in the frame's words: a
+// dialog to be run or dismissed is a frame.
+#include "kernel/modules.hpp"
+#include "win/controls/controls.hpp"
+#include "win/winstate.hpp"
+
+#include <nexa/sim.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace nexa::win;
+
+namespace {
+
+// One window of a template, its children after it.
+struct DialogWindow {
+  ULONG style = 0;
+  LONG x = 0, y = 0, cx = 0, cy = 0;
+  USHORT id = 0;
+  std::string windowClass;
+  std::string text;
+  std::vector<DialogWindow> children;
+};
+
+bool parseWindow(const BYTE* data, ULONG size, ULONG& at, DialogWindow& window, int depth)
+{
+  struct Fixed {
+    ULONG style;
+    LONG x, y, cx, cy;
+    USHORT id, children, classLength, textLength;
+  } fixed{};
+  constexpr ULONG kFixedSize = 4 * 5 + 2 * 4;
+  if (depth > 64 || size - at < kFixedSize)
+    return false;
+  std::memcpy(&fixed.style, data + at, 4);
+  std::memcpy(&fixed.x, data + at + 4, 16);
+  std::memcpy(&fixed.id, data + at + 20, 8);
+  at += kFixedSize;
+  if (size - at < ULONG(fixed.classLength) + fixed.textLength)
+    return false;
+  window.style = fixed.style;
+  window.x = fixed.x, window.y = fixed.y, window.cx = fixed.cx, window.cy = fixed.cy;
+  window.id = fixed.id;
+  window.windowClass.assign(reinterpret_cast<const char*>(data + at), fixed.classLength);
+  at += fixed.classLength;
+  window.text.assign(reinterpret_cast<const char*>(data + at), fixed.textLength);
+  at += fixed.textLength;
+  window.children.resize(fixed.children);
+  for (DialogWindow& child : window.children)
+    if (!parseWindow(data, size, at, child, depth + 1))
+      return false;
+  return true;
+}
+
+// The class argument of a template's class: "#n" names predefined class n.
+PCSZ classArgument(const std::string& name)
+{
+  if (name.size() > 1 && name[0] == '#') {
+    char* end = nullptr;
+    const unsigned long number = std::strtoul(name.c_str() + 1, &end, 10);
+    if (*end == '\0' && number <= 0xFFFF)
+      return WC_PREDEFINED(number);
+  }
+  return name.c_str();
+}
+
+bool makeChildren(HWND parent, HWND owner, const std::vector<DialogWindow>& children)
+{
+  for (const DialogWindow& child : children) {
+    HWND made = WinCreateWindow(parent, classArgument(child.windowClass), child.text.c_str(),
+                                child.style, child.x, child.y, child.cx, child.cy, owner,
+                                HWND_BOTTOM, child.id, nullptr, nullptr);
+    if (!made || !makeChildren(made, owner, child.children))
+      return false;
+  }
+  return true;
+}
+
+void setFrameFlags(HWND hwnd, USHORT on, USHORT off)
+{
+  const USHORT flags = WinQueryWindowUShort(hwnd, QWS_FLAGS);
+  WinSetWindowUShort(hwnd, QWS_FLAGS, static_cast<USHORT>((flags & ~off) | on));
+}
+
+}  // namespace
+
+HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP proc, HMODULE module, ULONG id,
+                PVOID pCreateParams)
+{
+  if (injectedFailure("WinLoadDlg"))
+    return 0;
+  APIRET rc = NO_ERROR;
+  const NEXA_RESOURCE* resource = nexa::detail::findResource(module, RT_DIALOG, id, &rc);
+  if (!resource) {
+    fail(PMERR_RESOURCE_NOT_FOUND);
+    return 0;
+  }
+  DialogWindow top;
+  ULONG at = 0;
+  if (!parseWindow(static_cast<const BYTE*>(resource->data), resource->size, at, top, 0) ||
+      at != resource->size) {
+    fail(PMERR_INVALID_RESOURCE);
+    return 0;
+  }
+  PCSZ cls = classArgument(top.windowClass);
+  const bool frame = cls == WC_FRAME;
+  // Templates carry no creation flags: a frame gets title bar, system menu
+  // and a dialog border.
+  FRAMECDATA frameData{sizeof(FRAMECDATA), FCF_TITLEBAR | FCF_SYSMENU, static_cast<USHORT>(module),
+                       static_cast<USHORT>(id)};
+  const ULONG style = (top.style & ~WS_VISIBLE) | (frame ? FS_DLGBORDER : 0);
+  HWND dialog = WinCreateWindow(hwndParent, cls, top.text.c_str(), style, top.x, top.y, top.cx,
+                                top.cy, hwndOwner, HWND_TOP, top.id, frame ? &frameData : nullptr,
+                                nullptr);
+  if (!dialog)
+    return 0;
+  if (frame)
+    setFrameFlags(dialog, FF_DIALOGBOX, 0);
+  if (!makeChildren(dialog, dialog, top.children)) {
+    ERRORID error = nexa::sim::pendingWinError();
+    WinDestroyWindow(dialog);
+    nexa::sim::setWinError(error);
+    return 0;
+  }
+  if (frame)
+    formatFrame(dialog);
+  if (proc)
+    WinSubclassWindow(dialog, proc);
+  // The first child of the template: the front-most one that is not a frame control.
+  HENUM henum = WinBeginEnumWindows(dialog);
+  HWND first = 0;
+  while (HWND child = WinGetNextWindow(henum)) {
+    const USHORT childId = WinQueryWindowUShort(child, QWS_ID);
+    if (childId < FID_SYSMENU || childId > FID_CLIENT) {
+      first = child;
+      break;
+    }
+  }
+  WinEndEnumWindows(henum);
+  const bool focusSet = WinSendMsg(dialog, WM_INITDLG, first, reinterpret_cast<MPARAM>(pCreateParams));
+  if (!WinIsWindow(0, dialog))
+    return 0;
+  if (top.style & WS_VISIBLE) {
+    WinShowWindow(dialog, TRUE);
+    if (!focusSet && first)
+      WinSetFocus(HWND_DESKTOP, first);
+  }
+  return dialog;
+}
+
+MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  if (injectedFailure("WinDefDlgProc"))
+    return 0;
+  switch (msg) {
+    case WM_COMMAND:
+      WinDismissDlg(hwnd, static_cast<ULONG>(mp1 & 0xFFFFu));
+      return 0;
+    case WM_CLOSE:
+      WinDismissDlg(hwnd, DID_CANCEL);
+      return 0;
+    case WM_INITDLG:
+      return FALSE;
+    default: {
+      PFNWP classProc = nullptr;
+      {
+        auto locked = lockWindow(hwnd);
+        if (!locked)
+          return 0;
+        classProc = locked.window->wclass->proc;
+      }
+      return classProc(hwnd, msg, mp1, mp2);
+    }
+  }
+}
+
+ULONG WinProcessDlg(HWND hwndDlg)
+{
+  if (injectedFailure("WinProcessDlg"))
+    return 0;
+  if (!WinIsWindow(0, hwndDlg))
+    return 0;
+  HAB hab = WinQueryAnchorBlock(HWND_DESKTOP);
+  setFrameFlags(hwndDlg, FF_MODALLOOP, 0);
+  WinShowWindow(hwndDlg, TRUE);
+  WinSetFocus(HWND_DESKTOP, hwndDlg);
+  QMSG qmsg{};
+  while (WinIsWindow(0, hwndDlg) && !(WinQueryWindowUShort(hwndDlg, QWS_FLAGS) & FF_DLGDISMISSED)) {
+    if (!WinGetMsg(hab, &qmsg, 0, 0, 0)) {
+      // The program is ending: the loop outside sees the quit as well.
+      WinPostQueueMsg(HMQ_CURRENT, WM_QUIT, qmsg.mp1, qmsg.mp2);
+      break;
+    }
+    WinDispatchMsg(hab, &qmsg);
+  }
+  if (!WinIsWindow(0, hwndDlg)) {
+    nexa::sim::setWinError(0);
+    return DID_CANCEL;
+  }
+  setFrameFlags(hwndDlg, 0, FF_MODALLOOP);
+  return WinQueryWindowULong(hwndDlg, QWL_DLGRESULT);
+}
+
+BOOL WinDismissDlg(HWND hwndDlg, ULONG result)
+{
+  if (injectedFailure("WinDismissDlg"))
+    return FALSE;
+  if (!WinIsWindow(0, hwndDlg))
+    return FALSE;
+  WinSetWindowULong(hwndDlg, QWL_DLGRESULT, result);
+  setFrameFlags(hwndDlg, FF_DLGDISMISSED, 0);
+  WinShowWindow(hwndDlg, FALSE);
+  WinPostMsg(hwndDlg, WM_NULL, 0, 0);  // wakes a loop waiting for a message
+  return TRUE;
+}
