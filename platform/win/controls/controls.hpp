@@ -8,6 +8,7 @@
 namespace nexa::win {
 
 MRESULT scrollBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 }  // namespace nexa::win
 
