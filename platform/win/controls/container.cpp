@@ -222,12 +222,14 @@ void forEachNode(Container& c, F f)
     f(*node);
 }
 
-// Removes a node with its subtree; each record loses this holder.
+// Removes a node with its subtree, adding their records to `removed`;
+// each record loses this holder.
 void removeSubtree(Container& c, Node* node, std::vector<PMINIRECORDCORE>& removed)
 {
   unlinkSibling(c, node);
   if (!node->parent)
     unlinkZ(c, node);
+  const size_t start = removed.size();
   std::vector<Node*> pending{node};
   while (!pending.empty()) {
     Node* n = pending.back();
@@ -236,9 +238,9 @@ void removeSubtree(Container& c, Node* node, std::vector<PMINIRECORDCORE>& remov
       pending.push_back(child);
     removed.push_back(n->record);
   }
-  for (PMINIRECORDCORE record : removed) {
-    changeHolders(record, -1);
-    c.nodes.erase(record);
+  for (size_t i = start; i < removed.size(); ++i) {
+    changeHolders(removed[i], -1);
+    c.nodes.erase(removed[i]);
   }
   c.info.cRecords = static_cast<ULONG>(c.nodes.size());
 }
