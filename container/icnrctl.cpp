@@ -161,8 +161,13 @@ void ICnrCtl::initialize()
 
 IWindowHandle ICnrCtl::hiddenContainer()
 {
+  // Every allocation asks: the thread's own copy answers without reading
+  // the named variable.
+  const HAB hab = static_cast<HAB>(IThread::current().anchorBlock());
+  if (hiddenFallback && WinIsWindow(hab, hiddenFallback))
+    return hiddenFallback;
   HWND hwnd = storedHidden();
-  if (hwnd && WinIsWindow(static_cast<HAB>(IThread::current().anchorBlock()), hwnd))
+  if (hwnd && WinIsWindow(hab, hwnd))
     return hwnd;
   initialize();
   return storedHidden();

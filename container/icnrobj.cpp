@@ -8,7 +8,7 @@
 #include <itrace.hpp>
 
 #include <new>
-#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -20,7 +20,23 @@ static_assert(sizeof(IPointerHandle) <= sizeof(HPOINTER), "an IPointerHandle fit
 // Records that newRecord allocated on this thread and whose object has not
 // been initialised yet, with whether the object is of a derived class.
 // Kept outside the object, which does not exist until its constructor runs.
-thread_local std::unordered_map<void*, bool> recordsAwaitingObject;
+// Rarely more than one (an object made while another's arguments are
+// evaluated), so a short list searched from its end.
+struct AwaitingObject {
+  void* object;
+  bool derived;
+};
+thread_local std::vector<AwaitingObject> recordsAwaitingObject;
+
+std::vector<AwaitingObject>::iterator awaitingEntry(void* object)
+{
+  auto it = recordsAwaitingObject.end();
+  while (it != recordsAwaitingObject.begin()) {
+    if ((--it)->object == object)
+      return it;
+  }
+  return recordsAwaitingObject.end();
+}
 
 MINIRECORDCORE* recordBefore(const void* object)
 {
@@ -42,7 +58,7 @@ void* ICnrObj::newRecord(std::size_t size)
                    IExceptionHelper::outOfMemory, IException::recoverable);
   record->cb = CNR_RECORDHEADER_SIZE;
   void* object = reinterpret_cast<char*>(record) + CNR_RECORDHEADER_SIZE;
-  recordsAwaitingObject[object] = size > sizeof(ICnrObj);
+  recordsAwaitingObject.push_back(AwaitingObject{object, size > sizeof(ICnrObj)});
   return object;
 }
 
@@ -50,7 +66,9 @@ void ICnrObj::deleteRecord(void* object)
 {
   if (!object)
     return;
-  recordsAwaitingObject.erase(object);  // a constructor that threw before initialising
+  auto awaiting = awaitingEntry(object);  // a constructor that threw before initialising
+  if (awaiting != recordsAwaitingObject.end())
+    recordsAwaitingObject.erase(awaiting);
   MINIRECORDCORE* record = recordBefore(object);
   try {
     if (icnr::send(ICnrCtl::hiddenContainer(), CM_FREERECORD, icnr::recordArray(record), 1) ==
@@ -87,11 +105,11 @@ IPointerHandle& ICnrObj::iconField() const
 
 ICnrObj& ICnrObj::initialize()
 {
-  auto awaiting = recordsAwaitingObject.find(this);
+  auto awaiting = awaitingEntry(this);
   if (awaiting == recordsAwaitingObject.end())
     ITHROWLIBRARYERROR(54, source, "ICnrObj::initialize()", IExceptionHelper::invalidRequest,
                        IException::recoverable);
-  const bool isDerived = awaiting->second;
+  const bool isDerived = awaiting->derived;
   recordsAwaitingObject.erase(awaiting);
   objectParentLink = 0;
   objectRecord = recordBefore(this);

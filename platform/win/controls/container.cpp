@@ -20,6 +20,7 @@
 #include <mutex>
 #include <new>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace nexa::win {
@@ -46,26 +47,29 @@ PMINIRECORDCORE allocateRecords(ULONG dataBytes, ULONG count)
     return nullptr;
   }
   const size_t size = CNR_RECORDHEADER_SIZE + dataBytes;
-  std::vector<PMINIRECORDCORE> made;
+  PMINIRECORDCORE first = nullptr;
+  PMINIRECORDCORE* link = &first;
   for (ULONG i = 0; i < count; ++i) {
-    void* memory = std::calloc(1, size);  // aligned for any object: the data is too
-    if (!memory) {
-      for (PMINIRECORDCORE record : made)
-        std::free(record);
+    // Aligned for any object, so the data after the header is too.
+    auto* record = static_cast<PMINIRECORDCORE>(std::calloc(1, size));
+    if (!record) {
+      while (first) {
+        PMINIRECORDCORE next = first->preccNextRecord;
+        std::free(first);
+        first = next;
+      }
       fail(PMERR_NOT_ENOUGH_MEMORY);
       return nullptr;
     }
-    auto* record = static_cast<PMINIRECORDCORE>(memory);
     record->cb = CNR_RECORDHEADER_SIZE;
-    if (!made.empty())
-      made.back()->preccNextRecord = record;
-    made.push_back(record);
+    *link = record;
+    link = &record->preccNextRecord;
   }
   const TID tid = self().tid;
   std::lock_guard lock(recordMutex);
-  for (PMINIRECORDCORE record : made)
+  for (PMINIRECORDCORE record = first; record; record = record->preccNextRecord)
     liveRecords()[record] = RecordEntry{tid, 0};
-  return made.front();
+  return first;
 }
 
 MRESULT freeRecords(PMINIRECORDCORE* records, ULONG count)
@@ -288,14 +292,16 @@ MRESULT insertRecords(HWND hwnd, Container& c, PMINIRECORDCORE record, const REC
   // Check the whole chain before anything changes.
   const TID tid = self().tid;
   std::vector<PMINIRECORDCORE> chain;
+  chain.reserve(std::min<ULONG>(where->cRecordsInsert, 1024));
   for (PMINIRECORDCORE r = record; r && chain.size() < where->cRecordsInsert; r = r->preccNextRecord) {
-    if (!isLiveRecordOf(r, tid) || c.find(r) || std::find(chain.begin(), chain.end(), r) != chain.end()) {
+    if (!isLiveRecordOf(r, tid) || c.find(r)) {
       fail(PMERR_INVALID_PARAMETER);
       return 0;
     }
     chain.push_back(r);
   }
-  if (chain.size() != where->cRecordsInsert) {
+  if (chain.size() != where->cRecordsInsert ||
+      std::unordered_set<PMINIRECORDCORE>(chain.begin(), chain.end()).size() != chain.size()) {
     fail(PMERR_INVALID_PARAMETER);
     return 0;
   }
