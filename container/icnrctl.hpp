@@ -30,16 +30,7 @@ struct CNRINFO;
 
 class ICnrCtl : public IControl {
 public:
-  class Style {
-  public:
-    constexpr explicit Style(unsigned long value = 0) : word(static_cast<std::uint32_t>(value)) {}
-    constexpr unsigned long asUnsignedLong() const { return word; }
-    constexpr Style operator|(const Style& other) const { return Style(word | other.word); }
-    constexpr Style operator|(unsigned long other) const { return Style(word | other); }
-
-  private:
-    std::uint32_t word;
-  };
+  using Style = IControl::Style;
   static const Style extendedSelection;  // 0x01
   static const Style multipleSelection;  // 0x02
   static const Style singleSelection;    // 0x04

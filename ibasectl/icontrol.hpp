@@ -15,6 +15,34 @@ class IFont;
 
 class IControl : public IWindow {
 public:
+  // The one style word of every control and canvas class: each class's
+  // nested Style is this type (a derived class names it as its own), and its
+  // constants combine with each other and with the IWindow and IControl
+  // constants by bitwise or, in either order. The high bits hold the window
+  // and control styles, the low bits the bits of the window-system class.
+  class Style {
+  public:
+    constexpr Style() = default;
+    constexpr explicit Style(unsigned long value) : word(static_cast<std::uint32_t>(value)) {}
+    constexpr unsigned long asUnsignedLong() const { return word; }
+
+    constexpr Style operator|(const Style& other) const { return Style(word | other.word); }
+    constexpr Style operator|(unsigned long other) const { return Style(word | other); }
+    friend constexpr Style operator|(unsigned long bits, const Style& style)
+    {
+      return style | bits;
+    }
+    Style& operator|=(const Style& other) { return *this = *this | other; }
+    Style& operator|=(unsigned long other) { return *this = *this | other; }
+    constexpr Style operator&(const Style& other) const { return Style(word & other.word); }
+    constexpr Style operator&(unsigned long other) const { return Style(word & other); }
+    constexpr Style operator~() const { return Style(~word); }
+    constexpr bool operator==(const Style&) const = default;
+
+  private:
+    std::uint32_t word = 0;
+  };
+
   // The control styles every control class combines with its own.
   static const unsigned long group;    // 0x10000: the first control of a group
   static const unsigned long tabStop;  // 0x20000: the tab key stops here

@@ -18,16 +18,6 @@
 
 class IScrollBar : public IControl {
 public:
-  class Style {
-  public:
-    constexpr explicit Style(unsigned long value = 0) : word(static_cast<std::uint32_t>(value)) {}
-    constexpr unsigned long asUnsignedLong() const { return word; }
-    constexpr Style operator|(const Style& other) const { return Style(word | other.word); }
-    constexpr Style operator|(unsigned long other) const { return Style(word | other); }
-
-  private:
-    std::uint32_t word;
-  };
   static const Style horizontal;         // 0x1000: removed before the window sees it
   static const Style vertical;           // 0x1
   static const Style autoSize;           // 0x2000

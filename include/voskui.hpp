@@ -62,5 +62,10 @@
 #include <icontrol.hpp>
 #include <itextctl.hpp>
 #include <iscroll.hpp>
+#include <inotebk.hpp>
+#include <ipageevt.hpp>
+#include <ipagehdr.hpp>
+#include <icnrobj.hpp>
+#include <icnrctl.hpp>
 
 #endif

@@ -34,7 +34,7 @@ void registerPredefinedClasses(Desktop& desk)
       {37, containerProc, 0},           // container
       {38, WinDefWindowProc, 0},        // slider
       {39, WinDefWindowProc, 0},        // value set
-      {40, WinDefWindowProc, 0},        // notebook
+      {40, notebookProc, 0},           // notebook
   };
   for (const Predefined& entry : table) {
     desk.predefined[entry.number] = new WindowClass{

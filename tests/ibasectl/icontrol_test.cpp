@@ -4,7 +4,10 @@
 #include <irect.hpp>
 #include <ifont.hpp>
 #include <ireslib.hpp>
+#include <iscroll.hpp>
 #include <itextctl.hpp>
+
+#include <type_traits>
 
 #include <nexa/gpi.h>
 
@@ -163,3 +166,30 @@ TEST_F(ControlTest, AFontChangeIsAlsoAMinimumSizeChange)
 }
 
 }  // namespace
+
+TEST(ControlStyle, CombinesWithWindowAndControlConstantsInEitherOrder)
+{
+  using Style = IControl::Style;
+  const Style kind(0x4);
+  struct Case {
+    Style combined;
+    unsigned long word;
+  } cases[] = {
+      {kind | IWindow::visible, 0x80000004},
+      {IWindow::visible | kind, 0x80000004},
+      {IControl::group | kind | IControl::tabStop, 0x30004},
+      {kind | Style(0x2000), 0x2004},
+      {(IWindow::visible | kind) & ~Style(0x4), 0x80000000},
+      {Style(), 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.combined.asUnsignedLong(), c.word);
+  Style running;
+  running |= kind;
+  running |= IWindow::disabled;
+  EXPECT_EQ(running, kind | IWindow::disabled);
+  // A derived control's nested Style is this one word type.
+  static_assert(std::is_same_v<IScrollBar::Style, IControl::Style>);
+  EXPECT_EQ((IScrollBar::vertical | IWindow::visible).asUnsignedLong(),
+            IScrollBar::classDefaultStyle.asUnsignedLong());
+}

@@ -173,7 +173,7 @@ void refuseNextMessage(ULONG classId, ULONG msg, MRESULT reply, ERRORID error);
 void clearRefusals();
 
 // ---- Containers ----------------------------------------------------------------
-} // namespace nexa::sim
+}  // namespace nexa::sim
 struct MINIRECORDCORE;  // <nexa/win.h>
 namespace nexa::sim {
 // Records allocated by CM_ALLOCRECORD in every thread and not yet freed.
@@ -192,6 +192,11 @@ std::vector<ContainerRecord> containerRecords(HWND container);
 // Whether the container shows its own source emphasis (CM_SETRECORDEMPHASIS
 // of record 0).
 bool containerHasSourceEmphasis(HWND container);
+
+// ---- Notebooks ------------------------------------------------------------
+// The RGB value last set for a notebook colour (BKM_SETNOTEBOOKCOLORS:
+// BKA_BACKGROUNDPAGECOLOR ...); none when it was never set.
+std::optional<ULONG> notebookColor(HWND notebook, ULONG which);
 
 // ---- Graphics --------------------------------------------------------------
 // Presentation spaces (WinGetPS) not yet released.

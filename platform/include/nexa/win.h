@@ -745,6 +745,107 @@ typedef OWNERITEM* POWNERITEM;
 #define VK_USERFIRST 0x100u
 #define VK_USERLAST 0x1FFu
 
+// ---- Notebooks (predefined class 40, WC_NOTEBOOK) ----------------------------
+// A stack of pages, each with an id (never reused while the notebook lives),
+// attribute bits, a user data word, a status text, a tab text or bitmap and
+// a page window. The top page's window is shown in the page area, the other
+// pages' windows are hidden. Around the page area lie fixed insets: a
+// 2-pixel border, 4 pixels on each side with back pages, the major tabs'
+// width (tabs left or right) or height (tabs top or bottom) on the major-tab
+// side, the minor tabs' height below the page (major tabs left or right) or
+// their width right of it (major tabs top or bottom), and one row of page
+// buttons, which also holds the status line, below the page.
+// Styles (the low byte: back pages and the major-tab edge).
+#define BKS_BACKPAGESBR 0x0001u
+#define BKS_BACKPAGESBL 0x0002u
+#define BKS_BACKPAGESTR 0x0004u
+#define BKS_BACKPAGESTL 0x0008u
+#define BKS_MAJORTABRIGHT 0x0010u
+#define BKS_MAJORTABLEFT 0x0020u
+#define BKS_MAJORTABTOP 0x0040u
+#define BKS_MAJORTABBOTTOM 0x0080u
+#define BKS_SPIRALBIND 0x0400u
+
+// Messages. Failure replies: 0, or -1 (all bits) where noted.
+#define BKM_CALCPAGERECT 0x0353u         // mp1 RECTL* converted in place; mp2 1: notebook -> page, 0: page -> notebook
+#define BKM_DELETEPAGE 0x0354u           // mp1 page; mp2 BKA_ALL, BKA_SINGLE or BKA_TAB
+#define BKM_INSERTPAGE 0x0355u           // mp1 reference page; mp2 attributes (low word), order (high word); reply: new page id
+#define BKM_INVALIDATETABS 0x0356u
+#define BKM_TURNTOPAGE 0x0357u           // mp1 page
+#define BKM_QUERYPAGECOUNT 0x0358u       // mp1 page (0: the first); mp2 BKA_MAJOR, BKA_MINOR or BKA_END; reply: count (low word), -1 failure
+#define BKM_QUERYPAGEID 0x0359u          // mp1 page or 0; mp2 BKA_LAST/FIRST/NEXT/PREV/TOP; reply: page, 0 none, -1 failure
+#define BKM_QUERYPAGEDATA 0x035Au        // mp1 page; reply: the user data word
+#define BKM_QUERYPAGEWINDOWHWND 0x035Bu  // mp1 page; reply: window, 0 none, -1 failure
+#define BKM_QUERYTABBITMAP 0x035Cu       // mp1 page; reply: bitmap, 0 none
+#define BKM_QUERYTABTEXT 0x035Du         // mp1 page; mp2 BOOKTEXT*; reply: length copied, 0 none
+#define BKM_SETDIMENSIONS 0x035Eu        // mp1 width (low), height (high); mp2 BKA_MAJORTAB, BKA_MINORTAB or BKA_PAGEBUTTON
+#define BKM_SETPAGEDATA 0x035Fu          // mp1 page; mp2 the word
+#define BKM_SETPAGEWINDOWHWND 0x0360u    // mp1 page; mp2 window or 0
+#define BKM_SETSTATUSLINETEXT 0x0361u    // mp1 page; mp2 text (null: none)
+#define BKM_SETTABBITMAP 0x0362u         // mp1 page; mp2 bitmap or 0
+#define BKM_SETTABTEXT 0x0363u           // mp1 page; mp2 text (null: none)
+#define BKM_SETNOTEBOOKCOLORS 0x0364u    // mp1 RGB; mp2 BKA_BACKGROUNDPAGECOLOR ... BKA_FOREGROUNDMINORCOLOR
+#define BKM_QUERYPAGESTYLE 0x0365u       // mp1 page; reply: attribute bits (low word)
+#define BKM_QUERYSTATUSLINETEXT 0x0366u  // mp1 page; mp2 BOOKTEXT*; reply: length copied, 0 none
+
+// Page attributes (BKM_INSERTPAGE, BKM_QUERYPAGESTYLE) and counting kinds.
+#define BKA_STATUSTEXTON 0x0001u
+#define BKA_MAJOR 0x0040u
+#define BKA_MINOR 0x0080u
+#define BKA_AUTOPAGESIZE 0x0100u
+#define BKA_END 0x0200u
+// Orders (BKM_INSERTPAGE, BKM_QUERYPAGEID).
+#define BKA_LAST 0x0002u
+#define BKA_FIRST 0x0004u
+#define BKA_NEXT 0x0008u
+#define BKA_PREV 0x0010u
+#define BKA_TOP 0x0020u
+// What BKM_DELETEPAGE deletes: every page, one page, or a page and the pages
+// after it up to the next tab of its level or above.
+#define BKA_ALL 0x0001u
+#define BKA_SINGLE 0x0002u
+#define BKA_TAB 0x0004u
+// BKM_SETDIMENSIONS.
+#define BKA_MAJORTAB 0x0001u
+#define BKA_MINORTAB 0x0002u
+#define BKA_PAGEBUTTON 0x0100u
+// BKM_SETNOTEBOOKCOLORS.
+#define BKA_BACKGROUNDPAGECOLOR 2u
+#define BKA_BACKGROUNDMAJORCOLOR 4u
+#define BKA_BACKGROUNDMINORCOLOR 6u
+#define BKA_FOREGROUNDMAJORCOLOR 8u
+#define BKA_FOREGROUNDMINORCOLOR 10u
+
+// The text record of BKM_QUERYTABTEXT and BKM_QUERYSTATUSLINETEXT: at most
+// textLen - 1 bytes and a zero are copied into pString.
+struct BOOKTEXT {
+  PSZ pString;
+  ULONG textLen;
+};
+typedef BOOKTEXT* PBOOKTEXT;
+
+// Notifications to the owner: WM_CONTROL, sent, mp1 = id (low word) and code.
+#define BKN_PAGESELECTED 0x0082u  // mp2 PAGESELECTNOTIFY*, after every turn
+#define BKN_NEWPAGESIZE 0x0083u   // mp2 the notebook: the page area changed size
+#define BKN_HELP 0x0084u          // mp2 the top page: WM_HELP reached the focused notebook
+#define BKN_PAGEDELETED 0x0085u   // mp2 DELETENOTIFY*, once for each deleted page
+struct PAGESELECTNOTIFY {
+  HWND hwndBook;
+  ULONG ulPageIdCur;  // the page on top before the turn
+  ULONG ulPageIdNew;
+};
+typedef PAGESELECTNOTIFY* PPAGESELECTNOTIFY;
+struct DELETENOTIFY {
+  HWND hwndBook;
+  HWND hwndPage;       // the page's window, 0 for none
+  ULONG ulAppPageData; // the page's user data word
+  HBITMAP hbmTab;      // the page's tab bitmap, 0 for none
+};
+typedef DELETENOTIFY* PDELETENOTIFY;
+// A tab with neither text nor bitmap is drawn by the owner: WM_DRAWITEM with
+// mp1 the notebook's id and an OWNERITEM whose hItem is the page id and
+// idItem the tab's position among the tabs drawn; a TRUE reply means drawn.
+
 // ---- Scroll bars (predefined class 8, WC_SCROLLBAR) ---------------------------
 // Styles. A horizontal bar has no bit: SBS_VERT clear.
 #define SBS_HORZ 0x0000u

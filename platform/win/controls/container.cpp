@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <mutex>
 #include <new>
 #include <unordered_map>
@@ -142,20 +141,17 @@ struct Container {
   }
 };
 
-// Every container by window, under `mutex`; a container's own thread is the
-// only one that changes its state, the lock keeps the map sound.
-std::mutex mutex;
-std::map<HWND, Container*>& containers()
+// Every container by window. The store holds the address of the
+// container's state, which only the container's own thread reads and changes.
+PerWindowState<Container*>& containers()
 {
-  static auto* map = new std::map<HWND, Container*>;  // never freed: containers of any thread
-  return *map;
+  static auto* store = new PerWindowState<Container*>;  // never freed: containers of any thread
+  return *store;
 }
 
 Container* containerOf(HWND hwnd)
 {
-  std::lock_guard lock(mutex);
-  auto it = containers().find(hwnd);
-  return it == containers().end() ? nullptr : it->second;
+  return containers().read(hwnd, [](Container* const* c) { return c ? *c : nullptr; });
 }
 
 // The sibling list a node belongs to: its parent's children or the top level.
@@ -661,15 +657,10 @@ void paint(HWND hwnd, const Container& c)
 
 void destroy(HWND hwnd)
 {
-  Container* c;
-  {
-    std::lock_guard lock(mutex);
-    auto it = containers().find(hwnd);
-    if (it == containers().end())
-      return;
-    c = it->second;
-    containers().erase(it);
-  }
+  Container* c = containerOf(hwnd);
+  if (!c)
+    return;
+  containers().erase(hwnd);
   for (auto& [record, node] : c->nodes)
     changeHolders(record, -1);  // a destroyed container frees none
   delete c;
@@ -682,8 +673,7 @@ MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
   if (msg == WM_CREATE) {
     auto* c = new Container;
     c->info.cb = sizeof(CNRINFO);
-    std::lock_guard lock(mutex);
-    containers()[hwnd] = c;
+    containers().put(hwnd, c);
     return 0;
   }
   if (msg == WM_DESTROY) {

@@ -12,8 +12,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
-#include <mutex>
 
 namespace nexa::win {
 namespace {
@@ -30,25 +28,20 @@ struct ScrollState {
   bool pressed = false;     // button 1 is down on the bar
 };
 
-// Every scroll bar's state by window, under `mutex`: a bar's own thread is
-// the only one that changes it, the lock only keeps the map sound.
-std::mutex mutex;
-std::map<HWND, ScrollState>& states()
+PerWindowState<ScrollState>& bars()
 {
-  static auto* map = new std::map<HWND, ScrollState>;  // never freed: bars of any thread
-  return *map;
+  static auto* states = new PerWindowState<ScrollState>;
+  return *states;
 }
 
 ScrollState stateOf(HWND hwnd)
 {
-  std::lock_guard lock(mutex);
-  return states()[hwnd];
+  return bars().get(hwnd);
 }
 
 void store(HWND hwnd, const ScrollState& state)
 {
-  std::lock_guard lock(mutex);
-  states()[hwnd] = state;
+  bars().put(hwnd, state);
 }
 
 SHORT clampPosition(const ScrollState& s, LONG position)
@@ -274,11 +267,9 @@ MRESULT scrollBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       readControlData(hwnd, reinterpret_cast<const SBCDATA*>(mp1));
       autoSize(hwnd, reinterpret_cast<const CREATESTRUCT*>(mp2));
       return 0;
-    case WM_DESTROY: {
-      std::lock_guard lock(mutex);
-      states().erase(hwnd);
+    case WM_DESTROY:
+      bars().erase(hwnd);
       return 0;
-    }
     case SBM_SETSCROLLBAR: {
       ScrollState s = stateOf(hwnd);
       s.first = static_cast<SHORT>(mp2 & 0xFFFFu);

@@ -1,0 +1,629 @@
+// The notebook class (predefined class 40): ordered pages with ids, the top
+// page, tabs and page buttons the scripted user clicks, the BKM_ messages and
+// the notifications to the owner. nexa/win.h gives the page area's insets.
+#include "win/controls/controls.hpp"
+#include "win/winstate.hpp"
+
+#include <nexa/gpi.h>
+#include <nexa/sim.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nexa::win {
+namespace {
+
+struct Page {
+  ULONG id = 0;
+  USHORT attributes = 0;
+  ULONG data = 0;
+  std::string statusText;
+  std::string tabText;
+  HBITMAP tabBitmap = 0;
+  HWND window = 0;
+};
+
+struct Book {
+  std::vector<Page> pages;  // in page order
+  ULONG nextId = 1;         // ids are never reused while the notebook lives
+  ULONG top = 0;
+  SIZEL majorTab{40, 20};
+  SIZEL minorTab{40, 20};
+  SIZEL pageButton{20, 20};
+  std::map<ULONG, ULONG> colors;  // notebook colour number -> RGB, as last set
+  SIZEL pageSize{0, 0};           // the page area's size as last reported
+};
+
+PerWindowState<Book>& notebooks()
+{
+  static auto* states = new PerWindowState<Book>;
+  return *states;
+}
+
+Book bookOf(HWND hwnd)
+{
+  return notebooks().get(hwnd);
+}
+
+void store(HWND hwnd, const Book& book)
+{
+  notebooks().put(hwnd, book);
+}
+
+using PageIterator = std::vector<Page>::iterator;
+
+PageIterator findPage(Book& book, ULONG id)
+{
+  return std::find_if(book.pages.begin(), book.pages.end(),
+                      [id](const Page& page) { return id != 0 && page.id == id; });
+}
+
+const Page* pageWithId(const Book& book, ULONG id)
+{
+  auto page = findPage(const_cast<Book&>(book), id);
+  return page == book.pages.end() ? nullptr : &*page;
+}
+
+constexpr MRESULT failure = ~MRESULT{0};  // the -1 reply
+constexpr LONG border = 2;
+constexpr LONG backPageDepth = 4;
+
+ULONG styleOf(HWND hwnd)
+{
+  return WinQueryWindowULong(hwnd, QWL_STYLE);
+}
+
+bool majorLeftOrRight(ULONG style)
+{
+  return style & (BKS_MAJORTABRIGHT | BKS_MAJORTABLEFT);
+}
+
+bool majorTopOrBottom(ULONG style)
+{
+  return !majorLeftOrRight(style) && (style & (BKS_MAJORTABTOP | BKS_MAJORTABBOTTOM));
+}
+
+// The distances of the page area from the window's edges.
+RECTL insets(ULONG style, const Book& book)
+{
+  RECTL in{border, border, border, border};  // left, bottom, right, top
+  if (style & BKS_BACKPAGESBR) in.yBottom += backPageDepth, in.xRight += backPageDepth;
+  if (style & BKS_BACKPAGESBL) in.yBottom += backPageDepth, in.xLeft += backPageDepth;
+  if (style & BKS_BACKPAGESTR) in.yTop += backPageDepth, in.xRight += backPageDepth;
+  if (style & BKS_BACKPAGESTL) in.yTop += backPageDepth, in.xLeft += backPageDepth;
+  in.yBottom += book.pageButton.cy;
+  if (majorLeftOrRight(style)) {
+    in.yBottom += book.minorTab.cy;
+    (style & BKS_MAJORTABRIGHT ? in.xRight : in.xLeft) += book.majorTab.cx;
+  } else if (majorTopOrBottom(style)) {
+    in.xRight += book.minorTab.cx;
+    (style & BKS_MAJORTABTOP ? in.yTop : in.yBottom) += book.majorTab.cy;
+  }
+  return in;
+}
+
+RECTL pageRect(HWND hwnd, const Book& book)
+{
+  RECTL rect{};
+  WinQueryWindowRect(hwnd, &rect);
+  const RECTL in = insets(styleOf(hwnd), book);
+  return RECTL{rect.xLeft + in.xLeft, rect.yBottom + in.yBottom, rect.xRight - in.xRight,
+               rect.yTop - in.yTop};
+}
+
+// The clickable and drawn parts around the page area.
+struct Layout {
+  RECTL page{};
+  RECTL previousButton{};
+  RECTL nextButton{};
+  RECTL statusLine{};
+  std::vector<std::pair<ULONG, RECTL>> tabs;  // page id and its tab, major tabs first
+};
+
+// The pages whose minor tabs show: those with a minor tab in the top page's
+// major section.
+std::vector<const Page*> visibleMinorTabs(const Book& book)
+{
+  std::vector<const Page*> minors;
+  auto top = std::find_if(book.pages.begin(), book.pages.end(),
+                          [&](const Page& p) { return p.id == book.top; });
+  if (top == book.pages.end())
+    return minors;
+  auto start = top;
+  while (start != book.pages.begin() && !(start->attributes & BKA_MAJOR))
+    --start;
+  for (auto p = start; p != book.pages.end(); ++p) {
+    if (p != start && (p->attributes & BKA_MAJOR))
+      break;
+    if (p->attributes & BKA_MINOR)
+      minors.push_back(&*p);
+  }
+  return minors;
+}
+
+Layout layoutOf(HWND hwnd, const Book& book)
+{
+  const ULONG style = styleOf(hwnd);
+  Layout layout;
+  const RECTL page = layout.page = pageRect(hwnd, book);
+  const LONG rowBottom = page.yBottom - book.pageButton.cy;
+  layout.nextButton = {page.xRight - book.pageButton.cx, rowBottom, page.xRight, page.yBottom};
+  layout.previousButton = {page.xRight - 2 * book.pageButton.cx, rowBottom,
+                           page.xRight - book.pageButton.cx, page.yBottom};
+  layout.statusLine = {page.xLeft, rowBottom, layout.previousButton.xLeft, page.yBottom};
+
+  int index = 0;
+  for (const Page& p : book.pages) {
+    if (!(p.attributes & BKA_MAJOR))
+      continue;
+    const SIZEL tab = book.majorTab;
+    RECTL r{};
+    if (style & BKS_MAJORTABRIGHT)
+      r = {page.xRight, page.yTop - (index + 1) * tab.cy, page.xRight + tab.cx, page.yTop - index * tab.cy};
+    else if (style & BKS_MAJORTABLEFT)
+      r = {page.xLeft - tab.cx, page.yTop - (index + 1) * tab.cy, page.xLeft, page.yTop - index * tab.cy};
+    else if (style & BKS_MAJORTABTOP)
+      r = {page.xLeft + index * tab.cx, page.yTop, page.xLeft + (index + 1) * tab.cx, page.yTop + tab.cy};
+    else if (style & BKS_MAJORTABBOTTOM)
+      r = {page.xLeft + index * tab.cx, rowBottom - tab.cy, page.xLeft + (index + 1) * tab.cx, rowBottom};
+    else
+      break;  // no major-tab edge: no tabs drawn
+    layout.tabs.emplace_back(p.id, r);
+    ++index;
+  }
+  index = 0;
+  for (const Page* p : visibleMinorTabs(book)) {
+    const SIZEL tab = book.minorTab;
+    RECTL r{};
+    if (majorLeftOrRight(style))
+      r = {page.xLeft + index * tab.cx, rowBottom - tab.cy, page.xLeft + (index + 1) * tab.cx, rowBottom};
+    else if (majorTopOrBottom(style))
+      r = {page.xRight, page.yTop - (index + 1) * tab.cy, page.xRight + tab.cx, page.yTop - index * tab.cy};
+    else
+      break;
+    layout.tabs.emplace_back(p->id, r);
+    ++index;
+  }
+  return layout;
+}
+
+bool contains(const RECTL& r, LONG x, LONG y)
+{
+  return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop;
+}
+
+void notifyOwner(HWND hwnd, USHORT code, MPARAM mp2)
+{
+  if (HWND owner = WinQueryWindow(hwnd, QW_OWNER)) {
+    WinSendMsg(owner, WM_CONTROL,
+               WinQueryWindowUShort(hwnd, QWS_ID) | (static_cast<MPARAM>(code) << 16), mp2);
+  }
+}
+
+// Shows the top page's window in the page area (sized to it for a page
+// with BKA_AUTOPAGESIZE) and hides the others.
+void placePageWindows(HWND hwnd, const Book& book)
+{
+  const RECTL area = pageRect(hwnd, book);
+  for (const Page& p : book.pages) {
+    if (!p.window || !WinIsWindow(0, p.window))
+      continue;
+    if (p.id != book.top) {
+      WinShowWindow(p.window, FALSE);
+      continue;
+    }
+    POINTL origin{area.xLeft, area.yBottom};
+    WinMapWindowPoints(hwnd, WinQueryWindow(p.window, QW_PARENT), &origin, 1);
+    ULONG flags = SWP_MOVE | SWP_SHOW;
+    if (p.attributes & BKA_AUTOPAGESIZE)
+      flags |= SWP_SIZE;
+    WinSetWindowPos(p.window, 0, origin.x, origin.y, std::max<LONG>(area.xRight - area.xLeft, 0),
+                    std::max<LONG>(area.yTop - area.yBottom, 0), flags);
+  }
+}
+
+// After anything that may move the page area: places the page windows and
+// tells the owner when the area's size changed.
+void pageAreaChanged(HWND hwnd)
+{
+  Book book = bookOf(hwnd);
+  const RECTL area = pageRect(hwnd, book);
+  const SIZEL size{area.xRight - area.xLeft, area.yTop - area.yBottom};
+  const bool resized = size.cx != book.pageSize.cx || size.cy != book.pageSize.cy;
+  book.pageSize = size;
+  store(hwnd, book);
+  placePageWindows(hwnd, book);
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+  if (resized)
+    notifyOwner(hwnd, BKN_NEWPAGESIZE, hwnd);
+}
+
+MRESULT turnTo(HWND hwnd, ULONG id)
+{
+  Book book = bookOf(hwnd);
+  if (!pageWithId(book, id))
+    return 0;
+  PAGESELECTNOTIFY select{hwnd, book.top, id};
+  book.top = id;
+  store(hwnd, book);
+  placePageWindows(hwnd, book);
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+  notifyOwner(hwnd, BKN_PAGESELECTED, reinterpret_cast<MPARAM>(&select));
+  return TRUE;
+}
+
+MRESULT insertPage(HWND hwnd, ULONG reference, USHORT attributes, USHORT order)
+{
+  Book book = bookOf(hwnd);
+  PageIterator at;
+  switch (order) {
+    case BKA_LAST: at = book.pages.end(); break;
+    case BKA_FIRST: at = book.pages.begin(); break;
+    case BKA_NEXT:
+    case BKA_PREV:
+      at = findPage(book, reference);
+      if (at == book.pages.end())
+        return 0;
+      if (order == BKA_NEXT)
+        ++at;
+      break;
+    default: return 0;
+  }
+  Page page;
+  page.id = book.nextId++;
+  page.attributes = attributes;
+  book.pages.insert(at, page);
+  if (book.top == 0)
+    book.top = page.id;
+  store(hwnd, book);
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+  return page.id;
+}
+
+MRESULT deletePages(HWND hwnd, ULONG id, ULONG how)
+{
+  Book book = bookOf(hwnd);
+  PageIterator from, to;
+  if (how == BKA_ALL) {
+    from = book.pages.begin();
+    to = book.pages.end();
+  } else if (how == BKA_SINGLE || how == BKA_TAB) {
+    from = findPage(book, id);
+    if (from == book.pages.end())
+      return 0;
+    to = from + 1;
+    if (how == BKA_TAB) {
+      const USHORT level = from->attributes & BKA_MAJOR ? BKA_MAJOR : BKA_MAJOR | BKA_MINOR;
+      if (!(from->attributes & (BKA_MAJOR | BKA_MINOR)))
+        return 0;
+      while (to != book.pages.end() && !(to->attributes & level))
+        ++to;
+    }
+  } else {
+    return 0;
+  }
+  const std::vector<Page> deleted(from, to);
+  const bool topDeleted =
+      std::any_of(from, to, [&](const Page& p) { return p.id == book.top; });
+  to = book.pages.erase(from, to);
+  if (topDeleted) {
+    if (to != book.pages.end())
+      book.top = to->id;
+    else
+      book.top = book.pages.empty() ? 0 : book.pages.back().id;
+  }
+  store(hwnd, book);
+  for (const Page& p : deleted) {
+    if (p.window && WinIsWindow(0, p.window))
+      WinShowWindow(p.window, FALSE);
+  }
+  placePageWindows(hwnd, book);
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+  for (const Page& p : deleted) {
+    DELETENOTIFY notice{hwnd, p.window, p.data, p.tabBitmap};
+    notifyOwner(hwnd, BKN_PAGEDELETED, reinterpret_cast<MPARAM>(&notice));
+  }
+  return TRUE;
+}
+
+MRESULT countPages(HWND hwnd, ULONG id, ULONG kind)
+{
+  Book book = bookOf(hwnd);
+  PageIterator from = id == 0 ? book.pages.begin() : findPage(book, id);
+  if (id != 0 && from == book.pages.end())
+    return failure;
+  USHORT stopAt;
+  switch (kind) {
+    case BKA_MAJOR: stopAt = BKA_MAJOR; break;
+    case BKA_MINOR: stopAt = BKA_MAJOR | BKA_MINOR; break;
+    case BKA_END: stopAt = 0; break;
+    default: return failure;
+  }
+  USHORT count = 0;
+  for (PageIterator p = from; p != book.pages.end(); ++p) {
+    if (p != from && (p->attributes & stopAt))
+      break;
+    ++count;
+  }
+  return count;
+}
+
+MRESULT queryPageId(HWND hwnd, ULONG id, ULONG order)
+{
+  Book book = bookOf(hwnd);
+  switch (order) {
+    case BKA_FIRST: return book.pages.empty() ? 0 : book.pages.front().id;
+    case BKA_LAST: return book.pages.empty() ? 0 : book.pages.back().id;
+    case BKA_TOP: return book.top;
+    case BKA_NEXT:
+    case BKA_PREV: {
+      PageIterator p = findPage(book, id);
+      if (p == book.pages.end())
+        return failure;
+      if (order == BKA_NEXT)
+        return ++p == book.pages.end() ? 0 : p->id;
+      return p == book.pages.begin() ? 0 : (--p)->id;
+    }
+    default: return failure;
+  }
+}
+
+MRESULT queryText(HWND hwnd, ULONG id, BOOKTEXT* record, std::string Page::*text)
+{
+  const Book book = bookOf(hwnd);
+  const Page* page = pageWithId(book, id);
+  if (!page)
+    return failure;
+  if (!record || !record->pString || record->textLen == 0)
+    return 0;
+  const std::string& value = page->*text;
+  const size_t length = std::min<size_t>(value.size(), record->textLen - 1);
+  std::memcpy(record->pString, value.data(), length);
+  record->pString[length] = '\0';
+  return length;
+}
+
+// What `read` answers of one page; `none` for a page the notebook does not
+// have.
+template <class Read>
+MRESULT readPage(HWND hwnd, ULONG id, MRESULT none, Read read)
+{
+  const Book book = bookOf(hwnd);
+  const Page* page = pageWithId(book, id);
+  return page ? read(*page) : none;
+}
+
+// Changes one page with `change`; 0 for a page the notebook does not have.
+template <class Change>
+MRESULT changePage(HWND hwnd, ULONG id, Change change)
+{
+  Book book = bookOf(hwnd);
+  PageIterator page = findPage(book, id);
+  if (page == book.pages.end())
+    return 0;
+  if (!change(*page))
+    return 0;
+  store(hwnd, book);
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+  return TRUE;
+}
+
+MRESULT setPageWindow(HWND hwnd, ULONG id, HWND window)
+{
+  if (window && !WinIsWindow(0, window))
+    return 0;
+  HWND previous = 0;
+  if (!changePage(hwnd, id, [&](Page& p) {
+        previous = p.window;
+        p.window = window;
+        return true;
+      }))
+    return 0;
+  if (previous && previous != window && WinIsWindow(0, previous))
+    WinShowWindow(previous, FALSE);
+  placePageWindows(hwnd, bookOf(hwnd));
+  return TRUE;
+}
+
+MRESULT setDimensions(HWND hwnd, MPARAM size, ULONG which)
+{
+  Book book = bookOf(hwnd);
+  const SIZEL value{static_cast<LONG>(size & 0xFFFFu), static_cast<LONG>((size >> 16) & 0xFFFFu)};
+  switch (which) {
+    case BKA_MAJORTAB: book.majorTab = value; break;
+    case BKA_MINORTAB: book.minorTab = value; break;
+    case BKA_PAGEBUTTON: book.pageButton = value; break;
+    default: return 0;
+  }
+  store(hwnd, book);
+  pageAreaChanged(hwnd);
+  return TRUE;
+}
+
+MRESULT calcPageRect(HWND hwnd, RECTL* rect, bool toPage)
+{
+  if (!rect)
+    return 0;
+  const RECTL in = insets(styleOf(hwnd), bookOf(hwnd));
+  const LONG sign = toPage ? 1 : -1;
+  rect->xLeft += sign * in.xLeft;
+  rect->yBottom += sign * in.yBottom;
+  rect->xRight -= sign * in.xRight;
+  rect->yTop -= sign * in.yTop;
+  return TRUE;
+}
+
+void drawText(HPS hps, const RECTL& box, const std::string& text)
+{
+  if (text.empty())
+    return;
+  POINTL at{box.xLeft + 2, box.yBottom + 4};
+  GpiSetColor(hps, SYSCLR_WINDOWTEXT);
+  GpiCharStringAt(hps, &at, static_cast<LONG>(text.size()), text.c_str());
+}
+
+void paint(HWND hwnd)
+{
+  const Book book = bookOf(hwnd);
+  const Layout layout = layoutOf(hwnd, book);
+  RECTL update{};
+  HPS hps = WinBeginPaint(hwnd, 0, &update);
+  if (!hps)
+    return;
+  RECTL all{};
+  WinQueryWindowRect(hwnd, &all);
+  WinFillRect(hps, &all, SYSCLR_FIELDBACKGROUND);
+  WinFillRect(hps, &layout.page, SYSCLR_PAGEBACKGROUND);
+  WinFillRect(hps, &layout.previousButton, SYSCLR_BUTTONMIDDLE);
+  WinFillRect(hps, &layout.nextButton, SYSCLR_BUTTONDARK);
+  if (const Page* top = pageWithId(book, book.top)) {
+    if (top->attributes & BKA_STATUSTEXTON)
+      drawText(hps, layout.statusLine, top->statusText);
+  }
+  std::vector<std::pair<ULONG, RECTL>> ownerDrawn;
+  for (const auto& [id, rect] : layout.tabs) {
+    const Page* page = pageWithId(book, id);
+    WinFillRect(hps, &rect, id == book.top ? SYSCLR_PAGEBACKGROUND : SYSCLR_BUTTONMIDDLE);
+    if (!page->tabText.empty())
+      drawText(hps, rect, page->tabText);
+    else if (!page->tabBitmap)
+      ownerDrawn.emplace_back(id, rect);
+  }
+  LONG position = 0;
+  for (const auto& [id, rect] : ownerDrawn) {
+    OWNERITEM item{};
+    item.hwnd = hwnd;
+    item.hps = hps;
+    item.rclItem = rect;
+    item.idItem = position++;
+    item.hItem = id;
+    if (HWND owner = WinQueryWindow(hwnd, QW_OWNER))
+      WinSendMsg(owner, WM_DRAWITEM, WinQueryWindowUShort(hwnd, QWS_ID),
+                 reinterpret_cast<MPARAM>(&item));
+  }
+  WinEndPaint(hps);
+}
+
+void click(HWND hwnd, MPARAM mp1)
+{
+  if (!WinIsWindowEnabled(hwnd))
+    return;
+  const LONG x = static_cast<SHORT>(mp1 & 0xFFFFu);
+  const LONG y = static_cast<SHORT>((mp1 >> 16) & 0xFFFFu);
+  const Book book = bookOf(hwnd);
+  const Layout layout = layoutOf(hwnd, book);
+  for (const auto& [id, rect] : layout.tabs) {
+    if (contains(rect, x, y)) {
+      turnTo(hwnd, id);
+      return;
+    }
+  }
+  const bool next = contains(layout.nextButton, x, y);
+  if (next || contains(layout.previousButton, x, y)) {
+    const MRESULT target = queryPageId(hwnd, book.top, next ? BKA_NEXT : BKA_PREV);
+    if (target != 0 && target != failure)
+      turnTo(hwnd, static_cast<ULONG>(target));
+  }
+}
+
+const char* textParameter(MPARAM mp2)
+{
+  const char* text = reinterpret_cast<const char*>(mp2);
+  return text ? text : "";
+}
+
+}  // namespace
+
+MRESULT notebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  const auto page = static_cast<ULONG>(mp1);
+  switch (msg) {
+    case WM_CREATE:
+      store(hwnd, Book{});
+      pageAreaChanged(hwnd);
+      return 0;
+    case WM_DESTROY:
+      notebooks().erase(hwnd);
+      return 0;
+    case WM_WINDOWPOSCHANGED: {
+      MRESULT reply = WinDefWindowProc(hwnd, msg, mp1, mp2);
+      pageAreaChanged(hwnd);
+      return reply;
+    }
+    case BKM_CALCPAGERECT: return calcPageRect(hwnd, reinterpret_cast<RECTL*>(mp1), mp2 != 0);
+    case BKM_DELETEPAGE: return deletePages(hwnd, page, static_cast<ULONG>(mp2));
+    case BKM_INSERTPAGE:
+      return insertPage(hwnd, page, static_cast<USHORT>(mp2 & 0xFFFFu),
+                        static_cast<USHORT>((mp2 >> 16) & 0xFFFFu));
+    case BKM_INVALIDATETABS: WinInvalidateRect(hwnd, nullptr, FALSE); return TRUE;
+    case BKM_TURNTOPAGE: return turnTo(hwnd, page);
+    case BKM_QUERYPAGECOUNT: return countPages(hwnd, page, static_cast<ULONG>(mp2));
+    case BKM_QUERYPAGEID: return queryPageId(hwnd, page, static_cast<ULONG>(mp2));
+    case BKM_QUERYPAGEDATA: return readPage(hwnd, page, 0, [](const Page& p) -> MRESULT { return p.data; });
+    case BKM_QUERYPAGEWINDOWHWND:
+      return readPage(hwnd, page, failure, [](const Page& p) -> MRESULT { return p.window; });
+    case BKM_QUERYTABBITMAP:
+      return readPage(hwnd, page, 0, [](const Page& p) -> MRESULT { return p.tabBitmap; });
+    case BKM_QUERYPAGESTYLE:
+      return readPage(hwnd, page, 0, [](const Page& p) -> MRESULT { return p.attributes; });
+    case BKM_QUERYTABTEXT: return queryText(hwnd, page, reinterpret_cast<BOOKTEXT*>(mp2), &Page::tabText);
+    case BKM_QUERYSTATUSLINETEXT:
+      return queryText(hwnd, page, reinterpret_cast<BOOKTEXT*>(mp2), &Page::statusText);
+    case BKM_SETDIMENSIONS: return setDimensions(hwnd, mp1, static_cast<ULONG>(mp2));
+    case BKM_SETPAGEDATA:
+      return changePage(hwnd, page, [&](Page& p) { return p.data = static_cast<ULONG>(mp2), true; });
+    case BKM_SETPAGEWINDOWHWND: return setPageWindow(hwnd, page, static_cast<HWND>(mp2));
+    case BKM_SETSTATUSLINETEXT:
+      return changePage(hwnd, page, [&](Page& p) { return p.statusText = textParameter(mp2), true; });
+    case BKM_SETTABTEXT:
+      return changePage(hwnd, page, [&](Page& p) { return p.tabText = textParameter(mp2), true; });
+    case BKM_SETTABBITMAP:
+      return changePage(hwnd, page,
+                        [&](Page& p) { return p.tabBitmap = static_cast<HBITMAP>(mp2), true; });
+    case BKM_SETNOTEBOOKCOLORS: {
+      const auto which = static_cast<ULONG>(mp2);
+      if (which < 2 || which > 10 || which % 2 != 0)
+        return 0;
+      Book book = bookOf(hwnd);
+      book.colors[which] = static_cast<ULONG>(mp1) & 0xFFFFFFu;
+      store(hwnd, book);
+      return TRUE;
+    }
+    case WM_HELP:
+      if (WinQueryFocus(HWND_DESKTOP) == hwnd) {
+        notifyOwner(hwnd, BKN_HELP, bookOf(hwnd).top);
+        return 0;
+      }
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_BUTTON1DOWN:
+      click(hwnd, mp1);
+      return TRUE;
+    case WM_PAINT:
+      paint(hwnd);
+      return 0;
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+}  // namespace nexa::win
+
+namespace nexa::sim {
+
+std::optional<ULONG> notebookColor(HWND notebook, ULONG which)
+{
+  return win::notebooks().read(notebook, [which](const win::Book* book) -> std::optional<ULONG> {
+    if (!book)
+      return std::nullopt;
+    auto color = book->colors.find(which);
+    if (color == book->colors.end())
+      return std::nullopt;
+    return color->second;
+  });
+}
+
+}  // namespace nexa::sim
