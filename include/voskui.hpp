@@ -68,4 +68,7 @@
 #include <icnrobj.hpp>
 #include <icnrctl.hpp>
 
+#include <iddeinfo.hpp>
+#include <iddeevt.hpp>
+
 #endif

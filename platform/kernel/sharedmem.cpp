@@ -86,6 +86,34 @@ bool readSharedBlock(const void* base, PID pid, std::string& bytes)
   return true;
 }
 
+bool moveSharedAccess(const void* base, PID from, PID to)
+{
+  auto& memory = ledger();
+  std::lock_guard lock(memory.mutex);
+  SharedBlock* block = memory.find(base);
+  if (!block)
+    return false;
+  auto held = block->access.find(from);
+  if (held == block->access.end())
+    return false;
+  if (from != to) {
+    block->access[to] |= held->second;
+    block->access.erase(from);
+  }
+  return true;
+}
+
+bool releaseSharedAccess(const void* base, PID pid)
+{
+  auto& memory = ledger();
+  std::lock_guard lock(memory.mutex);
+  auto it = memory.blocks.find(reinterpret_cast<std::uintptr_t>(base));
+  if (it == memory.blocks.end() || !it->second.access.count(pid))
+    return false;
+  memory.release(it, pid);
+  return true;
+}
+
 void releaseSharedMemoryOf(PID pid)
 {
   auto& memory = ledger();
@@ -171,5 +199,24 @@ APIRET DosFreeMem(PVOID base)
   if (!it->second.access.count(pid))
     return ERROR_ACCESS_DENIED;
   memory.release(it, pid);
+  return NO_ERROR;
+}
+
+APIRET DosQueryMem(PVOID base, PULONG size, PULONG flags)
+{
+  if (auto injected = enterCall("DosQueryMem"))
+    return injected.rc;
+  if (!size || !flags)
+    return ERROR_INVALID_PARAMETER;
+  auto& memory = ledger();
+  std::lock_guard lock(memory.mutex);
+  SharedBlock* block = memory.find(base);
+  if (!block)
+    return ERROR_INVALID_ADDRESS;
+  auto access = block->access.find(callingProcess());
+  if (access == block->access.end())
+    return ERROR_ACCESS_DENIED;
+  *size = block->size;
+  *flags = access->second | PAG_COMMIT | (block->flags & (OBJ_GIVEABLE | OBJ_GETTABLE));
   return NO_ERROR;
 }

@@ -22,6 +22,13 @@ std::map<std::uintptr_t, SharedBlock> sharedBlocks();
 // such block or `pid` has no access.
 bool readSharedBlock(const void* base, PID pid, std::string& bytes);
 
+// Moves the access `from` holds to the block at `base` over to `to` (nothing
+// changes when they are one process); false when `from` holds none.
+bool moveSharedAccess(const void* base, PID from, PID to);
+// Ends `pid`'s access to the block at `base` (freeing it when nobody else
+// has any); false when `pid` held none.
+bool releaseSharedAccess(const void* base, PID pid);
+
 }  // namespace nexa::detail
 
 #endif

@@ -54,6 +54,12 @@ constexpr ErrorText errorTexts[] = {
   {PMERR_INVALID_HBITMAP, "The bitmap handle is not valid."},
   {PMERR_BITMAP_IS_SELECTED, "The bitmap is selected into a presentation space."},
   {PMERR_INVALID_RESOURCE, "The resource data is not valid."},
+  {PMERR_INVALID_ATOM, "The atom is not valid."},
+  {PMERR_INVALID_HATOMTBL, "The atom table handle is not valid."},
+  {PMERR_ATOM_TABLE_FULL, "The atom table is full."},
+  {PMERR_INVALID_ATOM_NAME, "The atom name is not valid."},
+  {PMERR_DDE_NOT_INITIATING, "The window is not initiating a conversation."},
+  {PMERR_DDE_RECORD_NOT_HELD, "The exchange record is not accessible to the process."},
 };
 
 }  // namespace

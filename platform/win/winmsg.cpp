@@ -155,7 +155,7 @@ HAB habOf(TID tid)
 
 // ---- Shared with the other parts of the window system ----
 
-bool enqueue(ThreadState& target, const QMSG& qmsg, TID from)
+bool enqueue(ThreadState& target, const QMSG& qmsg, TID from, PID recordHolder)
 {
   std::lock_guard lock(target.mutex);
   if (!target.hmq)
@@ -167,7 +167,7 @@ bool enqueue(ThreadState& target, const QMSG& qmsg, TID from)
     target.ring.swap(bigger);
     target.ringHead = 0;
   }
-  target.ring[(target.ringHead + target.ringCount) % target.ring.size()] = {qmsg, from};
+  target.ring[(target.ringHead + target.ringCount) % target.ring.size()] = {qmsg, from, recordHolder};
   ++target.ringCount;
   if (target.sleeping)
     target.wake.notify_all();
@@ -176,16 +176,23 @@ bool enqueue(ThreadState& target, const QMSG& qmsg, TID from)
 
 void purgePosted(ThreadState& owner, HWND h)
 {
-  std::lock_guard lock(owner.mutex);
-  const size_t size = owner.ring.size();
-  size_t kept = 0;
-  for (size_t i = 0; i < owner.ringCount; ++i) {
-    PostedMessage& entry = owner.ring[(owner.ringHead + i) % size];
-    if (entry.qmsg.hwnd != h)
-      owner.ring[(owner.ringHead + kept++) % size] = entry;
+  std::vector<PostedMessage> undelivered;
+  {
+    std::lock_guard lock(owner.mutex);
+    const size_t size = owner.ring.size();
+    size_t kept = 0;
+    for (size_t i = 0; i < owner.ringCount; ++i) {
+      PostedMessage& entry = owner.ring[(owner.ringHead + i) % size];
+      if (entry.qmsg.hwnd != h)
+        owner.ring[(owner.ringHead + kept++) % size] = entry;
+      else if (entry.recordHolder)
+        undelivered.push_back(entry);
+    }
+    owner.ringCount = kept;
+    std::erase_if(owner.input, [h](const QMSG& q) { return q.hwnd == h; });
   }
-  owner.ringCount = kept;
-  std::erase_if(owner.input, [h](const QMSG& q) { return q.hwnd == h; });
+  for (const PostedMessage& message : undelivered)
+    freeUndeliveredRecord(message);
 }
 
 void answerAllWithZero(ThreadState& me)
@@ -286,11 +293,11 @@ MRESULT sendMessage(ThreadState& me, HWND h, ULONG msg, MPARAM mp1, MPARAM mp2)
   return reply;
 }
 
-bool postMessage(ThreadState& me, HWND h, ULONG msg, MPARAM mp1, MPARAM mp2)
+bool postMessage(ThreadState& me, HWND h, ULONG msg, MPARAM mp1, MPARAM mp2, PID recordHolder)
 {
   QMSG qmsg{h, msg, mp1, mp2, messageTime(), {0, 0}, 0};
   if (h == 0 || findOwn(h, me)) {
-    if (enqueue(me, qmsg, me.tid))
+    if (enqueue(me, qmsg, me.tid, recordHolder))
       return true;
     fail(PMERR_NO_MSG_QUEUE);
     return false;
@@ -298,7 +305,7 @@ bool postMessage(ThreadState& me, HWND h, ULONG msg, MPARAM mp1, MPARAM mp2)
   std::lock_guard lock(desktop().lock);
   Window* w = findWindow(h);
   ThreadState* target = w ? w->thread.load() : nullptr;
-  if (!target || !enqueue(*target, qmsg, me.tid)) {
+  if (!target || !enqueue(*target, qmsg, me.tid, recordHolder)) {
     fail(PMERR_INVALID_HWND);
     return false;
   }

@@ -57,6 +57,9 @@ struct PendingSend {
 struct PostedMessage {
   QMSG qmsg{};
   TID from = 0;  // the posting thread, for the message spy
+  // A DDE exchange record (mp2) whose access this process holds: freed by
+  // the platform when the message goes undelivered (its window is destroyed).
+  PID recordHolder = 0;
 };
 
 // Everything the window system keeps for one OS thread. Made on the thread's
@@ -287,13 +290,16 @@ std::optional<MRESULT> takeRefusal(HWND h, ULONG msg);
 // run on this thread pass.
 MRESULT sendMessage(ThreadState& me, HWND h, ULONG msg, MPARAM mp1, MPARAM mp2);
 // A post to a window (0: the caller's queue); false with the error set.
-bool postMessage(ThreadState& me, HWND h, ULONG msg, MPARAM mp1, MPARAM mp2);
+bool postMessage(ThreadState& me, HWND h, ULONG msg, MPARAM mp1, MPARAM mp2,
+                 PID recordHolder = 0);
 // Sends a request to the thread of window h and waits for the answer while
 // serving the sends that reach the calling thread. The first exception of a
 // served send is kept in `error` (the caller rethrows it).
 MRESULT sendAcross(ThreadState& me, PendingSend& request, std::exception_ptr& error);
 // Under the desktop lock: appends a post to a thread's queue.
-bool enqueue(ThreadState& target, const QMSG& qmsg, TID from);
+bool enqueue(ThreadState& target, const QMSG& qmsg, TID from, PID recordHolder = 0);
+// Frees the DDE record of a message that will never be delivered (windde.cpp).
+void freeUndeliveredRecord(const PostedMessage& message);
 // Answers every send waiting for the thread with 0 (its queue is going away).
 void answerAllWithZero(ThreadState& me);
 // Under the desktop lock: removes the posted messages of a window.

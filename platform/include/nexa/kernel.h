@@ -184,6 +184,12 @@ APIRET DosGetSharedMem(PVOID base, ULONG flags);
 // ERROR_INVALID_ADDRESS for an unknown address and ERROR_ACCESS_DENIED when
 // the caller had no access.
 APIRET DosFreeMem(PVOID base);
+// The size of the shared block at `base` and the calling process's access
+// to it (PAG_READ / PAG_WRITE, with PAG_COMMIT and the block's OBJ_ flags),
+// so that a value handed over by a peer can be checked before it is read.
+// ERROR_INVALID_ADDRESS when no block starts there, ERROR_ACCESS_DENIED when
+// the caller has no access, ERROR_INVALID_PARAMETER for a null result.
+APIRET DosQueryMem(PVOID base, PULONG size, PULONG flags);
 
 // ---- Threads -----------------------------------------------------------
 // Thread ids are small numbers: 1 is the process's main thread, every other

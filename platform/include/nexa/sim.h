@@ -198,6 +198,13 @@ bool containerHasSourceEmphasis(HWND container);
 // BKA_BACKGROUNDPAGECOLOR ...); none when it was never set.
 std::optional<ULONG> notebookColor(HWND notebook, ULONG which);
 
+// ---- Atoms and dynamic data exchange ---------------------------------------
+// Atoms in the system atom table.
+ULONG atomCount();
+// DDE exchange records the platform freed because the window they were
+// posted to went before they were delivered, since the process started.
+ULONG ddeRecordsFreedUndelivered();
+
 // ---- Graphics --------------------------------------------------------------
 // Presentation spaces (WinGetPS) not yet released.
 ULONG livePresSpaceCount();

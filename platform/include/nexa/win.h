@@ -56,6 +56,12 @@
 #define PMERR_INVALID_HBITMAP 0x1042u       // no such bitmap
 #define PMERR_BITMAP_IS_SELECTED 0x1044u    // the bitmap is in use in a presentation space
 #define PMERR_INVALID_RESOURCE 0x1045u      // a resource whose data is malformed
+#define PMERR_INVALID_ATOM 0x1060u          // no such atom, or not an atom number
+#define PMERR_INVALID_HATOMTBL 0x1061u      // no such atom table
+#define PMERR_ATOM_TABLE_FULL 0x1062u       // every atom number is in use
+#define PMERR_INVALID_ATOM_NAME 0x1063u     // a null or empty name
+#define PMERR_DDE_NOT_INITIATING 0x1064u    // WinDdeRespond to a window that is not initiating
+#define PMERR_DDE_RECORD_NOT_HELD 0x1065u   // a record the caller's process cannot access
 
 // The error record WinGetErrorInfo hands out: one block holding the fixed
 // part, then a table of cDetailLevel offsets (ULONG) each locating a
@@ -1015,7 +1021,6 @@ HPOINTER WinQuerySysPointer(HWND hwndDesktop, LONG id, BOOL copy);
 // other id.
 HBITMAP WinGetSysBitmap(HWND hwndDesktop, ULONG id);
 
-
 // ---- Containers (predefined class 37, WC_CONTAINER) ---------------------------
 // Styles.
 #define CCS_EXTENDSEL 0x0001u
@@ -1184,5 +1189,102 @@ typedef NOTIFYRECORDEMPHASIS* PNOTIFYRECORDEMPHASIS;
 #define WCS_LT 2u
 #define WCS_GT 3u
 ULONG WinCompareStrings(HAB hab, ULONG idcp, ULONG idcc, PCSZ first, PCSZ second, ULONG reserved);
+
+// ---- Atoms ---------------------------------------------------------------------
+// One system atom table serves the desktop and every simulated process. An
+// atom stands for a name (compared byte for byte, any length) and counts its
+// uses: adding a present name adds a use, deleting drops one and the last
+// removes the atom. Atoms are 0xC000 to 0xFFFF, so that one fits a 16-bit
+// format word; the lowest free number is handed out.
+HATOMTBL WinQuerySystemAtomTable();
+// The atom of the name, 0 when absent (no error).
+ATOM WinFindAtom(HATOMTBL table, PCSZ name);
+// The name's atom, with one more use; 0 with PMERR_INVALID_ATOM_NAME (null
+// or empty name), PMERR_ATOM_TABLE_FULL or PMERR_INVALID_HATOMTBL.
+ATOM WinAddAtom(HATOMTBL table, PCSZ name);
+// Drops one use: 0 on success, the atom itself (with PMERR_INVALID_ATOM)
+// when it names nothing.
+ATOM WinDeleteAtom(HATOMTBL table, ATOM atom);
+// Copies the name, cut so that it and its zero fit `room` bytes, and
+// answers the characters copied; 0 with PMERR_INVALID_ATOM for an unknown
+// atom, or PMERR_INVALID_PARAMETER for no buffer.
+ULONG WinQueryAtomName(HATOMTBL table, ATOM atom, PSZ buffer, ULONG room);
+
+// ---- Dynamic data exchange -------------------------------------------------------
+// Messages; mp1 is always the sender's conversation window.
+#define WM_DDE_INITIATE 0x00A0u     // mp2 DDEINIT* (made by the platform, valid during the send)
+#define WM_DDE_REQUEST 0x00A1u      // mp2 DDESTRUCT*
+#define WM_DDE_ACK 0x00A2u          // mp2 DDESTRUCT*
+#define WM_DDE_DATA 0x00A3u         // mp2 DDESTRUCT*
+#define WM_DDE_ADVISE 0x00A4u       // mp2 DDESTRUCT*
+#define WM_DDE_UNADVISE 0x00A5u     // mp2 DDESTRUCT*
+#define WM_DDE_POKE 0x00A6u         // mp2 DDESTRUCT*
+#define WM_DDE_EXECUTE 0x00A7u      // mp2 DDESTRUCT*
+#define WM_DDE_TERMINATE 0x00A8u    // mp2 0
+#define WM_DDE_INITIATEACK 0x00A9u  // mp2 DDEINIT* (made by the platform, valid during the send)
+
+// The exchange record: a block of giveable shared memory, byte-exact (it
+// holds no address); the item name and the data follow at their offsets.
+struct _DDESTRUCT {
+  ULONG cbData;          // data bytes
+  USHORT fsStatus;       // DDE_F... bits
+  USHORT usFormat;       // atom of the format name, 0 for none
+  USHORT offszItemName;  // from the start of the record
+  USHORT offabData;      // from the start of the record
+};
+static_assert(sizeof(_DDESTRUCT) == 12, "the exchange record's header is 12 bytes");
+typedef _DDESTRUCT DDESTRUCT;
+typedef _DDESTRUCT* PDDESTRUCT;
+#define DDE_FACK 0x0001u
+#define DDE_FBUSY 0x0002u
+#define DDE_FNODATA 0x0004u
+#define DDE_FACKREQ 0x0008u
+#define DDE_FRESPONSE 0x0010u
+#define DDE_NOTPROCESSED 0x0020u
+#define DDE_FAPPSTATUS 0xFF00u
+
+// The conversation context: 24 bytes.
+struct CONVCONTEXT {
+  ULONG cb;           // sizeof(CONVCONTEXT)
+  ULONG fsContext;    // DDECTXT_CASESENSITIVE or 0
+  ULONG idCountry;
+  ULONG usCodepage;
+  ULONG usLangID;
+  ULONG usSubLangID;
+};
+typedef CONVCONTEXT* PCONVCONTEXT;
+#define DDECTXT_CASESENSITIVE 0x0001u
+
+// The initiate record of WM_DDE_INITIATE and WM_DDE_INITIATEACK, followed in
+// its block by the two names and the context, which offConvContext locates.
+struct DDEINIT {
+  ULONG cb;             // sizeof(DDEINIT)
+  PSZ pszAppName;
+  PSZ pszTopic;
+  ULONG offConvContext; // from the start of the record
+};
+typedef DDEINIT* PDDEINIT;
+
+// Sends WM_DDE_INITIATE, each with a record of its own, to every window whose
+// parent is the desktop (any thread, any simulated process, visible or not)
+// but the client. TRUE exactly when a WinDdeRespond reached the client
+// meanwhile; FALSE with PMERR_INVALID_HWND for a client that is no window.
+BOOL WinDdeInitiate(HWND client, PCSZ appName, PCSZ topicName, const CONVCONTEXT* context);
+// Sends WM_DDE_INITIATEACK from the server window to the client window:
+// TRUE once it was delivered. Only a client inside WinDdeInitiate takes a
+// respond: any other answers FALSE with PMERR_DDE_NOT_INITIATING (no
+// window: PMERR_INVALID_HWND).
+MRESULT WinDdeRespond(HWND client, HWND server, PCSZ appName, PCSZ topicName,
+                      const CONVCONTEXT* context);
+// Posts a DDE message from `from` (a window of the caller's process) to `to`
+// with the record (or none), whose access moves to the receiver's process
+// (within one process nothing changes). FALSE, the record left to the
+// caller, when `to` is no window or `from` no window of the caller's process
+// (PMERR_INVALID_HWND), or for a record the caller does not hold
+// (PMERR_DDE_RECORD_NOT_HELD). With DDEPM_RETRY a refused post is tried
+// again, ten times at the most, 10 ms apart. A record whose window is
+// destroyed before the message is delivered is freed by the platform.
+#define DDEPM_RETRY 0x0001u
+BOOL WinDdePostMsg(HWND to, HWND from, ULONG msg, const DDESTRUCT* record, ULONG options);
 
 #endif

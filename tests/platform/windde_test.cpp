@@ -1,0 +1,265 @@
+// The system atom table, the DDE initiate broadcast with its responds, DDE
+// posts that move an exchange record to the receiver's process, and the
+// kernel's query of a shared block.
+#include "winfixture.hpp"
+
+#include "kernel/process.hpp"
+
+#include <nexa/kernel.h>
+
+#include <cstring>
+#include <future>
+#include <string>
+#include <thread>
+
+using namespace wintest;
+using nexa::sim::ActingAs;
+using nexa::sim::sharedBlockAccess;
+
+namespace {
+
+struct Peer {
+  PID pid = nexa::sim::startProcess();
+  ~Peer() { nexa::sim::endProcess(pid); }
+};
+
+TEST(Atoms, NamesCountTheirUsesAndTheLastDeleteRemovesThem)
+{
+  const HATOMTBL table = WinQuerySystemAtomTable();
+  const ULONG before = nexa::sim::atomCount();
+  EXPECT_EQ(WinFindAtom(table, "Text/Plain"), 0u);
+  const ATOM atom = WinAddAtom(table, "Text/Plain");
+  EXPECT_GE(atom, 0xC000u);
+  EXPECT_LE(atom, 0xFFFFu);
+  EXPECT_EQ(WinAddAtom(table, "Text/Plain"), atom) << "a present name adds a use";
+  EXPECT_EQ(WinFindAtom(table, "Text/Plain"), atom);
+  EXPECT_EQ(WinFindAtom(table, "text/plain"), 0u) << "names compare byte for byte";
+  EXPECT_EQ(WinDeleteAtom(table, atom), 0u);
+  EXPECT_EQ(WinFindAtom(table, "Text/Plain"), atom) << "one use left";
+  EXPECT_EQ(WinDeleteAtom(table, atom), 0u);
+  EXPECT_EQ(WinFindAtom(table, "Text/Plain"), 0u);
+  EXPECT_EQ(nexa::sim::atomCount(), before);
+  EXPECT_EQ(WinDeleteAtom(table, atom), atom);
+  EXPECT_EQ(lastError(), PMERR_INVALID_ATOM);
+}
+
+TEST(Atoms, NamesComeBackCutAndTerminated)
+{
+  const HATOMTBL table = WinQuerySystemAtomTable();
+  const std::string longName(300, 'x');
+  const ATOM atom = WinAddAtom(table, longName.c_str());
+  ASSERT_NE(atom, 0u) << "long names are accepted";
+  char buffer[256];
+  std::memset(buffer, '?', sizeof buffer);
+  EXPECT_EQ(WinQueryAtomName(table, atom, buffer, sizeof buffer), 255u);
+  EXPECT_EQ(std::string(buffer), std::string(255, 'x'));
+  EXPECT_EQ(WinQueryAtomName(table, 0xFFFF, buffer, sizeof buffer), 0u);
+  EXPECT_EQ(lastError(), PMERR_INVALID_ATOM);
+  EXPECT_EQ(WinAddAtom(table, ""), 0u);
+  EXPECT_EQ(lastError(), PMERR_INVALID_ATOM_NAME);
+  EXPECT_EQ(WinAddAtom(7, "x"), 0u);
+  EXPECT_EQ(lastError(), PMERR_INVALID_HATOMTBL);
+  WinDeleteAtom(table, atom);
+}
+
+// A server of another process on a thread of its own: a top-level window
+// that answers initiates for the topic "Sheet".
+class ServerPeer {
+public:
+  explicit ServerPeer(PID pid)
+  {
+    std::promise<HWND> made;
+    auto ready = made.get_future();
+    thread = std::thread([this, pid, &made] {
+      ActingAs as(pid);
+      ThreadSetup setup;
+      HWND h = WinCreateWindow(HWND_DESKTOP, "Probe", "", 0, 0, 0, 10, 10, 0, HWND_TOP, 0,
+                               nullptr, nullptr);
+      Probe::on(h, [](HWND self, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+        if (msg != WM_DDE_INITIATE)
+          return WinDefWindowProc(self, msg, mp1, mp2);
+        auto* init = reinterpret_cast<const DDEINIT*>(mp2);
+        auto* context = reinterpret_cast<const CONVCONTEXT*>(reinterpret_cast<const char*>(init) +
+                                                             init->offConvContext);
+        if (std::string(init->pszTopic) == "Sheet")
+          WinDdeRespond(static_cast<HWND>(mp1), self, init->pszAppName, "Sheet", context);
+        return TRUE;
+      });
+      made.set_value(h);
+      QMSG qmsg;
+      while (WinGetMsg(setup.hab, &qmsg, 0, 0, 0))
+        WinDispatchMsg(setup.hab, &qmsg);
+      WinDestroyWindow(h);
+    });
+    window = ready.get();
+  }
+  ~ServerPeer()
+  {
+    WinPostMsg(window, WM_QUIT, 0, 0);
+    thread.join();
+  }
+  HWND window = 0;
+
+private:
+  std::thread thread;
+};
+
+class Dde : public WinTest {};
+
+TEST_F(Dde, InitiateReachesTopLevelWindowsAndRespondsCountOnlyDuringIt)
+{
+  Peer peer;
+  ServerPeer server(peer.pid);
+  HWND client = make();
+  HWND child = make(client);
+  struct Ack {
+    HWND from = 0;
+    std::string app, topic;
+    ULONG flags = 99;
+  } ack;
+  Probe::on(client, [&](HWND self, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    if (msg == WM_DDE_INITIATEACK) {
+      auto* init = reinterpret_cast<const DDEINIT*>(mp2);
+      ack = {static_cast<HWND>(mp1), init->pszAppName, init->pszTopic,
+             reinterpret_cast<const CONVCONTEXT*>(reinterpret_cast<const char*>(init) +
+                                                  init->offConvContext)
+                 ->fsContext};
+      return TRUE;
+    }
+    return WinDefWindowProc(self, msg, mp1, mp2);
+  });
+  nexa::sim::startSpy(child);
+  const CONVCONTEXT context{sizeof(CONVCONTEXT), DDECTXT_CASESENSITIVE, 0, 0, 0, 0};
+  EXPECT_TRUE(WinDdeInitiate(client, "App", "Sheet", &context));
+  EXPECT_EQ(ack.from, server.window);
+  EXPECT_EQ(ack.app, "App");
+  EXPECT_EQ(ack.topic, "Sheet");
+  EXPECT_EQ(ack.flags, DDECTXT_CASESENSITIVE);
+  EXPECT_TRUE(nexa::sim::stopSpy(child).empty()) << "only windows whose parent is the desktop";
+
+  EXPECT_FALSE(WinDdeInitiate(client, "App", "Other", nullptr)) << "nobody responded";
+  EXPECT_FALSE(WinDdeRespond(client, server.window, "App", "Sheet", nullptr));
+  EXPECT_EQ(lastError(), PMERR_DDE_NOT_INITIATING);
+  EXPECT_FALSE(WinDdeInitiate(0x7777, "App", "Sheet", nullptr));
+  EXPECT_EQ(lastError(), PMERR_INVALID_HWND);
+}
+
+DDESTRUCT* newRecord(ULONG flags = OBJ_GIVEABLE | PAG_COMMIT | PAG_READ | PAG_WRITE)
+{
+  void* block = nullptr;
+  EXPECT_EQ(DosAllocSharedMem(&block, nullptr, sizeof(DDESTRUCT) + 4, flags), NO_ERROR);
+  auto* record = static_cast<DDESTRUCT*>(block);
+  record->offszItemName = sizeof(DDESTRUCT);
+  record->offabData = sizeof(DDESTRUCT) + 1;
+  return record;
+}
+
+TEST_F(Dde, PostMovesTheRecordToTheReceiversProcess)
+{
+  Peer peer;
+  const PID self = nexa::detail::callingProcess();
+  HWND client = make();
+  HWND server;
+  {
+    ActingAs as(peer.pid);
+    server = make();
+  }
+  DDESTRUCT* received = nullptr;
+  Probe::on(server, [&](HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    if (msg == WM_DDE_DATA) {
+      received = reinterpret_cast<DDESTRUCT*>(mp2);
+      ActingAs as(peer.pid);
+      EXPECT_EQ(DosFreeMem(received), NO_ERROR) << "the receiver holds it";
+      return 0;
+    }
+    return WinDefWindowProc(h, msg, mp1, mp2);
+  });
+  const ULONG blocks = nexa::sim::liveSharedBlockCount();
+  DDESTRUCT* record = newRecord();
+  ASSERT_TRUE(WinDdePostMsg(server, client, WM_DDE_DATA, record, DDEPM_RETRY));
+  EXPECT_EQ(sharedBlockAccess(record, self), 0u);
+  EXPECT_EQ(sharedBlockAccess(record, peer.pid), ULONG(PAG_READ | PAG_WRITE));
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(received, record);
+  EXPECT_EQ(nexa::sim::liveSharedBlockCount(), blocks);
+
+  // Within one process nothing changes.
+  DDESTRUCT* local = newRecord();
+  HWND other = make();
+  ASSERT_TRUE(WinDdePostMsg(other, client, WM_DDE_DATA, local, 0));
+  EXPECT_EQ(sharedBlockAccess(local, self), ULONG(PAG_READ | PAG_WRITE));
+  DosFreeMem(local);
+}
+
+TEST_F(Dde, RefusedPostsLeaveTheRecordWithTheCaller)
+{
+  Peer peer;
+  const PID self = nexa::detail::callingProcess();
+  HWND client = make();
+  HWND foreign;
+  DDESTRUCT* peersRecord;
+  {
+    ActingAs as(peer.pid);
+    foreign = make();
+    peersRecord = newRecord();
+  }
+  DDESTRUCT* record = newRecord();
+  struct Case {
+    const char* what;
+    HWND to, from;
+    DDESTRUCT* record;
+    ULONG error;
+  } cases[] = {
+      {"receiver is no window", 0x7777, client, record, PMERR_INVALID_HWND},
+      {"sender of another process", client, foreign, record, PMERR_INVALID_HWND},
+      {"a record the caller does not hold", foreign, client, peersRecord, PMERR_DDE_RECORD_NOT_HELD},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(WinDdePostMsg(c.to, c.from, WM_DDE_DATA, c.record, DDEPM_RETRY)) << c.what;
+    EXPECT_EQ(lastError(), c.error) << c.what;
+  }
+  EXPECT_EQ(sharedBlockAccess(record, self), ULONG(PAG_READ | PAG_WRITE));
+  EXPECT_EQ(sharedBlockAccess(peersRecord, peer.pid), ULONG(PAG_READ | PAG_WRITE));
+  EXPECT_EQ(sharedBlockAccess(peersRecord, self), 0u);
+  EXPECT_TRUE(WinDdePostMsg(foreign, client, WM_DDE_TERMINATE, nullptr, 0)) << "no record";
+  DosFreeMem(record);
+}
+
+TEST_F(Dde, ARecordWhoseWindowGoesUndeliveredIsFreed)
+{
+  Peer peer;
+  HWND client = make();
+  HWND server;
+  {
+    ActingAs as(peer.pid);
+    server = make();
+  }
+  const ULONG blocks = nexa::sim::liveSharedBlockCount();
+  const ULONG freed = nexa::sim::ddeRecordsFreedUndelivered();
+  ASSERT_TRUE(WinDdePostMsg(server, client, WM_DDE_POKE, newRecord(), 0));
+  EXPECT_EQ(nexa::sim::liveSharedBlockCount(), blocks + 1);
+  WinDestroyWindow(server);
+  EXPECT_EQ(nexa::sim::liveSharedBlockCount(), blocks);
+  EXPECT_EQ(nexa::sim::ddeRecordsFreedUndelivered(), freed + 1);
+}
+
+TEST(SharedMemoryQuery, AnswersTheSizeAndTheCallersAccess)
+{
+  Peer peer;
+  void* block = nullptr;
+  ASSERT_EQ(DosAllocSharedMem(&block, nullptr, 40, OBJ_GIVEABLE | PAG_COMMIT | PAG_READ), NO_ERROR);
+  ULONG size = 0, flags = 0;
+  ASSERT_EQ(DosQueryMem(block, &size, &flags), NO_ERROR);
+  EXPECT_EQ(size, 40u);
+  EXPECT_EQ(flags, ULONG(PAG_READ | PAG_COMMIT | OBJ_GIVEABLE));
+  {
+    ActingAs as(peer.pid);
+    EXPECT_EQ(DosQueryMem(block, &size, &flags), ERROR_ACCESS_DENIED);
+  }
+  int notShared = 0;
+  EXPECT_EQ(DosQueryMem(&notShared, &size, &flags), ERROR_INVALID_ADDRESS);
+  EXPECT_EQ(DosQueryMem(block, nullptr, &flags), ERROR_INVALID_PARAMETER);
+  DosFreeMem(block);
+}
+
+}  // namespace
