@@ -19,7 +19,6 @@ struct Notification {
 };
 
 // The select handler: `selected` is first, `enter` second.
-constexpr unsigned long CN_ENTER = 0x6A, CN_EMPHASIS = 0x6C;
 const Notification selectTable[] = {
     {WC_COMBOBOX, 4, first},   {WC_COMBOBOX, 7, second},
     {WC_BUTTON, 1, first},     {WC_BUTTON, 2, second},

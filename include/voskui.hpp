@@ -81,6 +81,8 @@
 #include <inotebk.hpp>
 #include <ipageevt.hpp>
 #include <ipagehdr.hpp>
+#include <icnrobj.hpp>
+#include <icnrctl.hpp>
 
 #include <iddeinfo.hpp>
 #include <iddeevt.hpp>

@@ -33,7 +33,7 @@ void registerPredefinedClasses(Desktop& desk)
       {9, titleBarProc, 0},             // title bar
       {10, WinDefWindowProc, 0},        // multi-line edit
       {32, WinDefWindowProc, 0},        // spin button
-      {37, WinDefWindowProc, 0},        // container
+      {37, containerProc, 0},           // container
       {38, WinDefWindowProc, 0},        // slider
       {39, WinDefWindowProc, 0},        // value set
       {40, notebookProc, 0},           // notebook

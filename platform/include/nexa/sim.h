@@ -182,6 +182,27 @@ void refuseNextMessage(ULONG classId, ULONG msg, MRESULT reply, ERRORID error);
 // Drops every refusal not yet used.
 void clearRefusals();
 
+// ---- Containers ----------------------------------------------------------------
+}  // namespace nexa::sim
+struct MINIRECORDCORE;  // <nexa/win.h>
+namespace nexa::sim {
+// Records allocated by CM_ALLOCRECORD in every thread and not yet freed.
+ULONG liveContainerRecordCount();
+// One record as a container holds it: its parent there (0: top level), and
+// the container's own attribute word and icon position for it.
+struct ContainerRecord {
+  MINIRECORDCORE* record;
+  MINIRECORDCORE* parent;
+  ULONG attributes;
+  POINTL icon;
+};
+// The records of a container, depth first in item order; empty for a window
+// that is no container.
+std::vector<ContainerRecord> containerRecords(HWND container);
+// Whether the container shows its own source emphasis (CM_SETRECORDEMPHASIS
+// of record 0).
+bool containerHasSourceEmphasis(HWND container);
+
 // ---- Notebooks ------------------------------------------------------------
 // The RGB value last set for a notebook colour (BKM_SETNOTEBOOKCOLORS:
 // BKA_BACKGROUNDPAGECOLOR ...); none when it was never set.

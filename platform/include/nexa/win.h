@@ -755,16 +755,6 @@ struct OWNERITEM {
 };
 typedef OWNERITEM* POWNERITEM;
 
-// The container's emphasis notification (WM_CONTROL code CN_EMPHASIS): mp2
-// points at this record.
-#define CRA_SELECTED 0x0001u
-struct NOTIFYRECORDEMPHASIS {
-  HWND hwndCnr;
-  PVOID pRecord;
-  ULONG fEmphasisMask;  // the emphasis bits that changed
-};
-typedef NOTIFYRECORDEMPHASIS* PNOTIFYRECORDEMPHASIS;
-
 // ---- Keyboard ---------------------------------------------------------------
 // WM_CHAR flags (low word of mp1).
 #define KC_CHAR 0x0001u
@@ -1439,6 +1429,176 @@ HSWITCH WinQuerySwitchHandle(HWND hwnd, PID pid);
 ULONG WinQuerySwitchEntry(HSWITCH hswitch, PSWCNTRL pswctl);
 ULONG WinChangeSwitchEntry(HSWITCH hswitch, const SWCNTRL* pswctl);
 ULONG WinRemoveSwitchEntry(HSWITCH hswitch);
+
+// ---- Containers (predefined class 37, WC_CONTAINER) ---------------------------
+// Styles.
+#define CCS_EXTENDSEL 0x0001u
+#define CCS_MULTIPLESEL 0x0002u
+#define CCS_SINGLESEL 0x0004u
+#define CCS_AUTOPOSITION 0x0008u
+#define CCS_VERIFYPOINTERS 0x0010u
+#define CCS_READONLY 0x0020u
+#define CCS_MINIRECORDCORE 0x0040u  // records carry the short header below
+
+// Record attribute bits (CRA_), kept per container and copied into the
+// record's flRecordAttr by the queries below.
+#define CRA_SELECTED 0x0001u
+#define CRA_TARGET 0x0002u
+#define CRA_CURSORED 0x0004u
+#define CRA_INUSE 0x0008u
+#define CRA_FILTERED 0x0010u  // hidden by CM_FILTER; lives in the record itself
+#define CRA_DROPONABLE 0x0020u
+#define CRA_RECORDREADONLY 0x0040u
+#define CRA_EXPANDED 0x0080u
+#define CRA_COLLAPSED 0x0100u
+#define CRA_SOURCE 0x4000u
+
+// The header of every record. The application's data follows it at
+// CNR_RECORDHEADER_SIZE, the header rounded up to the alignment `new`
+// promises, so data placed there is aligned like any new object.
+struct MINIRECORDCORE {
+  ULONG cb;                          // the header size: the data begins at record + cb
+  ULONG flRecordAttr;                // CRA_ bits
+  POINTL ptlIcon;                    // icon position in the icon view
+  MINIRECORDCORE* preccNextRecord;   // next of the records allocated together
+  PSZ pszIcon;                       // the record's text
+  HPOINTER hptrIcon;
+};
+typedef MINIRECORDCORE* PMINIRECORDCORE;
+#define CNR_RECORDHEADER_SIZE                                                        \
+  ((sizeof(MINIRECORDCORE) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * \
+   alignof(std::max_align_t))
+
+// The container information record (CM_QUERYCNRINFO, CM_SETCNRINFO). The
+// title is kept as a pointer, never copied: it must outlive its use.
+struct CNRINFO {
+  ULONG cb;
+  void* pSortRecord;
+  void* pFieldInfoLast;     // last column left of the split bar
+  void* pFieldInfoObject;
+  PSZ pszCnrTitle;
+  ULONG flWindowAttr;       // CV_ and CA_ bits
+  POINTL ptlOrigin;
+  ULONG cDelta;
+  ULONG cRecords;           // records in the container, at every level
+  SIZEL slBitmapOrIcon;
+  SIZEL slTreeBitmapOrIcon;
+  HBITMAP hbmExpanded;
+  HBITMAP hbmCollapsed;
+  HPOINTER hptrExpanded;
+  HPOINTER hptrCollapsed;
+  LONG cyLineSpacing;
+  LONG cxTreeIndent;
+  LONG cxTreeLine;
+  ULONG cFields;
+  LONG xVertSplitbar;
+};
+typedef CNRINFO* PCNRINFO;
+
+// CM_SETCNRINFO's mask of the fields to take.
+#define CMA_PSZCNRTITLE 0x0001u
+#define CMA_DELTA 0x0002u
+#define CMA_FLWINDOWATTR 0x0004u
+#define CMA_LINESPACING 0x0008u
+#define CMA_PFIELDINFOLAST 0x0010u
+#define CMA_PSORTRECORD 0x0020u
+#define CMA_PTLORIGIN 0x0040u
+#define CMA_SLBITMAPORICON 0x0080u
+#define CMA_XVERTSPLITBAR 0x0100u
+#define CMA_PFIELDINFOOBJECT 0x0200u
+#define CMA_TREEICON 0x0400u
+#define CMA_TREEBITMAP 0x0800u
+#define CMA_CXTREEINDENT 0x1000u
+#define CMA_CXTREELINE 0x2000u
+#define CMA_SLTREEBITMAPORICON 0x4000u
+
+// Where a record goes (CM_INSERTRECORD's pRecordOrder), and the z-order.
+#define CMA_FIRST 0x0010u
+#define CMA_END 0x0040u
+#define CMA_TOP 0x0001u
+#define CMA_BOTTOM 0x0002u
+
+struct RECORDINSERT {
+  ULONG cb;
+  PMINIRECORDCORE pRecordOrder;   // the record to follow, or CMA_FIRST / CMA_END
+  PMINIRECORDCORE pRecordParent;  // 0: top level
+  ULONG fInvalidateRecord;        // TRUE: repaint at once
+  ULONG zOrder;                   // CMA_TOP or CMA_BOTTOM
+  ULONG cRecordsInsert;           // records chained by preccNextRecord
+};
+typedef RECORDINSERT* PRECORDINSERT;
+
+// CM_QUERYRECORD: the command (low word) and the order (high word).
+#define CMA_PARENT 0x0001u
+#define CMA_FIRSTCHILD 0x0002u
+#define CMA_LASTCHILD 0x0004u
+#define CMA_LAST 0x0020u
+#define CMA_PREV 0x0080u
+#define CMA_NEXT 0x0100u
+#define CMA_ITEMORDER 0x0001u
+#define CMA_ZORDER 0x0008u  // top-level records, from the top of the z-order
+
+// CM_REMOVERECORD and CM_INVALIDATERECORD flags (high word of mp2).
+#define CMA_FREE 0x0001u
+#define CMA_INVALIDATE 0x0002u
+#define CMA_REPOSITION 0x0001u
+#define CMA_NOREPOSITION 0x0002u
+#define CMA_TEXTCHANGED 0x0004u
+#define CMA_ERASE 0x0008u
+
+// Callbacks of CM_FILTER (TRUE keeps the record shown) and CM_SORTRECORD
+// (negative, 0 or positive). Both run inside the message, on the
+// container's thread; an exception passes through it and changes nothing.
+typedef BOOL (*PFNCNRFILTER)(PMINIRECORDCORE record, void* storage);
+typedef SHORT (*PFNCNRCOMPARE)(PMINIRECORDCORE first, PMINIRECORDCORE second, void* storage);
+
+// Messages to a container. A record is either the address CM_ALLOCRECORD
+// answered or 0; one that the container does not hold fails the message
+// (PMERR_INVALID_PARAMETER) with the failure answer given.
+//
+// Records belong to the thread that allocated them: any container of that
+// thread frees them, and a record still held by a container is not freed.
+// A destroyed container frees none. Each container keeps its own tree of
+// the records it holds and its own attribute word and icon position per
+// record: a query (CM_QUERYRECORDINFO) copies that word and position into
+// the shared record, an invalidation (CM_INVALIDATERECORD) reads them back,
+// CM_SETRECORDEMPHASIS changes both. The filtered bit lives in the record.
+#define CM_ALLOCRECORD 0x0331u    // mp1 data bytes, mp2 count; zero-filled records chained, cb set; 0 on failure
+#define CM_FILTER 0x0334u         // mp1 PFNCNRFILTER (0: show all), mp2 storage; TRUE
+#define CM_FREERECORD 0x0336u     // mp1 PMINIRECORDCORE[], mp2 count; TRUE, -1 (nothing freed) when one is not ours or still held
+#define CM_INSERTRECORD 0x0339u   // mp1 first record, mp2 PRECORDINSERT; records held after, 0 on failure
+#define CM_INVALIDATEDETAILFIELDINFO 0x033Au  // TRUE
+#define CM_INVALIDATERECORD 0x033Bu  // mp1 PMINIRECORDCORE[] (0: all), mp2 count | flags << 16; TRUE
+                                     // all records also ends the container's own source emphasis
+#define CM_QUERYCNRINFO 0x033Du   // mp1 PCNRINFO, mp2 bytes; bytes copied
+#define CM_QUERYRECORD 0x0340u    // mp1 record or 0, mp2 command | order << 16; the record or 0, -1 for a record not held
+#define CM_QUERYRECORDEMPHASIS 0x0341u  // mp1 record to search after or CMA_FIRST, mp2 CRA_ mask (all bits); record or 0
+#define CM_REMOVEDETAILFIELDINFO 0x0345u  // columns left (none are kept here yet: 0)
+#define CM_REMOVERECORD 0x0346u   // mp1 PMINIRECORDCORE[] (0: all), mp2 count | flags << 16; records left, -1 when one is not held
+#define CM_SETCNRINFO 0x0349u     // mp1 PCNRINFO, mp2 CMA_ mask; TRUE
+#define CM_SETRECORDEMPHASIS 0x034Au  // mp1 record (0: the container's own CRA_SOURCE), mp2 on | CRA_ bits << 16; TRUE
+#define CM_SORTRECORD 0x034Bu     // mp1 PFNCNRCOMPARE, mp2 storage; TRUE. Stable, every sibling list
+#define CM_QUERYRECORDINFO 0x0350u  // mp1 PMINIRECORDCORE[], mp2 count; TRUE, 0 when one is not held
+
+// Notifications to the owner: WM_CONTROL, mp1 id | code << 16, mp2 a record.
+#define CN_ENTER 106u     // the user opened a record (Enter or a double click)
+#define CN_EMPHASIS 108u  // NOTIFYRECORDEMPHASIS: a record's emphasis changed
+struct NOTIFYRECORDEMPHASIS {
+  HWND hwndCnr;
+  PMINIRECORDCORE pRecord;
+  ULONG fEmphasisMask;  // the bits that changed
+};
+typedef NOTIFYRECORDEMPHASIS* PNOTIFYRECORDEMPHASIS;
+
+// Compares two texts for the country and code page (0, 0: the current
+// ones): WCS_EQ, WCS_LT, WCS_GT, or WCS_ERROR (a null text, another
+// country) with the error set.
+#define WCS_ERROR 0u
+#define WCS_EQ 1u
+#define WCS_LT 2u
+#define WCS_GT 3u
+ULONG WinCompareStrings(HAB hab, ULONG idcp, ULONG idcc, PCSZ first, PCSZ second, ULONG reserved);
+
 // ---- Atoms ---------------------------------------------------------------------
 // One system atom table serves the desktop and every simulated process. An
 // atom stands for a name (compared byte for byte, any length) and counts its

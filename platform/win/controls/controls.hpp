@@ -58,6 +58,7 @@ private:
 MRESULT buttonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT staticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT scrollBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT notebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 

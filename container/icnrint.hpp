@@ -1,0 +1,40 @@
+// icnrint.hpp: what the container sources share inside the library.
+#ifndef ICNRINT_HPP
+#define ICNRINT_HPP
+
+#include <icnrctl.hpp>
+
+#include <nexa/win.h>
+
+#include <vector>
+
+namespace icnr {
+
+// Every container of the process, copied under the set's lock, so that
+// callers may send to them (and containers may come and go) meanwhile.
+std::vector<ICnrCtl*> containers();
+
+// The visibility filter: the objects whose record lacks the filtered bit.
+class VisibleOnly : public ICnrCtl::FilterFn {
+public:
+  IBase::Boolean isMemberOf(ICnrObj* object, ICnrCtl&) const override
+  {
+    return (object->record()->flRecordAttr & CRA_FILTERED) == 0;
+  }
+};
+
+// Sends a container message to the window; the reply.
+inline MRESULT send(const IWindowHandle& window, ULONG msg, MPARAM mp1 = 0, MPARAM mp2 = 0)
+{
+  return WinSendMsg(window, msg, mp1, mp2);
+}
+
+// The parameter of a one-element record array.
+inline MPARAM recordArray(MINIRECORDCORE* const& record)
+{
+  return reinterpret_cast<MPARAM>(&record);
+}
+
+}  // namespace icnr
+
+#endif

@@ -1,0 +1,174 @@
+// The container class: records of the thread, each container's own tree
+// and attribute word, emphasis, filtering and sorting.
+#include "winfixture.hpp"
+
+#include <cstring>
+#include <thread>
+
+using namespace wintest;
+
+namespace {
+
+class Container : public WinTest {
+protected:
+  HWND container(HWND owner = 0)
+  {
+    HWND h = WinCreateWindow(HWND_DESKTOP, WC_CONTAINER, "", CCS_MINIRECORDCORE | CCS_SINGLESEL, 0,
+                             0, 100, 100, owner, HWND_TOP, 3, nullptr, nullptr);
+    EXPECT_NE(h, 0u);
+    return h;
+  }
+  PMINIRECORDCORE alloc(HWND cnr, const char* text)
+  {
+    auto* r = reinterpret_cast<PMINIRECORDCORE>(WinSendMsg(cnr, CM_ALLOCRECORD, 8, 1));
+    EXPECT_NE(r, nullptr);
+    r->pszIcon = const_cast<PSZ>(text);
+    return r;
+  }
+  static MRESULT insert(HWND cnr, PMINIRECORDCORE r, PMINIRECORDCORE parent = nullptr,
+                        std::uintptr_t after = CMA_END)
+  {
+    RECORDINSERT where{sizeof where, reinterpret_cast<PMINIRECORDCORE>(after), parent, 0, CMA_TOP, 1};
+    return WinSendMsg(cnr, CM_INSERTRECORD, reinterpret_cast<MPARAM>(r), reinterpret_cast<MPARAM>(&where));
+  }
+  static MRESULT freeRecord(HWND cnr, PMINIRECORDCORE r)
+  {
+    return WinSendMsg(cnr, CM_FREERECORD, reinterpret_cast<MPARAM>(&r), 1);
+  }
+  static std::vector<std::string> texts(HWND cnr)
+  {
+    std::vector<std::string> out;
+    for (const auto& held : nexa::sim::containerRecords(cnr))
+      out.push_back(held.record->pszIcon);
+    return out;
+  }
+};
+
+TEST_F(Container, RecordsAreZeroFilledAlignedAndBelongToTheThread)
+{
+  HWND a = container(), b = container();
+  const ULONG before = nexa::sim::liveContainerRecordCount();
+  auto* r = reinterpret_cast<PMINIRECORDCORE>(WinSendMsg(a, CM_ALLOCRECORD, 40, 2));
+  ASSERT_NE(r, nullptr);
+  ASSERT_NE(r->preccNextRecord, nullptr) << "two chained";
+  EXPECT_EQ(r->cb, CNR_RECORDHEADER_SIZE);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(r) % alignof(std::max_align_t), 0u);
+  const auto* data = reinterpret_cast<const unsigned char*>(r) + r->cb;
+  for (int i = 0; i < 40; ++i)
+    EXPECT_EQ(data[i], 0) << i;
+  EXPECT_EQ(nexa::sim::liveContainerRecordCount(), before + 2);
+
+  PMINIRECORDCORE second = r->preccNextRecord;
+  EXPECT_NE(insert(a, r), 0u);
+  EXPECT_EQ(freeRecord(b, r), static_cast<MRESULT>(-1)) << "still held";
+  EXPECT_EQ(freeRecord(b, second), static_cast<MRESULT>(TRUE)) << "any container of the thread";
+  WinDestroyWindow(a);  // frees none
+  EXPECT_EQ(nexa::sim::liveContainerRecordCount(), before + 1);
+  MRESULT fromOtherThread = 0;
+  std::thread([&] {
+    ThreadSetup other;
+    HWND c = WinCreateWindow(HWND_OBJECT, WC_CONTAINER, "", CCS_MINIRECORDCORE, 0, 0, 0, 0, 0,
+                             HWND_TOP, 1, nullptr, nullptr);
+    fromOtherThread = freeRecord(c, r);
+  }).join();
+  EXPECT_EQ(fromOtherThread, static_cast<MRESULT>(-1)) << "not that thread's record";
+  EXPECT_EQ(freeRecord(b, r), static_cast<MRESULT>(TRUE));
+  EXPECT_EQ(nexa::sim::liveContainerRecordCount(), before);
+}
+
+TEST_F(Container, EachContainerKeepsItsOwnTreeAndWord)
+{
+  HWND a = container(), b = container();
+  PMINIRECORDCORE parent = alloc(a, "parent"), child = alloc(a, "child"), other = alloc(a, "other");
+  insert(a, parent);
+  insert(a, child, parent);
+  insert(a, other, nullptr, CMA_FIRST);
+  insert(b, child);
+  EXPECT_EQ(texts(a), (std::vector<std::string>{"other", "parent", "child"}));
+  EXPECT_EQ(WinSendMsg(a, CM_QUERYRECORD, reinterpret_cast<MPARAM>(child), CMA_PARENT | (CMA_ITEMORDER << 16)),
+            reinterpret_cast<MRESULT>(parent));
+  EXPECT_EQ(WinSendMsg(b, CM_QUERYRECORD, reinterpret_cast<MPARAM>(child), CMA_PARENT | (CMA_ITEMORDER << 16)), 0u);
+
+  EXPECT_EQ(WinSendMsg(a, CM_SETRECORDEMPHASIS, reinterpret_cast<MPARAM>(child), 1 | (CRA_SELECTED << 16)),
+            static_cast<MRESULT>(TRUE));
+  EXPECT_TRUE(child->flRecordAttr & CRA_SELECTED) << "set-emphasis changes the record too";
+  WinSendMsg(b, CM_QUERYRECORDINFO, reinterpret_cast<MPARAM>(&child), 1);
+  EXPECT_FALSE(child->flRecordAttr & CRA_SELECTED) << "a query copies that container's word";
+  child->flRecordAttr |= CRA_INUSE;
+  WinSendMsg(b, CM_INVALIDATERECORD, reinterpret_cast<MPARAM>(&child), 1);
+  EXPECT_EQ(nexa::sim::containerRecords(b)[0].attributes & CRA_INUSE, CRA_INUSE) << "read back";
+  EXPECT_EQ(nexa::sim::containerRecords(a)[2].attributes & CRA_INUSE, 0u);
+
+  // Removing the parent takes the child from this container only.
+  EXPECT_EQ(WinSendMsg(a, CM_REMOVERECORD, reinterpret_cast<MPARAM>(&parent), 1), 1u);
+  EXPECT_EQ(WinSendMsg(a, CM_REMOVERECORD, reinterpret_cast<MPARAM>(&parent), 1),
+            static_cast<MRESULT>(-1)) << "not held any more";
+  EXPECT_EQ(texts(b), std::vector<std::string>{"child"});
+  WinSendMsg(b, CM_REMOVERECORD, 0, CMA_FREE << 16);
+  WinSendMsg(a, CM_REMOVERECORD, 0, CMA_FREE << 16);
+  EXPECT_EQ(freeRecord(a, parent), static_cast<MRESULT>(TRUE));
+}
+
+TEST_F(Container, SingleSelectionAndOneCursorTellTheOwner)
+{
+  std::vector<std::pair<PMINIRECORDCORE, ULONG>> changes;
+  HWND owner = make();
+  Probe::on(owner, [&](HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    if (msg == WM_CONTROL && (mp1 >> 16) == CN_EMPHASIS) {
+      auto* note = reinterpret_cast<const NOTIFYRECORDEMPHASIS*>(mp2);
+      changes.emplace_back(note->pRecord, note->fEmphasisMask);
+    }
+    return WinDefWindowProc(h, msg, mp1, mp2);
+  });
+  HWND cnr = container(owner);
+  PMINIRECORDCORE x = alloc(cnr, "x"), y = alloc(cnr, "y");
+  insert(cnr, x);
+  insert(cnr, y);
+  const MPARAM both = 1 | ((CRA_SELECTED | CRA_CURSORED) << 16);
+  WinSendMsg(cnr, CM_SETRECORDEMPHASIS, reinterpret_cast<MPARAM>(x), both);
+  WinSendMsg(cnr, CM_SETRECORDEMPHASIS, reinterpret_cast<MPARAM>(y), both);
+  using Change = std::pair<PMINIRECORDCORE, ULONG>;
+  EXPECT_EQ(changes, (std::vector<Change>{{x, CRA_SELECTED | CRA_CURSORED},
+                                          {x, CRA_SELECTED | CRA_CURSORED},
+                                          {y, CRA_SELECTED | CRA_CURSORED}}));
+  EXPECT_EQ(WinSendMsg(cnr, CM_QUERYRECORDEMPHASIS, CMA_FIRST, CRA_SELECTED), reinterpret_cast<MRESULT>(y));
+  Probe::on(owner, nullptr);
+  WinSendMsg(cnr, CM_REMOVERECORD, 0, CMA_FREE << 16);
+}
+
+TEST_F(Container, SortIsStableAndAThrowingCallbackChangesNothing)
+{
+  HWND cnr = container();
+  const char* words[] = {"b2", "a1", "b1", "a2"};
+  for (const char* word : words)
+    insert(cnr, alloc(cnr, word));
+  // By the first letter only: equal ones keep their order.
+  PFNCNRCOMPARE byLetter = [](PMINIRECORDCORE p, PMINIRECORDCORE q, void*) -> SHORT {
+    return static_cast<SHORT>(p->pszIcon[0] - q->pszIcon[0]);
+  };
+  EXPECT_EQ(WinSendMsg(cnr, CM_SORTRECORD, reinterpret_cast<MPARAM>(byLetter), 0), static_cast<MRESULT>(TRUE));
+  EXPECT_EQ(texts(cnr), (std::vector<std::string>{"a1", "a2", "b2", "b1"}));
+  PFNCNRCOMPARE throws = [](PMINIRECORDCORE, PMINIRECORDCORE, void*) -> SHORT { throw 1; };
+  EXPECT_THROW(WinSendMsg(cnr, CM_SORTRECORD, reinterpret_cast<MPARAM>(throws), 0), int);
+  EXPECT_EQ(texts(cnr), (std::vector<std::string>{"a1", "a2", "b2", "b1"}));
+  PFNCNRFILTER onlyA = [](PMINIRECORDCORE r, void*) -> BOOL { return r->pszIcon[0] == 'a'; };
+  WinSendMsg(cnr, CM_FILTER, reinterpret_cast<MPARAM>(onlyA), 0);
+  for (const auto& held : nexa::sim::containerRecords(cnr))
+    EXPECT_EQ((held.record->flRecordAttr & CRA_FILTERED) != 0, held.record->pszIcon[0] == 'b');
+  WinSendMsg(cnr, CM_REMOVERECORD, 0, CMA_FREE << 16);
+}
+
+TEST_F(Container, CompareStrings)
+{
+  struct Case {
+    const char* a;
+    const char* b;
+    ULONG result;
+  } cases[] = {{"abc", "abc", WCS_EQ}, {"abc", "ABD", WCS_LT}, {"b", "A", WCS_GT},
+               {"a", "A", WCS_GT}, {"", "a", WCS_LT}};
+  for (const Case& c : cases)
+    EXPECT_EQ(WinCompareStrings(setup.hab, 0, 0, c.a, c.b, 0), c.result) << c.a << " " << c.b;
+  EXPECT_EQ(WinCompareStrings(setup.hab, 0, 0, nullptr, "a", 0), WCS_ERROR);
+}
+
+}  // namespace
