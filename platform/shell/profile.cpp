@@ -312,7 +312,8 @@ std::size_t cachedProfileCount()
 
 std::optional<std::string> rewriteProfileText(std::string_view text)
 {
-  auto contents = parse(text);
+  Fault fault;
+  auto contents = parse(text, fault);
   if (!contents)
     return std::nullopt;
   return serialize(*contents);
