@@ -14,8 +14,8 @@ namespace {
 std::mutex mutex;
 std::vector<QWNLSCALL>& calls()
 {
-  static auto* recorded = new std::vector<QWNLSCALL>;  // lives as long as the module
-  return *recorded;
+  static std::vector<QWNLSCALL> recorded;  // goes with the module when it is unloaded
+  return recorded;
 }
 
 void record(const QWNLSCALL& call)
