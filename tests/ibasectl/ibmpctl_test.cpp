@@ -114,7 +114,7 @@ TEST_F(GraphicTest, AdoptedBitmapAndIconControlsGiveTheirWindowsBack)
     const char* what;
     ULONG kind;
     bool byId;
-    ULONG image;
+    unsigned long image;
     bool read;  // the control shows the window's image
   } cases[] = {
       {"bitmap window by handle", SS_BITMAP, false, bitmap.handleValue(), true},
