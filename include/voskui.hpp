@@ -67,4 +67,7 @@
 #include <ipageevt.hpp>
 #include <ipagehdr.hpp>
 
+#include <iddeinfo.hpp>
+#include <iddeevt.hpp>
+
 #endif

@@ -1127,15 +1127,16 @@ ULONG WinQueryAtomName(HATOMTBL table, ATOM atom, PSZ buffer, ULONG room);
 
 // The exchange record: a block of giveable shared memory, byte-exact (it
 // holds no address); the item name and the data follow at their offsets.
-struct DDESTRUCT {
+struct _DDESTRUCT {
   ULONG cbData;          // data bytes
   USHORT fsStatus;       // DDE_F... bits
   USHORT usFormat;       // atom of the format name, 0 for none
   USHORT offszItemName;  // from the start of the record
   USHORT offabData;      // from the start of the record
 };
-static_assert(sizeof(DDESTRUCT) == 12, "the exchange record's header is 12 bytes");
-typedef DDESTRUCT* PDDESTRUCT;
+static_assert(sizeof(_DDESTRUCT) == 12, "the exchange record's header is 12 bytes");
+typedef _DDESTRUCT DDESTRUCT;
+typedef _DDESTRUCT* PDDESTRUCT;
 #define DDE_FACK 0x0001u
 #define DDE_FBUSY 0x0002u
 #define DDE_FNODATA 0x0004u
