@@ -74,6 +74,20 @@ void expectLibraryError(F f, unsigned long id, const char* file, const char* sig
   }
 }
 
+// Runs f and checks that it raises `Kind` whose first text begins with `name`.
+template <class Kind, class F>
+void expectNamedError(F f, const char* name)
+{
+  try {
+    f();
+    ADD_FAILURE() << "no exception, wanted one naming " << name;
+  } catch (const Kind& e) {
+    EXPECT_EQ(std::string(e.text()).rfind(name, 0), 0u) << e.text();
+  } catch (const IException& e) {
+    ADD_FAILURE() << "another kind of exception: " << e.text();
+  }
+}
+
 }  // namespace evtfix
 
 #endif

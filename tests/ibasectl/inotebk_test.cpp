@@ -45,17 +45,6 @@ protected:
   IWindow* owner = nullptr;
 };
 
-template <class F>
-void expectAccessError(F f, const char* text)
-{
-  try {
-    f();
-    ADD_FAILURE() << "no exception, wanted " << text;
-  } catch (const IAccessError& e) {
-    EXPECT_NE(std::strstr(e.text(), text), nullptr) << e.text();
-  }
-}
-
 TEST_F(NotebookTest, CreationSetsTheStyleAndTheThreeSizesInOrder)
 {
   nexa::sim::startSpy(0);
@@ -225,8 +214,8 @@ TEST_F(NotebookTest, PagesInOrderWithTextsDataAndCounts)
                      "INotebook::removeTabSection(const IPageHandle&)");
   book->removeAllPages();
   EXPECT_TRUE(book->isEmpty());
-  expectAccessError([&] { book->turnToPage(first); }, "BKM_TURNTOPAGE");
-  expectAccessError([&] { book->nextPage(first); }, "BKM_QUERYPAGEID:INVALID_PARAMETERS");
+  expectNamedError<IAccessError>([&] { book->turnToPage(first); }, "BKM_TURNTOPAGE");
+  expectNamedError<IAccessError>([&] { book->nextPage(first); }, "BKM_QUERYPAGEID:INVALID_PARAMETERS");
 }
 
 TEST_F(NotebookTest, PageWindowsGetTheNotebookAsOwnerAndKeepAutoSizes)
@@ -257,7 +246,7 @@ TEST_F(NotebookTest, RefusedPageWindowLeavesThePageWithoutItsTexts)
   auto book = makeNotebook();
   IWindow& page = makeWindow(book->handle().handleValue(), 0, 0, 30, 30);
   nexa::sim::refuseNextMessage(classId(WC_NOTEBOOK), BKM_SETPAGEWINDOWHWND, 0, PMERR_INVALID_PARAMETER);
-  expectAccessError([&] { book->addLastPage(Settings("Tab", "Status", Settings::noAttribute), &page); },
+  expectNamedError<IAccessError>([&] { book->addLastPage(Settings("Tab", "Status", Settings::noAttribute), &page); },
                     "BKM_SETPAGEWINDOWHWND");
   ASSERT_EQ(book->totalPages(), 1u) << "the page stays";
   const Settings read = book->pageSettings(book->firstPage());
@@ -319,7 +308,7 @@ TEST_F(NotebookTest, RefusedMessagesChangeNoCountAndAddNoRecord)
     const ULONG bitmaps = nexa::sim::liveBitmapCount();
     nexa::sim::refuseNextMessage(classId(WC_NOTEBOOK), c.msg,
                                  c.msg == BKM_QUERYPAGECOUNT ? ~MRESULT{0} : 0, PMERR_INVALID_PARAMETER);
-    expectAccessError([&] { c.action(*book, page); }, c.text);
+    expectNamedError<IAccessError>([&] { c.action(*book, page); }, c.text);
     EXPECT_TRUE(cursor.isValid()) << c.text << ": the change count is unchanged";
     EXPECT_EQ(book->totalPages(), 1u) << c.text;
     book.reset();
