@@ -41,6 +41,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -539,17 +540,47 @@ std::optional<std::string> subject(ProfileFile& file, PCSZ app, PCSZ key)
   return value->value;
 }
 
+// What the calling thread's last size query saw. A program reads a value in
+// two calls, its size and then the value into a buffer of that size; the
+// query that follows a size query of the same handle, application and key
+// answers the value the size was taken from, so that another program's
+// change between the two calls cannot come back as a cut value reported
+// whole.
+struct SizedValue {
+  HINI hini = NULLHANDLE;
+  std::optional<std::string> app, key;  // null where the query named none
+  std::string value;
+  bool held = false;
+
+  static std::optional<std::string> name(PCSZ text)
+  {
+    return text ? std::optional<std::string>(text) : std::nullopt;
+  }
+  bool isOf(HINI h, PCSZ a, PCSZ k) const { return held && hini == h && app == name(a) && key == name(k); }
+};
+
+thread_local SizedValue lastSized;
+
+enum class Read { value, size };
+
 // What a query finds: nothing when the handle or file failed (the error
 // set), else the value or list, which is null when the application or key
 // does not exist.
-std::optional<std::optional<std::string>> query(HINI hini, PCSZ app, PCSZ key)
+std::optional<std::optional<std::string>> query(HINI hini, PCSZ app, PCSZ key,
+                                                Read read = Read::value)
 {
+  SizedValue sized = std::exchange(lastSized, {});
   Profiles& all = profiles();
   std::lock_guard lock(all.lock);
   ProfileFile* file = fileOf(all, hini);
   if (!file)
     return std::nullopt;
-  return subject(*file, app, key);
+  if (read == Read::value && sized.isOf(hini, app, key))
+    return std::optional<std::string>(std::move(sized.value));
+  std::optional<std::string> found = subject(*file, app, key);
+  if (read == Read::size && found)
+    lastSized = {hini, SizedValue::name(app), SizedValue::name(key), *found, true};
+  return found;
 }
 
 // Writes or deletes one value (data null: delete the key, or with key null
@@ -560,6 +591,7 @@ BOOL change(HINI hini, PCSZ app, PCSZ key, const char* data, ULONG length)
     fail(PMERR_INVALID_PARAMETER);
     return FALSE;
   }
+  lastSized = {};  // this thread's own change is seen by its next read
   Profiles& all = profiles();
   std::lock_guard lock(all.lock);
   ProfileFile* file = fileOf(all, hini);
@@ -683,7 +715,7 @@ BOOL PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, PULONG pulReqLen)
     return FALSE;
   }
   *pulReqLen = 0;
-  auto found = query(hini, pszApp, pszKey);
+  auto found = query(hini, pszApp, pszKey, Read::size);
   if (found && !*found)
     fail(PMERR_NOT_IN_INI);
   if (!found || !*found)

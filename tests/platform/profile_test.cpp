@@ -171,6 +171,35 @@ TEST_F(Profiles, HandlesOfOneFileAndOtherWritersAreSeen)
   EXPECT_EQ(nexa::shell::cachedProfileCount(), cached - 1) << "the last close freed the contents";
 }
 
+TEST_F(Profiles, AReadAnswersTheValueItsSizeQueryMeasured)
+{
+  HINI hini = PrfOpenProfile(0, file.c_str());
+  ASSERT_NE(hini, 0u);
+  ASSERT_TRUE(PrfWriteProfileString(hini, "App", "Key", "one"));
+  auto anotherProgramWrites = [&](const char* value) {
+    writeFile(file + ".new", std::string("NEXA PROFILE 1\napp \"App\"\nkey \"Key\" \"") + value +
+                                 "\\x00\"\nend\n");
+    fs::rename(file + ".new", file);
+  };
+
+  ULONG size = 0;
+  ASSERT_TRUE(PrfQueryProfileSize(hini, "App", "Key", &size));
+  EXPECT_EQ(size, 4u);
+  anotherProgramWrites("a longer value");
+  char text[32] = {};
+  EXPECT_EQ(PrfQueryProfileString(hini, "App", "Key", "", text, size), 4u);
+  EXPECT_STREQ(text, "one") << "the value that was measured, not the new one cut to its size";
+  EXPECT_EQ(PrfQueryProfileString(hini, "App", "Key", "", text, sizeof text), 15u)
+      << "the next read sees the change";
+
+  ASSERT_TRUE(PrfQueryProfileSize(hini, "App", "Key", &size));
+  ASSERT_TRUE(PrfWriteProfileString(hini, "App", "Key", "mine"));
+  ULONG length = sizeof text;
+  EXPECT_TRUE(PrfQueryProfileData(hini, "App", "Key", text, &length));
+  EXPECT_EQ(std::string(text, length), std::string("mine\0", 5)) << "a thread sees its own change";
+  PrfCloseProfile(hini);
+}
+
 // The text of the calling thread's pending error, which reading clears.
 std::string errorText()
 {
