@@ -4,6 +4,7 @@
 #include <iexchelp.hpp>
 
 #include <cctype>
+#include <charconv>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -31,11 +32,10 @@ DecimalText readDecimal(const char* text)
     ++p;
   if (*p == '+' || *p == '-')
     result.negative = *p++ == '-';
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    result.magnitude = result.magnitude * 10 + (*p - '0');
-    if (result.magnitude > 0x100000000ull)
-      result.magnitude = 0x100000000ull;
-  }
+  const char* digits = reinterpret_cast<const char*>(p);
+  auto [stop, error] = std::from_chars(digits, digits + std::strlen(digits), result.magnitude);
+  if (error == std::errc::result_out_of_range || result.magnitude > 0x100000000ull)
+    result.magnitude = 0x100000000ull;
   return result;
 }
 

@@ -65,7 +65,11 @@ IStartedThread::IStartedThread(const IThreadId& anId)
 {
 }
 
-IStartedThread::~IStartedThread() = default;
+IStartedThread::~IStartedThread()
+{
+  if (heldTIB)
+    DosReleaseInfoBlock(heldTIB);
+}
 
 IPrivateResource& IStartedThread::arrayLock()
 {
@@ -159,10 +163,15 @@ IBase::Boolean IStartedThread::isStarted()
 struct TIB* IStartedThread::tib()
 {
   if (!pTIB.load()) {
+    // Only the thread itself can give its block; it is held for the record.
     PTIB callers = nullptr;
     if (DosGetInfoBlocks(&callers, nullptr) == NO_ERROR && callers &&
-        callers->tib_tid == id.load())
-      pTIB = callers;
+        callers->tib_tid == id.load()) {
+      if (!heldTIB && DosHoldInfoBlock(&callers) == NO_ERROR)
+        heldTIB = callers;
+      if (heldTIB == callers)
+        pTIB = callers;
+    }
   }
   return pTIB.load();
 }

@@ -62,7 +62,8 @@ public:
   // The end-of-thread clean-up: the record loses its function and leaves
   // the table; id, settings, window set and named values stay.
   void threadEnded();
-  // The thread's information block, once the thread itself asked for it.
+  // The thread's information block, once the thread itself asked for it;
+  // the record keeps it readable for its own life.
   struct TIB* tib();
 
   // Advances the stamp, which empties every thread's lookup cache and
@@ -112,6 +113,9 @@ private:
   std::uint32_t slot;
   std::atomic<IWindowWindowSet*> windowList;
   std::atomic<struct TIB*> pTIB;
+  // The block the record holds, so that it stays readable by any thread
+  // until the record goes, even after the thread ended.
+  struct TIB* heldTIB = nullptr;
   std::uint32_t variableCount;
   Variable variables[maximumVariables];
 };

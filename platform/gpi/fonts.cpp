@@ -7,6 +7,7 @@
 #include <nexa/sim.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -111,7 +112,8 @@ std::optional<std::pair<FontChoice, SIZEF>> resolveFontText(std::string text)
   if (dot == 0 || dot == std::string::npos || text.find_first_not_of("0123456789") != dot ||
       dot > 4)
     return std::nullopt;
-  LONG points = std::atol(text.substr(0, dot).c_str());
+  LONG points = 0;
+  std::from_chars(text.data(), text.data() + dot, points);  // digits only, checked above
   std::string name = text.substr(dot + 1);
   USHORT selection = 0;
   for (bool stripped = true; stripped;) {

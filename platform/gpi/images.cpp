@@ -18,7 +18,7 @@ ImageStore& store()
 bool imageFromResource(HMODULE module, ULONG type, ULONG id, Image& image)
 {
   APIRET rc = NO_ERROR;
-  const NEXA_RESOURCE* resource = detail::findResource(module, type, id, &rc);
+  auto resource = detail::findResource(module, type, id, &rc);
   if (!resource) {
     win::fail(PMERR_RESOURCE_NOT_FOUND);
     return false;

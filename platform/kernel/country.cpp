@@ -6,6 +6,7 @@
 #include "kernel/country.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,15 +38,12 @@ COUNTRYINFO unitedStates()
 
 bool parseNumber(std::string_view text, ULONG limit, ULONG& value)
 {
-  if (text.empty() || text.size() > 10)
+  if (text.size() > 10)
     return false;
   std::uint64_t number = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9')
-      return false;
-    number = number * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (number > limit)
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, number);
+  if (error != std::errc() || stop != end || number > limit)
     return false;
   value = static_cast<ULONG>(number);
   return true;

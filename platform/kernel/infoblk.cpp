@@ -87,6 +87,23 @@ APIRET DosGetInfoBlocks(PTIB* thread, PPIB* process)
   return NO_ERROR;
 }
 
+APIRET DosHoldInfoBlock(PTIB* thread)
+{
+  if (auto injected = nexa::detail::enterCall("DosHoldInfoBlock"))
+    return injected.rc;
+  if (!thread)
+    return ERROR_INVALID_PARAMETER;
+  nexa::detail::holdCurrentThreadRecord();
+  return DosGetInfoBlocks(thread, nullptr);
+}
+
+APIRET DosReleaseInfoBlock(PTIB thread)
+{
+  if (auto injected = nexa::detail::enterCall("DosReleaseInfoBlock"))
+    return injected.rc;
+  return nexa::detail::releaseThreadRecord(thread) ? NO_ERROR : ERROR_INVALID_PARAMETER;
+}
+
 APIRET DosQuerySysInfo(ULONG first, ULONG last, PVOID buffer, ULONG bufferSize)
 {
   if (auto injected = nexa::detail::enterCall("DosQuerySysInfo"))

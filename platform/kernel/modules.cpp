@@ -17,8 +17,8 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
-#include <set>
 #include <string>
+#include <utility>
 
 namespace nexa::detail {
 namespace {
@@ -26,14 +26,16 @@ namespace {
 struct LoadedModule {
   std::string path;  // the file's canonical path: two loads of one file share a record
   void* library = nullptr;
-  ULONG uses = 0;
+  ULONG uses = 0;   // loads not yet freed; at 0 the handle is gone for callers
+  ULONG holds = 0;  // resources read from it that are still held
 };
 
 struct ModuleTable {
   std::mutex mutex;
   std::map<HMODULE, LoadedModule> modules;
   HMODULE next = 0x100;  // handles are never given out twice
-  std::multiset<const void*> givenResources;  // DosGetResource answers not yet freed
+  // DosGetResource answers not yet freed, each with the module it holds.
+  std::multimap<const void*, HMODULE> givenResources;
 };
 
 ModuleTable& table()
@@ -102,7 +104,7 @@ void* libraryOf(HMODULE module)
     return mainProgram();
   auto& modules = table().modules;
   auto it = modules.find(module);
-  return it == modules.end() ? nullptr : it->second.library;
+  return it == modules.end() || it->second.uses == 0 ? nullptr : it->second.library;
 }
 
 // Whether `symbol` lies in the module's own file rather than in a library it
@@ -131,7 +133,7 @@ void* ownSymbol(void* library, const char* name)
 bool useLoadedLocked(ModuleTable& modules, const std::string& path, HMODULE& module)
 {
   for (auto& [handle, loaded] : modules.modules) {
-    if (loaded.path == path) {
+    if (loaded.path == path && loaded.uses > 0) {
       ++loaded.uses;
       module = handle;
       return true;
@@ -148,26 +150,80 @@ bool useLoaded(ModuleTable& modules, const std::string& path, HMODULE& module)
 
 }  // namespace
 
-const NEXA_RESOURCE* findResource(HMODULE module, ULONG type, ULONG id, APIRET* rc)
+// Under the table lock: a module no longer loaded nor held, taken out of
+// the table; its library is for the caller to close after the lock.
+void* takeUnused(ModuleTable& modules, std::map<HMODULE, LoadedModule>::iterator it)
 {
-  std::lock_guard lock(table().mutex);
+  if (it->second.uses > 0 || it->second.holds > 0)
+    return nullptr;
+  void* library = it->second.library;
+  modules.modules.erase(it);
+  return library;
+}
+
+HeldResource::HeldResource(const NEXA_RESOURCE* resource, HMODULE module)
+    : resource_(resource), module_(module) {}
+
+HeldResource::HeldResource(HeldResource&& other) noexcept
+    : resource_(std::exchange(other.resource_, nullptr)), module_(std::exchange(other.module_, 0)) {}
+
+HeldResource& HeldResource::operator=(HeldResource&& other) noexcept
+{
+  if (this != &other) {
+    HeldResource old(std::move(*this));
+    resource_ = std::exchange(other.resource_, nullptr);
+    module_ = std::exchange(other.module_, 0);
+  }
+  return *this;
+}
+
+HeldResource::~HeldResource()
+{
+  if (resource_)
+    releaseModuleHold(module_);
+}
+
+void releaseModuleHold(HMODULE module)
+{
+  if (module == 0)
+    return;  // the program itself is never unloaded
+  void* unload = nullptr;
+  {
+    ModuleTable& modules = table();
+    std::lock_guard lock(modules.mutex);
+    auto it = modules.modules.find(module);
+    if (it == modules.modules.end() || it->second.holds == 0)
+      return;
+    --it->second.holds;
+    unload = takeUnused(modules, it);
+  }
+  if (unload)
+    dlclose(unload);
+}
+
+HeldResource findResource(HMODULE module, ULONG type, ULONG id, APIRET* rc)
+{
+  ModuleTable& modules = table();
+  std::lock_guard lock(modules.mutex);
   void* library = libraryOf(module);
   if (!library) {
     *rc = ERROR_INVALID_HANDLE;
-    return nullptr;
+    return {};
   }
   *rc = ERROR_RESOURCE_NOT_FOUND;
   auto* resources = static_cast<const NEXA_RESOURCE_TABLE*>(ownSymbol(library, NEXA_RESOURCES_SYMBOL));
   if (!resources)
-    return nullptr;
+    return {};
   for (ULONG i = 0; i < resources->count; ++i) {
     const NEXA_RESOURCE& resource = resources->resources[i];
     if (resource.type == type && resource.id == id) {
       *rc = NO_ERROR;
-      return &resource;
+      if (module != 0)
+        ++modules.modules.at(module).holds;
+      return HeldResource(&resource, module);
     }
   }
-  return nullptr;
+  return {};
 }
 
 ULONG loadedModuleCount()
@@ -228,12 +284,10 @@ APIRET DosFreeModule(HMODULE module)
     ModuleTable& modules = table();
     std::lock_guard lock(modules.mutex);
     auto it = modules.modules.find(module);
-    if (it == modules.modules.end())
+    if (it == modules.modules.end() || it->second.uses == 0)
       return ERROR_INVALID_HANDLE;
-    if (--it->second.uses == 0) {
-      unload = it->second.library;
-      modules.modules.erase(it);
-    }
+    --it->second.uses;
+    unload = takeUnused(modules, it);  // kept while resources read from it are held
   }
   if (unload)
     dlclose(unload);
@@ -256,7 +310,7 @@ APIRET DosQueryModuleName(HMODULE module, ULONG size, PCH buffer)
   } else {
     std::lock_guard lock(table().mutex);
     auto it = table().modules.find(module);
-    if (it == table().modules.end())
+    if (it == table().modules.end() || it->second.uses == 0)
       return ERROR_INVALID_HANDLE;
     path = it->second.path;
   }
@@ -332,12 +386,13 @@ APIRET DosGetResource(HMODULE module, ULONG type, ULONG id, PPVOID data)
     return ERROR_INVALID_PARAMETER;
   *data = nullptr;
   APIRET rc = NO_ERROR;
-  const NEXA_RESOURCE* resource = findResource(module, type, id, &rc);
+  HeldResource resource = findResource(module, type, id, &rc);
   if (!resource)
     return rc;
   std::lock_guard lock(table().mutex);
-  table().givenResources.insert(resource->data);
+  table().givenResources.emplace(resource->data, resource.module());
   *data = const_cast<void*>(resource->data);
+  resource.keep();  // until DosFreeResource
   return NO_ERROR;
 }
 
@@ -348,7 +403,7 @@ APIRET DosQueryResourceSize(HMODULE module, ULONG type, ULONG id, PULONG size)
   if (!size)
     return ERROR_INVALID_PARAMETER;
   APIRET rc = NO_ERROR;
-  const NEXA_RESOURCE* resource = findResource(module, type, id, &rc);
+  HeldResource resource = findResource(module, type, id, &rc);
   *size = resource ? resource->size : 0;
   return rc;
 }
@@ -357,10 +412,15 @@ APIRET DosFreeResource(PVOID data)
 {
   if (auto injected = enterCall("DosFreeResource"))
     return injected.rc;
-  std::lock_guard lock(table().mutex);
-  auto it = table().givenResources.find(data);
-  if (it == table().givenResources.end())
-    return ERROR_INVALID_ADDRESS;
-  table().givenResources.erase(it);
+  HMODULE module = 0;
+  {
+    std::lock_guard lock(table().mutex);
+    auto it = table().givenResources.find(data);
+    if (it == table().givenResources.end())
+      return ERROR_INVALID_ADDRESS;
+    module = it->second;
+    table().givenResources.erase(it);
+  }
+  releaseModuleHold(module);
   return NO_ERROR;
 }

@@ -6,6 +6,7 @@
 #include "kernel/drives.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -48,12 +49,9 @@ bool parseHead(std::string_view line, ULONG& number, std::string_view& text)
   if (colon == 0 || colon == std::string_view::npos || colon > 10)
     return false;
   std::uint64_t value = 0;
-  for (char c : line.substr(0, colon)) {
-    if (c < '0' || c > '9')
-      return false;
-    value = value * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (value > 0xFFFFFFFFu)
+  const char* end = line.data() + colon;
+  auto [stop, error] = std::from_chars(line.data(), end, value);
+  if (error != std::errc() || stop != end || value > 0xFFFFFFFFu)
     return false;
   number = static_cast<ULONG>(value);
   std::string_view rest = line.substr(colon + 1);

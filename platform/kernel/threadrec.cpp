@@ -22,6 +22,9 @@ struct Registry {
   std::mutex mutex;
   std::condition_variable_any changed;  // a thread ended, or an any-wait was refused
   std::map<TID, std::shared_ptr<ThreadRecord>> live;
+  // Records held past their threads' ends by their information blocks, with
+  // the number of holds of each.
+  std::map<const TIB*, std::pair<std::shared_ptr<ThreadRecord>, ULONG>> held;
   // Every thread end in order; ends.front() is end number firstEnd.
   std::deque<TID> ends;
   std::uint64_t firstEnd = 0;
@@ -202,6 +205,35 @@ std::vector<std::shared_ptr<ThreadRecord>> liveThreads()
   for (auto& [tid, record] : threads.live)
     records.push_back(record);
   return records;
+}
+
+void holdCurrentThreadRecord()
+{
+  ThreadRecord& self = currentThread();
+  auto& threads = registry();
+  std::lock_guard lock(threads.mutex);
+  auto& [record, holds] = threads.held[&self.tib];
+  // The thread's own reference, in its key until the thread's end is
+  // reported (a hold taken after that keeps nothing: the thread is ending).
+  if (!record)
+    if (auto* owner = static_cast<std::shared_ptr<ThreadRecord>*>(pthread_getspecific(recordKey())))
+      record = *owner;
+  ++holds;
+}
+
+bool releaseThreadRecord(const TIB* block)
+{
+  std::shared_ptr<ThreadRecord> last;  // freed after the lock
+  auto& threads = registry();
+  std::lock_guard lock(threads.mutex);
+  auto it = threads.held.find(block);
+  if (it == threads.held.end())
+    return false;
+  if (--it->second.second == 0) {
+    last = std::move(it->second.first);
+    threads.held.erase(it);
+  }
+  return true;
 }
 
 PID currentProcessId()

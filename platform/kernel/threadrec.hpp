@@ -116,6 +116,11 @@ void adoptThreadRecord(std::shared_ptr<ThreadRecord> record);
 std::shared_ptr<ThreadRecord> findThread(TID tid);
 // The records of every live thread.
 std::vector<std::shared_ptr<ThreadRecord>> liveThreads();
+// Adds a hold on the calling thread's record, which then outlives the thread
+// until every hold is released; releasing answers false for a block no hold
+// names.
+void holdCurrentThreadRecord();
+bool releaseThreadRecord(const TIB* block);
 
 // DosWaitThread's work (see nexa/kernel.h for the rules): `*tid` is the
 // thread to wait for, 0 for any (then set to the thread that ended).

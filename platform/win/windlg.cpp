@@ -7,6 +7,7 @@
 
 #include <nexa/sim.h>
 
+#include <charconv>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -59,9 +60,10 @@ bool parseWindow(const BYTE* data, ULONG size, ULONG& at, DialogWindow& window, 
 PCSZ classArgument(const std::string& name)
 {
   if (name.size() > 1 && name[0] == '#') {
-    char* end = nullptr;
-    const unsigned long number = std::strtoul(name.c_str() + 1, &end, 10);
-    if (*end == '\0' && number <= 0xFFFF)
+    const char* end = name.data() + name.size();
+    unsigned long number = 0;
+    auto [stop, error] = std::from_chars(name.data() + 1, end, number);
+    if (error == std::errc() && stop == end && number <= 0xFFFF)
       return WC_PREDEFINED(number);
   }
   return name.c_str();
@@ -93,7 +95,7 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP proc, HMODULE module, ULO
   if (injectedFailure("WinLoadDlg"))
     return 0;
   APIRET rc = NO_ERROR;
-  const NEXA_RESOURCE* resource = nexa::detail::findResource(module, RT_DIALOG, id, &rc);
+  auto resource = nexa::detail::findResource(module, RT_DIALOG, id, &rc);
   if (!resource) {
     fail(PMERR_RESOURCE_NOT_FOUND);
     return 0;

@@ -28,7 +28,7 @@ LONG loadText(const char* call, ULONG type, HMODULE module, ULONG id, LONG cchMa
     return 0;
   }
   APIRET rc = NO_ERROR;
-  const NEXA_RESOURCE* resource = nexa::detail::findResource(module, type, id, &rc);
+  auto resource = nexa::detail::findResource(module, type, id, &rc);
   if (!resource) {
     buffer[0] = '\0';
     fail(PMERR_RESOURCE_NOT_FOUND);
@@ -137,7 +137,7 @@ HACCEL WinLoadAccelTable(HAB, HMODULE module, ULONG id)
   if (injectedFailure("WinLoadAccelTable"))
     return 0;
   APIRET rc = NO_ERROR;
-  const NEXA_RESOURCE* resource = nexa::detail::findResource(module, RT_ACCELTABLE, id, &rc);
+  auto resource = nexa::detail::findResource(module, RT_ACCELTABLE, id, &rc);
   if (!resource) {
     fail(PMERR_RESOURCE_NOT_FOUND);
     return 0;

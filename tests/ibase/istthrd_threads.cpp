@@ -179,6 +179,25 @@ TEST(StartedThreadTable, WatcherCleansUpAfterAPlainThreadAndStops)
   }
 }
 
+TEST(StartedThreadTable, AnInformationBlockStaysReadableWhileItsRecordLives)
+{
+  IThread::current();
+  IStartedThread* record = nullptr;
+  TIB* block = nullptr;
+  unsigned long id = 0;
+  std::thread plain([&] {
+    record = IThread::current().startedThread();
+    record->addRef();
+    block = record->tib();
+    id = IThread::current().id().handleValue();
+  });
+  plain.join();
+  ASSERT_NE(block, nullptr);
+  EXPECT_TRUE(eventually([&] { return !IStartedThread::isAlive(IThreadId(id)); }));
+  EXPECT_EQ(block->tib_tid, id) << "the block of an ended thread is read, not freed memory";
+  record->removeRef();
+}
+
 TEST(StartedThreadTable, AdoptedThreadEndingWhileOthersRunLeavesTheTable)
 {
   IThread::current();

@@ -158,6 +158,26 @@ TEST(Resources, EachAnswerIsFreedOnce)
   EXPECT_EQ(DosFreeResource(&local), ERROR_INVALID_ADDRESS);
 }
 
+TEST(Resources, AHeldResourceKeepsItsModuleLoadedPastItsLastFree)
+{
+  HMODULE module = load("NXTESTMOD");
+  PVOID data = nullptr;
+  ASSERT_EQ(DosGetResource(module, RT_STRING, 1, &data), NO_ERROR);
+  EXPECT_EQ(DosFreeModule(module), NO_ERROR) << "say, by another thread";
+  EXPECT_EQ(std::string(static_cast<const char*>(data), 15), "from the module")
+      << "the data is still mapped";
+  EXPECT_EQ(nexa::sim::loadedModuleCount(), 1u);
+  PVOID more = nullptr;
+  EXPECT_EQ(DosGetResource(module, RT_STRING, 1, &more), ERROR_INVALID_HANDLE)
+      << "the handle is gone for callers";
+  EXPECT_EQ(DosFreeModule(module), ERROR_INVALID_HANDLE);
+  HMODULE again = load("NXTESTMOD");
+  EXPECT_NE(again, module) << "a new load is a new handle";
+  EXPECT_EQ(DosFreeModule(again), NO_ERROR);
+  EXPECT_EQ(DosFreeResource(data), NO_ERROR);
+  EXPECT_EQ(nexa::sim::loadedModuleCount(), 0u) << "unloaded with the last hold";
+}
+
 TEST(Resources, TemplatesKeepTheirDocumentedLayout)
 {
   // Menu: item count, then {kind, style, attribute, id, children, length, text}.

@@ -484,3 +484,23 @@ TEST(DosSetPriority, CombinesClassAndDeltaInThePriorityWord)
   EXPECT_EQ(DosSetPriority(PRTYS_THREAD, PRTYC_IDLETIME, 0, 0), NO_ERROR);
   EXPECT_EQ(priorityOf(currentThread().tid), 0x0100u) << "thread id 0 is the caller";
 }
+
+TEST(DosHoldInfoBlock, KeepsAThreadsBlockUntilEveryHoldIsReleased)
+{
+  PTIB block = nullptr;
+  TID tid = 0;
+  std::thread plain([&] {
+    ASSERT_EQ(DosHoldInfoBlock(&block), NO_ERROR);
+    ASSERT_EQ(DosHoldInfoBlock(&block), NO_ERROR);
+    tid = block->tib_tid;
+  });
+  plain.join();
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->tib_tid, tid) << "held past the thread's end";
+  EXPECT_EQ(DosReleaseInfoBlock(block), NO_ERROR);
+  EXPECT_EQ(block->tib_tid, tid) << "one hold is left";
+  EXPECT_EQ(DosReleaseInfoBlock(block), NO_ERROR);
+  EXPECT_EQ(DosReleaseInfoBlock(block), ERROR_INVALID_PARAMETER) << "no hold names it now";
+  EXPECT_EQ(DosReleaseInfoBlock(nullptr), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(DosHoldInfoBlock(nullptr), ERROR_INVALID_PARAMETER);
+}

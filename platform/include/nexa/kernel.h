@@ -59,6 +59,13 @@ typedef PIB* PPIB;
 // Answers the calling thread's and the process's blocks; either pointer may
 // be null when the caller wants only the other block.
 APIRET DosGetInfoBlocks(PTIB* thread, PPIB* process);
+// A thread's block is freed when the thread ends. DosHoldInfoBlock keeps the
+// calling thread's block readable past its end, for holders on other
+// threads, until as many DosReleaseInfoBlock calls as holds; it answers the
+// block in `*thread`. Releasing a block that is not held answers
+// ERROR_INVALID_PARAMETER.
+APIRET DosHoldInfoBlock(PTIB* thread);
+APIRET DosReleaseInfoBlock(PTIB thread);
 
 // ---- System values -------------------------------------------------------
 enum : ULONG {

@@ -293,7 +293,7 @@ HWND WinLoadMenu(HWND hwndFrame, HMODULE module, ULONG id)
   if (injectedFailure("WinLoadMenu"))
     return 0;
   APIRET rc = NO_ERROR;
-  const NEXA_RESOURCE* resource = nexa::detail::findResource(module, RT_MENU, id, &rc);
+  auto resource = nexa::detail::findResource(module, RT_MENU, id, &rc);
   if (!resource) {
     fail(PMERR_RESOURCE_NOT_FOUND);
     return 0;
