@@ -260,6 +260,11 @@ ICnrCtl& ICnrCtl::sendInfo(unsigned long mask) const
   return const_cast<ICnrCtl&>(*this);
 }
 
+CNRINFO& ICnrCtl::cachedInfo() const
+{
+  return info->record;
+}
+
 CNRINFO* ICnrCtl::containerInfo() const
 {
   // The window system answers the title as a pointer; the cached IString
@@ -626,8 +631,7 @@ void ICnrCtl::cleanUp()
     } else {
       removeAllObjects();
     }
-    // Columns are not kept yet: nothing to remove or delete.
-    icnr::send(handle(), CM_REMOVEDETAILFIELDINFO);
+    removeAllColumnsOnClose();
   }
   IResourceLock lock(setLock());
   containerSet().removeElementWithKey(this);

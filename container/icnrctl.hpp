@@ -13,12 +13,14 @@
 #ifndef ICNRCTL_HPP
 #define ICNRCTL_HPP
 
+#include <icnrcol.hpp>
 #include <icnrcoll.hpp>
 #include <icnrobj.hpp>
 #include <icolor.hpp>
 #include <icontrol.hpp>
 #include <ireshdl.hpp>
 #include <ihandler.hpp>
+#include <ipoint.hpp>
 #include <irect.hpp>
 
 #include <cstdint>
@@ -139,6 +141,79 @@ public:
     std::uint32_t kind = allObjects;
   };
 
+  // Walks the details view's columns, all or the visible ones; valid while
+  // the container's column change count equals the one taken when the
+  // cursor was last positioned.
+  class ColumnCursor : public IVBase {
+  public:
+    ColumnCursor(const ICnrCtl& container, Boolean visibleOnly = false);
+    ~ColumnCursor() override;
+
+    virtual Boolean setToFirst();
+    virtual Boolean setToNext();
+    virtual Boolean setToLast();
+    virtual Boolean setToPrevious();
+    virtual IContainerColumn* first();
+    virtual IContainerColumn* next();
+    virtual IContainerColumn* previous();
+    virtual IContainerColumn* last();
+    virtual IContainerColumn* current() const;
+    virtual Boolean isValid() const;
+    virtual void invalidate();
+
+    // Any column, unchecked.
+    ColumnCursor& setCurrent(const IContainerColumn* column);
+
+  private:
+    Boolean place(IContainerColumn* column);
+
+    IContainerColumn* currentColumn = 0;
+    std::uint32_t snapshot = 0;
+    const ICnrCtl* container;
+    Boolean visibleOnly;
+  };
+
+  // Walks the objects whose text matches a search text, as the window
+  // system searches in the view the container showed when the cursor was
+  // made: the text at the start (prefix) or anywhere, with or without case,
+  // the whole text or only its first line. An empty search text finds
+  // nothing. Valid as an object cursor is.
+  class TextCursor : public IVBase {
+  public:
+    TextCursor(const ICnrCtl& container, const IString& searchText, Boolean caseSensitive = true,
+               Boolean prefix = false, Boolean wholeText = true);
+    ~TextCursor() override;
+
+    virtual Boolean setToFirst();
+    virtual Boolean setToNext();
+    virtual Boolean setToLast();
+    virtual Boolean setToPrevious();
+    virtual ICnrObj* first();
+    virtual ICnrObj* next();
+    virtual ICnrObj* previous();
+    virtual ICnrObj* last();
+    virtual ICnrObj* current() const;
+    virtual Boolean isValid() const;
+    virtual void invalidate();
+
+    // Any object, unchecked.
+    TextCursor& setCurrent(const ICnrObj* object);
+
+  private:
+    // The first match after the object, or from the first when 0.
+    ICnrObj* searchAfter(const ICnrObj* object) const;
+    Boolean place(ICnrObj* object);
+
+    ICnrObj* currentObject = 0;
+    std::uint32_t view;
+    std::uint32_t snapshot = 0;
+    const ICnrCtl* container;
+    IString text;
+    Boolean caseSensitive;
+    Boolean prefix;
+    Boolean wholeText;
+  };
+
   ICnrCtl(unsigned long id, IWindow* parent, IWindow* owner, const IRectangle& initial = IRectangle(),
           const Style& style = defaultStyle(), const Attribute& attribute = defaultAttribute());
   ICnrCtl(const IWindowHandle& handle);
@@ -224,6 +299,51 @@ public:
   unsigned long objectCount() const;
   ICnrCtl& applyToObjects(ObjectFn& function, Boolean snapshot = true);
   ObjectList allObjects() const;
+  // Remove the cursor's object and leave the cursor on the one after it.
+  virtual ICnrCtl& removeObjectAt(ObjectCursor& cursor);
+  virtual ICnrCtl& removeObjectAt(TextCursor& cursor);
+  // Selected objects: one under single selection. Removing leaves each
+  // object's refresh setting as it was.
+  virtual ICnrCtl& removeSelectedObjects();
+  virtual ICnrCtl& deleteSelectedObjects();
+  virtual ICnrCtl& deleteAllObjects();
+  // Whether the object can move under the new parent or after the object
+  // given, in the target (0: this container).
+  virtual Boolean isMoveValid(ICnrObj* object, ICnrObj* newParent, ICnrCtl* target = 0,
+                              ICnrObj* afterObject = 0) const;
+  // Moves the object with its subtree; false when the move is not valid.
+  virtual Boolean moveObjectTo(ICnrObj* object, ICnrObj* newParent, ICnrCtl* target = 0,
+                               ICnrObj* afterObject = 0, const IPoint& iconPosition = IPoint());
+  // Position counts from 0 in an all-objects walk; 0 past the end.
+  virtual ICnrObj* objectAtIndex(unsigned long index) const;
+  virtual ICnrObj* objectAt(const ObjectCursor& cursor) const;
+  virtual ICnrObj* objectAt(const TextCursor& cursor) const;
+  virtual ICnrObj* parentObject(const ICnrObj* childObject) const;
+  // Copies the object and its subtree (objectCopy of each) into the target
+  // (0: this container), checking nothing; answers the object's copy.
+  ICnrObj* copyObjectTo(ICnrObj* object, ICnrObj* newParent, ICnrCtl* target = 0,
+                        ICnrObj* afterObject = 0, const IPoint& iconPosition = IPoint());
+  ObjectList immediateDescendentsOf(ICnrObj* parentObject) const;
+  // Depth first in item order; sets each one's parent link.
+  ObjectList descendentsOf(ICnrObj* parentObject) const;
+
+  // ---- Details-view columns ----
+  virtual ICnrCtl& addColumn(const IContainerColumn* column, const IContainerColumn* afterColumn = 0);
+  virtual ICnrCtl& removeColumn(const IContainerColumn* column);
+  virtual ICnrCtl& removeColumnAt(ColumnCursor& cursor);
+  // The first (0x10), last (0x20), previous (0x80) or next (0x100) column
+  // from the one given; 0 when none.
+  IContainerColumn* column(IContainerColumn* from, unsigned long command, Boolean visibleOnly = false) const;
+  IContainerColumn* columnAt(const ColumnCursor& cursor) const;
+  IContainerColumn* columnAtIndex(unsigned long index) const;
+  unsigned long columnCount() const;
+  virtual ICnrCtl& setDetailsViewSplit(const IContainerColumn* lastColumnBeforeSplit, unsigned long position);
+  virtual ICnrCtl& hideSplitBar();
+  virtual ICnrCtl& showSplitBar(Boolean show = true);
+  IContainerColumn* splitColumn() const;
+  unsigned long splitPosition() const;
+  // Whether the column lies right of the split bar.
+  Boolean isColumnRight(const IContainerColumn* column) const;
 
   // ---- Attributes and emphasis ----
   virtual unsigned long attributes(const ICnrObj* object) const;
@@ -272,6 +392,7 @@ protected:
 private:
   friend class ICnrDestroyHandler;
   friend class ICnrObj;
+  friend class IContainerColumn;
   enum : std::uint32_t {
     openFlag = 0x01,
     refreshOff = 0x02,
@@ -284,14 +405,20 @@ private:
   void construct();
   void cleanUp();
   ICnrCtl& sendInfo(unsigned long mask) const;
+  // The cached information record, as last queried or written.
+  CNRINFO& cachedInfo() const;
   ICnrCtl& toggleAttribute(const Attribute& attribute, Boolean on);
   ICnrCtl& setSelectionStyle(unsigned long bit);
   static unsigned long normalisedStyle(unsigned long style);
   void cursorChanged() { ++objectChanges; }
+  // Takes a column being deleted out of the container.
+  void forgetColumn(IContainerColumn* column);
+  void removeAllColumnsOnClose();
+  void removeSelected(Boolean deleteThem);
 
   std::unique_ptr<Info> info;
-  void* lastColumnBeforeSplit = 0;
-  void* editColumn = 0;
+  IContainerColumn* lastColumnBeforeSplit = 0;
+  IContainerColumn* editColumn = 0;
   ICnrObj* editObject = 0;
   IWindow* editWindow = 0;
   std::int32_t splitBarPosition = -1;

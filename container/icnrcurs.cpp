@@ -208,3 +208,231 @@ ICnrCtl::ObjectCursor& ICnrCtl::ObjectCursor::setCurrent(const ICnrObj* object)
   place(const_cast<ICnrObj*>(object));
   return *this;
 }
+
+// ---- Column cursor ---------------------------------------------------------------
+
+ICnrCtl::ColumnCursor::ColumnCursor(const ICnrCtl& container, Boolean visibleOnly)
+    : container(&container), visibleOnly(visibleOnly)
+{
+}
+
+ICnrCtl::ColumnCursor::~ColumnCursor() = default;
+
+IBase::Boolean ICnrCtl::ColumnCursor::place(IContainerColumn* column)
+{
+  currentColumn = column;
+  snapshot = container->columnChangeCount();
+  return column != 0;
+}
+
+IBase::Boolean ICnrCtl::ColumnCursor::setToFirst()
+{
+  return place(container->column(0, CMA_FIRST, visibleOnly));
+}
+
+IBase::Boolean ICnrCtl::ColumnCursor::setToNext()
+{
+  if (!currentColumn)
+    return setToFirst();
+  return place(container->column(currentColumn, CMA_NEXT, visibleOnly));
+}
+
+IBase::Boolean ICnrCtl::ColumnCursor::setToLast()
+{
+  return place(container->column(0, CMA_LAST, visibleOnly));
+}
+
+IBase::Boolean ICnrCtl::ColumnCursor::setToPrevious()
+{
+  if (!currentColumn)
+    return setToLast();
+  return place(container->column(currentColumn, CMA_PREV, visibleOnly));
+}
+
+IContainerColumn* ICnrCtl::ColumnCursor::first()
+{
+  setToFirst();
+  return currentColumn;
+}
+
+IContainerColumn* ICnrCtl::ColumnCursor::next()
+{
+  setToNext();
+  return currentColumn;
+}
+
+IContainerColumn* ICnrCtl::ColumnCursor::previous()
+{
+  setToPrevious();
+  return currentColumn;
+}
+
+IContainerColumn* ICnrCtl::ColumnCursor::last()
+{
+  setToLast();
+  return currentColumn;
+}
+
+IContainerColumn* ICnrCtl::ColumnCursor::current() const
+{
+  return isValid() ? currentColumn : nullptr;
+}
+
+IBase::Boolean ICnrCtl::ColumnCursor::isValid() const
+{
+  return currentColumn != 0 && snapshot == container->columnChangeCount();
+}
+
+void ICnrCtl::ColumnCursor::invalidate()
+{
+  currentColumn = 0;
+}
+
+ICnrCtl::ColumnCursor& ICnrCtl::ColumnCursor::setCurrent(const IContainerColumn* column)
+{
+  place(const_cast<IContainerColumn*>(column));
+  return *this;
+}
+
+// ---- Text cursor -------------------------------------------------------------------
+
+namespace {
+
+// The view a text cursor searches: the first of tree, name, text and
+// details that the container shows, else the icon view.
+std::uint32_t searchViewOf(const ICnrCtl& container)
+{
+  const unsigned long attributes = container.containerAttributes();
+  for (std::uint32_t view : {CV_TREE, CV_NAME, CV_TEXT, CV_DETAIL}) {
+    if (attributes & view)
+      return view;
+  }
+  return CV_ICON;
+}
+
+}  // namespace
+
+ICnrCtl::TextCursor::TextCursor(const ICnrCtl& container, const IString& searchText,
+                                Boolean caseSensitive, Boolean prefix, Boolean wholeText)
+    : view(searchViewOf(container)),
+      container(&container),
+      text(searchText),
+      caseSensitive(caseSensitive),
+      prefix(prefix),
+      wholeText(wholeText)
+{
+}
+
+ICnrCtl::TextCursor::~TextCursor() = default;
+
+ICnrObj* ICnrCtl::TextCursor::searchAfter(const ICnrObj* object) const
+{
+  // The block takes the prefix flag before the case flag.
+  SEARCHSTRING block{sizeof(SEARCHSTRING), const_cast<PSZ>(static_cast<const char*>(text)),
+                     prefix ? 1u : 0u, caseSensitive ? 1u : 0u, view | (wholeText ? CV_WHOLETEXT : 0u)};
+  const MPARAM after = object ? reinterpret_cast<MPARAM>(object->record()) : CMA_FIRST;
+  return objectOfAnswer(icnr::send(container->handle(), CM_SEARCHSTRING, reinterpret_cast<MPARAM>(&block), after));
+}
+
+IBase::Boolean ICnrCtl::TextCursor::place(ICnrObj* object)
+{
+  currentObject = object;
+  snapshot = container->objectChangeCount();
+  return object != 0;
+}
+
+IBase::Boolean ICnrCtl::TextCursor::setToFirst()
+{
+  if (text.length() == 0)
+    return isValid();
+  return place(searchAfter(nullptr));
+}
+
+IBase::Boolean ICnrCtl::TextCursor::setToNext()
+{
+  if (text.length() == 0)
+    return isValid();
+  if (!currentObject)
+    return setToFirst();
+  return place(searchAfter(currentObject));
+}
+
+// The last match is the match after the latest object that has one after
+// it, or the first object when only it matches.
+IBase::Boolean ICnrCtl::TextCursor::setToLast()
+{
+  if (text.length() == 0)
+    return isValid();
+  ObjectCursor all(*container);
+  if (all.setToLast()) {
+    while (all.setToPrevious()) {
+      if (ICnrObj* found = searchAfter(all.current()))
+        return place(found);
+    }
+  }
+  return place(searchAfter(nullptr));
+}
+
+IBase::Boolean ICnrCtl::TextCursor::setToPrevious()
+{
+  if (text.length() == 0)
+    return isValid();
+  if (!currentObject)
+    return setToLast();
+  if (!container->containsObject(currentObject))
+    return place(nullptr);
+  ObjectCursor all(*container);
+  all.setCurrent(currentObject);
+  while (all.setToPrevious()) {
+    ICnrObj* found = searchAfter(all.current());
+    if (found && found != currentObject)
+      return place(found);
+  }
+  ICnrObj* first = searchAfter(nullptr);
+  return place(first != currentObject ? first : nullptr);
+}
+
+ICnrObj* ICnrCtl::TextCursor::first()
+{
+  setToFirst();
+  return current();
+}
+
+ICnrObj* ICnrCtl::TextCursor::next()
+{
+  setToNext();
+  return current();
+}
+
+ICnrObj* ICnrCtl::TextCursor::previous()
+{
+  setToPrevious();
+  return current();
+}
+
+ICnrObj* ICnrCtl::TextCursor::last()
+{
+  setToLast();
+  return current();
+}
+
+ICnrObj* ICnrCtl::TextCursor::current() const
+{
+  return isValid() ? currentObject : nullptr;
+}
+
+IBase::Boolean ICnrCtl::TextCursor::isValid() const
+{
+  return currentObject != 0 && snapshot == container->objectChangeCount();
+}
+
+void ICnrCtl::TextCursor::invalidate()
+{
+  currentObject = 0;
+}
+
+ICnrCtl::TextCursor& ICnrCtl::TextCursor::setCurrent(const ICnrObj* object)
+{
+  place(const_cast<ICnrObj*>(object));
+  return *this;
+}

@@ -7,6 +7,7 @@
 #include <ireslib.hpp>
 #include <itrace.hpp>
 
+#include <cstddef>
 #include <new>
 #include <vector>
 
@@ -45,6 +46,9 @@ MINIRECORDCORE* recordBefore(const void* object)
 }
 
 }  // namespace
+
+const long ICnrObj::iconTextOffset = static_cast<long>(offsetof(MINIRECORDCORE, pszIcon)) - 256;
+const long ICnrObj::iconOffset = static_cast<long>(offsetof(MINIRECORDCORE, hptrIcon)) - 256;
 
 // ---- Records -------------------------------------------------------------------
 

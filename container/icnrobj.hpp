@@ -103,6 +103,12 @@ public:
   Boolean isRecordNull() const { return objectRecord == 0; }
   Boolean operator==(const ICnrObj& other) const { return this == &other; }
 
+  // Data offsets of a column (IContainerColumn) that name the record's
+  // own text and icon rather than a field of the object: their places in
+  // the record's header, less 256.
+  static const long iconTextOffset;
+  static const long iconOffset;
+
   // The object of a record, and the record of an object.
   static ICnrObj* objectOf(const MINIRECORDCORE* record);
   static MINIRECORDCORE* recordOf(const ICnrObj* object);

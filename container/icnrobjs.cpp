@@ -4,6 +4,9 @@
 
 #include <iexchelp.hpp>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr const char* source = "icnrobjs";
@@ -329,4 +332,182 @@ IWindow& ICnrCtl::setSourceEmphasis(Boolean show)
 IWindow& ICnrCtl::clearSourceEmphasis()
 {
   return hideSourceEmphasis();
+}
+
+// ---- Removing at a cursor, the selected objects and all ------------------------------
+
+namespace {
+
+bool isWithin(const ICnrCtl& container, const ICnrObj* object, const ICnrObj* ancestor)
+{
+  for (const ICnrObj* above = container.parentObject(object); above; above = container.parentObject(above)) {
+    if (above == ancestor)
+      return true;
+  }
+  return false;
+}
+
+// Removes the cursor's object and puts the cursor back on the object that
+// followed it, so that a loop can remove while it walks. The removed
+// object's descendants go with it, so the cursor steps over them.
+template <class Cursor>
+void removeAt(ICnrCtl& container, Cursor& cursor, const char* signature)
+{
+  IASSERTSTATE(cursor.isValid(), source, signature);
+  ICnrObj* removed = cursor.current();
+  ICnrObj* following = nullptr;
+  const bool hasSubtree = (removed->flags() & ICnrObj::hasHadChildren) != 0;
+  while (cursor.setToNext() && hasSubtree && isWithin(container, cursor.current(), removed)) {
+  }
+  if (cursor.isValid())
+    following = cursor.current();
+  container.removeObject(removed, false);
+  if (following)
+    cursor.setCurrent(following);
+  else
+    cursor.invalidate();
+}
+
+}  // namespace
+
+ICnrCtl& ICnrCtl::removeObjectAt(ObjectCursor& cursor)
+{
+  removeAt(*this, cursor, "ICnrCtl::removeObjectAt(ICnrCtl::ObjectCursor&)");
+  return *this;
+}
+
+ICnrCtl& ICnrCtl::removeObjectAt(TextCursor& cursor)
+{
+  removeAt(*this, cursor, "ICnrCtl::removeObjectAt(ICnrCtl::TextCursor&)");
+  return *this;
+}
+
+// The selected objects one after another, the first selected each time:
+// one only under single selection. Each is removed with its own refresh
+// off, so that the container repaints once at the end.
+void ICnrCtl::removeSelected(Boolean deleteThem)
+{
+  const bool single = (style() & CCS_SINGLESEL) != 0;
+  bool removedAny = false;
+  for (;;) {
+    const MRESULT answer = icnr::send(handle(), CM_QUERYRECORDEMPHASIS, CMA_FIRST, CRA_SELECTED);
+    if (answer == static_cast<MRESULT>(-1) && deleteThem)
+      ITHROWGUIERROR("CM_QUERYRECORDEMPHASIS", source, "ICnrCtl::deleteSelectedObjects()",
+                     IExceptionHelper::accessError, IException::recoverable);
+    if (answer == 0 || answer == static_cast<MRESULT>(-1))
+      break;
+    ICnrObj* object = ICnrObj::objectOf(reinterpret_cast<MINIRECORDCORE*>(answer));
+    const bool refreshWasOn = object->isRefreshOn();
+    object->disableRefresh();
+    if (deleteThem) {
+      delete object;
+    } else {
+      removeObject(object, false);
+      object->enableRefresh(refreshWasOn);
+    }
+    removedAny = true;
+    if (single)
+      break;
+  }
+  if (deleteThem)
+    refreshPendingContainers();
+  else if (removedAny && isRefreshOn())
+    refresh();
+}
+
+ICnrCtl& ICnrCtl::removeSelectedObjects()
+{
+  removeSelected(false);
+  return *this;
+}
+
+ICnrCtl& ICnrCtl::deleteSelectedObjects()
+{
+  removeSelected(true);
+  return *this;
+}
+
+ICnrCtl& ICnrCtl::deleteAllObjects()
+{
+  ObjectCursor objects(*this);
+  while (objects.setToFirst()) {
+    ICnrObj* object = objects.current();
+    object->setFlags(ICnrObj::deletedByContainer);
+    delete object;
+  }
+  refreshPendingContainers();
+  return *this;
+}
+
+// ---- Queries --------------------------------------------------------------------------
+
+ICnrObj* ICnrCtl::objectAtIndex(unsigned long index) const
+{
+  ObjectCursor objects(*this);
+  for (objects.setToFirst(); objects.isValid(); objects.setToNext()) {
+    if (index-- == 0)
+      return objects.current();
+  }
+  return nullptr;
+}
+
+ICnrObj* ICnrCtl::objectAt(const ObjectCursor& cursor) const
+{
+  IASSERTSTATE(cursor.isValid(), source, "ICnrCtl::objectAt(const ICnrCtl::ObjectCursor&) const");
+  return cursor.current();
+}
+
+ICnrObj* ICnrCtl::objectAt(const TextCursor& cursor) const
+{
+  IASSERTSTATE(cursor.isValid(), source, "ICnrCtl::objectAt(const ICnrCtl::TextCursor&) const");
+  return cursor.current();
+}
+
+ICnrObj* ICnrCtl::parentObject(const ICnrObj* childObject) const
+{
+  IASSERTPARM(childObject != 0, source, "ICnrCtl::parentObject(const ICnrObj*) const");
+  const MRESULT answer = icnr::send(handle(), CM_QUERYRECORD, reinterpret_cast<MPARAM>(childObject->record()),
+                                    0x00010001u);
+  if (answer == 0 || answer == static_cast<MRESULT>(-1))
+    return nullptr;
+  return ICnrObj::objectOf(reinterpret_cast<MINIRECORDCORE*>(answer));
+}
+
+ICnrCtl::ObjectList ICnrCtl::immediateDescendentsOf(ICnrObj* parentObject) const
+{
+  IASSERTPARM(parentObject != 0, source, "ICnrCtl::immediateDescendentsOf(ICnrObj*) const");
+  ObjectList list;
+  if (!(parentObject->flags() & ICnrObj::hasHadChildren))
+    return list;
+  ObjectCursor children(*this, parentObject, false);
+  for (children.setToFirst(); children.isValid(); children.setToNext())
+    list.addAsLast(children.current());
+  return list;
+}
+
+ICnrCtl::ObjectList ICnrCtl::descendentsOf(ICnrObj* parentObject) const
+{
+  IASSERTPARM(parentObject != 0, source, "ICnrCtl::descendentsOf(ICnrObj*) const");
+  ObjectList list;
+  parentObject->setParentLink(0);
+  // Each child followed by its own descendants; a node's children are
+  // pushed last first so that the first comes off the stack first.
+  std::vector<ICnrObj*> pending{parentObject};
+  while (!pending.empty()) {
+    ICnrObj* parent = pending.back();
+    pending.pop_back();
+    if (parent != parentObject) {
+      list.addAsLast(parent);
+    }
+    if (!(parent->flags() & ICnrObj::hasHadChildren))
+      continue;
+    ObjectCursor children(*this, parent, false);
+    const size_t firstChild = pending.size();
+    for (children.setToFirst(); children.isValid(); children.setToNext()) {
+      children.current()->setParentLink(parent);
+      pending.push_back(children.current());
+    }
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(firstChild), pending.end());
+  }
+  return list;
 }

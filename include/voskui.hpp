@@ -83,6 +83,7 @@
 #include <ipagehdr.hpp>
 #include <icnrobj.hpp>
 #include <icnrctl.hpp>
+#include <icnrcol.hpp>
 
 #include <iddeinfo.hpp>
 #include <iddeevt.hpp>

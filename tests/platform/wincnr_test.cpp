@@ -171,4 +171,116 @@ TEST_F(Container, CompareStrings)
   EXPECT_EQ(WinCompareStrings(setup.hab, 0, 0, nullptr, "a", 0), WCS_ERROR);
 }
 
+
+// ---- Columns and searching ----------------------------------------------------------
+
+PFIELDINFO allocField(HWND cnr)
+{
+  auto* f = reinterpret_cast<PFIELDINFO>(WinSendMsg(cnr, CM_ALLOCDETAILFIELDINFO, 1, 0));
+  EXPECT_NE(f, nullptr);
+  return f;
+}
+
+MRESULT insertField(HWND cnr, PFIELDINFO f, std::uintptr_t after = CMA_END)
+{
+  FIELDINFOINSERT where{sizeof where, reinterpret_cast<PFIELDINFO>(after), FALSE, 1};
+  return WinSendMsg(cnr, CM_INSERTDETAILFIELDINFO, reinterpret_cast<MPARAM>(f), reinterpret_cast<MPARAM>(&where));
+}
+
+MRESULT queryField(HWND cnr, PFIELDINFO f, ULONG command)
+{
+  return WinSendMsg(cnr, CM_QUERYDETAILFIELDINFO, reinterpret_cast<MPARAM>(f), command);
+}
+
+TEST_F(Container, ColumnsAreHeldInOnePlaceAndFreedWhenHeldNowhere)
+{
+  HWND a = container(), b = container();
+  const ULONG before = nexa::sim::liveContainerFieldCount();
+  PFIELDINFO x = allocField(a), y = allocField(a), z = allocField(b);
+  EXPECT_EQ(x->cb, sizeof(FIELDINFO));
+  EXPECT_EQ(nexa::sim::liveContainerFieldCount(), before + 3);
+  EXPECT_EQ(insertField(a, x), 1u);
+  EXPECT_EQ(insertField(a, y, CMA_FIRST), 2u);
+  EXPECT_EQ(insertField(a, z, reinterpret_cast<std::uintptr_t>(y)), 3u);
+  EXPECT_EQ(insertField(b, x), 0u) << "held by another container";
+  EXPECT_EQ(y->pNextFieldInfo, z);
+  EXPECT_EQ(z->pNextFieldInfo, x);
+  CNRINFO info{};
+  WinSendMsg(a, CM_QUERYCNRINFO, reinterpret_cast<MPARAM>(&info), sizeof info);
+  EXPECT_EQ(info.cFields, 3u);
+
+  EXPECT_EQ(queryField(a, nullptr, CMA_FIRST), reinterpret_cast<MRESULT>(y));
+  EXPECT_EQ(queryField(a, nullptr, CMA_LAST), reinterpret_cast<MRESULT>(x));
+  EXPECT_EQ(queryField(a, z, CMA_PREV), reinterpret_cast<MRESULT>(y));
+  EXPECT_EQ(queryField(a, x, CMA_NEXT), 0u);
+  EXPECT_EQ(queryField(b, x, CMA_NEXT), static_cast<MRESULT>(-1)) << "not held there";
+
+  PFIELDINFO one = z;
+  EXPECT_EQ(WinSendMsg(a, CM_FREEDETAILFIELDINFO, reinterpret_cast<MPARAM>(&one), 1), static_cast<MRESULT>(-1))
+      << "still held";
+  EXPECT_EQ(WinSendMsg(b, CM_REMOVEDETAILFIELDINFO, reinterpret_cast<MPARAM>(&one), 1), static_cast<MRESULT>(-1));
+  EXPECT_EQ(WinSendMsg(a, CM_REMOVEDETAILFIELDINFO, reinterpret_cast<MPARAM>(&one), 1), 2u);
+  EXPECT_EQ(y->pNextFieldInfo, x);
+  EXPECT_EQ(WinSendMsg(b, CM_FREEDETAILFIELDINFO, reinterpret_cast<MPARAM>(&one), 1), static_cast<MRESULT>(TRUE));
+  WinDestroyWindow(a);  // frees none, holds none
+  PFIELDINFO both[] = {x, y};
+  EXPECT_EQ(WinSendMsg(b, CM_FREEDETAILFIELDINFO, reinterpret_cast<MPARAM>(both), 2), static_cast<MRESULT>(TRUE));
+  EXPECT_EQ(nexa::sim::liveContainerFieldCount(), before);
+}
+
+TEST_F(Container, ColumnWidthsFromTheWidestHeadingOrDatum)
+{
+  HWND cnr = container();
+  PMINIRECORDCORE r = alloc(cnr, "a");
+  insert(cnr, r);
+  PFIELDINFO f = allocField(cnr);
+  f->flData = CFA_STRING;
+  f->offStruct = offsetof(MINIRECORDCORE, pszIcon);
+  f->flTitle = CFA_STRING;
+  f->pTitleData = const_cast<char*>("Heading");
+  insertField(cnr, f);
+  const auto heading = static_cast<LONG>(queryField(cnr, f, CMA_COLUMNWIDTH));
+  EXPECT_GT(heading, CNR_COLUMN_MARGIN);
+  r->pszIcon = const_cast<PSZ>("A datum much wider than the heading");
+  EXPECT_GT(static_cast<LONG>(queryField(cnr, f, CMA_COLUMNWIDTH)), heading);
+  f->offStruct = 0x7FFFFFF0u;  // past the record: not read
+  EXPECT_EQ(static_cast<LONG>(queryField(cnr, f, CMA_COLUMNWIDTH)), heading);
+  f->cxWidth = 50;
+  EXPECT_EQ(queryField(cnr, f, CMA_COLUMNWIDTH), 50u);
+  WinSendMsg(cnr, CM_REMOVEDETAILFIELDINFO, 0, CMA_FREE << 16);
+  WinSendMsg(cnr, CM_REMOVERECORD, 0, CMA_FREE << 16);
+}
+
+TEST_F(Container, SearchingTheTextsOfTheView)
+{
+  HWND cnr = container();
+  PMINIRECORDCORE first = alloc(cnr, "Alpha"), second = alloc(cnr, "beta\nALPHA"), third = alloc(cnr, "gamma");
+  for (PMINIRECORDCORE r : {first, second, third})
+    insert(cnr, r);
+  const char* const column = "alpha";
+  std::memcpy(reinterpret_cast<char*>(third) + third->cb, &column, sizeof column);
+  PFIELDINFO f = allocField(cnr);
+  f->flData = CFA_STRING;
+  f->offStruct = third->cb;
+  insertField(cnr, f);
+  auto search = [&](const char* text, ULONG prefix, ULONG caseSensitive, ULONG view, MPARAM after = CMA_FIRST) {
+    SEARCHSTRING block{sizeof block, const_cast<PSZ>(text), prefix, caseSensitive, view};
+    return WinSendMsg(cnr, CM_SEARCHSTRING, reinterpret_cast<MPARAM>(&block), after);
+  };
+  auto found = [](PMINIRECORDCORE r) { return reinterpret_cast<MRESULT>(r); };
+  EXPECT_EQ(search("alpha", 0, 0, CV_ICON | CV_WHOLETEXT), found(first));
+  EXPECT_EQ(search("alpha", 0, 0, CV_ICON | CV_WHOLETEXT, reinterpret_cast<MPARAM>(first)), found(second));
+  EXPECT_EQ(search("alpha", 0, 0, CV_ICON, reinterpret_cast<MPARAM>(first)), 0u) << "first line only";
+  EXPECT_EQ(search("alpha", 0, 1, CV_DETAIL | CV_WHOLETEXT), found(third)) << "a string column's data";
+  EXPECT_EQ(search("lph", 1, 0, CV_ICON | CV_WHOLETEXT), 0u) << "at the start only";
+  EXPECT_EQ(search("lph", 0, 0, CV_ICON | CV_WHOLETEXT), found(first));
+  first->flRecordAttr |= CRA_FILTERED;
+  EXPECT_EQ(search("alpha", 0, 0, CV_ICON | CV_WHOLETEXT), found(second)) << "filtered records are not shown";
+  PMINIRECORDCORE stranger = alloc(cnr, "stranger");
+  EXPECT_EQ(search("a", 0, 0, CV_ICON, reinterpret_cast<MPARAM>(stranger)), static_cast<MRESULT>(-1));
+  EXPECT_EQ(freeRecord(cnr, stranger), static_cast<MRESULT>(TRUE));
+  WinSendMsg(cnr, CM_REMOVEDETAILFIELDINFO, 0, CMA_FREE << 16);
+  WinSendMsg(cnr, CM_REMOVERECORD, 0, CMA_FREE << 16);
+}
+
 }  // namespace

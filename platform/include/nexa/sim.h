@@ -202,6 +202,9 @@ std::vector<ContainerRecord> containerRecords(HWND container);
 // Whether the container shows its own source emphasis (CM_SETRECORDEMPHASIS
 // of record 0).
 bool containerHasSourceEmphasis(HWND container);
+// Column descriptions allocated by CM_ALLOCDETAILFIELDINFO in every thread
+// and not yet freed.
+ULONG liveContainerFieldCount();
 
 // ---- Notebooks ------------------------------------------------------------
 // The RGB value last set for a notebook colour (BKM_SETNOTEBOOKCOLORS:

@@ -1573,12 +1573,96 @@ typedef SHORT (*PFNCNRCOMPARE)(PMINIRECORDCORE first, PMINIRECORDCORE second, vo
 #define CM_QUERYCNRINFO 0x033Du   // mp1 PCNRINFO, mp2 bytes; bytes copied
 #define CM_QUERYRECORD 0x0340u    // mp1 record or 0, mp2 command | order << 16; the record or 0, -1 for a record not held
 #define CM_QUERYRECORDEMPHASIS 0x0341u  // mp1 record to search after or CMA_FIRST, mp2 CRA_ mask (all bits); record or 0
-#define CM_REMOVEDETAILFIELDINFO 0x0345u  // columns left (none are kept here yet: 0)
 #define CM_REMOVERECORD 0x0346u   // mp1 PMINIRECORDCORE[] (0: all), mp2 count | flags << 16; records left, -1 when one is not held
 #define CM_SETCNRINFO 0x0349u     // mp1 PCNRINFO, mp2 CMA_ mask; TRUE
 #define CM_SETRECORDEMPHASIS 0x034Au  // mp1 record (0: the container's own CRA_SOURCE), mp2 on | CRA_ bits << 16; TRUE
 #define CM_SORTRECORD 0x034Bu     // mp1 PFNCNRCOMPARE, mp2 storage; TRUE. Stable, every sibling list
 #define CM_QUERYRECORDINFO 0x0350u  // mp1 PMINIRECORDCORE[], mp2 count; TRUE, 0 when one is not held
+
+// ---- Container columns (the details view) ----
+// A column's description. Descriptions belong to the thread that allocated
+// them, like records; a container holds each in one place of its column
+// list, and one description is in at most one container.
+struct FIELDINFO {
+  ULONG cb;
+  ULONG flData;             // CFA_ bits of the data
+  ULONG flTitle;            // CFA_ bits of the heading
+  void* pTitleData;         // the heading: a PSZ (CFA_STRING) or an HPOINTER (CFA_BITMAPORICON)
+  ULONG offStruct;          // where in each record the column's word lies
+  void* pUserData;
+  FIELDINFO* pNextFieldInfo;  // next of those allocated together, then of the container's list
+  ULONG cxWidth;            // display width; 0: as wide as its widest heading or datum
+};
+typedef FIELDINFO* PFIELDINFO;
+
+// Heading and data attributes. The data kinds read at offStruct: CFA_STRING
+// a PSZ, CFA_BITMAPORICON an HPOINTER, CFA_ULONG a ULONG, CFA_DATE a CDATE,
+// CFA_TIME a CTIME.
+#define CFA_LEFT 0x00000001u
+#define CFA_RIGHT 0x00000002u
+#define CFA_CENTER 0x00000004u
+#define CFA_TOP 0x00000008u
+#define CFA_VCENTER 0x00000010u
+#define CFA_BOTTOM 0x00000020u
+#define CFA_INVISIBLE 0x00000040u
+#define CFA_BITMAPORICON 0x00000100u
+#define CFA_SEPARATOR 0x00000200u
+#define CFA_HORZSEPARATOR 0x00000400u
+#define CFA_STRING 0x00000800u
+#define CFA_OWNER 0x00001000u
+#define CFA_DATE 0x00002000u
+#define CFA_TIME 0x00004000u
+#define CFA_FIREADONLY 0x00008000u
+#define CFA_FITITLEREADONLY 0x00010000u
+#define CFA_ULONG 0x00020000u
+
+struct FIELDINFOINSERT {
+  ULONG cb;
+  PFIELDINFO pFieldInfoOrder;  // the column to follow, or CMA_FIRST / CMA_END
+  ULONG fInvalidateFieldInfo;
+  ULONG cFieldInfoInsert;      // descriptions chained by pNextFieldInfo
+};
+typedef FIELDINFOINSERT* PFIELDINFOINSERT;
+
+// CM_QUERYDETAILFIELDINFO's width command: the width the container gives
+// the column, cxWidth when set, else its widest heading or datum in the
+// container's font (numbers in decimal, dates "MM-DD-YYYY", times
+// "HH:MM:SS", icons CNR_ICONCOLUMN_WIDTH) plus CNR_COLUMN_MARGIN.
+#define CMA_COLUMNWIDTH 0x0200u
+#define CNR_ICONCOLUMN_WIDTH 32
+#define CNR_COLUMN_MARGIN 8
+
+#define CM_ALLOCDETAILFIELDINFO 0x0330u   // mp1 count; zero-filled descriptions chained, cb set; 0 on failure
+#define CM_FREEDETAILFIELDINFO 0x0335u    // mp1 PFIELDINFO[], mp2 count; TRUE, -1 (nothing freed) when one is not ours or still held
+#define CM_INSERTDETAILFIELDINFO 0x0338u  // mp1 first description, mp2 PFIELDINFOINSERT; columns after, 0 on failure
+#define CM_QUERYDETAILFIELDINFO 0x033Eu   // mp1 column or 0, mp2 CMA_FIRST, CMA_LAST, CMA_PREV, CMA_NEXT
+                                          // (the column or 0, -1 for one not held) or CMA_COLUMNWIDTH
+#define CM_REMOVEDETAILFIELDINFO 0x0345u  // mp1 PFIELDINFO[] (0: all), mp2 count | flags << 16 (CMA_FREE,
+                                          // CMA_INVALIDATE); columns left, -1 when one is not held
+// The column count is the information record's cFields.
+
+// CM_SEARCHSTRING: the first record after mp2 (a record, or CMA_FIRST) in
+// item order, depth first, filtered records left out, whose text matches:
+// the search text at its start (fsPrefix) or anywhere, with or without
+// case (letters A to Z only), in the whole text (CV_WHOLETEXT) or its
+// first line. The view's text is the record's; in the details view
+// (CV_DETAIL) also the data of every string column. The record or 0; -1
+// when mp2 is a record not held.
+struct SEARCHSTRING {
+  ULONG cb;
+  PSZ pszSearch;
+  ULONG fsPrefix;
+  ULONG fsCaseSensitive;
+  ULONG usView;  // CV_ view in the low 16 bits, plus CV_WHOLETEXT
+};
+typedef SEARCHSTRING* PSEARCHSTRING;
+#define CV_TEXT 0x0001u
+#define CV_NAME 0x0002u
+#define CV_ICON 0x0004u
+#define CV_DETAIL 0x0008u
+#define CV_TREE 0x0040u
+#define CV_WHOLETEXT 0x10000000u
+#define CM_SEARCHSTRING 0x0348u
 
 // Notifications to the owner: WM_CONTROL, mp1 id | code << 16, mp2 a record.
 #define CN_ENTER 106u     // the user opened a record (Enter or a double click)

@@ -18,6 +18,8 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -25,18 +27,57 @@
 namespace nexa::win {
 namespace {
 
-// ---- The records of every thread ---------------------------------------------
+// ---- The records and column descriptions of every thread ------------------------
 
 struct RecordEntry {
   TID owner = 0;     // the thread that allocated it
   ULONG holders = 0; // containers that hold it
+  size_t bytes = 0;  // its size, header included
 };
 
+// Records and column descriptions by address, each in its own ledger.
+using Ledger = std::unordered_map<const void*, RecordEntry>;
+
 std::mutex recordMutex;
-std::unordered_map<PMINIRECORDCORE, RecordEntry>& liveRecords()
+Ledger& liveRecords()
 {
-  static auto* map = new std::unordered_map<PMINIRECORDCORE, RecordEntry>;  // never freed
+  static auto* map = new Ledger;  // never freed
   return *map;
+}
+
+Ledger& liveFields()
+{
+  static auto* map = new Ledger;  // never freed
+  return *map;
+}
+
+// Allocates `count` zero-filled blocks of `size` bytes chained through
+// `next`, enters them in the ledger and answers the first; 0 on failure.
+template <class T, class Next>
+T* allocateChain(Ledger& ledger, size_t size, ULONG count, Next next)
+{
+  T* first = nullptr;
+  T** link = &first;
+  for (ULONG i = 0; i < count; ++i) {
+    // Aligned for any object, so the data after a record's header is too.
+    auto* block = static_cast<T*>(std::calloc(1, size));
+    if (!block) {
+      while (first) {
+        T* following = next(first);
+        std::free(first);
+        first = following;
+      }
+      fail(PMERR_NOT_ENOUGH_MEMORY);
+      return nullptr;
+    }
+    *link = block;
+    link = &next(block);
+  }
+  const TID tid = self().tid;
+  std::lock_guard lock(recordMutex);
+  for (T* block = first; block; block = next(block))
+    ledger[block] = RecordEntry{tid, 0, size};
+  return first;
 }
 
 PMINIRECORDCORE allocateRecords(ULONG dataBytes, ULONG count)
@@ -45,69 +86,79 @@ PMINIRECORDCORE allocateRecords(ULONG dataBytes, ULONG count)
     fail(PMERR_INVALID_PARAMETER);
     return nullptr;
   }
-  const size_t size = CNR_RECORDHEADER_SIZE + dataBytes;
-  PMINIRECORDCORE first = nullptr;
-  PMINIRECORDCORE* link = &first;
-  for (ULONG i = 0; i < count; ++i) {
-    // Aligned for any object, so the data after the header is too.
-    auto* record = static_cast<PMINIRECORDCORE>(std::calloc(1, size));
-    if (!record) {
-      while (first) {
-        PMINIRECORDCORE next = first->preccNextRecord;
-        std::free(first);
-        first = next;
-      }
-      fail(PMERR_NOT_ENOUGH_MEMORY);
-      return nullptr;
-    }
-    record->cb = CNR_RECORDHEADER_SIZE;
-    *link = record;
-    link = &record->preccNextRecord;
-  }
-  const TID tid = self().tid;
-  std::lock_guard lock(recordMutex);
+  PMINIRECORDCORE first = allocateChain<MINIRECORDCORE>(
+      liveRecords(), CNR_RECORDHEADER_SIZE + dataBytes, count,
+      [](PMINIRECORDCORE r) -> PMINIRECORDCORE& { return r->preccNextRecord; });
   for (PMINIRECORDCORE record = first; record; record = record->preccNextRecord)
-    liveRecords()[record] = RecordEntry{tid, 0};
+    record->cb = CNR_RECORDHEADER_SIZE;
   return first;
 }
 
-MRESULT freeRecords(PMINIRECORDCORE* records, ULONG count)
+PFIELDINFO allocateFields(ULONG count)
+{
+  if (count == 0 || count > 0xFFFFu) {
+    fail(PMERR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  PFIELDINFO first = allocateChain<FIELDINFO>(
+      liveFields(), sizeof(FIELDINFO), count,
+      [](PFIELDINFO f) -> PFIELDINFO& { return f->pNextFieldInfo; });
+  for (PFIELDINFO field = first; field; field = field->pNextFieldInfo)
+    field->cb = sizeof(FIELDINFO);
+  return first;
+}
+
+// Frees the blocks when every one is in the ledger, the caller's and held
+// by no container; else frees none.
+MRESULT freeBlocks(Ledger& ledger, void* const* blocks, ULONG count)
 {
   const MRESULT refused = static_cast<MRESULT>(-1);
-  if (!records || count == 0) {
+  if (!blocks || count == 0) {
     fail(PMERR_INVALID_PARAMETER);
     return refused;
   }
   const TID tid = self().tid;
   std::lock_guard lock(recordMutex);
-  auto& live = liveRecords();
   for (ULONG i = 0; i < count; ++i) {
-    auto it = live.find(records[i]);
-    if (it == live.end() || it->second.owner != tid || it->second.holders != 0) {
+    auto it = ledger.find(blocks[i]);
+    if (it == ledger.end() || it->second.owner != tid || it->second.holders != 0) {
       fail(PMERR_INVALID_PARAMETER);
       return refused;
     }
   }
   for (ULONG i = 0; i < count; ++i) {
-    if (live.erase(records[i]))
-      std::free(records[i]);
+    if (ledger.erase(blocks[i]))
+      std::free(blocks[i]);
   }
   return TRUE;
 }
 
-bool isLiveRecordOf(PMINIRECORDCORE record, TID tid)
+// The ledger's entry of a block of the thread, if it is one.
+std::optional<RecordEntry> entryOf(Ledger& ledger, const void* block, TID tid)
 {
   std::lock_guard lock(recordMutex);
-  auto it = liveRecords().find(record);
-  return it != liveRecords().end() && it->second.owner == tid;
+  auto it = ledger.find(block);
+  if (it == ledger.end() || it->second.owner != tid)
+    return std::nullopt;
+  return it->second;
+}
+
+bool isLiveRecordOf(PMINIRECORDCORE record, TID tid)
+{
+  return entryOf(liveRecords(), record, tid).has_value();
+}
+
+void changeHolders(Ledger& ledger, const void* block, int delta)
+{
+  std::lock_guard lock(recordMutex);
+  auto it = ledger.find(block);
+  if (it != ledger.end())
+    it->second.holders += delta;
 }
 
 void changeHolders(PMINIRECORDCORE record, int delta)
 {
-  std::lock_guard lock(recordMutex);
-  auto it = liveRecords().find(record);
-  if (it != liveRecords().end())
-    it->second.holders += delta;
+  changeHolders(liveRecords(), record, delta);
 }
 
 // ---- One container -----------------------------------------------------------
@@ -133,6 +184,7 @@ struct Container {
   Node* zBottom = nullptr;
   CNRINFO info{};
   bool sourceEmphasis = false;
+  std::vector<PFIELDINFO> columns;  // the details view's, left to right
 
   Node* find(PMINIRECORDCORE record)
   {
@@ -499,6 +551,248 @@ MRESULT invalidateRecords(HWND hwnd, Container& c, PMINIRECORDCORE* records, ULO
   return TRUE;
 }
 
+// ---- Columns -------------------------------------------------------------------
+
+void relinkColumns(Container& c)
+{
+  for (size_t i = 0; i < c.columns.size(); ++i)
+    c.columns[i]->pNextFieldInfo = i + 1 < c.columns.size() ? c.columns[i + 1] : nullptr;
+  c.info.cFields = static_cast<ULONG>(c.columns.size());
+}
+
+// The column's place in the list, or columns.size() when not held.
+size_t columnIndex(const Container& c, const FIELDINFO* field)
+{
+  return static_cast<size_t>(std::find(c.columns.begin(), c.columns.end(), field) - c.columns.begin());
+}
+
+MRESULT insertColumns(HWND hwnd, Container& c, PFIELDINFO first, const FIELDINFOINSERT* where)
+{
+  if (!first || !where || where->cb < sizeof(FIELDINFOINSERT) || where->cFieldInfoInsert == 0) {
+    fail(PMERR_INVALID_PARAMETER);
+    return 0;
+  }
+  const auto order = reinterpret_cast<std::uintptr_t>(where->pFieldInfoOrder);
+  size_t at;  // the place of the first new column
+  if (order == CMA_FIRST) {
+    at = 0;
+  } else if (order == CMA_END) {
+    at = c.columns.size();
+  } else if ((at = columnIndex(c, where->pFieldInfoOrder)) < c.columns.size()) {
+    ++at;
+  } else {
+    fail(PMERR_INVALID_PARAMETER);
+    return 0;
+  }
+  // Check the whole chain before anything changes: the thread's own
+  // descriptions, none held anywhere, none twice.
+  const TID tid = self().tid;
+  std::vector<PFIELDINFO> chain;
+  for (PFIELDINFO f = first; f && chain.size() < where->cFieldInfoInsert; f = f->pNextFieldInfo) {
+    const auto entry = entryOf(liveFields(), f, tid);
+    if (!entry || entry->holders != 0 || std::find(chain.begin(), chain.end(), f) != chain.end()) {
+      fail(PMERR_INVALID_PARAMETER);
+      return 0;
+    }
+    chain.push_back(f);
+  }
+  if (chain.size() != where->cFieldInfoInsert) {
+    fail(PMERR_INVALID_PARAMETER);
+    return 0;
+  }
+  c.columns.insert(c.columns.begin() + static_cast<std::ptrdiff_t>(at), chain.begin(), chain.end());
+  for (PFIELDINFO f : chain)
+    changeHolders(liveFields(), f, +1);
+  relinkColumns(c);
+  if (where->fInvalidateFieldInfo)
+    WinInvalidateRect(hwnd, nullptr, FALSE);
+  return c.columns.size();
+}
+
+MRESULT removeColumns(HWND hwnd, Container& c, PFIELDINFO* fields, ULONG count, ULONG flags)
+{
+  std::vector<PFIELDINFO> removed;
+  if (!fields || count == 0) {
+    removed.swap(c.columns);
+  } else {
+    for (ULONG i = 0; i < count; ++i) {
+      if (columnIndex(c, fields[i]) == c.columns.size()) {
+        fail(PMERR_INVALID_PARAMETER);
+        return static_cast<MRESULT>(-1);
+      }
+    }
+    for (ULONG i = 0; i < count; ++i) {
+      const size_t at = columnIndex(c, fields[i]);
+      if (at < c.columns.size()) {  // named twice: removed once
+        c.columns.erase(c.columns.begin() + static_cast<std::ptrdiff_t>(at));
+        removed.push_back(fields[i]);
+      }
+    }
+  }
+  relinkColumns(c);
+  for (PFIELDINFO f : removed) {
+    f->pNextFieldInfo = nullptr;
+    if (c.info.pFieldInfoLast == f)
+      c.info.pFieldInfoLast = nullptr;  // the split bar loses its column
+    changeHolders(liveFields(), f, -1);
+  }
+  if (flags & CMA_FREE)
+    freeBlocks(liveFields(), reinterpret_cast<void* const*>(removed.data()),
+               static_cast<ULONG>(removed.size()));
+  if (flags & CMA_INVALIDATE)
+    WinInvalidateRect(hwnd, nullptr, FALSE);
+  return c.columns.size();
+}
+
+// The column's word in a record, read only inside the record; nothing for
+// an offset beyond it.
+template <class Word>
+std::optional<Word> wordOf(PMINIRECORDCORE record, ULONG offset)
+{
+  const auto entry = entryOf(liveRecords(), record, self().tid);
+  if (!entry || offset > entry->bytes || entry->bytes - offset < sizeof(Word))
+    return std::nullopt;
+  Word word;
+  std::memcpy(&word, reinterpret_cast<const char*>(record) + offset, sizeof word);
+  return word;
+}
+
+std::string twoDigits(unsigned value)
+{
+  return std::string(1, static_cast<char>('0' + value / 10 % 10)) + static_cast<char>('0' + value % 10);
+}
+
+// A datum of the column as the container shows it; nothing for an icon or
+// a kind it does not show as text.
+std::optional<std::string> datumText(const FIELDINFO& field, PMINIRECORDCORE record)
+{
+  if (field.flData & CFA_STRING) {
+    const auto text = wordOf<const char*>(record, field.offStruct);
+    return text ? std::optional<std::string>(*text ? *text : "") : std::nullopt;
+  }
+  if (field.flData & CFA_ULONG) {
+    const auto number = wordOf<ULONG>(record, field.offStruct);
+    return number ? std::optional<std::string>(std::to_string(*number)) : std::nullopt;
+  }
+  if (field.flData & CFA_DATE) {
+    const auto date = wordOf<CDATE>(record, field.offStruct);
+    if (!date)
+      return std::nullopt;
+    return twoDigits(date->month) + "-" + twoDigits(date->day) + "-" + twoDigits(date->year / 100) +
+           twoDigits(date->year);
+  }
+  if (field.flData & CFA_TIME) {
+    const auto time = wordOf<CTIME>(record, field.offStruct);
+    if (!time)
+      return std::nullopt;
+    return twoDigits(time->hours) + ":" + twoDigits(time->minutes) + ":" + twoDigits(time->seconds);
+  }
+  return std::nullopt;
+}
+
+LONG columnWidth(HWND hwnd, Container& c, const FIELDINFO& field)
+{
+  if (field.cxWidth)
+    return static_cast<LONG>(field.cxWidth);
+  LONG widest = 0;
+  if (field.flTitle & CFA_BITMAPORICON)
+    widest = CNR_ICONCOLUMN_WIDTH;
+  else if ((field.flTitle & CFA_STRING) && field.pTitleData)
+    widest = textWidth(hwnd, static_cast<const char*>(field.pTitleData));
+  for (Node* node = c.first; node; node = walkNext(node)) {
+    if (field.flData & CFA_BITMAPORICON)
+      widest = std::max<LONG>(widest, CNR_ICONCOLUMN_WIDTH);
+    else if (const auto text = datumText(field, node->record))
+      widest = std::max(widest, textWidth(hwnd, *text));
+  }
+  return widest + CNR_COLUMN_MARGIN;
+}
+
+MRESULT queryColumn(HWND hwnd, Container& c, PFIELDINFO field, ULONG command)
+{
+  auto answer = [&](size_t at) { return at < c.columns.size() ? reinterpret_cast<MRESULT>(c.columns[at]) : 0; };
+  if (command == CMA_FIRST)
+    return answer(0);
+  if (command == CMA_LAST)
+    return c.columns.empty() ? 0 : answer(c.columns.size() - 1);
+  const size_t at = columnIndex(c, field);
+  if (at == c.columns.size()) {
+    fail(PMERR_INVALID_PARAMETER);
+    return static_cast<MRESULT>(-1);
+  }
+  switch (command) {
+    case CMA_NEXT:
+      return answer(at + 1);
+    case CMA_PREV:
+      return at == 0 ? 0 : answer(at - 1);
+    case CMA_COLUMNWIDTH:
+      return static_cast<MRESULT>(columnWidth(hwnd, c, *field));
+    default:
+      fail(PMERR_INVALID_FLAG);
+      return 0;
+  }
+}
+
+// ---- Searching ---------------------------------------------------------------------
+
+bool textMatches(std::string text, std::string wanted, const SEARCHSTRING& search)
+{
+  if (!(search.usView & CV_WHOLETEXT)) {
+    const size_t end = text.find_first_of("\r\n");
+    if (end != std::string::npos)
+      text.resize(end);
+  }
+  if (!search.fsCaseSensitive) {
+    auto upper = [](std::string& s) {
+      for (char& ch : s)
+        if (ch >= 'a' && ch <= 'z')
+          ch = static_cast<char>(ch - 'a' + 'A');
+    };
+    upper(text);
+    upper(wanted);
+  }
+  return search.fsPrefix ? text.compare(0, wanted.size(), wanted) == 0 : text.find(wanted) != std::string::npos;
+}
+
+bool recordMatches(const Container& c, PMINIRECORDCORE record, const SEARCHSTRING& search)
+{
+  const std::string wanted = search.pszSearch;
+  if (textMatches(record->pszIcon ? record->pszIcon : "", wanted, search))
+    return true;
+  if (!(search.usView & CV_DETAIL))
+    return false;
+  for (PFIELDINFO field : c.columns) {
+    if (field->flData & CFA_STRING) {
+      const auto text = datumText(*field, record);
+      if (text && textMatches(*text, wanted, search))
+        return true;
+    }
+  }
+  return false;
+}
+
+MRESULT searchString(Container& c, const SEARCHSTRING* search, MPARAM after)
+{
+  if (!search || search->cb < sizeof(SEARCHSTRING) || !search->pszSearch) {
+    fail(PMERR_INVALID_PARAMETER);
+    return 0;
+  }
+  Node* node = c.first;
+  if (after != CMA_FIRST) {
+    Node* from = c.find(reinterpret_cast<PMINIRECORDCORE>(after));
+    if (!from) {
+      fail(PMERR_INVALID_PARAMETER);
+      return static_cast<MRESULT>(-1);
+    }
+    node = walkNext(from);
+  }
+  for (; node; node = walkNext(node)) {
+    if (!(node->record->flRecordAttr & CRA_FILTERED) && recordMatches(c, node->record, *search))
+      return reinterpret_cast<MRESULT>(node->record);
+  }
+  return 0;
+}
+
 MRESULT queryInfo(Container& c, CNRINFO* info, ULONG bytes)
 {
   if (!info) {
@@ -663,6 +957,10 @@ void destroy(HWND hwnd)
   containers().erase(hwnd);
   for (auto& [record, node] : c->nodes)
     changeHolders(record, -1);  // a destroyed container frees none
+  for (PFIELDINFO field : c->columns) {
+    field->pNextFieldInfo = nullptr;
+    changeHolders(liveFields(), field, -1);
+  }
   delete c;
 }
 
@@ -690,7 +988,7 @@ MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case CM_ALLOCRECORD:
       return reinterpret_cast<MRESULT>(allocateRecords(static_cast<ULONG>(mp1), static_cast<ULONG>(mp2)));
     case CM_FREERECORD:
-      return freeRecords(recordArray, static_cast<ULONG>(mp2));
+      return freeBlocks(liveRecords(), reinterpret_cast<void* const*>(mp1), static_cast<ULONG>(mp2));
     case CM_INSERTRECORD:
       return insertRecords(hwnd, *c, reinterpret_cast<PMINIRECORDCORE>(mp1),
                            reinterpret_cast<const RECORDINSERT*>(mp2));
@@ -717,8 +1015,19 @@ MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case CM_INVALIDATEDETAILFIELDINFO:
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;
+    case CM_ALLOCDETAILFIELDINFO:
+      return reinterpret_cast<MRESULT>(allocateFields(static_cast<ULONG>(mp1)));
+    case CM_FREEDETAILFIELDINFO:
+      return freeBlocks(liveFields(), reinterpret_cast<void* const*>(mp1), static_cast<ULONG>(mp2));
+    case CM_INSERTDETAILFIELDINFO:
+      return insertColumns(hwnd, *c, reinterpret_cast<PFIELDINFO>(mp1),
+                           reinterpret_cast<const FIELDINFOINSERT*>(mp2));
     case CM_REMOVEDETAILFIELDINFO:
-      return 0;
+      return removeColumns(hwnd, *c, reinterpret_cast<PFIELDINFO*>(mp1), count, flags);
+    case CM_QUERYDETAILFIELDINFO:
+      return queryColumn(hwnd, *c, reinterpret_cast<PFIELDINFO>(mp1), static_cast<ULONG>(mp2));
+    case CM_SEARCHSTRING:
+      return searchString(*c, reinterpret_cast<const SEARCHSTRING*>(mp1), mp2);
     case WM_PAINT:
       paint(hwnd, *c);
       return 0;
@@ -774,6 +1083,12 @@ std::vector<ContainerRecord> containerRecords(HWND container)
     out.push_back(ContainerRecord{node->record, node->parent ? node->parent->record : nullptr,
                                   node->attributes, node->icon});
   return out;
+}
+
+ULONG liveContainerFieldCount()
+{
+  std::lock_guard lock(win::recordMutex);
+  return static_cast<ULONG>(win::liveFields().size());
 }
 
 bool containerHasSourceEmphasis(HWND container)

@@ -119,6 +119,8 @@ LONG drawLabel(HPS hps, const RECTL& box, const std::string& label, LONG color, 
                LONG indent = 0);
 // The label's width in the window's default font.
 LONG labelWidth(HWND hwnd, const std::string& label);
+// The text's width in the window's default font, every character drawn.
+LONG textWidth(HWND hwnd, const std::string& text);
 
 // ---- Menus (menu.cpp) ----
 struct MenuItemSpec {

@@ -56,10 +56,15 @@ LONG drawLabel(HPS hps, const RECTL& box, const std::string& label, LONG color, 
 
 LONG labelWidth(HWND hwnd, const std::string& label)
 {
+  return textWidth(hwnd, withoutMnemonic(label));
+}
+
+LONG textWidth(HWND hwnd, const std::string& text)
+{
   HPS hps = WinGetPS(hwnd);
   if (!hps)
     return 0;
-  const LONG width = extentOf(hps, withoutMnemonic(label)).width;
+  const LONG width = extentOf(hps, text).width;
   WinReleasePS(hps);
   return width;
 }
