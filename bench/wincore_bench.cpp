@@ -108,14 +108,27 @@ void LibraryWindowSendThreeHandlers(benchmark::State& state)
 }
 BENCHMARK(LibraryWindowSendThreeHandlers);
 
-// The first `count` library windows with one handler, made as the runs ask
-// for more.
+// The first `count` windows of a pool, each bound to a library object with
+// one handler (one taker for all). Only these objects stand in the window
+// set, so that every run searches a set of its own size: objects are made as
+// a run asks for more and deleted (the windows stay, plain again) when it
+// asks for fewer.
 const std::vector<HWND>& manyWindows(size_t count)
 {
-  static std::vector<HWND> made;
-  while (made.size() < count)
-    made.push_back(makeLibraryWindow(0));
-  return made;
+  static IHandler* const taker = new Taker;
+  static std::vector<HWND> pool;
+  static std::vector<IWindow*> objects;
+  while (pool.size() < count)
+    pool.push_back(makeWindow());
+  while (objects.size() < count) {
+    objects.push_back(new IWindow(IWindowHandle(pool[objects.size()])));
+    taker->handleEventsFor(objects.back());
+  }
+  while (objects.size() > count) {
+    delete objects.back();
+    objects.pop_back();
+  }
+  return pool;
 }
 
 // Sends to `range(0)` library windows in turn: every send misses the

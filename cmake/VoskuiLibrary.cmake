@@ -27,7 +27,8 @@ target_compile_definitions(voskui PRIVATE VOSKUI_VERSION_TEXT="${PROJECT_VERSION
 target_link_options(voskui PRIVATE -Wl,-z,nodelete)
 # Calls between the library's own functions bind inside it, not through the
 # procedure linkage table: nothing interposes them, and every message and
-# string passes several.
+# string passes several. The compiler may then inline them into one another.
+target_compile_options(voskui PRIVATE -fno-semantic-interposition)
 target_link_options(voskui PRIVATE -Wl,-Bsymbolic-functions)
 set_target_properties(voskui PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
 add_dependencies(voskui voskui_messages)

@@ -27,16 +27,15 @@ IBuffer::IBuffer(unsigned length) : refs(1), len(length)
 
 IBuffer::~IBuffer() = default;
 
-// Buffers come and go with every changed string. The blocks of larger
-// buffers are kept, a few of each size class per thread, for the next buffers
-// of that class, so that a string of a kilobyte costs no more to make than
-// its characters' copy. Small blocks come straight from the C library's
-// allocator, whose own per-thread cache serves them faster than this one.
-// Each block starts with a header holding its size; the buffer follows.
+// Buffers come and go with every changed string. Their blocks are kept, a few
+// of each size class per thread, for the next buffers of that class, so that
+// making a string costs little more than its characters' copy: a block from
+// the thread's own cache is cheaper than one from the C library's allocator,
+// at every size up to the largest class. Each block starts with a header
+// holding its size; the buffer follows.
 namespace {
 constexpr std::size_t blockHeader = 16;  // keeps the buffer 16-byte aligned
 constexpr std::size_t classStep = 64;    // class c holds blocks of (c + 1) * 64 bytes
-constexpr std::size_t firstCachedClass = 8;  // blocks above 512 bytes are kept
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr std::size_t cachedClasses = 0;  // exact blocks, so the sanitizers see every byte
 #else
@@ -71,7 +70,7 @@ void* takeBlock(std::size_t size)
   std::size_t blockSize = size + blockHeader;
   std::size_t sizeClass = (blockSize - 1) / classStep;
   void* block;
-  if (sizeClass >= firstCachedClass && sizeClass < cachedClasses) {
+  if (sizeClass < cachedClasses) {
     blockSize = (sizeClass + 1) * classStep;
     unsigned char& count = blockCache.counts[sizeClass];
     block = count ? blockCache.blocks[sizeClass][--count] : ::operator new(blockSize);
@@ -87,8 +86,7 @@ void giveBlock(void* object)
   void* block = static_cast<char*>(object) - blockHeader;
   std::size_t blockSize = *static_cast<std::size_t*>(block);
   std::size_t sizeClass = blockSize / classStep - 1;
-  if (blockSize % classStep == 0 && sizeClass >= firstCachedClass && sizeClass < cachedClasses &&
-      !blockCache.closed &&
+  if (blockSize % classStep == 0 && sizeClass < cachedClasses && !blockCache.closed &&
       blockCache.counts[sizeClass] < blocksPerClass) {
     if (!blockCache.releaserRegistered) {
       blockCache.releaserRegistered = true;

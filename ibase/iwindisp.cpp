@@ -176,9 +176,12 @@ void IWindow::endDispatch(DispatchFrame& frame, bool outermost)
   activeDispatch = frame.outer;
   if (!outermost)
     return;
-  flags &= ~insideDispatch;
-  if (flags & deletionPending) {
-    flags &= ~deletionPending;
+  // One store of the flags, then the deletion: g++ 12 drops a store of the
+  // flags followed by a second, conditional one when this runs inlined on the
+  // unwinding path, and the window stayed marked inside a dispatch.
+  const bool deleteNow = (flags & deletionPending) != 0;
+  flags &= ~(insideDispatch | deletionPending);
+  if (deleteNow) {
     setAutoDeleteObject(false);
     frame.objectDeleted = true;
     delete this;
