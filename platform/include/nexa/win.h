@@ -1408,8 +1408,8 @@ typedef MENUITEM* PMENUITEM;
 
 // Menu messages. "(id, search)" in mp1: the item id in the low word and, in
 // the high word, TRUE to look in the submenus too (the item's submenu is
-// found through the item that holds it). Replies of -1 are MIT_ERROR; an id
-// is answered sign-extended from 16 bits, so id 0xFFFF reads as -1.
+// found through the item that holds it). Replies of -1 are MIT_ERROR (the
+// low 32 bits); an id 0xFFFF is answered as -1 too.
 #define MM_INSERTITEM 0x0180u        // mp1 PMENUITEM (iPosition), mp2 text or 0; reply the position, MIT_ERROR
 #define MM_DELETEITEM 0x0181u        // mp1 (id, search): the item goes and its submenu window is destroyed; reply the items left
 #define MM_QUERYITEM 0x0182u         // mp1 (id, search), mp2 PMENUITEM filled (position in its own menu); reply TRUE/FALSE

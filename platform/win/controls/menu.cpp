@@ -556,9 +556,10 @@ MRESULT replyOf(LONG value)
   return static_cast<MRESULT>(static_cast<ULONG>(value));
 }
 
+// Ids are answered as they are, but for 0xFFFF, which reads as MIT_ERROR.
 MRESULT idReply(USHORT id)
 {
-  return replyOf(static_cast<SHORT>(id));
+  return id == 0xFFFFu ? replyOf(MIT_ERROR) : id;
 }
 
 const char* textOf(MPARAM mp)
