@@ -308,6 +308,17 @@ std::vector<MenuItemRecord> menuItems(HWND menu);
 // a pop-up menu shown by WinPopupMenu; 0 when no menu is shown. Choosing
 // from it (chooseMenuItem) ends the display.
 HWND shownMenu();
+// The arguments of the last WinPopupMenu call that showed a menu.
+struct PopUpRequest {
+  HWND parent;
+  HWND owner;
+  HWND menu;
+  LONG x;
+  LONG y;
+  LONG item;
+  ULONG flags;
+};
+std::optional<PopUpRequest> lastPopUpMenu();
 // Clicks the frame's button for the command (SC_MINIMIZE, SC_MAXIMIZE,
 // SC_HIDE) or, for any other command, chooses it from the system menu.
 // False when the frame has neither.

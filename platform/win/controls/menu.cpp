@@ -75,6 +75,12 @@ Display& display()
   return *shown;
 }
 
+std::optional<nexa::sim::PopUpRequest>& lastPopUp()
+{
+  static auto* request = new std::optional<nexa::sim::PopUpRequest>;  // never freed
+  return *request;
+}
+
 Display currentDisplay()
 {
   std::lock_guard lock(displayMutex);
@@ -176,6 +182,19 @@ SIZEL contentSize(HWND hwnd, const Item& item)
   return {item.style & (MIS_SEPARATOR | MIS_OWNERDRAW) ? 0 : text.cx, text.cy};
 }
 
+// The size a listed menu needs for its items.
+SIZEL listSize(HWND hwnd, const MenuState& s)
+{
+  SIZEL size{0, 0};
+  for (const Item& item : s.items) {
+    const SIZEL content = contentSize(hwnd, item);
+    size.cx = std::max(size.cx, content.cx);
+    size.cy += (item.style & MIS_SEPARATOR) ? kSeparatorHeight : content.cy + 2 * kRowPadding;
+  }
+  size.cx += kCheckWidth + kArrowWidth + 2 * kTextPadding;
+  return size;
+}
+
 // Each item's rectangle, in item order.
 std::vector<RECTL> itemRects(HWND hwnd, const MenuState& s)
 {
@@ -184,11 +203,15 @@ std::vector<RECTL> itemRects(HWND hwnd, const MenuState& s)
   std::vector<RECTL> rects;
   const Look look = lookOf(hwnd);
   LONG x = 0, top = whole.yTop;
+  // A listed menu not yet sized to its items (a hidden one) measures them.
+  const LONG listWidth = look == Look::list ? std::max(whole.xRight, listSize(hwnd, s).cx) : 0;
+  if (look == Look::list && whole.yTop == 0)
+    top = listSize(hwnd, s).cy;
   for (const Item& item : s.items) {
     const bool separator = item.style & MIS_SEPARATOR;
     if (look == Look::list) {
       const LONG height = separator ? kSeparatorHeight : contentSize(hwnd, item).cy + 2 * kRowPadding;
-      rects.push_back({0, top - height, whole.xRight, top});
+      rects.push_back({0, top - height, listWidth, top});
       top -= height;
       continue;
     }
@@ -201,20 +224,6 @@ std::vector<RECTL> itemRects(HWND hwnd, const MenuState& s)
     x += width;
   }
   return rects;
-}
-
-// The size a listed menu needs for its items.
-SIZEL listSize(HWND hwnd)
-{
-  const MenuState s = stateOf(hwnd);
-  SIZEL size{0, 0};
-  for (const Item& item : s.items) {
-    const SIZEL content = contentSize(hwnd, item);
-    size.cx = std::max(size.cx, content.cx);
-    size.cy += (item.style & MIS_SEPARATOR) ? kSeparatorHeight : content.cy + 2 * kRowPadding;
-  }
-  size.cx += kCheckWidth + kArrowWidth + 2 * kTextPadding;
-  return size;
 }
 
 // The index of the item under a window point, or -1.
@@ -433,7 +442,7 @@ void showListed(HWND menu, POINTL at, bool constrain)
 {
   if (WinQueryWindow(menu, QW_PARENT) != HWND_DESKTOP)
     WinSetParent(menu, HWND_DESKTOP, FALSE);
-  const SIZEL size = listSize(menu);
+  const SIZEL size = listSize(menu, stateOf(menu));
   LONG x = at.x, y = at.y - size.cy;
   if (WinQueryWindowULong(menu, QWL_STYLE) & MS_VERTICALFLIP)
     y = at.y;
@@ -905,7 +914,6 @@ HWND WinLoadMenu(HWND hwndFrame, HMODULE module, ULONG id)
 BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y, LONG idItem,
                   ULONG fs)
 {
-  (void)idItem;
   if (injectedFailure("WinPopupMenu"))
     return FALSE;
   if (!WinIsWindow(0, hwndParent) || !WinIsWindow(0, hwndMenu) || (hwndOwner && !WinIsWindow(0, hwndOwner))) {
@@ -918,6 +926,10 @@ BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y
   POINTL at{x, y};
   WinMapWindowPoints(hwndParent, HWND_DESKTOP, &at, 1);
   storeDisplay(Display{hwndMenu, true, {}});
+  {
+    std::lock_guard lock(displayMutex);
+    lastPopUp() = nexa::sim::PopUpRequest{hwndParent, hwndOwner, hwndMenu, x, y, idItem, fs};
+  }
   notify(hwndMenu, WM_INITMENU, WinQueryWindowUShort(hwndMenu, QWS_ID), hwndMenu);
   showListed(hwndMenu, at, fs & (PU_HCONSTRAIN | PU_VCONSTRAIN));
   return TRUE;
@@ -956,4 +968,10 @@ HWND nexa::sim::shownMenu()
 {
   const Display d = currentDisplay();
   return d.open.empty() ? (d.popup ? d.top : 0) : d.open.back().menu;
+}
+
+std::optional<nexa::sim::PopUpRequest> nexa::sim::lastPopUpMenu()
+{
+  std::lock_guard lock(displayMutex);
+  return lastPopUp();
 }
