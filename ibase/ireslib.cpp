@@ -162,6 +162,22 @@ IAccelTblHandle IResourceLibrary::loadAccelTable(unsigned long id) const
   return table;
 }
 
+IWindowHandle IResourceLibrary::loadMenu(unsigned long id, IWindow* frame) const
+{
+  IASSERTPARM(frame != 0, "ireslib", "IResourceLibrary::loadMenu(unsigned long,IWindow*) const");
+  return loadMenu(id, frame->handle());
+}
+
+IWindowHandle IResourceLibrary::loadMenu(unsigned long id, const IWindowHandle& frame) const
+{
+  HWND menu = WinLoadMenu(frame, handle(), id);
+  if (!menu)
+    ITHROWGUIERROR(resourceCallName("WinLoadMenu", id), "ireslib",
+                   "IResourceLibrary::loadMenu(unsigned long,IWindow*) const",
+                   IExceptionHelper::accessError, IException::recoverable);
+  return menu;
+}
+
 IWindowHandle IResourceLibrary::loadDialog(unsigned long id, IWindow* parent, IWindow* owner,
                                           IWinProc* procedure, void* data) const
 {

@@ -62,6 +62,11 @@ public:
   IString loadString(unsigned long id) const;
   IString loadMessage(unsigned long id) const;
   IAccelTblHandle loadAccelTable(unsigned long id) const;
+  // Makes a hidden menu bar (window id FID_MENU) of menu resource `id`,
+  // child and owned window of the frame (not null); the second form takes
+  // the frame's handle, for an owner that has no object in this thread.
+  IWindowHandle loadMenu(unsigned long id, IWindow* frame) const;
+  IWindowHandle loadMenu(unsigned long id, const IWindowHandle& frame) const;
   // Makes the window of dialog template `id` (parent null: the desktop),
   // subclassed with the procedure and given the data at WM_INITDLG.
   IWindowHandle loadDialog(unsigned long id, IWindow* parent, IWindow* owner, IWinProc* procedure,

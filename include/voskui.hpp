@@ -78,6 +78,12 @@
 
 #include <ifrmhdr.hpp>
 #include <iframe.hpp>
+#include <imenuitm.hpp>
+#include <imenu.hpp>
+#include <imenubar.hpp>
+#include <isubmenu.hpp>
+#include <ipopmenu.hpp>
+#include <isysmenu.hpp>
 #include <inotebk.hpp>
 #include <ipageevt.hpp>
 #include <ipagehdr.hpp>

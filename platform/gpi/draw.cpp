@@ -247,10 +247,6 @@ LONG rgbOfSpaceColorLocked(const PresSpace& ps, LONG color)
   return rgbOfIndexLocked(color);
 }
 
-bool drawGlyphsLocked(HPS hps, PresSpace& ps, POINTL start, const char* text, LONG count, ULONG rgb)
-{
-  return drawTextLocked(hps, ps, start, text, count, rgb);
-}
 
 }  // namespace nexa::win
 

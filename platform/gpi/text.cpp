@@ -130,17 +130,12 @@ LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore
     fillLocked(ps, box, static_cast<ULONG>(back));
   ps.halftone = flCmd & DT_HALFTONE;
   const auto ink = static_cast<ULONG>(fore);
-  drawGlyphsLocked(hps, ps, {x, baseline}, line.shown.data(), static_cast<LONG>(line.shown.size()),
-                   ink);
+  drawTextLocked(hps, ps, {x, baseline}, line.shown.data(), static_cast<LONG>(line.shown.size()), ink,
+                 line.mnemonic);
   if (flCmd & DT_UNDERSCORE)
     drawLine(ps, x, x + line.width, baseline - 1, ink);
   if (flCmd & DT_STRIKEOUT)
     drawLine(ps, x, x + line.width, baseline + metrics.lXHeight / 2, ink);
-  if (line.mnemonic >= 0) {
-    const LONG left = x + widthOf(line.shown.substr(0, static_cast<size_t>(line.mnemonic)), widths);
-    const LONG right = left + widths[static_cast<unsigned char>(line.shown[line.mnemonic])];
-    drawLine(ps, left, right, baseline - 1, ink);
-  }
   found->current = ps.current;
   return line.consumed;
 }

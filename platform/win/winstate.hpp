@@ -473,10 +473,6 @@ LONG rgbOfSpaceColorLocked(const PresSpace& ps, LONG color);
 // the pixel there, replaces it.
 void paintPixelsLocked(const PresSpace& ps, RECTL rect,
                        const std::function<ULONG(LONG x, LONG y, ULONG there)>& paint);
-// Draws text in the space's current font at the baseline point: the one
-// routine through which every text the system shows reaches the screen.
-bool drawGlyphsLocked(HPS hps, PresSpace& ps, POINTL start, const char* text, LONG count,
-                      ULONG rgb);
 
 // ---- Accelerator tables (winres.cpp) ----
 // The table set on a window goes with the window (called under the desktop

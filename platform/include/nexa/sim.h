@@ -296,6 +296,32 @@ void emptyClipboard();
 // WM_SYSCOMMAND for a MIS_SYSCOMMAND item), posted. False for an item that
 // is missing, disabled or holds a submenu.
 bool chooseMenuItem(HWND menu, ULONG id);
+// The items of a menu window, in order (its submenus' items not included).
+struct MenuItemRecord {
+  LONG position;
+  USHORT style;
+  USHORT attribute;
+  USHORT id;
+  std::string text;
+  HWND submenu;
+  std::uintptr_t handle;
+};
+std::vector<MenuItemRecord> menuItems(HWND menu);
+// The innermost menu of the open menu display: the last submenu opened, or
+// a pop-up menu shown by WinPopupMenu; 0 when no menu is shown. Choosing
+// from it (chooseMenuItem) ends the display.
+HWND shownMenu();
+// The arguments of the last WinPopupMenu call that showed a menu.
+struct PopUpRequest {
+  HWND parent;
+  HWND owner;
+  HWND menu;
+  LONG x;
+  LONG y;
+  LONG item;
+  ULONG flags;
+};
+std::optional<PopUpRequest> lastPopUpMenu();
 // Clicks the frame's button for the command (SC_MINIMIZE, SC_MAXIMIZE,
 // SC_HIDE) or, for any other command, chooses it from the system menu.
 // False when the frame has neither.

@@ -1361,25 +1361,111 @@ BOOL WinFlashWindow(HWND hwndFrame, BOOL fFlash);
 
 // ---- Menus (predefined class 4, WC_MENU) -------------------------------------
 // Menu styles.
-#define MS_ACTIONBAR 0x0001u  // a menu bar: items side by side
+#define MS_ACTIONBAR 0x0001u          // a menu bar: items side by side
 #define MS_TITLEBUTTON 0x0002u
+#define MS_VERTICALFLIP 0x0004u       // opens upwards
+#define MS_CONDITIONALCASCADE 0x0040u // a submenu with a default item
 // Item styles and attributes.
 #define MIS_TEXT 0x0001u
-#define MIS_SUBMENU 0x0010u
+#define MIS_BITMAP 0x0002u         // hItem is a bitmap the item draws (it does not own it)
 #define MIS_SEPARATOR 0x0004u
-#define MIS_SYSCOMMAND 0x0040u  // choosing it sends WM_SYSCOMMAND, not WM_COMMAND
+#define MIS_OWNERDRAW 0x0008u
+#define MIS_SUBMENU 0x0010u
+#define MIS_SYSCOMMAND 0x0040u     // choosing it sends WM_SYSCOMMAND, not WM_COMMAND
+#define MIS_HELP 0x0080u           // choosing it sends WM_HELP
+#define MIS_STATIC 0x0100u         // cannot be chosen
+#define MIS_BUTTONSEPARATOR 0x0200u
+#define MIS_BREAK 0x0400u
+#define MIS_BREAKSEPARATOR 0x0800u
+#define MIA_NODISMISS 0x0020u
+#define MIA_FRAMED 0x1000u
 #define MIA_CHECKED 0x2000u
 #define MIA_DISABLED 0x4000u
+#define MIA_HILITED 0x8000u
 #define MIT_END (-1)
-// A submenu is a menu window of its own under HWND_OBJECT, owned by the menu
-// that holds its item. Choosing an item posts WM_COMMAND (id, CMDSRC_MENU |
-// pointer << 16) to the owner of the outermost menu, WM_SYSCOMMAND for a
-// MIS_SYSCOMMAND item; a disabled item is not chosen. A menu bar chooses the
-// item the pointer goes down and up on.
+#define MIT_NONE (-1)
+#define MIT_ERROR (-1)
+#define MID_NONE 0xFFFFu           // no item (MM_QUERYSELITEMID)
 
-// Makes a menu window from menu resource `id` of the module, owned by and
-// child of hwndFrame (its id FID_MENU).
+// One item as the menu messages exchange it.
+struct MENUITEM {
+  SHORT iPosition;    // MIT_END: after the last
+  USHORT afStyle;     // MIS_
+  USHORT afAttribute; // MIA_
+  USHORT id;
+  HWND hwndSubMenu;   // 0: none
+  std::uintptr_t hItem;  // MIS_BITMAP: the bitmap
+};
+typedef MENUITEM* PMENUITEM;
+
+// Menu colours: presentation parameters, each with its index form after it.
+#define PP_MENUFOREGROUNDCOLOR 31u
+#define PP_MENUBACKGROUNDCOLOR 33u
+#define PP_MENUHILITEFGNDCOLOR 35u
+#define PP_MENUHILITEBGNDCOLOR 37u
+#define PP_MENUDISABLEDFGNDCOLOR 39u
+#define PP_MENUDISABLEDBGNDCOLOR 41u
+
+// Menu messages. "(id, search)" in mp1: the item id in the low word and, in
+// the high word, TRUE to look in the submenus too (the item's submenu is
+// found through the item that holds it). Replies of -1 are MIT_ERROR (the
+// low 32 bits); an id 0xFFFF is answered as -1 too.
+#define MM_INSERTITEM 0x0180u        // mp1 PMENUITEM (iPosition), mp2 text or 0; reply the position, MIT_ERROR
+#define MM_DELETEITEM 0x0181u        // mp1 (id, search): the item goes and its submenu window is destroyed; reply the items left
+#define MM_QUERYITEM 0x0182u         // mp1 (id, search), mp2 PMENUITEM filled (position in its own menu); reply TRUE/FALSE
+#define MM_SETITEM 0x0183u           // mp1 (0, search), mp2 PMENUITEM: style, attribute, submenu and handle of the item with its id; reply TRUE/FALSE
+#define MM_QUERYITEMCOUNT 0x0184u    // reply the number of items
+#define MM_REMOVEITEM 0x0188u        // as MM_DELETEITEM, but the submenu window stays
+#define MM_SELECTITEM 0x0189u        // mp1 (id, search), mp2 (0, dismiss): highlights the item; dismiss ends an open display; reply TRUE/FALSE
+#define MM_QUERYSELITEMID 0x018Au    // mp1 (0, search): reply the highlighted item's id, MID_NONE
+#define MM_QUERYITEMTEXT 0x018Bu     // mp1 (id, room), mp2 buffer: at most room - 1 bytes and a 0; reply the bytes copied
+#define MM_QUERYITEMTEXTLENGTH 0x018Cu // mp1 id: reply the text's length
+#define MM_SETITEMHANDLE 0x018Du     // mp1 id, mp2 the handle; reply TRUE/FALSE
+#define MM_SETITEMTEXT 0x018Eu       // mp1 id, mp2 text; reply TRUE/FALSE
+#define MM_ITEMPOSITIONFROMID 0x018Fu // mp1 (id, search): reply the position in its own menu, MIT_NONE
+#define MM_ITEMIDFROMPOSITION 0x0190u // mp1 position: reply the id, MIT_ERROR
+#define MM_QUERYITEMATTR 0x0191u     // mp1 (id, search), mp2 mask: reply the attribute & mask
+#define MM_SETITEMATTR 0x0192u       // mp1 (id, search), mp2 (mask, data): attribute = (attribute & ~mask) | (data & mask); reply TRUE/FALSE
+#define MM_QUERYITEMRECT 0x0194u     // mp1 (id, search), mp2 PRECTL: the item in its own menu window; reply TRUE/FALSE
+#define MM_QUERYDEFAULTITEMID 0x0431u // reply the default item of a conditional cascade, 0 for none
+#define MM_SETDEFAULTITEMID 0x0432u  // mp1 id; reply TRUE
+
+// A menu bar (MS_ACTIONBAR, not on the desktop) shows its items side by
+// side; another menu in a frame (the system menu, the frame's buttons)
+// shows its items as square buttons; a menu on the desktop (a submenu or a
+// pop-up menu while shown) lists its items downwards, with check marks, the
+// disabled ones in their colour, and the highlighted one in its colours.
+// Pressing an item with a submenu opens the submenu on the desktop beside
+// the item (it is moved under the desktop for that); choosing an item posts
+// WM_COMMAND (id, CMDSRC_MENU | pointer << 16) to the owner of the
+// outermost menu (owners are followed while they are menus), WM_SYSCOMMAND
+// for a MIS_SYSCOMMAND item, WM_HELP for MIS_HELP, and ends the display:
+// open submenus and a shown pop-up menu are hidden again. Disabled, static
+// and separator items are not chosen. The owner of the outermost menu is
+// sent WM_INITMENU (item id, submenu) before a submenu or pop-up menu shows,
+// WM_MENUSELECT (item id, menu) when an item is highlighted by the pointer,
+// and WM_MENUEND (item id, menu) when it is hidden again.
+
+// Makes a hidden menu bar (MS_ACTIONBAR, id FID_MENU) from menu resource
+// `id` of the module, child and owned window of hwndFrame; its submenus are
+// hidden menus on the desktop owned by the menu above. The frame shows its
+// FID_MENU child when it lays itself out.
 HWND WinLoadMenu(HWND hwndFrame, HMODULE module, ULONG id);
+
+// Pop-up menu flags.
+#define PU_HCONSTRAIN 0x0002u   // kept inside the screen across
+#define PU_VCONSTRAIN 0x0004u   // and up and down
+#define PU_MOUSEBUTTON1 0x0040u
+#define PU_MOUSEBUTTON2 0x0080u
+#define PU_KEYBOARD 0x0200u
+// Shows the menu with its top-left corner at (x, y) of hwndParent, on the
+// desktop, in front, as a display of its own (the owner is sent
+// WM_INITMENU (menu id, menu) first); its choice reaches hwndOwner, which
+// becomes the menu's owner. idItem and the button flags are kept for the
+// input the simulation does not have. FALSE with PMERR_INVALID_HWND for a
+// window that does not exist.
+BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y, LONG idItem,
+                  ULONG fs);
 
 // ---- Dialogs ------------------------------------------------------------------
 #define DID_OK 1u

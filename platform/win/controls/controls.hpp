@@ -112,13 +112,6 @@ MRESULT menuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT titleBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // ---- Text (text.cpp) ----
-// Draws a label (a '~' marks the mnemonic and is not drawn) in the
-// rectangle, vertically centred, horizontally centred or from the left plus
-// `indent`, with GpiCharStringAt. Answers the label's width.
-LONG drawLabel(HPS hps, const RECTL& box, const std::string& label, LONG color, bool centred,
-               LONG indent = 0);
-// The label's width in the window's default font.
-LONG labelWidth(HWND hwnd, const std::string& label);
 // The text's width in the window's default font, every character drawn.
 LONG textWidth(HWND hwnd, const std::string& text);
 
@@ -130,8 +123,9 @@ struct MenuItemSpec {
   std::string text;
   std::vector<MenuItemSpec> items;  // a submenu's items
 };
-// Makes a menu window with the items; each submenu is a menu window of its
-// own under HWND_OBJECT, owned by the menu. 0 when a window cannot be made.
+// Makes a menu window with the items; each submenu is a hidden menu window
+// of its own on the desktop, owned by the menu. 0 when a window cannot be
+// made.
 HWND createMenu(HWND parent, HWND owner, ULONG id, ULONG style, const std::vector<MenuItemSpec>& items);
 // Reads a menu resource; false for malformed data.
 bool parseMenu(const BYTE* data, ULONG size, std::vector<MenuItemSpec>& items);
@@ -143,10 +137,10 @@ struct MenuItemFound {
 };
 // The item with the id in the menu or, deeper, in its submenus.
 bool findMenuItem(HWND menu, USHORT id, MenuItemFound& found);
-// Chooses the item as the user would: false for a missing or disabled item
-// or one that holds a submenu.
+// Chooses the item as the user would, and ends the open display: false for
+// a missing, disabled, static or separator item or one that holds a submenu.
 bool chooseItem(HWND menu, USHORT id, bool pointer);
-// The item's rectangle in the menu window (top-level items only).
+// The item's rectangle in the menu window (its own items only).
 bool menuItemRect(HWND menu, USHORT id, RECTL& rect);
 ULONG menuItemCount(HWND menu);
 

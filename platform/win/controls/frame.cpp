@@ -64,8 +64,10 @@ std::vector<SWP> layout(HWND frame, const RECTL& box, RECTL& client)
   const Insets in = insetsOf(frame);
   std::vector<SWP> records;
   auto place = [&](ULONG id, LONG x0, LONG y0, LONG x1, LONG y1) {
+    // The menu bar is loaded hidden: the frame shows it.
+    const ULONG show = id == FID_MENU ? SWP_SHOW : 0;
     if (HWND hwnd = control(frame, id))
-      records.push_back({SWP_SIZE | SWP_MOVE | SWP_NOADJUST, std::max<LONG>(y1 - y0, 0),
+      records.push_back({SWP_SIZE | SWP_MOVE | SWP_NOADJUST | show, std::max<LONG>(y1 - y0, 0),
                          std::max<LONG>(x1 - x0, 0), y0, x0, HWND_TOP, hwnd, 0, 0});
   };
   const LONG left = box.xLeft + bx, right = box.xRight - bx;

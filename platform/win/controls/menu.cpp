@@ -1,10 +1,12 @@
-// The menu class (predefined class 4), its core: items from a menu resource
-// or from the frame's system set, drawing, and choosing an item.
+// The menu class (predefined class 4): items from a menu resource, from the
+// frame's system set or from the menu messages; drawing; opening submenus
+// and pop-up menus on the desktop; choosing an item.
 //
-// A menu bar (MS_ACTIONBAR) shows its items' texts side by side; any other
-// menu shown in a frame (the system menu, the frame's buttons) shows its
-// items as square buttons as high as the menu. Submenus are menu windows
-// under the object window and are not drawn here.
+// Each item holds its submenu window; a submenu is found through the item
+// that holds it, never through owners, since a submenu set into an item may
+// be owned by the frame. One menu display at a time is open on the desktop:
+// the menu it began in (a menu bar, a system menu, a shown pop-up menu) and
+// the submenus opened from it, outermost first.
 #include "kernel/modules.hpp"
 #include "win/controls/controls.hpp"
 #include "win/winstate.hpp"
@@ -12,13 +14,19 @@
 #include <nexa/gpi.h>
 #include <nexa/sim.h>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 #include <tuple>
 
 namespace nexa::win {
 namespace {
 
-constexpr LONG kTextPadding = 6;  // on each side of a menu-bar item's text
+constexpr LONG kTextPadding = 6;      // on each side of a menu-bar item's text
+constexpr LONG kCheckWidth = 16;      // a listed menu's left margin, where check marks go
+constexpr LONG kArrowWidth = 14;      // its right margin, where the submenu mark goes
+constexpr LONG kRowPadding = 3;       // above and below a listed item's text
+constexpr LONG kSeparatorHeight = 7;  // a listed separator's row
 
 struct Item {
   USHORT style = 0;
@@ -26,11 +34,13 @@ struct Item {
   USHORT id = 0;
   std::string text;
   HWND submenu = 0;
+  std::uintptr_t handle = 0;
 };
 
 struct MenuState {
   std::vector<Item> items;
-  USHORT pressed = 0;    // the item button 1 went down on
+  USHORT defaultItem = 0;  // of a conditional cascade
+  USHORT pressed = 0;      // the item button 1 went down on
   bool hasPressed = false;
 };
 
@@ -45,60 +55,223 @@ MenuState stateOf(HWND hwnd)
   return menus().read(hwnd, [](const MenuState* s) { return s ? *s : MenuState{}; });
 }
 
-void storePressed(HWND hwnd, bool has, USHORT id)
+// ---- The open display ----
+
+struct OpenSubmenu {
+  HWND menu;
+  USHORT id;  // the item that holds it
+};
+
+struct Display {
+  HWND top = 0;       // the menu the display began in; 0: none open
+  bool popup = false; // the top is a pop-up menu, hidden at the end
+  std::vector<OpenSubmenu> open;
+};
+
+std::mutex displayMutex;
+Display& display()
 {
-  MenuState s = menus().get(hwnd);
-  s.hasPressed = has;
-  s.pressed = id;
-  menus().put(hwnd, s);
+  static auto* shown = new Display;  // never freed: menus of any thread
+  return *shown;
 }
 
-bool isActionBar(HWND hwnd)
+std::optional<nexa::sim::PopUpRequest>& lastPopUp()
 {
-  return WinQueryWindowULong(hwnd, QWL_STYLE) & MS_ACTIONBAR;
+  static auto* request = new std::optional<nexa::sim::PopUpRequest>;  // never freed
+  return *request;
 }
 
-// Each top-level item's rectangle, in item order.
+Display currentDisplay()
+{
+  std::lock_guard lock(displayMutex);
+  return display();
+}
+
+void storeDisplay(const Display& d)
+{
+  std::lock_guard lock(displayMutex);
+  display() = d;
+}
+
+// ---- Finding items ----
+
+struct Place {
+  HWND menu = 0;  // the menu window that holds the item
+  size_t index = 0;
+  Item item;
+};
+
+// The item with the id in the menu, else (search) depth first in the
+// submenus its items hold; `seen` stops a submenu that holds its own menu.
+bool locate(HWND menu, USHORT id, bool search, Place& place, std::set<HWND>& seen)
+{
+  if (!seen.insert(menu).second)
+    return false;
+  const MenuState s = stateOf(menu);
+  for (size_t i = 0; i < s.items.size(); ++i)
+    if (s.items[i].id == id) {
+      place = {menu, i, s.items[i]};
+      return true;
+    }
+  if (search)
+    for (const Item& item : s.items)
+      if (item.submenu && locate(item.submenu, id, true, place, seen))
+        return true;
+  return false;
+}
+
+bool locate(HWND menu, USHORT id, bool search, Place& place)
+{
+  std::set<HWND> seen;
+  return locate(menu, id, search, place, seen);
+}
+
+// Changes the item in its menu window and repaints that window.
+template <class F>
+void changeItem(const Place& place, F change)
+{
+  MenuState s = menus().get(place.menu);
+  if (place.index < s.items.size()) {
+    change(s.items[place.index]);
+    menus().put(place.menu, s);
+  }
+  WinInvalidateRect(place.menu, nullptr, FALSE);
+}
+
+// ---- Layout ----
+
+enum class Look { bar, buttons, list };
+
+// The size of a label (a "~" marks its mnemonic) in the window's font.
+SIZEL labelExtent(HWND hwnd, const std::string& label)
+{
+  HPS hps = WinGetPS(hwnd);
+  if (!hps)
+    return {0, 0};
+  FONTMETRICS metrics{};
+  GpiQueryFontMetrics(hps, sizeof metrics, &metrics);
+  RECTL box{0, 0, 0x7FFF, 0x7FFF};
+  if (!label.empty())
+    WinDrawText(hps, static_cast<LONG>(label.size()), label.c_str(), &box, 0, 0,
+                DT_QUERYEXTENT | DT_MNEMONIC);
+  WinReleasePS(hps);
+  return {label.empty() ? 0 : box.xRight - box.xLeft, metrics.lMaxAscender + metrics.lMaxDescender};
+}
+
+Look lookOf(HWND hwnd)
+{
+  if (WinQueryWindow(hwnd, QW_PARENT) == HWND_DESKTOP)
+    return Look::list;
+  return (WinQueryWindowULong(hwnd, QWL_STYLE) & MS_ACTIONBAR) ? Look::bar : Look::buttons;
+}
+
+SIZEL bitmapSize(std::uintptr_t bitmap)
+{
+  BITMAPINFOHEADER header{sizeof header, 0, 0, 0, 0};
+  if (!bitmap || !GpiQueryBitmapParameters(static_cast<HBITMAP>(bitmap), &header))
+    return {0, 0};
+  return {static_cast<LONG>(header.cx), static_cast<LONG>(header.cy)};
+}
+
+// The size of an item's text or bitmap.
+SIZEL contentSize(HWND hwnd, const Item& item)
+{
+  if (item.style & MIS_BITMAP)
+    return bitmapSize(item.handle);
+  const SIZEL text = labelExtent(hwnd, item.text);
+  return {item.style & (MIS_SEPARATOR | MIS_OWNERDRAW) ? 0 : text.cx, text.cy};
+}
+
+// The size a listed menu needs for its items.
+SIZEL listSize(HWND hwnd, const MenuState& s)
+{
+  SIZEL size{0, 0};
+  for (const Item& item : s.items) {
+    const SIZEL content = contentSize(hwnd, item);
+    size.cx = std::max(size.cx, content.cx);
+    size.cy += (item.style & MIS_SEPARATOR) ? kSeparatorHeight : content.cy + 2 * kRowPadding;
+  }
+  size.cx += kCheckWidth + kArrowWidth + 2 * kTextPadding;
+  return size;
+}
+
+// Each item's rectangle, in item order.
 std::vector<RECTL> itemRects(HWND hwnd, const MenuState& s)
 {
   RECTL whole{};
   WinQueryWindowRect(hwnd, &whole);
   std::vector<RECTL> rects;
-  LONG x = 0;
-  const bool bar = isActionBar(hwnd);
+  const Look look = lookOf(hwnd);
+  LONG x = 0, top = whole.yTop;
+  // A listed menu not yet sized to its items (a hidden one) measures them.
+  const LONG listWidth = look == Look::list ? std::max(whole.xRight, listSize(hwnd, s).cx) : 0;
+  if (look == Look::list && whole.yTop == 0)
+    top = listSize(hwnd, s).cy;
   for (const Item& item : s.items) {
-    LONG width;
-    if (item.style & MIS_SEPARATOR)
-      width = bar ? kTextPadding : 0;
-    else
-      width = bar ? labelWidth(hwnd, item.text) + 2 * kTextPadding : whole.yTop;
+    const bool separator = item.style & MIS_SEPARATOR;
+    if (look == Look::list) {
+      const LONG height = separator ? kSeparatorHeight : contentSize(hwnd, item).cy + 2 * kRowPadding;
+      rects.push_back({0, top - height, listWidth, top});
+      top -= height;
+      continue;
+    }
+    LONG width = whole.yTop;
+    if (look == Look::bar)
+      width = separator ? kTextPadding : contentSize(hwnd, item).cx + 2 * kTextPadding;
+    else if (separator)
+      width = 0;
     rects.push_back({x, 0, x + width, whole.yTop});
     x += width;
   }
   return rects;
 }
 
-// The top-level item under a window point, or null.
-const Item* itemAt(HWND hwnd, const MenuState& s, MPARAM mp1)
+// The index of the item under a window point, or -1.
+LONG indexAt(HWND hwnd, const MenuState& s, MPARAM mp1)
 {
   const LONG x = static_cast<SHORT>(mp1 & 0xFFFFu);
   const LONG y = static_cast<SHORT>((mp1 >> 16) & 0xFFFFu);
   const std::vector<RECTL> rects = itemRects(hwnd, s);
   for (size_t i = 0; i < rects.size(); ++i)
     if (x >= rects[i].xLeft && x < rects[i].xRight && y >= rects[i].yBottom && y < rects[i].yTop)
-      return &s.items[i];
-  return nullptr;
+      return static_cast<LONG>(i);
+  return -1;
+}
+
+// ---- Drawing ----
+
+struct Colors {
+  LONG foreground, background, disabledForeground, disabledBackground, highlightForeground,
+      highlightBackground, border;
+};
+
+Colors colorsOf(HWND hwnd)
+{
+  const LONG background = presColor(hwnd, PP_MENUBACKGROUNDCOLOR, SYSCLR_MENU);
+  return {presColor(hwnd, PP_MENUFOREGROUNDCOLOR, SYSCLR_MENUTEXT),
+          background,
+          presColor(hwnd, PP_MENUDISABLEDFGNDCOLOR, SYSCLR_MENUDISABLEDTEXT),
+          presColor(hwnd, PP_MENUDISABLEDBGNDCOLOR, SYSCLR_MENU),
+          presColor(hwnd, PP_MENUHILITEFGNDCOLOR, SYSCLR_MENUHILITE),
+          presColor(hwnd, PP_MENUHILITEBGNDCOLOR, SYSCLR_MENUHILITEBGND),
+          presColor(hwnd, PP_BORDERCOLOR, SYSCLR_SHADOW)};
+}
+
+void fill(HPS hps, RECTL r, LONG rgb)
+{
+  WinFillRect(hps, &r, rgb);
 }
 
 // A frame button's picture: dark marks on the button face.
 void drawButton(HPS hps, const RECTL& r, USHORT id, bool disabled)
 {
-  WinFillRect(hps, &r, SYSCLR_BUTTONMIDDLE);
+  const auto color = [](LONG index) { return WinQuerySysColor(HWND_DESKTOP, index, 0); };
+  fill(hps, r, color(SYSCLR_BUTTONMIDDLE));
   const LONG w = r.xRight - r.xLeft, h = r.yTop - r.yBottom;
-  const LONG mark = disabled ? SYSCLR_BUTTONLIGHT : SYSCLR_BUTTONDARK;
+  const LONG mark = color(disabled ? SYSCLR_BUTTONLIGHT : SYSCLR_BUTTONDARK);
   auto part = [&](LONG x0, LONG y0, LONG x1, LONG y1) {
-    RECTL p{r.xLeft + w * x0 / 8, r.yBottom + h * y0 / 8, r.xLeft + w * x1 / 8, r.yBottom + h * y1 / 8};
-    WinFillRect(hps, &p, mark);
+    fill(hps, {r.xLeft + w * x0 / 8, r.yBottom + h * y0 / 8, r.xLeft + w * x1 / 8, r.yBottom + h * y1 / 8},
+         mark);
   };
   switch (id) {
     case SC_MINIMIZE: part(3, 3, 5, 5); break;                   // a dot
@@ -109,43 +282,489 @@ void drawButton(HPS hps, const RECTL& r, USHORT id, bool disabled)
   }
 }
 
+// A check mark in the square of side `side` centred in the box: a short
+// stroke down to the right, then a long one up to the right.
+void drawCheck(HPS hps, const RECTL& box, LONG rgb)
+{
+  const LONG side = 8;
+  const LONG x0 = box.xLeft + (box.xRight - box.xLeft - side) / 2;
+  const LONG y0 = box.yBottom + (box.yTop - box.yBottom - side) / 2;
+  for (LONG i = 0; i < side; ++i) {
+    const LONG y = i < 3 ? y0 + 3 - i : y0 + i - 3;
+    fill(hps, {x0 + i, y + 1, x0 + i + 2, y + 4}, rgb);
+  }
+}
+
+// The submenu mark: a small triangle pointing right.
+void drawArrow(HPS hps, const RECTL& box, LONG rgb)
+{
+  const LONG x0 = box.xLeft + 3, yMid = (box.yBottom + box.yTop) / 2;
+  for (LONG i = 0; i < 4; ++i)
+    fill(hps, {x0 + i, yMid - 3 + i, x0 + i + 1, yMid + 4 - i}, rgb);
+}
+
+void drawItem(HPS hps, const Item& item, const RECTL& r, Look look, const Colors& c)
+{
+  if (item.style & MIS_SEPARATOR) {
+    if (look == Look::list)
+      fill(hps, {r.xLeft + 2, (r.yBottom + r.yTop) / 2, r.xRight - 2, (r.yBottom + r.yTop) / 2 + 1},
+           c.border);
+    return;
+  }
+  if (look == Look::buttons) {
+    drawButton(hps, r, item.id, item.attribute & MIA_DISABLED);
+    return;
+  }
+  LONG ink = c.foreground;
+  if (item.attribute & MIA_HILITED) {
+    fill(hps, r, c.highlightBackground);
+    ink = c.highlightForeground;
+  } else if (item.attribute & MIA_DISABLED) {
+    fill(hps, r, c.disabledBackground);
+    ink = c.disabledForeground;
+  }
+  RECTL content = r;
+  if (look == Look::list) {
+    if (item.attribute & MIA_CHECKED)
+      drawCheck(hps, {r.xLeft, r.yBottom, r.xLeft + kCheckWidth, r.yTop}, ink);
+    if (item.submenu)
+      drawArrow(hps, {r.xRight - kArrowWidth, r.yBottom, r.xRight, r.yTop}, ink);
+    content.xLeft += kCheckWidth + kTextPadding;
+    content.xRight -= kArrowWidth;
+  } else {
+    content.xLeft += kTextPadding;
+  }
+  if (item.style & MIS_BITMAP) {
+    const SIZEL size = bitmapSize(item.handle);
+    const LONG bottom = content.yBottom + (content.yTop - content.yBottom - size.cy) / 2;
+    drawImage(hps, static_cast<ULONG>(item.handle),
+              {content.xLeft, bottom, content.xLeft + size.cx, bottom + size.cy}, false);
+  } else if (!(item.style & MIS_OWNERDRAW)) {
+    WinDrawText(hps, static_cast<LONG>(item.text.size()), item.text.c_str(), &content, ink, 0,
+                DT_LEFT | DT_VCENTER | DT_MNEMONIC);
+  }
+  if (item.attribute & MIA_FRAMED)
+    drawFrame(hps, r, ink);
+}
+
 void paint(HWND hwnd)
 {
   const MenuState s = stateOf(hwnd);
-  RECTL update{};
-  HPS hps = WinBeginPaint(hwnd, 0, &update);
+  HPS hps = WinBeginPaint(hwnd, 0, nullptr);
   if (!hps)
     return;
+  GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
   RECTL whole{};
   WinQueryWindowRect(hwnd, &whole);
-  WinFillRect(hps, &whole, SYSCLR_MENU);
+  const Colors colors = colorsOf(hwnd);
+  fill(hps, whole, colors.background);
+  const Look look = lookOf(hwnd);
   const std::vector<RECTL> rects = itemRects(hwnd, s);
-  const bool bar = isActionBar(hwnd);
-  for (size_t i = 0; i < s.items.size(); ++i) {
-    const Item& item = s.items[i];
-    const bool disabled = item.attribute & MIA_DISABLED;
-    if (item.style & MIS_SEPARATOR)
-      continue;
-    if (bar)
-      drawLabel(hps, rects[i], item.text, disabled ? SYSCLR_MENUDISABLEDTEXT : SYSCLR_MENUTEXT,
-                false, kTextPadding);
-    else
-      drawButton(hps, rects[i], item.id, disabled);
-  }
+  for (size_t i = 0; i < s.items.size(); ++i)
+    drawItem(hps, s.items[i], rects[i], look, colors);
+  if (look == Look::list)
+    drawFrame(hps, whole, colors.border);
   WinEndPaint(hps);
 }
 
-// The window that gets the commands of a menu: the owner of its outermost
-// menu.
+// ---- Displays ----
+
+// The window that gets the choices and notifications of a menu: the owner
+// of its outermost menu.
 HWND commandTarget(HWND menu)
 {
   HWND target = menu;
-  for (;;) {
+  for (int depth = 0; depth < 64; ++depth) {
     HWND owner = WinQueryWindow(target, QW_OWNER);
     char name[8] = {};
     if (!owner || !WinQueryClassName(owner, sizeof name, name) || std::strcmp(name, "#4") != 0)
       return owner;
     target = owner;
+  }
+  return 0;
+}
+
+void notify(HWND top, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  if (HWND target = commandTarget(top))
+    WinSendMsg(target, msg, mp1, mp2);
+}
+
+// Takes the highlight off every item of the menu but `keep`.
+void highlightOnly(HWND menu, LONG keep)
+{
+  MenuState s = menus().get(menu);
+  bool changed = false;
+  for (size_t i = 0; i < s.items.size(); ++i) {
+    const bool on = static_cast<LONG>(i) == keep;
+    const USHORT attribute = on ? (s.items[i].attribute | MIA_HILITED) : (s.items[i].attribute & ~MIA_HILITED);
+    changed |= attribute != s.items[i].attribute;
+    s.items[i].attribute = attribute;
+  }
+  if (changed) {
+    menus().put(menu, s);
+    WinInvalidateRect(menu, nullptr, FALSE);
+  }
+}
+
+// Hides the open submenus from position `from` of the display on, innermost
+// first, telling the owner of each.
+void closeFrom(Display& d, size_t from)
+{
+  while (d.open.size() > from) {
+    const OpenSubmenu sub = d.open.back();
+    d.open.pop_back();
+    storeDisplay(d);
+    highlightOnly(sub.menu, -1);
+    WinShowWindow(sub.menu, FALSE);
+    notify(d.top, WM_MENUEND, sub.id, sub.menu);
+  }
+}
+
+// Ends the open display: submenus and a pop-up menu are hidden again.
+void endDisplay()
+{
+  Display d = currentDisplay();
+  if (!d.top)
+    return;
+  closeFrom(d, 0);
+  highlightOnly(d.top, -1);
+  storeDisplay(Display{});
+  if (d.popup) {
+    WinShowWindow(d.top, FALSE);
+    notify(d.top, WM_MENUEND, WinQueryWindowUShort(d.top, QWS_ID), d.top);
+  }
+}
+
+// Places a listed menu with its top-left corner at the screen point, inside
+// the screen, sized to its items, and shows it in front.
+void showListed(HWND menu, POINTL at, bool constrain)
+{
+  if (WinQueryWindow(menu, QW_PARENT) != HWND_DESKTOP)
+    WinSetParent(menu, HWND_DESKTOP, FALSE);
+  const SIZEL size = listSize(menu, stateOf(menu));
+  LONG x = at.x, y = at.y - size.cy;
+  if (WinQueryWindowULong(menu, QWL_STYLE) & MS_VERTICALFLIP)
+    y = at.y;
+  if (constrain) {
+    RECTL screen{};
+    WinQueryWindowRect(HWND_DESKTOP, &screen);
+    x = std::clamp<LONG>(x, 0, std::max<LONG>(screen.xRight - size.cx, 0));
+    y = std::clamp<LONG>(y, 0, std::max<LONG>(screen.yTop - size.cy, 0));
+  }
+  WinSetWindowPos(menu, HWND_TOP, x, y, size.cx, size.cy,
+                  SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW);
+  WinInvalidateRect(menu, nullptr, FALSE);
+}
+
+// Opens the submenu of item `index` of `menu`, which is the top of the
+// display or its innermost open submenu: beside a listed menu's item, below
+// a bar's or a button's.
+void openSubmenu(HWND menu, size_t index)
+{
+  const MenuState s = stateOf(menu);
+  if (index >= s.items.size() || !s.items[index].submenu)
+    return;
+  const Item item = s.items[index];
+  Display d = currentDisplay();
+  if (d.top != menu) {
+    const auto at = std::find_if(d.open.begin(), d.open.end(),
+                                 [&](const OpenSubmenu& o) { return o.menu == menu; });
+    if (at == d.open.end()) {
+      endDisplay();
+      d = Display{menu, false, {}};
+    } else {
+      closeFrom(d, static_cast<size_t>(at - d.open.begin()) + 1);
+    }
+  } else {
+    closeFrom(d, 0);
+  }
+  highlightOnly(menu, static_cast<LONG>(index));
+  d.open.push_back({item.submenu, item.id});
+  storeDisplay(d);
+  notify(d.top, WM_INITMENU, item.id, item.submenu);
+  const RECTL r = itemRects(menu, s)[index];
+  POINTL corner = lookOf(menu) == Look::list ? POINTL{r.xRight, r.yTop} : POINTL{r.xLeft, r.yBottom};
+  WinMapWindowPoints(menu, HWND_DESKTOP, &corner, 1);
+  showListed(item.submenu, corner, true);
+}
+
+// Chooses the item: posts its command to the display's target and ends the
+// display. False for an item that cannot be chosen.
+bool choose(HWND top, const Item& item, bool pointer)
+{
+  if ((item.attribute & MIA_DISABLED) || (item.style & (MIS_SEPARATOR | MIS_STATIC)) || item.submenu)
+    return false;
+  HWND target = commandTarget(top);
+  if (!target)
+    return false;
+  endDisplay();
+  const ULONG msg = (item.style & MIS_SYSCOMMAND) ? WM_SYSCOMMAND
+                    : (item.style & MIS_HELP)     ? WM_HELP
+                                                  : WM_COMMAND;
+  return WinPostMsg(target, msg, item.id, CMDSRC_MENU | (pointer ? 0x10000u : 0u));
+}
+
+// The menu a display that shows `menu` began in: the menu itself when it is
+// not open in the display.
+HWND displayTop(HWND menu)
+{
+  const Display d = currentDisplay();
+  for (const OpenSubmenu& o : d.open)
+    if (o.menu == menu)
+      return d.top;
+  return menu;
+}
+
+void buttonDown(HWND hwnd, MPARAM mp1)
+{
+  const MenuState s = stateOf(hwnd);
+  const LONG index = indexAt(hwnd, s, mp1);
+  MenuState changed = menus().get(hwnd);
+  changed.hasPressed = index >= 0;
+  changed.pressed = index >= 0 ? s.items[index].id : 0;
+  menus().put(hwnd, changed);
+  if (index < 0)
+    return;
+  const Item& item = s.items[index];
+  if (item.submenu && !(item.attribute & MIA_DISABLED)) {
+    openSubmenu(hwnd, static_cast<size_t>(index));
+    return;
+  }
+  if (lookOf(hwnd) == Look::list && !(item.style & MIS_SEPARATOR)) {
+    highlightOnly(hwnd, index);
+    notify(displayTop(hwnd), WM_MENUSELECT, item.id, hwnd);
+  }
+}
+
+void buttonUp(HWND hwnd, MPARAM mp1)
+{
+  const MenuState s = stateOf(hwnd);
+  const LONG index = indexAt(hwnd, s, mp1);
+  MenuState changed = menus().get(hwnd);
+  changed.hasPressed = false;
+  menus().put(hwnd, changed);
+  if (index >= 0 && s.hasPressed && s.items[index].id == s.pressed)
+    choose(displayTop(hwnd), s.items[index], true);
+}
+
+// ---- Menu messages ----
+
+USHORT low(MPARAM mp)
+{
+  return static_cast<USHORT>(mp & 0xFFFFu);
+}
+
+USHORT high(MPARAM mp)
+{
+  return static_cast<USHORT>((mp >> 16) & 0xFFFFu);
+}
+
+MRESULT replyOf(LONG value)
+{
+  return static_cast<MRESULT>(static_cast<ULONG>(value));
+}
+
+// Ids are answered as they are, but for 0xFFFF, which reads as MIT_ERROR.
+MRESULT idReply(USHORT id)
+{
+  return id == 0xFFFFu ? replyOf(MIT_ERROR) : id;
+}
+
+const char* textOf(MPARAM mp)
+{
+  return reinterpret_cast<const char*>(mp);
+}
+
+MRESULT insertItem(HWND hwnd, const MENUITEM* record, const char* text)
+{
+  if (!record)
+    return replyOf(MIT_ERROR);
+  MenuState s = menus().get(hwnd);
+  const LONG count = static_cast<LONG>(s.items.size());
+  if (record->iPosition < MIT_END)
+    return replyOf(MIT_ERROR);
+  const LONG at = record->iPosition == MIT_END || record->iPosition > count ? count : record->iPosition;
+  Item item{record->afStyle, record->afAttribute, record->id, text ? text : "", record->hwndSubMenu,
+            record->hItem};
+  s.items.insert(s.items.begin() + at, std::move(item));
+  menus().put(hwnd, s);
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+  return replyOf(at);
+}
+
+MRESULT removeItem(HWND hwnd, MPARAM mp1, bool destroySubmenu)
+{
+  Place place;
+  if (!locate(hwnd, low(mp1), high(mp1), place))
+    return replyOf(static_cast<LONG>(stateOf(hwnd).items.size()));
+  MenuState s = menus().get(place.menu);
+  if (place.index < s.items.size())
+    s.items.erase(s.items.begin() + static_cast<LONG>(place.index));
+  menus().put(place.menu, s);
+  WinInvalidateRect(place.menu, nullptr, FALSE);
+  if (destroySubmenu && place.item.submenu)
+    WinDestroyWindow(place.item.submenu);
+  return replyOf(static_cast<LONG>(stateOf(hwnd).items.size()));
+}
+
+MRESULT queryItem(HWND hwnd, MPARAM mp1, MENUITEM* record)
+{
+  Place place;
+  if (!record || !locate(hwnd, low(mp1), high(mp1), place))
+    return FALSE;
+  const Item& item = place.item;
+  *record = MENUITEM{static_cast<SHORT>(place.index), item.style, item.attribute, item.id,
+                     item.submenu, item.handle};
+  return TRUE;
+}
+
+MRESULT setItem(HWND hwnd, MPARAM mp1, const MENUITEM* record)
+{
+  Place place;
+  if (!record || !locate(hwnd, record->id, high(mp1), place))
+    return FALSE;
+  changeItem(place, [&](Item& item) {
+    item.style = record->afStyle;
+    item.attribute = record->afAttribute;
+    item.submenu = record->hwndSubMenu;
+    item.handle = record->hItem;
+    if (!(item.style & MIS_TEXT))
+      item.text.clear();
+  });
+  return TRUE;
+}
+
+MRESULT selectItem(HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
+  Place place;
+  if (!locate(hwnd, low(mp1), high(mp1), place))
+    return FALSE;
+  if (high(mp2))
+    endDisplay();
+  highlightOnly(place.menu, static_cast<LONG>(place.index));
+  return TRUE;
+}
+
+MRESULT highlightedItem(HWND hwnd, bool search)
+{
+  std::set<HWND> seen;
+  std::vector<HWND> pending{hwnd};
+  while (!pending.empty()) {
+    HWND menu = pending.back();
+    pending.pop_back();
+    if (!seen.insert(menu).second)
+      continue;
+    for (const Item& item : stateOf(menu).items) {
+      if (item.attribute & MIA_HILITED)
+        return item.id;
+      if (search && item.submenu)
+        pending.insert(pending.begin(), item.submenu);
+    }
+  }
+  return MID_NONE;
+}
+
+MRESULT queryText(HWND hwnd, MPARAM mp1, char* buffer)
+{
+  Place place;
+  const ULONG room = high(mp1);
+  if (!locate(hwnd, low(mp1), true, place) || !buffer || room == 0)
+    return 0;
+  const size_t n = std::min<size_t>(place.item.text.size(), room - 1);
+  std::memcpy(buffer, place.item.text.data(), n);
+  buffer[n] = 0;
+  return n;
+}
+
+MRESULT setText(HWND hwnd, MPARAM mp1, const char* text)
+{
+  Place place;
+  if (!locate(hwnd, low(mp1), true, place))
+    return FALSE;
+  changeItem(place, [&](Item& item) { item.text = text ? text : ""; });
+  return TRUE;
+}
+
+MRESULT setHandle(HWND hwnd, MPARAM mp1, MPARAM handle)
+{
+  Place place;
+  if (!locate(hwnd, low(mp1), true, place))
+    return FALSE;
+  changeItem(place, [&](Item& item) { item.handle = handle; });
+  return TRUE;
+}
+
+MRESULT itemRect(HWND hwnd, MPARAM mp1, RECTL* rect)
+{
+  Place place;
+  if (!rect || !locate(hwnd, low(mp1), high(mp1), place))
+    return FALSE;
+  const std::vector<RECTL> rects = itemRects(place.menu, stateOf(place.menu));
+  if (place.index >= rects.size())
+    return FALSE;
+  *rect = rects[place.index];
+  return TRUE;
+}
+
+MRESULT menuMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  Place place;
+  switch (msg) {
+    case MM_INSERTITEM:
+      return insertItem(hwnd, reinterpret_cast<const MENUITEM*>(mp1), textOf(mp2));
+    case MM_DELETEITEM:
+      return removeItem(hwnd, mp1, true);
+    case MM_REMOVEITEM:
+      return removeItem(hwnd, mp1, false);
+    case MM_QUERYITEM:
+      return queryItem(hwnd, mp1, reinterpret_cast<MENUITEM*>(mp2));
+    case MM_SETITEM:
+      return setItem(hwnd, mp1, reinterpret_cast<const MENUITEM*>(mp2));
+    case MM_QUERYITEMCOUNT:
+      return stateOf(hwnd).items.size();
+    case MM_SELECTITEM:
+      return selectItem(hwnd, mp1, mp2);
+    case MM_QUERYSELITEMID:
+      return highlightedItem(hwnd, high(mp1));
+    case MM_QUERYITEMTEXT:
+      return queryText(hwnd, mp1, reinterpret_cast<char*>(mp2));
+    case MM_QUERYITEMTEXTLENGTH:
+      return locate(hwnd, low(mp1), true, place) ? place.item.text.size() : 0;
+    case MM_SETITEMHANDLE:
+      return setHandle(hwnd, mp1, mp2);
+    case MM_SETITEMTEXT:
+      return setText(hwnd, mp1, textOf(mp2));
+    case MM_ITEMPOSITIONFROMID:
+      return locate(hwnd, low(mp1), high(mp1), place) ? replyOf(static_cast<LONG>(place.index))
+                                                      : replyOf(MIT_NONE);
+    case MM_ITEMIDFROMPOSITION: {
+      const MenuState s = stateOf(hwnd);
+      const auto at = static_cast<LONG>(mp1);
+      return at >= 0 && at < static_cast<LONG>(s.items.size()) ? idReply(s.items[at].id)
+                                                                : replyOf(MIT_ERROR);
+    }
+    case MM_QUERYITEMATTR:
+      return locate(hwnd, low(mp1), high(mp1), place) ? (place.item.attribute & low(mp2)) : 0;
+    case MM_SETITEMATTR:
+      if (!locate(hwnd, low(mp1), high(mp1), place))
+        return FALSE;
+      changeItem(place, [&](Item& item) {
+        item.attribute = static_cast<USHORT>((item.attribute & ~low(mp2)) | (high(mp2) & low(mp2)));
+      });
+      return TRUE;
+    case MM_QUERYITEMRECT:
+      return itemRect(hwnd, mp1, reinterpret_cast<RECTL*>(mp2));
+    case MM_QUERYDEFAULTITEMID:
+      return stateOf(hwnd).defaultItem;
+    case MM_SETDEFAULTITEMID: {
+      MenuState s = menus().get(hwnd);
+      s.defaultItem = low(mp1);
+      menus().put(hwnd, s);
+      return TRUE;
+    }
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }
 
@@ -194,20 +813,19 @@ HWND createMenu(HWND parent, HWND owner, ULONG id, ULONG style, const std::vecto
                               nullptr, nullptr);
   if (!menu)
     return 0;
-  std::vector<Item> items;
+  MenuState state;
   for (const MenuItemSpec& spec : specs) {
-    Item item{spec.style, spec.attribute, spec.id, spec.text, 0};
+    Item item{spec.style, spec.attribute, spec.id, spec.text, 0, 0};
     if (spec.style & MIS_SUBMENU) {
-      item.submenu = createMenu(HWND_OBJECT, menu, spec.id, 0, spec.items);
+      item.submenu = createMenu(HWND_DESKTOP, menu, spec.id, 0, spec.items);
       if (!item.submenu) {
+        menus().put(menu, state);  // its WM_DESTROY destroys the submenus made so far
         WinDestroyWindow(menu);
         return 0;
       }
     }
-    items.push_back(std::move(item));
+    state.items.push_back(std::move(item));
   }
-  MenuState state;
-  state.items = std::move(items);
   menus().put(menu, state);
   WinInvalidateRect(menu, nullptr, FALSE);
   return menu;
@@ -215,40 +833,22 @@ HWND createMenu(HWND parent, HWND owner, ULONG id, ULONG style, const std::vecto
 
 bool findMenuItem(HWND menu, USHORT id, MenuItemFound& found)
 {
-  const MenuState s = stateOf(menu);
-  for (const Item& item : s.items)
-    if (item.id == id && !(item.style & MIS_SEPARATOR)) {
-      found = {menu, item.style, item.attribute, item.submenu};
-      return true;
-    }
-  for (const Item& item : s.items)
-    if (item.submenu && findMenuItem(item.submenu, id, found))
-      return true;
-  return false;
+  Place place;
+  if (!locate(menu, id, true, place))
+    return false;
+  found = {place.menu, place.item.style, place.item.attribute, place.item.submenu};
+  return true;
 }
 
 bool chooseItem(HWND menu, USHORT id, bool pointer)
 {
-  MenuItemFound found;
-  if (!findMenuItem(menu, id, found) || (found.attribute & MIA_DISABLED) || found.submenu)
-    return false;
-  HWND target = commandTarget(found.menu);
-  if (!target)
-    return false;
-  const ULONG msg = (found.style & MIS_SYSCOMMAND) ? WM_SYSCOMMAND : WM_COMMAND;
-  return WinPostMsg(target, msg, id, CMDSRC_MENU | (pointer ? 0x10000u : 0u));
+  Place place;
+  return locate(menu, id, true, place) && choose(menu, place.item, pointer);
 }
 
 bool menuItemRect(HWND menu, USHORT id, RECTL& rect)
 {
-  const MenuState s = stateOf(menu);
-  const std::vector<RECTL> rects = itemRects(menu, s);
-  for (size_t i = 0; i < s.items.size(); ++i)
-    if (s.items[i].id == id) {
-      rect = rects[i];
-      return true;
-    }
-  return false;
+  return itemRect(menu, id, &rect) != FALSE;
 }
 
 ULONG menuItemCount(HWND menu)
@@ -258,24 +858,29 @@ ULONG menuItemCount(HWND menu)
 
 MRESULT menuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
+  if (msg >= MM_INSERTITEM && msg <= MM_QUERYITEMRECT)
+    return menuMessage(hwnd, msg, mp1, mp2);
   switch (msg) {
-    case WM_DESTROY:
+    case MM_QUERYDEFAULTITEMID:
+    case MM_SETDEFAULTITEMID:
+      return menuMessage(hwnd, msg, mp1, mp2);
+    case WM_DESTROY: {
+      Display d = currentDisplay();
+      std::erase_if(d.open, [&](const OpenSubmenu& o) { return o.menu == hwnd; });
+      storeDisplay(d.top == hwnd ? Display{} : d);
+      const MenuState s = stateOf(hwnd);
       menus().erase(hwnd);
+      for (const Item& item : s.items)
+        if (item.submenu)
+          WinDestroyWindow(item.submenu);
       return 0;
-    case WM_BUTTON1DOWN: {
-      const MenuState s = stateOf(hwnd);
-      const Item* item = itemAt(hwnd, s, mp1);
-      storePressed(hwnd, item != nullptr, item ? item->id : 0);
-      return TRUE;
     }
-    case WM_BUTTON1UP: {
-      const MenuState s = stateOf(hwnd);
-      const Item* item = itemAt(hwnd, s, mp1);
-      storePressed(hwnd, false, 0);
-      if (item && s.hasPressed && item->id == s.pressed && !item->submenu)
-        chooseItem(hwnd, item->id, true);
+    case WM_BUTTON1DOWN:
+      buttonDown(hwnd, mp1);
       return TRUE;
-    }
+    case WM_BUTTON1UP:
+      buttonUp(hwnd, mp1);
+      return TRUE;
     case WM_PAINT:
       paint(hwnd);
       return 0;
@@ -303,7 +908,31 @@ HWND WinLoadMenu(HWND hwndFrame, HMODULE module, ULONG id)
     fail(PMERR_INVALID_RESOURCE);
     return 0;
   }
-  return createMenu(hwndFrame, hwndFrame, FID_MENU, WS_VISIBLE | MS_ACTIONBAR, items);
+  return createMenu(hwndFrame, hwndFrame, FID_MENU, MS_ACTIONBAR, items);
+}
+
+BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y, LONG idItem,
+                  ULONG fs)
+{
+  if (injectedFailure("WinPopupMenu"))
+    return FALSE;
+  if (!WinIsWindow(0, hwndParent) || !WinIsWindow(0, hwndMenu) || (hwndOwner && !WinIsWindow(0, hwndOwner))) {
+    fail(PMERR_INVALID_HWND);
+    return FALSE;
+  }
+  endDisplay();
+  if (hwndOwner && WinQueryWindow(hwndMenu, QW_OWNER) != hwndOwner)
+    WinSetOwner(hwndMenu, hwndOwner);
+  POINTL at{x, y};
+  WinMapWindowPoints(hwndParent, HWND_DESKTOP, &at, 1);
+  storeDisplay(Display{hwndMenu, true, {}});
+  {
+    std::lock_guard lock(displayMutex);
+    lastPopUp() = nexa::sim::PopUpRequest{hwndParent, hwndOwner, hwndMenu, x, y, idItem, fs};
+  }
+  notify(hwndMenu, WM_INITMENU, WinQueryWindowUShort(hwndMenu, QWS_ID), hwndMenu);
+  showListed(hwndMenu, at, fs & (PU_HCONSTRAIN | PU_VCONSTRAIN));
+  return TRUE;
 }
 
 bool nexa::sim::chooseMenuItem(HWND menu, ULONG id)
@@ -321,4 +950,28 @@ bool nexa::sim::clickFrameButton(HWND frame, ULONG command)
   }
   HWND sysMenu = WinWindowFromID(frame, FID_SYSMENU);
   return sysMenu && chooseItem(sysMenu, static_cast<USHORT>(command), true);
+}
+
+std::vector<nexa::sim::MenuItemRecord> nexa::sim::menuItems(HWND menu)
+{
+  std::vector<MenuItemRecord> records;
+  const MenuState s = stateOf(menu);
+  for (size_t i = 0; i < s.items.size(); ++i) {
+    const Item& item = s.items[i];
+    records.push_back({static_cast<LONG>(i), item.style, item.attribute, item.id, item.text,
+                       item.submenu, item.handle});
+  }
+  return records;
+}
+
+HWND nexa::sim::shownMenu()
+{
+  const Display d = currentDisplay();
+  return d.open.empty() ? (d.popup ? d.top : 0) : d.open.back().menu;
+}
+
+std::optional<nexa::sim::PopUpRequest> nexa::sim::lastPopUpMenu()
+{
+  std::lock_guard lock(displayMutex);
+  return lastPopUp();
 }

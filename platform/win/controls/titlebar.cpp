@@ -19,9 +19,9 @@ void paint(HWND hwnd)
   RECTL whole{};
   WinQueryWindowRect(hwnd, &whole);
   WinFillRect(hps, &whole, active ? SYSCLR_ACTIVETITLE : SYSCLR_INACTIVETITLE);
-  std::string text(static_cast<size_t>(WinQueryWindowTextLength(hwnd)) + 1, '\0');
-  text.resize(static_cast<size_t>(WinQueryWindowText(hwnd, static_cast<LONG>(text.size()), text.data())));
-  drawLabel(hps, whole, text, active ? SYSCLR_ACTIVETITLETEXT : SYSCLR_INACTIVETITLETEXT, true);
+  const std::string text = windowText(hwnd);
+  WinDrawText(hps, static_cast<LONG>(text.size()), text.c_str(), &whole,
+              active ? SYSCLR_ACTIVETITLETEXT : SYSCLR_INACTIVETITLETEXT, 0, DT_CENTER | DT_VCENTER);
   WinEndPaint(hps);
 }
 
