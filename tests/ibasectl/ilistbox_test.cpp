@@ -230,7 +230,6 @@ TEST_F(ListBoxTest, ItemsShowTheirTextAndTheSelectionItsHighlight)
   EXPECT_GT(inkInItem(image, 1, highlight), 100);
   EXPECT_GT(inkInItem(image, 1, highlightText), 10);
   EXPECT_EQ(inkInItem(image, 3, text), 0);  // no fourth item
-  EXPECT_TRUE(nexa::sim::writeWindowPng(plain.handle(), "listbox_plain.png"));
 }
 
 // Paints item n in colour n of the table; a selected item in green, with
@@ -272,7 +271,6 @@ TEST_F(ListBoxTest, AnOwnerDrawnListIsPaintedByItsHandler)
     drawn.addAsLast(item);
   drawn.select(1);
   nexa::sim::Image image = ctlfix::shown(drawn.handle());
-  EXPECT_TRUE(nexa::sim::writeWindowPng(drawn.handle(), "listbox_ownerdraw.png"));
   // The measured height of 16 places the items.
   const ctlfix::Box red = ctlfix::inkBox(image, 0xFF0000), green = ctlfix::inkBox(image, 0x00FF00);
   const ctlfix::Box yellow = ctlfix::inkBox(image, 0xFFFF00);

@@ -376,6 +376,11 @@ bool useKey(HWND hwnd, ULONG flags, ULONG key)
     default:
       return false;
   }
+  // With nothing selected an arrow first selects the cursor's own item.
+  const bool noneSelected = std::none_of(list.items.begin(), list.items.end(),
+                                         [](const Item& item) { return item.selected; });
+  if (noneSelected && (key == VK_UP || key == VK_DOWN))
+    to = list.cursor;
   // Ctrl moves only the cursor of an extended list.
   const bool select = !(styleOf(hwnd) & LS_MULTIPLESEL) && !(flags & KC_CTRL);
   if (select) {
