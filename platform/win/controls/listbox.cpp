@@ -63,6 +63,27 @@ MRESULT failure(LONG code)
 
 constexpr MRESULT none = 0xFFFFFFFFu;  // the whole 32-bit -1
 
+// Answers f of the window's list, read in place (f must not send
+// messages): the queries need no copy of the items.
+template <class F>
+MRESULT inspect(HWND hwnd, F f)
+{
+  return lists().read(hwnd, [&](const List* list) { return list ? f(*list) : f(List{}); });
+}
+
+// Answers f of the item the index names, read in place; `bad` when there
+// is no such item.
+template <class F>
+MRESULT inspectItem(HWND hwnd, MPARAM mp1, MRESULT bad, F f)
+{
+  const LONG index = indexOf(mp1);
+  return inspect(hwnd, [&](const List& list) {
+    return index < 0 || static_cast<ULONG>(index) >= count(list)
+               ? bad
+               : f(list.items[static_cast<ULONG>(index)]);
+  });
+}
+
 void notifyOwner(HWND hwnd, ULONG code)
 {
   if (HWND owner = WinQueryWindow(hwnd, QW_OWNER))
@@ -501,13 +522,14 @@ MRESULT selectItem(HWND hwnd, LONG index, bool select)
 // of single selection answers its one selected item wherever asked from.
 MRESULT querySelection(HWND hwnd, LONG after)
 {
-  const List list = lists().get(hwnd);
   const bool several = styleOf(hwnd) & (LS_MULTIPLESEL | LS_EXTENDEDSEL);
   const ULONG from = several && after >= 0 ? static_cast<ULONG>(after) + 1 : 0;
-  for (ULONG i = from; i < count(list); ++i)
-    if (list.items[i].selected)
-      return i;
-  return none;
+  return inspect(hwnd, [&](const List& list) {
+    for (ULONG i = from; i < count(list); ++i)
+      if (list.items[i].selected)
+        return MRESULT{i};
+    return none;
+  });
 }
 
 // Runs f on the item the index names, storing the list after it; `bad`
@@ -528,7 +550,7 @@ MRESULT listMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
   switch (msg) {
     case LM_QUERYITEMCOUNT:
-      return count(lists().get(hwnd));
+      return inspect(hwnd, [](const List& list) { return MRESULT{count(list)}; });
     case LM_INSERTITEM:
       return insert(hwnd, indexOf(mp1), reinterpret_cast<const char*>(mp2));
     case LM_SETTOPINDEX:
@@ -550,16 +572,17 @@ MRESULT listMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return MRESULT{TRUE};
       });
     case LM_QUERYITEMTEXTLENGTH:
-      return withItem(hwnd, mp1, failure(LIT_ERROR),
-                      [](List&, Item& item) { return MRESULT{item.text.size()}; });
+      return inspectItem(hwnd, mp1, failure(LIT_ERROR),
+                         [](const Item& item) { return MRESULT{item.text.size()}; });
     case LM_QUERYITEMTEXT: {
       char* buffer = reinterpret_cast<char*>(mp2);
       const size_t room = (mp1 >> 16) & 0xFFFFu;
       if (!buffer || room == 0)
         return 0;
       buffer[0] = '\0';
-      return withItem(hwnd, mp1 & 0xFFFFu, 0,
-                      [&](List&, Item& item) { return MRESULT{copyCut(item.text, buffer, room)}; });
+      return inspectItem(hwnd, mp1 & 0xFFFFu, 0, [&](const Item& item) {
+        return MRESULT{copyCut(item.text, buffer, room)};
+      });
     }
     case LM_SETITEMHANDLE:
       return withItem(hwnd, mp1, 0, [&](List&, Item& item) {
@@ -567,9 +590,11 @@ MRESULT listMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return MRESULT{TRUE};
       });
     case LM_QUERYITEMHANDLE:
-      return withItem(hwnd, mp1, 0, [](List&, Item& item) { return MRESULT{item.handle}; });
+      return inspectItem(hwnd, mp1, 0, [](const Item& item) { return MRESULT{item.handle}; });
     case LM_SEARCHSTRING:
-      return search(lists().get(hwnd), mp1, reinterpret_cast<const char*>(mp2));
+      return inspect(hwnd, [&](const List& list) {
+        return search(list, mp1, reinterpret_cast<const char*>(mp2));
+      });
     case LM_SETITEMHEIGHT: {
       if (static_cast<ULONG>(mp1) == 0)
         return 0;
@@ -579,10 +604,8 @@ MRESULT listMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;
     }
-    case LM_QUERYTOPINDEX: {
-      const List list = lists().get(hwnd);
-      return list.items.empty() ? none : list.top;
-    }
+    case LM_QUERYTOPINDEX:
+      return inspect(hwnd, [](const List& list) { return list.items.empty() ? none : list.top; });
     case LM_DELETEALL: {
       List list = lists().get(hwnd);
       list.items.clear();
