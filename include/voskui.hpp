@@ -73,6 +73,9 @@
 #include <igraphbt.hpp>
 #include <igroupbx.hpp>
 #include <ioutlbox.hpp>
+#include <ilistbx2.hpp>
+#include <ilistbox.hpp>
+#include <icombobx.hpp>
 
 #include <ititle.hpp>
 

@@ -23,12 +23,12 @@ void registerPredefinedClasses(Desktop& desk)
   };
   static const Predefined table[] = {
       {1, frameProc, CS_FRAME, QWL_FRAMEWORDS},  // frame
-      {2, WinDefWindowProc, 0},         // combo box
+      {2, comboBoxProc, 0},             // combo box
       {3, buttonProc, 0},               // button
       {4, menuProc, 0},                 // menu
       {5, staticProc, 0},               // static
       {6, entryFieldProc, 0},           // entry field
-      {7, WinDefWindowProc, 0},         // list box
+      {7, listBoxProc, 0},              // list box
       {8, scrollBarProc, 0},            // scroll bar
       {9, titleBarProc, 0},             // title bar
       {10, WinDefWindowProc, 0},        // multi-line edit

@@ -99,6 +99,15 @@ ULONG buttonMessage(int button, ULONG first)
   return first + 3u * static_cast<ULONG>(button - 1);
 }
 
+// The KC_ flags of the Shift, Ctrl and Alt keys held down (under the
+// desktop lock).
+ULONG shiftState()
+{
+  const auto& held = user().keysDown;
+  return (held.count(VK_SHIFT) ? KC_SHIFT : 0) | (held.count(VK_CTRL) ? KC_CTRL : 0) |
+         (held.count(VK_ALT) ? KC_ALT : 0);
+}
+
 // Sends one mouse message for the point; answers the window that got it.
 HWND mouseEvent(POINTL screen, ULONG msg)
 {
@@ -108,7 +117,7 @@ HWND mouseEvent(POINTL screen, ULONG msg)
   Window* w = mouseTarget(screen, local);
   if (!w)
     return 0;
-  queueInput(*w, msg, pointParam(local), 0);
+  queueInput(*w, msg, pointParam(local), shiftState() << 16);
   return w->handle.load();
 }
 

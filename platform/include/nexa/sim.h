@@ -256,6 +256,8 @@ bool readPng(const char* path, Image& image);
 // to the window under the pointer, or, while a button is down, to the window
 // that got the button down. Points are screen coordinates unless a window is
 // named; a window's point defaults to its centre. Buttons are 1, 2 and 3.
+// Mouse messages carry in mp2's high word KC_SHIFT, KC_CTRL and KC_ALT for
+// the Shift, Ctrl and Alt keys held down (keyDown of VK_SHIFT, ...).
 
 // WM_CHAR for a key going down (again: KC_PREVDOWN) or up. Flags KC_CHAR,
 // KC_VIRTUALKEY and KC_SCANCODE are set for the values that are not 0;

@@ -1104,6 +1104,97 @@ typedef ENTRYFDATA* PENTRYFDATA;
 #define EN_KILLFOCUS 0x0002u
 #define EN_CHANGE 0x0004u
 
+// ---- List boxes (predefined class 7, WC_LISTBOX) -------------------------------
+// Items with a text and a handle word, numbered from 0, drawn one below the
+// other from the top index on. Selection: one item, several (LS_MULTIPLESEL:
+// each click toggles) or extended (LS_EXTENDEDSEL: a click selects one, Shift
+// a range from the anchor, Ctrl toggles one). Indexes travel in 16 bits; a
+// failure answers a negative 16-bit value in the low word (LIT_ERROR,
+// LIT_MEMERROR), except LM_QUERYSELECTION and LM_QUERYTOPINDEX, which answer
+// the whole 32-bit -1 for none.
+#define LS_MULTIPLESEL 0x0001u
+#define LS_OWNERDRAW 0x0002u    // the owner draws the items (WM_MEASUREITEM, WM_DRAWITEM)
+#define LS_NOADJUSTPOS 0x0004u
+#define LS_HORZSCROLL 0x0008u
+#define LS_EXTENDEDSEL 0x0010u
+
+// Special indexes: insertion at the end or in sorted order (LM_INSERTITEM),
+// the start of a search or a selection query (LIT_FIRST), all items
+// (LM_SELECTITEM), and the failure and none replies.
+#define LIT_END (-1)
+#define LIT_SORTASCENDING (-2)
+#define LIT_SORTDESCENDING (-3)
+#define LIT_FIRST (-1)
+#define LIT_NONE (-1)
+#define LIT_MEMERROR (-2)
+#define LIT_ERROR (-3)
+// A list holds at most this many items; one more answers LIT_MEMERROR.
+#define LISTBOX_MAX_ITEMS 32767u
+
+#define LM_QUERYITEMCOUNT 0x0160u       // reply: the number of items
+#define LM_INSERTITEM 0x0161u           // mp1 index or LIT_END/LIT_SORT*; mp2 text; reply: the new index
+#define LM_SETTOPINDEX 0x0162u          // mp1 index; reply TRUE, 0 for a bad index
+#define LM_DELETEITEM 0x0163u           // mp1 index; reply: the items left
+#define LM_SELECTITEM 0x0164u           // mp1 index or LIT_NONE (all); mp2 TRUE select, FALSE deselect; reply TRUE
+#define LM_QUERYSELECTION 0x0165u       // mp1 the index after which to look, LIT_FIRST: from the start; reply: the index or -1
+#define LM_SETITEMTEXT 0x0166u          // mp1 index; mp2 text; reply TRUE
+#define LM_QUERYITEMTEXTLENGTH 0x0167u  // mp1 index; reply: the length
+#define LM_QUERYITEMTEXT 0x0168u        // mp1 index (low), buffer size (high); mp2 buffer: size - 1 bytes and a NUL; reply: bytes copied
+#define LM_SETITEMHANDLE 0x0169u        // mp1 index; mp2 the handle word; reply TRUE
+#define LM_QUERYITEMHANDLE 0x016Au      // mp1 index; reply: the handle word, 0 for a bad index
+#define LM_SEARCHSTRING 0x016Bu         // mp1 LSS_ flags (low), start index (high); mp2 text; reply: the index or LIT_NONE
+#define LM_SETITEMHEIGHT 0x016Cu        // mp1 height; reply TRUE, 0 for a height of 0
+#define LM_QUERYTOPINDEX 0x016Du        // reply: the top item, -1 for an empty list
+#define LM_DELETEALL 0x016Eu            // reply TRUE
+
+// LM_SEARCHSTRING flags: neither LSS_SUBSTRING nor LSS_PREFIX matches the
+// whole text. The search starts after the start item (0xFFFF: at the first)
+// and wraps round to it.
+#define LSS_SUBSTRING 0x0001u
+#define LSS_PREFIX 0x0002u
+#define LSS_CASESENSITIVE 0x0004u
+
+// Notifications to the owner: WM_CONTROL, sent, mp1 = id (low word) and
+// code, mp2 the list. The user's selections tell LN_SELECT, and so does
+// LM_SELECTITEM; a double click or Enter tells LN_ENTER.
+#define LN_SELECT 1u
+#define LN_SETFOCUS 2u
+#define LN_KILLFOCUS 3u
+#define LN_ENTER 5u
+
+// Owner drawing (LS_OWNERDRAW): the owner gets WM_MEASUREITEM (mp1 the id,
+// mp2 0; reply the item height, 0 for the font's) before the first paint
+// without LM_SETITEMHEIGHT, and WM_DRAWITEM (mp1 the id, mp2 an OWNERITEM:
+// idItem the index, hItem the handle word) for each item painted, with
+// fsState = fsStateOld = selected, and for each selection change, with the
+// new and the old state. A reply of FALSE leaves the item to the list; after
+// TRUE the list adds its selection emphasis (the item inverted) to a
+// selected item unless the owner zeroed both state words.
+
+// ---- Combo boxes (predefined class 2, WC_COMBOBOX) ------------------------------
+// An entry part (an entry field, CBID_EDIT) above a list part (a list box,
+// CBID_LIST). CBS_SIMPLE shows the list below the entry part; the drop-down
+// kinds show a button at the entry part's right that drops the list down as
+// a window of its own below the combo box. CBS_DROPDOWNLIST makes the entry
+// part read-only: it shows the selected item. The combo box takes the entry
+// field's EM_ messages and window text and the list's LM_ messages; choosing
+// an item puts its text into the entry part. ES_SBCS, ES_DBCS and ES_MIXED
+// in its style pass to the entry part.
+#define CBS_SIMPLE 0x0001u
+#define CBS_DROPDOWN 0x0002u
+#define CBS_DROPDOWNLIST 0x0004u
+#define CBID_LIST 0x029Au
+#define CBID_EDIT 0x029Bu
+
+#define CBM_SHOWLIST 0x0170u       // mp1 TRUE show, FALSE hide (drop-down kinds); reply TRUE
+#define CBM_ISLISTSHOWING 0x0172u  // reply TRUE while the list shows (always for CBS_SIMPLE)
+
+// Notifications to the owner: WM_CONTROL, sent, mp2 the combo box.
+#define CBN_EFCHANGE 1u   // the entry part's text changed
+#define CBN_LBSELECT 4u   // an item was selected
+#define CBN_SHOWLIST 6u   // the list is about to drop down
+#define CBN_ENTER 7u      // a double click or Enter chose an item
+
 // ---- Clipboard ---------------------------------------------------------------
 // One clipboard per desktop. The entry field's EM_CUT, EM_COPY and EM_PASTE
 // use it; nexa/sim.h puts text on it, reads it and empties it.

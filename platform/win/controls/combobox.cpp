@@ -1,0 +1,298 @@
+// The combo box class (predefined class 2): an entry field (CBID_EDIT) as
+// its entry part and a list box (CBID_LIST) as its list part, each the
+// class's own window, with the combo box between them and its owner.
+//
+// The entry part lies along the top; a simple combo box shows its list
+// below it, the drop-down kinds show a button at its right and keep the
+// list as a window of its own under the desktop, owned by the combo box,
+// shown below the combo box on request. The combo box passes the entry
+// field's messages and its window text to the entry part and the list
+// messages to the list part, and turns the parts' notifications into its
+// own: the entry's text changed (CBN_EFCHANGE), an item was selected
+// (CBN_LBSELECT, after its text went into the entry part), an item was
+// chosen (CBN_ENTER). Selecting an item with the pointer in a dropped-down
+// list takes the list up again.
+#include "win/controls/controls.hpp"
+#include "win/winstate.hpp"
+
+#include <nexa/gpi.h>
+
+#include <algorithm>
+#include <string>
+
+namespace nexa::win {
+namespace {
+
+struct Combo {
+  HWND entry = 0;
+  HWND list = 0;
+};
+
+PerWindowState<Combo>& combos()
+{
+  static auto* states = new PerWindowState<Combo>;
+  return *states;
+}
+
+ULONG styleOf(HWND hwnd)
+{
+  return WinQueryWindowULong(hwnd, QWL_STYLE);
+}
+
+// Only exactly CBS_DROPDOWN or CBS_DROPDOWNLIST drops its list down.
+bool dropsDown(HWND hwnd)
+{
+  const ULONG kind = styleOf(hwnd) & (CBS_SIMPLE | CBS_DROPDOWN | CBS_DROPDOWNLIST);
+  return kind == CBS_DROPDOWN || kind == CBS_DROPDOWNLIST;
+}
+
+void notifyOwner(HWND hwnd, ULONG code)
+{
+  if (HWND owner = WinQueryWindow(hwnd, QW_OWNER))
+    WinSendMsg(owner, WM_CONTROL, WinQueryWindowUShort(hwnd, QWS_ID) | (code << 16), hwnd);
+}
+
+// ---- Geometry ----
+
+// The entry part's height: a line of the font within the entry field's
+// margin, never more than the combo box.
+LONG entryHeight(HWND hwnd)
+{
+  LONG line = 0;
+  if (HPS hps = WinGetPS(hwnd)) {
+    FONTMETRICS metrics{};
+    if (GpiQueryFontMetrics(hps, sizeof metrics, &metrics))
+      line = metrics.lMaxBaselineExt;
+    WinReleasePS(hps);
+  }
+  RECTL rect{};
+  WinQueryWindowRect(hwnd, &rect);
+  return std::min(line + 4 * WinQuerySysValue(HWND_DESKTOP, SV_CYBORDER) + 2, rect.yTop);
+}
+
+// The drop-down button: a square at the right of the entry part.
+RECTL buttonRect(HWND hwnd)
+{
+  RECTL rect{};
+  WinQueryWindowRect(hwnd, &rect);
+  const LONG height = entryHeight(hwnd);
+  return {std::max<LONG>(0, rect.xRight - height), rect.yTop - height, rect.xRight, rect.yTop};
+}
+
+void layOut(HWND hwnd)
+{
+  const Combo combo = combos().get(hwnd);
+  RECTL rect{};
+  WinQueryWindowRect(hwnd, &rect);
+  const LONG height = entryHeight(hwnd);
+  const LONG button = dropsDown(hwnd) ? buttonRect(hwnd).xRight - buttonRect(hwnd).xLeft : 0;
+  if (combo.entry)
+    WinSetWindowPos(combo.entry, 0, 0, rect.yTop - height, rect.xRight - button, height,
+                    SWP_MOVE | SWP_SIZE);
+  if (combo.list && !dropsDown(hwnd))
+    WinSetWindowPos(combo.list, 0, 0, 0, rect.xRight, rect.yTop - height, SWP_MOVE | SWP_SIZE);
+}
+
+// ---- The list part ----
+
+bool listShowing(HWND hwnd)
+{
+  return !dropsDown(hwnd) || WinIsWindowVisible(combos().get(hwnd).list);
+}
+
+// Drops the list down below the entry part, as tall as the rest of the
+// combo box and at least four entry parts; tells the owner first.
+void showList(HWND hwnd, bool show)
+{
+  const HWND list = combos().get(hwnd).list;
+  if (!dropsDown(hwnd) || !list || show == static_cast<bool>(WinIsWindowVisible(list)))
+    return;
+  if (!show) {
+    WinShowWindow(list, FALSE);
+    return;
+  }
+  notifyOwner(hwnd, CBN_SHOWLIST);
+  RECTL rect{};
+  WinQueryWindowRect(hwnd, &rect);
+  const LONG entry = entryHeight(hwnd);
+  const LONG height = std::max(rect.yTop - entry, 4 * entry);
+  POINTL corner{0, rect.yTop - entry};
+  WinMapWindowPoints(hwnd, HWND_DESKTOP, &corner, 1);
+  WinSetWindowPos(list, HWND_TOP, corner.x, corner.y - height, rect.xRight, height,
+                  SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW);
+}
+
+// The selected item's text goes into the entry part.
+void takeSelection(HWND hwnd)
+{
+  const Combo combo = combos().get(hwnd);
+  const MRESULT index = WinSendMsg(combo.list, LM_QUERYSELECTION, static_cast<USHORT>(LIT_FIRST), 0);
+  if (index == 0xFFFFFFFFu)
+    return;
+  const auto length = static_cast<ULONG>(WinSendMsg(combo.list, LM_QUERYITEMTEXTLENGTH, index, 0));
+  std::string text(length + 1, '\0');
+  WinSendMsg(combo.list, LM_QUERYITEMTEXT, index | ((length + 1) << 16),
+             reinterpret_cast<MPARAM>(text.data()));
+  text.resize(length);
+  WinSetWindowText(combo.entry, text.c_str());
+}
+
+// A notification of one of the parts.
+void partNotified(HWND hwnd, ULONG id, ULONG code)
+{
+  const Combo combo = combos().get(hwnd);
+  if (id == CBID_EDIT && code == EN_CHANGE) {
+    notifyOwner(hwnd, CBN_EFCHANGE);
+  } else if (id == CBID_LIST && code == LN_SELECT) {
+    takeSelection(hwnd);
+    // The pointer chose it from the dropped list: take the list up.
+    if (dropsDown(hwnd) && WinQueryFocus(HWND_DESKTOP) == combo.list) {
+      showList(hwnd, false);
+      WinSetFocus(HWND_DESKTOP, combo.entry);
+    }
+    notifyOwner(hwnd, CBN_LBSELECT);
+  } else if (id == CBID_LIST && code == LN_ENTER) {
+    showList(hwnd, false);
+    notifyOwner(hwnd, CBN_ENTER);
+  }
+}
+
+// Keys the parts did not use: the arrows move the list's selection (Alt
+// with an arrow drops the list down or takes it up), Enter chooses, Escape
+// takes the list up; the rest go on to the owner.
+MRESULT key(HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
+  const ULONG flags = mp1 & 0xFFFFu;
+  const ULONG vk = (mp2 >> 16) & 0xFFFFu;
+  if (!(flags & KC_KEYUP) && (flags & KC_VIRTUALKEY)) {
+    switch (vk) {
+      case VK_UP:
+      case VK_DOWN:
+        if (flags & KC_ALT)
+          showList(hwnd, !listShowing(hwnd));
+        else
+          WinSendMsg(combos().get(hwnd).list, WM_CHAR, mp1 & ~static_cast<MPARAM>(KC_ALT), mp2);
+        return TRUE;
+      case VK_NEWLINE:
+      case VK_ENTER:
+        showList(hwnd, false);
+        notifyOwner(hwnd, CBN_ENTER);
+        return TRUE;
+      case VK_ESC:
+        if (dropsDown(hwnd) && listShowing(hwnd)) {
+          showList(hwnd, false);
+          return TRUE;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (HWND owner = WinQueryWindow(hwnd, QW_OWNER))
+    return WinSendMsg(owner, WM_CHAR, mp1, mp2);
+  return FALSE;
+}
+
+// ---- Picture ----
+
+void paint(HWND hwnd)
+{
+  HPS hps = WinBeginPaint(hwnd, 0, nullptr);
+  if (!hps)
+    return;
+  RECTL all{};
+  WinQueryWindowRect(hwnd, &all);
+  fillRgb(hps, all, static_cast<ULONG>(presColor(hwnd, PP_BACKGROUNDCOLOR, SYSCLR_FIELDBACKGROUND)));
+  if (dropsDown(hwnd)) {
+    const RECTL button = buttonRect(hwnd);
+    fillRgb(hps, button, static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONMIDDLE, 0)));
+    drawFrame(hps, button, WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0));
+    // A small arrow pointing down: rows narrowing towards the bottom.
+    const LONG size = (button.xRight - button.xLeft) / 4;
+    const LONG middle = (button.xLeft + button.xRight) / 2;
+    const LONG top = (button.yBottom + button.yTop) / 2 + size / 2;
+    const auto ink = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_WINDOWTEXT, 0));
+    for (LONG row = 0; row < size; ++row)
+      fillRgb(hps, {middle - size + row, top - row - 1, middle + size - row, top - row}, ink);
+  }
+  WinEndPaint(hps);
+}
+
+// ---- Creation ----
+
+void create(HWND hwnd, const CREATESTRUCT* created)
+{
+  const ULONG style = styleOf(hwnd);
+  const bool dropDown = dropsDown(hwnd);
+  const ULONG entryStyle = WS_VISIBLE | ES_AUTOSCROLL | ES_MARGIN | (style & ES_MIXED) |
+                           (dropDown && (style & CBS_DROPDOWNLIST) ? ES_READONLY : 0);
+  Combo combo;
+  combo.entry = WinCreateWindow(hwnd, WC_ENTRYFIELD, created ? created->pszText : nullptr,
+                                entryStyle, 0, 0, 0, 0, hwnd, HWND_TOP, CBID_EDIT, nullptr,
+                                nullptr);
+  const ULONG listStyle = (dropDown ? 0 : WS_VISIBLE) | (style & LS_HORZSCROLL);
+  combo.list = WinCreateWindow(dropDown ? HWND_DESKTOP : hwnd, WC_LISTBOX, nullptr, listStyle, 0, 0,
+                               0, 0, hwnd, HWND_TOP, CBID_LIST, nullptr, nullptr);
+  combos().put(hwnd, combo);
+  layOut(hwnd);
+}
+
+}  // namespace
+
+MRESULT comboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  if (msg >= EM_QUERYCHANGED && msg <= EM_SETINSERTMODE)
+    return WinSendMsg(combos().get(hwnd).entry, msg, mp1, mp2);
+  if (msg >= LM_QUERYITEMCOUNT && msg <= LM_DELETEALL)
+    return WinSendMsg(combos().get(hwnd).list, msg, mp1, mp2);
+  switch (msg) {
+    case WM_CREATE:
+      create(hwnd, reinterpret_cast<const CREATESTRUCT*>(mp2));
+      return 0;
+    case WM_DESTROY:
+      combos().erase(hwnd);  // the parts go with it: a child and an owned window
+      return 0;
+    case WM_QUERYWINDOWPARAMS:
+    case WM_SETWINDOWPARAMS:
+      // The text is the entry part's, and so is the control data.
+      if (HWND entry = combos().get(hwnd).entry)
+        return WinSendMsg(entry, msg, mp1, mp2);
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case CBM_SHOWLIST:
+      showList(hwnd, mp1 != 0);
+      return TRUE;
+    case CBM_ISLISTSHOWING:
+      return listShowing(hwnd);
+    case WM_CONTROL:
+      partNotified(hwnd, mp1 & 0xFFFFu, (mp1 >> 16) & 0xFFFFu);
+      return 0;
+    case WM_CHAR:
+      return key(hwnd, mp1, mp2);
+    case WM_SETFOCUS:
+      if (mp2)
+        WinSetFocus(HWND_DESKTOP, combos().get(hwnd).entry);
+      return 0;
+    case WM_BUTTON1DOWN: {
+      const RECTL button = buttonRect(hwnd);
+      const LONG x = static_cast<SHORT>(mp1 & 0xFFFFu), y = static_cast<SHORT>(mp1 >> 16);
+      if (dropsDown(hwnd) && WinIsWindowEnabled(hwnd) && x >= button.xLeft && x < button.xRight &&
+          y >= button.yBottom && y < button.yTop)
+        showList(hwnd, !listShowing(hwnd));
+      return TRUE;
+    }
+    case WM_WINDOWPOSCHANGED:
+      if (mp1 && (reinterpret_cast<const SWP*>(mp1)->fl & SWP_SIZE))
+        layOut(hwnd);
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_PRESPARAMCHANGED:
+      WinInvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_PAINT:
+      paint(hwnd);
+      return 0;
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+}  // namespace nexa::win

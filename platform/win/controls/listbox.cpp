@@ -1,0 +1,663 @@
+// The list box class (predefined class 7): items with a text and a handle
+// word, single, multiple or extended selection, the LM_ messages, owner
+// drawing, the notifications to its owner (WM_CONTROL: LN_SELECT, LN_ENTER,
+// LN_SETFOCUS, LN_KILLFOCUS) and the clicks and keys of the user.
+//
+// Items are drawn one below the other from the top index on, inside a
+// one-pixel border; the list scrolls only to keep the keyboard cursor in
+// view (there is no scroll bar). Keys the list does not use go on to its
+// owner, so that a dialog, canvas or combo box sees them.
+#include "win/controls/controls.hpp"
+#include "win/winstate.hpp"
+
+#include <nexa/gpi.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace nexa::win {
+namespace {
+
+struct Item {
+  std::string text;
+  ULONG handle = 0;
+  bool selected = false;
+};
+
+struct List {
+  std::vector<Item> items;
+  ULONG top = 0;     // the first item shown
+  ULONG cursor = 0;  // the item of the keyboard cursor
+  ULONG anchor = 0;  // where an extended range starts
+  LONG height = 0;   // of an item; 0 until measured
+};
+
+PerWindowState<List>& lists()
+{
+  static auto* states = new PerWindowState<List>;
+  return *states;
+}
+
+ULONG styleOf(HWND hwnd)
+{
+  return WinQueryWindowULong(hwnd, QWL_STYLE);
+}
+
+ULONG count(const List& list)
+{
+  return static_cast<ULONG>(list.items.size());
+}
+
+// The 16-bit index of a message parameter, as a signed number.
+LONG indexOf(MPARAM mp)
+{
+  return static_cast<SHORT>(mp & 0xFFFFu);
+}
+
+// A failure reply in the low word: LIT_ERROR or LIT_MEMERROR.
+MRESULT failure(LONG code)
+{
+  return static_cast<USHORT>(code);
+}
+
+constexpr MRESULT none = 0xFFFFFFFFu;  // the whole 32-bit -1
+
+// Answers f of the window's list, read in place (f must not send
+// messages): the queries need no copy of the items.
+template <class F>
+MRESULT inspect(HWND hwnd, F f)
+{
+  return lists().read(hwnd, [&](const List* list) { return list ? f(*list) : f(List{}); });
+}
+
+// Answers f of the item the index names, read in place; `bad` when there
+// is no such item.
+template <class F>
+MRESULT inspectItem(HWND hwnd, MPARAM mp1, MRESULT bad, F f)
+{
+  const LONG index = indexOf(mp1);
+  return inspect(hwnd, [&](const List& list) {
+    return index < 0 || static_cast<ULONG>(index) >= count(list)
+               ? bad
+               : f(list.items[static_cast<ULONG>(index)]);
+  });
+}
+
+void notifyOwner(HWND hwnd, ULONG code)
+{
+  if (HWND owner = WinQueryWindow(hwnd, QW_OWNER))
+    WinSendMsg(owner, WM_CONTROL, WinQueryWindowUShort(hwnd, QWS_ID) | (code << 16), hwnd);
+}
+
+// ---- Geometry ----
+
+struct Font {
+  LONG descender = 0;
+  LONG lineHeight = 0;
+};
+
+Font fontOf(HWND hwnd)
+{
+  Font font;
+  if (HPS hps = WinGetPS(hwnd)) {
+    FONTMETRICS metrics{};
+    if (GpiQueryFontMetrics(hps, sizeof metrics, &metrics)) {
+      font.descender = metrics.lMaxDescender;
+      font.lineHeight = metrics.lMaxBaselineExt;
+    }
+    WinReleasePS(hps);
+  }
+  return font;
+}
+
+// The item height, asking the owner of an owner-drawn list the first time
+// (a reply of 0 keeps the font's). Stores the list when it measured.
+LONG itemHeight(HWND hwnd)
+{
+  List list = lists().get(hwnd);
+  if (list.height > 0)
+    return list.height;
+  LONG height = 0;
+  if (styleOf(hwnd) & LS_OWNERDRAW) {
+    if (HWND owner = WinQueryWindow(hwnd, QW_OWNER))
+      height = static_cast<USHORT>(
+          WinSendMsg(owner, WM_MEASUREITEM, WinQueryWindowUShort(hwnd, QWS_ID), 0) & 0xFFFFu);
+  }
+  if (height <= 0)
+    height = fontOf(hwnd).lineHeight + 2;
+  list = lists().get(hwnd);
+  if (list.height <= 0) {
+    list.height = height;
+    lists().put(hwnd, list);
+  }
+  return list.height;
+}
+
+// Inside the border.
+RECTL areaOf(HWND hwnd)
+{
+  RECTL rect{};
+  WinQueryWindowRect(hwnd, &rect);
+  return {rect.xLeft + 1, rect.yBottom + 1, rect.xRight - 1, rect.yTop - 1};
+}
+
+RECTL itemRect(const RECTL& area, ULONG top, ULONG index, LONG height)
+{
+  const LONG yTop = area.yTop - static_cast<LONG>(index - top) * height;
+  return {area.xLeft, yTop - height, area.xRight, yTop};
+}
+
+ULONG visibleCount(HWND hwnd, LONG height)
+{
+  const RECTL area = areaOf(hwnd);
+  return std::max<ULONG>(1, static_cast<ULONG>(std::max<LONG>(0, area.yTop - area.yBottom) / height));
+}
+
+// The item at a point of the window; -1 for none.
+LONG itemAt(HWND hwnd, LONG x, LONG y)
+{
+  const RECTL area = areaOf(hwnd);
+  if (x < area.xLeft || x >= area.xRight || y < area.yBottom || y >= area.yTop)
+    return -1;
+  const LONG height = itemHeight(hwnd);
+  const List list = lists().get(hwnd);
+  const ULONG index = list.top + static_cast<ULONG>((area.yTop - 1 - y) / height);
+  return index < count(list) ? static_cast<LONG>(index) : -1;
+}
+
+void invalidateItem(HWND hwnd, const List& list, ULONG index)
+{
+  if (index < list.top)
+    return;
+  const RECTL rect = itemRect(areaOf(hwnd), list.top, index, itemHeight(hwnd));
+  WinInvalidateRect(hwnd, &rect, FALSE);
+}
+
+// ---- Picture ----
+
+ULONG colorOf(HWND hwnd, ULONG id, LONG systemColor)
+{
+  return static_cast<ULONG>(presColor(hwnd, id, systemColor)) & 0xFFFFFFu;
+}
+
+void invert(HPS hps, const RECTL& rect)
+{
+  GpiSetMix(hps, FM_INVERT);
+  fillRgb(hps, rect, 0);
+  GpiSetMix(hps, FM_OVERPAINT);
+}
+
+// The list's own picture of an item: its text, on the highlight colours
+// when selected.
+void drawPlain(HWND hwnd, HPS hps, const RECTL& rect, const Item& item, const Font& font)
+{
+  const bool enabled = WinIsWindowEnabled(hwnd);
+  const ULONG background = item.selected ? colorOf(hwnd, PP_HILITEBACKGROUNDCOLOR, SYSCLR_HILITEBACKGROUND)
+                                         : colorOf(hwnd, PP_BACKGROUNDCOLOR, SYSCLR_ENTRYFIELD);
+  const ULONG text = !enabled ? colorOf(hwnd, PP_DISABLEDFOREGROUNDCOLOR, SYSCLR_FIELDBACKGROUND)
+                     : item.selected ? colorOf(hwnd, PP_HILITEFOREGROUNDCOLOR, SYSCLR_HILITEFOREGROUND)
+                                     : colorOf(hwnd, PP_FOREGROUNDCOLOR, SYSCLR_WINDOWTEXT);
+  fillRgb(hps, rect, background);
+  const LONG baseline =
+      rect.yBottom + (rect.yTop - rect.yBottom - font.lineHeight) / 2 + font.descender;
+  drawTextRgb(hps, {rect.xLeft + 2, baseline}, item.text.data(),
+              static_cast<LONG>(item.text.size()), text);
+}
+
+// Asks the owner to draw the item in `state`, changed from `oldState`:
+// answers whether the owner drew it, and in `emphasis` whether the list is
+// still to add its selection emphasis.
+bool ownerDraws(HWND hwnd, HPS hps, const RECTL& rect, ULONG index, const Item& item, ULONG state,
+                ULONG oldState, bool& emphasis)
+{
+  HWND owner = WinQueryWindow(hwnd, QW_OWNER);
+  if (!owner)
+    return false;
+  OWNERITEM record{};
+  record.hwnd = hwnd;
+  record.hps = hps;
+  record.fsState = state;
+  record.fsStateOld = oldState;
+  record.rclItem = rect;
+  record.idItem = static_cast<LONG>(index);
+  record.hItem = item.handle;
+  if (!WinSendMsg(owner, WM_DRAWITEM, WinQueryWindowUShort(hwnd, QWS_ID),
+                  reinterpret_cast<MPARAM>(&record)))
+    return false;
+  emphasis = record.fsState != 0 || record.fsStateOld != 0;
+  return true;
+}
+
+void paint(HWND hwnd)
+{
+  const LONG height = itemHeight(hwnd);
+  const List list = lists().get(hwnd);
+  const Font font = fontOf(hwnd);
+  HPS hps = WinBeginPaint(hwnd, 0, nullptr);
+  if (!hps)
+    return;
+  RECTL all{};
+  WinQueryWindowRect(hwnd, &all);
+  drawFrame(hps, all, static_cast<LONG>(colorOf(hwnd, PP_BORDERCOLOR, SYSCLR_WINDOWFRAME)));
+  const RECTL area = areaOf(hwnd);
+  fillRgb(hps, area, colorOf(hwnd, PP_BACKGROUNDCOLOR, SYSCLR_ENTRYFIELD));
+  const bool ownerDraw = styleOf(hwnd) & LS_OWNERDRAW;
+  for (ULONG i = list.top; i < count(list); ++i) {
+    const RECTL rect = itemRect(area, list.top, i, height);
+    if (rect.yTop <= area.yBottom)
+      break;
+    const Item& item = list.items[i];
+    bool emphasis = false;
+    if (!ownerDraw || !ownerDraws(hwnd, hps, rect, i, item, item.selected, item.selected, emphasis))
+      drawPlain(hwnd, hps, rect, item, font);
+    else if (emphasis && item.selected)
+      invert(hps, rect);
+  }
+  WinEndPaint(hps);
+}
+
+// Shows the items whose selection differs between the two states: an
+// owner-drawn list asks its owner first, the rest is painted again.
+void showSelectionChanges(HWND hwnd, const List& before, const List& after)
+{
+  const bool ownerDraw = styleOf(hwnd) & LS_OWNERDRAW;
+  const bool showing = WinIsWindowShowing(hwnd);
+  for (ULONG i = 0; i < count(after) && i < count(before); ++i) {
+    const Item& item = after.items[i];
+    if (item.selected == before.items[i].selected)
+      continue;
+    bool handled = false;
+    if (ownerDraw && showing && i >= after.top) {
+      const RECTL rect = itemRect(areaOf(hwnd), after.top, i, itemHeight(hwnd));
+      if (HPS hps = WinGetPS(hwnd)) {
+        bool emphasis = false;
+        handled = ownerDraws(hwnd, hps, rect, i, item, item.selected, !item.selected, emphasis) &&
+                  !emphasis;
+        WinReleasePS(hps);
+      }
+    }
+    if (!handled)
+      invalidateItem(hwnd, after, i);
+  }
+}
+
+// ---- Changes ----
+
+bool anySelectionChange(const List& before, const List& after)
+{
+  for (ULONG i = 0; i < count(after) && i < count(before); ++i)
+    if (after.items[i].selected != before.items[i].selected)
+      return true;
+  return false;
+}
+
+// Stores a new selection, shows it and, when it changed or the user made
+// it, tells the owner.
+void commitSelection(HWND hwnd, const List& before, const List& after, bool byUser)
+{
+  lists().put(hwnd, after);
+  showSelectionChanges(hwnd, before, after);
+  if (byUser || anySelectionChange(before, after))
+    notifyOwner(hwnd, LN_SELECT);
+}
+
+void selectOnly(List& list, ULONG index)
+{
+  for (ULONG i = 0; i < count(list); ++i)
+    list.items[i].selected = i == index;
+}
+
+void selectRange(List& list, ULONG from, ULONG to)
+{
+  if (from > to)
+    std::swap(from, to);
+  for (ULONG i = 0; i < count(list); ++i)
+    list.items[i].selected = i >= from && i <= to;
+}
+
+// Scrolls so that the cursor's item is shown.
+void keepCursorInView(HWND hwnd, List& list)
+{
+  const ULONG shown = visibleCount(hwnd, itemHeight(hwnd));
+  const ULONG topBefore = list.top;
+  if (list.cursor < list.top)
+    list.top = list.cursor;
+  else if (list.cursor >= list.top + shown)
+    list.top = list.cursor - shown + 1;
+  if (list.top != topBefore)
+    WinInvalidateRect(hwnd, nullptr, FALSE);
+}
+
+// The user picks the item (a click, or the cursor moved onto it); shift
+// flags as in WM_CHAR.
+void pick(HWND hwnd, ULONG index, ULONG shift, bool toggle)
+{
+  const List before = lists().get(hwnd);
+  if (index >= count(before))
+    return;
+  List after = before;
+  const ULONG style = styleOf(hwnd);
+  if (style & LS_MULTIPLESEL) {
+    if (toggle)
+      after.items[index].selected = !after.items[index].selected;
+  } else if (style & LS_EXTENDEDSEL) {
+    if (shift & KC_SHIFT) {
+      selectRange(after, after.anchor, index);
+    } else if (shift & KC_CTRL) {
+      if (toggle)
+        after.items[index].selected = !after.items[index].selected;
+      after.anchor = index;
+    } else {
+      selectOnly(after, index);
+      after.anchor = index;
+    }
+  } else {
+    selectOnly(after, index);
+  }
+  after.cursor = index;
+  keepCursorInView(hwnd, after);
+  // Moving the cursor of a multiple-selection list selects nothing.
+  commitSelection(hwnd, before, after, toggle || !(style & LS_MULTIPLESEL));
+}
+
+void buttonDown(HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
+  if (!WinIsWindowEnabled(hwnd))
+    return;
+  WinSetFocus(HWND_DESKTOP, hwnd);
+  const LONG index = itemAt(hwnd, static_cast<SHORT>(mp1 & 0xFFFFu), static_cast<SHORT>(mp1 >> 16));
+  if (index >= 0)
+    pick(hwnd, static_cast<ULONG>(index), (mp2 >> 16) & 0xFFFFu, true);
+}
+
+// WM_CHAR: the keys of a list; true when the list used the key.
+bool useKey(HWND hwnd, ULONG flags, ULONG key)
+{
+  if (flags & KC_KEYUP || !(flags & KC_VIRTUALKEY))
+    return false;
+  const List list = lists().get(hwnd);
+  const ULONG n = count(list);
+  const ULONG page = visibleCount(hwnd, itemHeight(hwnd));
+  ULONG to = list.cursor;
+  switch (key) {
+    case VK_UP: to = to > 0 ? to - 1 : 0; break;
+    case VK_DOWN: to = to + 1 < n ? to + 1 : to; break;
+    case VK_PAGEUP: to = to > page ? to - page : 0; break;
+    case VK_PAGEDOWN: to = n ? std::min(to + page, n - 1) : 0; break;
+    case VK_HOME: to = 0; break;
+    case VK_END: to = n ? n - 1 : 0; break;
+    case VK_SPACE:
+      pick(hwnd, to, flags, true);
+      return true;
+    case VK_NEWLINE:
+    case VK_ENTER:
+      notifyOwner(hwnd, LN_ENTER);
+      return true;
+    default:
+      return false;
+  }
+  // With nothing selected an arrow first selects the cursor's own item.
+  const bool noneSelected = std::none_of(list.items.begin(), list.items.end(),
+                                         [](const Item& item) { return item.selected; });
+  if (noneSelected && (key == VK_UP || key == VK_DOWN))
+    to = list.cursor;
+  // Ctrl moves only the cursor of an extended list.
+  const bool select = !(styleOf(hwnd) & LS_MULTIPLESEL) && !(flags & KC_CTRL);
+  if (select) {
+    pick(hwnd, to, flags, false);
+  } else if (to < n) {
+    List moved = list;
+    moved.cursor = to;
+    keepCursorInView(hwnd, moved);
+    lists().put(hwnd, moved);
+  }
+  return true;
+}
+
+// ---- Messages ----
+
+bool matches(std::string item, std::string wanted, ULONG flags)
+{
+  if (!(flags & LSS_CASESENSITIVE)) {
+    for (std::string* s : {&item, &wanted})
+      for (char& c : *s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  if (flags & LSS_SUBSTRING)
+    return item.find(wanted) != std::string::npos;
+  if (flags & LSS_PREFIX)
+    return item.compare(0, wanted.size(), wanted) == 0;
+  return item == wanted;
+}
+
+MRESULT search(const List& list, MPARAM mp1, const char* wanted)
+{
+  const ULONG flags = mp1 & 0xFFFFu;
+  const ULONG start = (mp1 >> 16) & 0xFFFFu;
+  const ULONG n = count(list);
+  const bool fromFirst = start == 0xFFFFu;
+  if (!wanted || (!fromFirst && start >= n))
+    return failure(LIT_ERROR);
+  for (ULONG k = 0; k < n; ++k) {
+    const ULONG i = fromFirst ? k : (start + 1 + k) % n;
+    if (matches(list.items[i].text, wanted, flags))
+      return i;
+  }
+  return failure(LIT_NONE);
+}
+
+MRESULT insert(HWND hwnd, LONG index, const char* text)
+{
+  List list = lists().get(hwnd);
+  const ULONG n = count(list);
+  if (n >= LISTBOX_MAX_ITEMS)
+    return failure(LIT_MEMERROR);
+  Item item{text ? text : "", 0, false};
+  ULONG at;
+  if (index == LIT_END) {
+    at = n;
+  } else if (index == LIT_SORTASCENDING || index == LIT_SORTDESCENDING) {
+    const bool ascending = index == LIT_SORTASCENDING;
+    at = 0;
+    while (at < n && (ascending ? list.items[at].text <= item.text : list.items[at].text >= item.text))
+      ++at;
+  } else if (index >= 0 && static_cast<ULONG>(index) <= n) {
+    at = static_cast<ULONG>(index);
+  } else {
+    return failure(LIT_ERROR);
+  }
+  list.items.insert(list.items.begin() + at, std::move(item));
+  if (n > 0 && at <= list.cursor)
+    ++list.cursor;
+  if (n > 0 && at <= list.anchor)
+    ++list.anchor;
+  lists().put(hwnd, list);
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+  return at;
+}
+
+MRESULT remove(HWND hwnd, LONG index)
+{
+  List list = lists().get(hwnd);
+  if (index < 0 || static_cast<ULONG>(index) >= count(list))
+    return failure(LIT_ERROR);
+  const auto at = static_cast<ULONG>(index);
+  list.items.erase(list.items.begin() + at);
+  const ULONG last = count(list) ? count(list) - 1 : 0;
+  for (ULONG* place : {&list.cursor, &list.anchor, &list.top}) {
+    if (*place > at)
+      --*place;
+    *place = std::min(*place, last);
+  }
+  lists().put(hwnd, list);
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+  return count(list);
+}
+
+MRESULT selectItem(HWND hwnd, LONG index, bool select)
+{
+  const List before = lists().get(hwnd);
+  List after = before;
+  const bool several = styleOf(hwnd) & (LS_MULTIPLESEL | LS_EXTENDEDSEL);
+  if (index == LIT_NONE) {
+    if (select && !several)
+      return 0;
+    for (Item& item : after.items)
+      item.selected = select;
+  } else if (index < 0 || static_cast<ULONG>(index) >= count(before)) {
+    return 0;
+  } else if (select && !several) {
+    selectOnly(after, static_cast<ULONG>(index));
+  } else {
+    after.items[static_cast<ULONG>(index)].selected = select;
+  }
+  if (index != LIT_NONE && select)
+    after.cursor = static_cast<ULONG>(index);
+  commitSelection(hwnd, before, after, false);
+  return TRUE;
+}
+
+// The next selected item after `after` (LIT_FIRST: from the start); a list
+// of single selection answers its one selected item wherever asked from.
+MRESULT querySelection(HWND hwnd, LONG after)
+{
+  const bool several = styleOf(hwnd) & (LS_MULTIPLESEL | LS_EXTENDEDSEL);
+  const ULONG from = several && after >= 0 ? static_cast<ULONG>(after) + 1 : 0;
+  return inspect(hwnd, [&](const List& list) {
+    for (ULONG i = from; i < count(list); ++i)
+      if (list.items[i].selected)
+        return MRESULT{i};
+    return none;
+  });
+}
+
+// Runs f on the item the index names, storing the list after it; `bad`
+// when there is no such item.
+template <class F>
+MRESULT withItem(HWND hwnd, MPARAM mp1, MRESULT bad, F f)
+{
+  List list = lists().get(hwnd);
+  const LONG index = indexOf(mp1);
+  if (index < 0 || static_cast<ULONG>(index) >= count(list))
+    return bad;
+  const MRESULT reply = f(list, list.items[static_cast<ULONG>(index)]);
+  lists().put(hwnd, list);
+  return reply;
+}
+
+MRESULT listMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  switch (msg) {
+    case LM_QUERYITEMCOUNT:
+      return inspect(hwnd, [](const List& list) { return MRESULT{count(list)}; });
+    case LM_INSERTITEM:
+      return insert(hwnd, indexOf(mp1), reinterpret_cast<const char*>(mp2));
+    case LM_SETTOPINDEX:
+      return withItem(hwnd, mp1, 0, [&](List& list, Item&) {
+        list.top = static_cast<ULONG>(indexOf(mp1));
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+        return MRESULT{TRUE};
+      });
+    case LM_DELETEITEM:
+      return remove(hwnd, indexOf(mp1));
+    case LM_SELECTITEM:
+      return selectItem(hwnd, indexOf(mp1), mp2 != 0);
+    case LM_QUERYSELECTION:
+      return querySelection(hwnd, indexOf(mp1));
+    case LM_SETITEMTEXT:
+      return withItem(hwnd, mp1, 0, [&](List& list, Item& item) {
+        item.text = mp2 ? reinterpret_cast<const char*>(mp2) : "";
+        invalidateItem(hwnd, list, static_cast<ULONG>(indexOf(mp1)));
+        return MRESULT{TRUE};
+      });
+    case LM_QUERYITEMTEXTLENGTH:
+      return inspectItem(hwnd, mp1, failure(LIT_ERROR),
+                         [](const Item& item) { return MRESULT{item.text.size()}; });
+    case LM_QUERYITEMTEXT: {
+      char* buffer = reinterpret_cast<char*>(mp2);
+      const size_t room = (mp1 >> 16) & 0xFFFFu;
+      if (!buffer || room == 0)
+        return 0;
+      buffer[0] = '\0';
+      return inspectItem(hwnd, mp1 & 0xFFFFu, 0, [&](const Item& item) {
+        return MRESULT{copyCut(item.text, buffer, room)};
+      });
+    }
+    case LM_SETITEMHANDLE:
+      return withItem(hwnd, mp1, 0, [&](List&, Item& item) {
+        item.handle = static_cast<ULONG>(mp2);
+        return MRESULT{TRUE};
+      });
+    case LM_QUERYITEMHANDLE:
+      return inspectItem(hwnd, mp1, 0, [](const Item& item) { return MRESULT{item.handle}; });
+    case LM_SEARCHSTRING:
+      return inspect(hwnd, [&](const List& list) {
+        return search(list, mp1, reinterpret_cast<const char*>(mp2));
+      });
+    case LM_SETITEMHEIGHT: {
+      if (static_cast<ULONG>(mp1) == 0)
+        return 0;
+      List list = lists().get(hwnd);
+      list.height = static_cast<LONG>(std::min<MPARAM>(mp1, 0x7FFF));
+      lists().put(hwnd, list);
+      WinInvalidateRect(hwnd, nullptr, FALSE);
+      return TRUE;
+    }
+    case LM_QUERYTOPINDEX:
+      return inspect(hwnd, [](const List& list) { return list.items.empty() ? none : list.top; });
+    case LM_DELETEALL: {
+      List list = lists().get(hwnd);
+      list.items.clear();
+      list.top = list.cursor = list.anchor = 0;
+      lists().put(hwnd, list);
+      WinInvalidateRect(hwnd, nullptr, FALSE);
+      return TRUE;
+    }
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+}  // namespace
+
+MRESULT listBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  if (msg >= LM_QUERYITEMCOUNT && msg <= LM_DELETEALL)
+    return listMessage(hwnd, msg, mp1, mp2);
+  switch (msg) {
+    case WM_CREATE:
+      lists().put(hwnd, List{});
+      return 0;
+    case WM_DESTROY:
+      lists().erase(hwnd);
+      return 0;
+    case WM_SETFOCUS:
+      notifyOwner(hwnd, mp2 ? LN_SETFOCUS : LN_KILLFOCUS);
+      return 0;
+    case WM_BUTTON1DOWN:
+      buttonDown(hwnd, mp1, mp2);
+      return TRUE;
+    case WM_BUTTON1DBLCLK:
+      if (WinIsWindowEnabled(hwnd) &&
+          itemAt(hwnd, static_cast<SHORT>(mp1 & 0xFFFFu), static_cast<SHORT>(mp1 >> 16)) >= 0)
+        notifyOwner(hwnd, LN_ENTER);
+      return TRUE;
+    case WM_CHAR:
+      if (WinIsWindowEnabled(hwnd) && useKey(hwnd, mp1 & 0xFFFFu, (mp2 >> 16) & 0xFFFFu))
+        return TRUE;
+      if (HWND owner = WinQueryWindow(hwnd, QW_OWNER))
+        return WinSendMsg(owner, msg, mp1, mp2);
+      return FALSE;
+    case WM_PRESPARAMCHANGED:
+      WinInvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_PAINT:
+      paint(hwnd);
+      return 0;
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+}  // namespace nexa::win

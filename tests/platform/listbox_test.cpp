@@ -1,0 +1,160 @@
+// The list box and combo box classes: the replies of the list messages, the
+// owner's measuring before the first paint, and a combo box passing the
+// entry field's and the list's messages to its parts.
+#include "winfixture.hpp"
+
+#include <string>
+#include <vector>
+
+using namespace wintest;
+
+namespace {
+
+class ListClassTest : public WinTest {
+protected:
+  void SetUp() override
+  {
+    owner = WinCreateWindow(HWND_DESKTOP, "Probe", "", WS_VISIBLE, 0, 0, 400, 300, 0, HWND_TOP, 0,
+                            nullptr, nullptr);
+  }
+  void TearDown() override
+  {
+    nexa::sim::stopSpy(0);
+    WinDestroyWindow(owner);
+  }
+  HWND list(ULONG style = 0, std::initializer_list<const char*> items = {})
+  {
+    HWND h = WinCreateWindow(owner, WC_LISTBOX, "", WS_VISIBLE | style, 10, 10, 200, 150, owner,
+                             HWND_TOP, 5, nullptr, nullptr);
+    EXPECT_NE(h, 0u);
+    for (const char* item : items)
+      WinSendMsg(h, LM_INSERTITEM, static_cast<ULONG>(LIT_END), reinterpret_cast<MPARAM>(item));
+    return h;
+  }
+  static MPARAM text(const char* t) { return reinterpret_cast<MPARAM>(t); }
+
+  HWND owner = 0;
+};
+
+TEST_F(ListClassTest, RepliesOfTheListMessages)
+{
+  HWND h = list(0, {"beta", "alpha", "Gamma"});
+  const MRESULT error = static_cast<USHORT>(LIT_ERROR), none16 = static_cast<USHORT>(LIT_NONE);
+  struct Case {
+    const char* what;
+    ULONG msg;
+    MPARAM mp1;
+    MPARAM mp2;
+    MRESULT reply;
+  };
+  const Case cases[] = {
+      {"count", LM_QUERYITEMCOUNT, 0, 0, 3},
+      {"no selection: the whole -1", LM_QUERYSELECTION, static_cast<USHORT>(LIT_FIRST), 0, 0xFFFFFFFFu},
+      {"bad insertion index", LM_INSERTITEM, 9, text("x"), error},
+      {"bad text length index", LM_QUERYITEMTEXTLENGTH, 7, 0, error},
+      {"text length", LM_QUERYITEMTEXTLENGTH, 2, 0, 5},
+      {"bad item text", LM_SETITEMTEXT, 3, text("x"), 0},
+      {"bad selection", LM_SELECTITEM, 3, 1, 0},
+      {"single selection cannot select all", LM_SELECTITEM, 0xFFFF, 1, 0},
+      {"deselect all", LM_SELECTITEM, 0xFFFF, 0, TRUE},
+      {"search from the first", LM_SEARCHSTRING, (0xFFFFu << 16) | LSS_PREFIX, text("al"), 1},
+      {"search wraps round", LM_SEARCHSTRING, (1u << 16) | LSS_PREFIX, text("al"), 1},
+      {"search after the start", LM_SEARCHSTRING, (0u << 16), text("GAMMA"), 2},
+      {"case-sensitive", LM_SEARCHSTRING, (0xFFFFu << 16) | LSS_CASESENSITIVE, text("GAMMA"), none16},
+      {"substring", LM_SEARCHSTRING, (0xFFFFu << 16) | LSS_SUBSTRING, text("mm"), 2},
+      {"bad start", LM_SEARCHSTRING, (3u << 16), text("x"), error},
+      {"zero height", LM_SETITEMHEIGHT, 0, 0, 0},
+      {"bad top", LM_SETTOPINDEX, 3, 0, 0},
+      {"top", LM_QUERYTOPINDEX, 0, 0, 0},
+      {"sorted ascending", LM_INSERTITEM, static_cast<USHORT>(LIT_SORTASCENDING), text("b"), 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WinSendMsg(h, c.msg, c.mp1, c.mp2), c.reply) << c.what;
+
+  // The text comes cut to the buffer, with its zero.
+  char buffer[8] = "xxxxxxx";
+  EXPECT_EQ(WinSendMsg(h, LM_QUERYITEMTEXT, 1 | (4u << 16), reinterpret_cast<MPARAM>(buffer)), 3u);
+  EXPECT_STREQ(buffer, "bet");
+
+  WinSendMsg(h, LM_DELETEALL, 0, 0);
+  EXPECT_EQ(WinSendMsg(h, LM_QUERYTOPINDEX, 0, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(WinSendMsg(h, LM_SEARCHSTRING, 0xFFFFu << 16, text("a")), none16);
+}
+
+TEST_F(ListClassTest, SelectionModesAnswerTheirSelections)
+{
+  for (ULONG style : {0u, LS_MULTIPLESEL, LS_EXTENDEDSEL}) {
+    HWND h = list(style, {"a", "b", "c"});
+    nexa::sim::startSpy(owner);
+    WinSendMsg(h, LM_SELECTITEM, 0, TRUE);
+    WinSendMsg(h, LM_SELECTITEM, 2, TRUE);
+    const MRESULT first = WinSendMsg(h, LM_QUERYSELECTION, static_cast<USHORT>(LIT_FIRST), 0);
+    const MRESULT next = WinSendMsg(h, LM_QUERYSELECTION, first, 0);
+    if (style == 0) {
+      // One selection, answered wherever the query starts.
+      EXPECT_EQ(first, 2u);
+      EXPECT_EQ(next, 2u);
+    } else {
+      EXPECT_EQ(first, 0u);
+      EXPECT_EQ(next, 2u);
+      EXPECT_EQ(WinSendMsg(h, LM_QUERYSELECTION, next, 0), 0xFFFFFFFFu);
+    }
+    // Every selection that changed something told the owner.
+    int selects = 0;
+    for (const auto& m : nexa::sim::readSpy(owner))
+      selects += m.msg == WM_CONTROL && m.mp1 == (5u | (LN_SELECT << 16));
+    EXPECT_EQ(selects, 2) << style;
+    EXPECT_EQ(WinSendMsg(h, LM_SELECTITEM, 0xFFFF, FALSE), TRUE);
+    EXPECT_EQ(WinSendMsg(h, LM_QUERYSELECTION, static_cast<USHORT>(LIT_FIRST), 0), 0xFFFFFFFFu);
+    nexa::sim::stopSpy(owner);
+    WinDestroyWindow(h);
+  }
+}
+
+TEST_F(ListClassTest, AnOwnerDrawnListIsMeasuredBeforeItsFirstPaint)
+{
+  std::vector<ULONG> asked;
+  Probe::on(owner, [&](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    if (msg == WM_MEASUREITEM || msg == WM_DRAWITEM)
+      asked.push_back(msg);
+    if (msg == WM_MEASUREITEM)
+      return 12;
+    if (msg == WM_DRAWITEM) {
+      auto* item = reinterpret_cast<OWNERITEM*>(mp2);
+      EXPECT_EQ(item->rclItem.yTop - item->rclItem.yBottom, 12);
+      return FALSE;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  });
+  HWND h = list(LS_OWNERDRAW, {"a", "b"});
+  EXPECT_TRUE(asked.empty());
+  WinUpdateWindow(h);
+  EXPECT_EQ(asked, (std::vector<ULONG>{WM_MEASUREITEM, WM_DRAWITEM, WM_DRAWITEM}));
+  Probe::on(owner, nullptr);
+}
+
+TEST_F(ListClassTest, AComboBoxPassesMessagesToItsParts)
+{
+  HWND combo = WinCreateWindow(owner, WC_COMBOBOX, "start", WS_VISIBLE | CBS_DROPDOWN, 10, 10, 200,
+                               150, owner, HWND_TOP, 7, nullptr, nullptr);
+  ASSERT_NE(combo, 0u);
+  HWND entry = WinWindowFromID(combo, CBID_EDIT);
+  ASSERT_NE(entry, 0u);
+  char shown[16] = {};
+  WinQueryWindowText(combo, sizeof shown, shown);
+  EXPECT_STREQ(shown, "start");
+  EXPECT_EQ(WinSendMsg(combo, EM_QUERYSEL, 0, 0), WinSendMsg(entry, EM_QUERYSEL, 0, 0));
+  WinSendMsg(combo, LM_INSERTITEM, static_cast<ULONG>(LIT_END), text("item"));
+  EXPECT_EQ(WinSendMsg(combo, LM_QUERYITEMCOUNT, 0, 0), 1u);
+  EXPECT_FALSE(WinSendMsg(combo, CBM_ISLISTSHOWING, 0, 0));
+  WinSendMsg(combo, LM_SELECTITEM, 0, TRUE);
+  WinQueryWindowText(combo, sizeof shown, shown);
+  EXPECT_STREQ(shown, "item");
+  WinSendMsg(combo, CBM_SHOWLIST, TRUE, 0);
+  EXPECT_TRUE(WinSendMsg(combo, CBM_ISLISTSHOWING, 0, 0));
+  const ULONG windows = nexa::sim::liveWindowCount();
+  WinDestroyWindow(combo);
+  EXPECT_EQ(nexa::sim::liveWindowCount(), windows - 3);  // the combo box and both parts
+}
+
+}  // namespace
