@@ -392,7 +392,8 @@ ISize ISetCanvas::placeChildren(ChildList& children)
   const long crossPad = byRows ? padSize.height() : padSize.width();
   const auto mainOf = [byRows](const ISize& s) { return byRows ? s.width() : s.height(); };
   const auto crossOf = [byRows](const ISize& s) { return byRows ? s.height() : s.width(); };
-  // Records keep (main, cross) in (x, y) until the totals are known.
+  // Records keep their position as (main, cross) in (x, y) until the
+  // totals are known; their sizes are the children's own.
   const auto place = [](ChildRecord& r, long main, long cross) { r.moveTo(IPoint(main, cross)); };
 
   const unsigned long n = children.numberOfElements();
@@ -494,8 +495,7 @@ ISize ISetCanvas::placeChildren(ChildList& children)
     for (children.setToFirst(cursor); cursor.isValid(); children.setToNext(cursor)) {
       ChildRecord& record = *children.elementAt(cursor);
       const IPoint at = record.position();
-      const ISize size = record.size();
-      record.moveTo(IPoint(at.y(), at.x())).sizeTo(ISize(size.height(), size.width()));
+      record.moveTo(IPoint(at.y(), at.x()));
     }
   return total;
 }
