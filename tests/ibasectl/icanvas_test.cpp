@@ -157,6 +157,22 @@ TEST_F(CanvasTest, AnEmptyCanvasHasNoSizeAndIsNoTabStop)
   EXPECT_EQ(WinQueryWindowULong(canvas.handle(), QWL_STYLE) & 0x0001FFFFu, 0x00010007u);
 }
 
+TEST_F(CanvasTest, AChildWithoutAnObjectIsMeasuredThroughATemporaryOne)
+{
+  IWindow& top = makeWindow();
+  ICanvas canvas(1, &top, &top, IRectangle(0, 0, 80, 60));
+  HWND plain = WinCreateWindow(canvas.handle(), "EventTest", "", WS_VISIBLE | WS_TABSTOP, 5, 5, 30,
+                               20, 0, HWND_BOTTOM, 0, nullptr, nullptr);
+  const PFNWP procedure = reinterpret_cast<PFNWP>(WinQueryWindowPtr(plain, QWP_PFNWP));
+  canvas.setLayoutDistorted(IWindow::layoutNeeded, 0);
+  canvas.layout();
+  EXPECT_EQ(canvas.layoutSize(), ISize(35, 25));
+  EXPECT_FALSE(canvas.isLayoutDistorted(IWindow::layoutNeeded));
+  EXPECT_FALSE(canvas.isTabStop()) << "a window without an object is asked as a plain window";
+  EXPECT_EQ(IWindow::windowWithHandle(IWindowHandle(plain)), nullptr) << "the temporary is gone";
+  EXPECT_EQ(reinterpret_cast<PFNWP>(WinQueryWindowPtr(plain, QWP_PFNWP)), procedure);
+}
+
 TEST_F(CanvasTest, BackgroundIsPaintedAndOtherKindsAreDrawnOverIt)
 {
   IWindow& top = makeWindow(HWND_DESKTOP, 0, 0, 120, 80);
