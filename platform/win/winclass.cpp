@@ -84,6 +84,22 @@ BOOL isSelfOrAncestor(HWND candidate, HWND hwnd)
   return FALSE;
 }
 
+// WM_CHAR's default: the key goes on to the owner. An owner chain that
+// closes on itself passes a key round a bounded number of times only.
+MRESULT passKeyToOwner(ThreadState& me, HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
+  constexpr int kMostOwners = 64;
+  thread_local int passing = 0;
+  const HWND owner = WinQueryWindow(hwnd, QW_OWNER);
+  if (!owner || owner == hwnd || passing >= kMostOwners)
+    return FALSE;
+  ++passing;
+  struct Leave {
+    ~Leave() { --passing; }
+  } leave;
+  return sendMessage(me, owner, WM_CHAR, mp1, mp2);
+}
+
 // WM_WINDOWPOSCHANGED's default: the new and the old position (mp1) tell
 // whether the size or the window's own visibility changed.
 void reportSizeAndVisibility(HWND hwnd, const SWP* pos)
@@ -177,9 +193,7 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       reportSizeAndVisibility(hwnd, reinterpret_cast<const SWP*>(mp1));
       return 0;
     case WM_CHAR:
-      if (HWND owner = WinQueryWindow(hwnd, QW_OWNER); owner && owner != hwnd)
-        return sendMessage(me, owner, msg, mp1, mp2);
-      return FALSE;
+      return passKeyToOwner(me, hwnd, mp1, mp2);
     default:
       return 0;
   }

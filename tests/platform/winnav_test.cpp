@@ -115,6 +115,21 @@ TEST_F(Navigation, KeyStateFollowsTheInputMessageTakenLast)
   WinDestroyWindow(w);
 }
 
+TEST_F(Navigation, UnusedKeysGoOnToTheOwnerEvenRoundAnOwnerCycle)
+{
+  HWND owner = make();
+  HWND control = make(HWND_DESKTOP, owner);
+  nexa::sim::startSpy(owner);
+  EXPECT_EQ(WinSendMsg(control, WM_CHAR, KC_CHAR, 'x'), FALSE);
+  EXPECT_EQ(only(owner, WM_CHAR).size(), 1u);
+  nexa::sim::stopSpy(owner);
+  WinSetOwner(owner, control);  // a cycle: the key goes round a bounded number of times
+  nexa::sim::startSpy(owner);
+  EXPECT_EQ(WinSendMsg(control, WM_CHAR, KC_CHAR, 'x'), FALSE);
+  EXPECT_GT(only(owner, WM_CHAR).size(), 1u);
+  nexa::sim::stopSpy(owner);
+}
+
 TEST_F(Navigation, EnumDlgItemWalksTabItemsAndGroups)
 {
   HWND dialog = make();
