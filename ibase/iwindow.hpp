@@ -286,10 +286,13 @@ public:
   enum LayoutBits : unsigned long {
     layoutBound = 0x001,
     layoutColorChanged = 0x002,
+    layoutSizeChanged = 0x004,  // canvases: the canvas's own size changed
     layoutMinimumSizeChanged = 0x008,
     layoutChildMinimumSizeChanged = 0x010,
     layoutFontChanged = 0x020,
     layoutChildFontChanged = 0x040,
+    layoutNeeded = 0x080,     // canvases: the children must be placed again
+    layoutImmediate = 0x100,  // canvases: ...and soon (set with layoutNeeded)
     layoutChildBound = 0x200,
     layoutDestroying = 0x400,
     layoutChildDestroying = 0x800

@@ -79,6 +79,10 @@
 
 #include <ititle.hpp>
 
+#include <icanvas.hpp>
+#include <icanvhdr.hpp>
+#include <isetcanv.hpp>
+
 #include <ifrmhdr.hpp>
 #include <iframe.hpp>
 #include <imenuitm.hpp>

@@ -74,6 +74,53 @@ HWND nearestFrame(HWND hwnd)
   return 0;
 }
 
+// Whether `candidate` is the window itself or one of its ancestors.
+BOOL isSelfOrAncestor(HWND candidate, HWND hwnd)
+{
+  std::lock_guard lock(desktop().lock);
+  for (Window* w = findWindow(hwnd); w && w != desktop().desktopWindow; w = w->parent)
+    if (w->handle.load() == candidate)
+      return TRUE;
+  return FALSE;
+}
+
+// WM_CHAR's default: the key goes on to the owner. An owner chain that
+// closes on itself passes a key round a bounded number of times only.
+MRESULT passKeyToOwner(ThreadState& me, HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
+  constexpr int kMostOwners = 64;
+  thread_local int passing = 0;
+  const HWND owner = WinQueryWindow(hwnd, QW_OWNER);
+  if (!owner || owner == hwnd || passing >= kMostOwners)
+    return FALSE;
+  ++passing;
+  struct Leave {
+    ~Leave() { --passing; }
+  } leave;
+  return sendMessage(me, owner, WM_CHAR, mp1, mp2);
+}
+
+// WM_WINDOWPOSCHANGED's default: the new and the old position (mp1) tell
+// whether the size or the window's own visibility changed.
+void reportSizeAndVisibility(HWND hwnd, const SWP* pos)
+{
+  if (!pos)
+    return;
+  const SWP& now = pos[0];
+  const SWP& before = pos[1];
+  ThreadState& me = self();
+  if ((now.fl & SWP_SIZE) && (now.cx != before.cx || now.cy != before.cy)) {
+    const auto packed = [](LONG cx, LONG cy) {
+      return static_cast<MPARAM>((static_cast<ULONG>(cx) & 0xFFFFu) |
+                                 ((static_cast<ULONG>(cy) & 0xFFFFu) << 16));
+    };
+    sendMessage(me, hwnd, WM_SIZE, packed(before.cx, before.cy), packed(now.cx, now.cy));
+  }
+  if (((now.fl & SWP_SHOW) && (before.fl & SWP_HIDE)) ||
+      ((now.fl & SWP_HIDE) && (before.fl & SWP_SHOW)))
+    sendMessage(me, hwnd, WM_SHOW, (now.fl & SWP_SHOW) ? TRUE : FALSE, 0);
+}
+
 }  // namespace
 
 BOOL WinRegisterClass(HAB, PCSZ className, PFNWP proc, ULONG classStyle, ULONG windowWordBytes)
@@ -134,9 +181,20 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_SETWINDOWPARAMS:
       return defaultWindowParams(hwnd, msg, reinterpret_cast<WNDPARAMS*>(mp1));
     case WM_QUERYFOCUSCHAIN:
-      return (mp1 & 0xFFFFu) == QFC_FRAME ? nearestFrame(hwnd) : 0;
+      switch (mp1 & 0xFFFFu) {
+        case QFC_FRAME:
+          return nearestFrame(hwnd);
+        case QFC_PARTOFCHAIN:
+          return isSelfOrAncestor(static_cast<HWND>(mp2), hwnd);
+        default:
+          return 0;
+      }
+    case WM_WINDOWPOSCHANGED:
+      reportSizeAndVisibility(hwnd, reinterpret_cast<const SWP*>(mp1));
+      return 0;
+    case WM_CHAR:
+      return passKeyToOwner(me, hwnd, mp1, mp2);
     default:
-      (void)mp2;
       return 0;
   }
 }

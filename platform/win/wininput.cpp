@@ -5,6 +5,7 @@
 
 #include <nexa/sim.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -26,15 +27,19 @@ UserState& user()
   return *state;
 }
 
-// Under the desktop lock: queues the message for the window's thread.
+// Under the desktop lock: queues the message for the window's thread, with
+// the virtual keys held now.
 void queueInput(Window& w, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
   ThreadState* owner = w.thread.load();
   if (!owner)
     return;
-  QMSG qmsg{w.handle.load(), msg, mp1, mp2, messageTime(), user().pointer, 0};
+  InputMessage input{QMSG{w.handle.load(), msg, mp1, mp2, messageTime(), user().pointer, 0}, {}};
+  for (ULONG key : user().keysDown)
+    if (key <= 0xFFFFu)
+      input.keysHeld.push_back(key);
   std::lock_guard own(owner->mutex);
-  owner->input.push_back(qmsg);
+  owner->input.push_back(std::move(input));
   if (owner->sleeping)
     owner->wake.notify_all();
 }
@@ -68,27 +73,6 @@ void keyEvent(bool down, ULONG vk, ULONG ch, ULONG scan, ULONG shiftFlags)
   queueInput(*focus, WM_CHAR, mp1, mp2);
 }
 
-// Under the desktop lock: the window that gets a mouse message at the
-// screen point, and the point in its coordinates.
-Window* mouseTarget(POINTL screen, POINTL& local)
-{
-  Desktop& desk = desktop();
-  Window* w = findWindow(desk.capture);
-  if (!w) {
-    w = desk.desktopWindow;
-    POINTL pt = screen;
-    while (Window* child = childAt(*w, pt)) {
-      pt = {pt.x - child->x, pt.y - child->y};
-      w = child;
-    }
-    if (w == desk.desktopWindow)
-      return nullptr;
-  }
-  const POINTL origin = screenOrigin(*w);
-  local = {screen.x - origin.x, screen.y - origin.y};
-  return w;
-}
-
 MPARAM pointParam(POINTL local)
 {
   return (static_cast<ULONG>(local.x) & 0xFFFFu) | ((static_cast<ULONG>(local.y) & 0xFFFFu) << 16);
@@ -108,17 +92,25 @@ ULONG shiftState()
          (held.count(VK_ALT) ? KC_ALT : 0);
 }
 
-// Sends one mouse message for the point; answers the window that got it.
+// Sends one mouse message for the point; answers the window that got it:
+// the window that holds the pointer (capture), else the one under it.
 HWND mouseEvent(POINTL screen, ULONG msg)
 {
+  HWND target;
+  {
+    std::lock_guard lock(desktop().lock);
+    user().pointer = screen;
+    target = findWindow(desktop().capture) ? desktop().capture : 0;
+  }
+  if (!target)
+    target = windowAtPoint(HWND_DESKTOP, screen, true);
   std::lock_guard lock(desktop().lock);
-  user().pointer = screen;
-  POINTL local{};
-  Window* w = mouseTarget(screen, local);
+  Window* w = target != HWND_DESKTOP ? findWindow(target) : nullptr;
   if (!w)
     return 0;
-  queueInput(*w, msg, pointParam(local), shiftState() << 16);
-  return w->handle.load();
+  const POINTL origin = screenOrigin(*w);
+  queueInput(*w, msg, pointParam({screen.x - origin.x, screen.y - origin.y}), shiftState() << 16);
+  return target;
 }
 
 }  // namespace
@@ -130,18 +122,30 @@ bool takeInput(ThreadState& me, HWND hwndFilter, ULONG first, ULONG last, bool r
     treeLock = std::unique_lock(desktop().lock);
   std::lock_guard lock(me.mutex);
   for (auto it = me.input.begin(); it != me.input.end(); ++it) {
-    if (!inRange(it->msg, first, last) || (hwndFilter && !underFilter(it->hwnd, hwndFilter)))
+    const QMSG& qmsg = it->qmsg;
+    if (!inRange(qmsg.msg, first, last) || (hwndFilter && !underFilter(qmsg.hwnd, hwndFilter)))
       continue;
-    out = *it;
-    me.lastTaken = PostedMessage{*it, me.tid};
-    if (remove)
+    out = qmsg;
+    me.lastTaken = PostedMessage{qmsg, me.tid};
+    if (remove) {
+      me.keysHeld = std::move(it->keysHeld);
       me.input.erase(it);
+    }
     return true;
   }
   return false;
 }
 
 }  // namespace nexa::win
+
+LONG WinGetKeyState(HWND, LONG vkey)
+{
+  using namespace nexa::win;
+  if (injectedFailure("WinGetKeyState"))
+    return 0;
+  const std::vector<ULONG>& held = self().keysHeld;
+  return std::find(held.begin(), held.end(), static_cast<ULONG>(vkey)) != held.end() ? 0x8000 : 0;
+}
 
 namespace nexa::sim {
 

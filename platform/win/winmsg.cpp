@@ -227,7 +227,7 @@ void purgePosted(ThreadState& owner, HWND h)
     }
     owner.ringCount = kept;
     admitKeptQuit(owner);
-    std::erase_if(owner.input, [h](const QMSG& q) { return q.hwnd == h; });
+    std::erase_if(owner.input, [h](const InputMessage& m) { return m.qmsg.hwnd == h; });
   }
   for (const PostedMessage& message : undelivered)
     freeUndeliveredRecord(message);

@@ -5,6 +5,8 @@
 
 #include <nexa/gpi.h>
 
+#include <algorithm>
+
 namespace nexa::win {
 
 bool setRegionLocked(HRGN hrgn, const std::vector<RECTL>& rects, LONG& complexity);  // gpi/draw.cpp
@@ -27,19 +29,47 @@ Window* firstToPaint(Window& parent, ThreadState& me, HWND filter)
 
 }  // namespace
 
-// Static windows are transparent to the pointer: a group box does not hide
-// the buttons in it.
-Window* childAt(Window& w, POINTL pt)
+Window* childAt(Window& w, POINTL pt, const std::vector<HWND>& passedOver)
 {
-  const WindowClass* staticClass = desktop().predefined[5];
   for (Window* child = w.firstChild; child; child = child->next) {
-    if (!(child->style.load() & WS_VISIBLE) || child->wclass == staticClass)
+    if (!(child->style.load() & WS_VISIBLE) ||
+        std::find(passedOver.begin(), passedOver.end(), child->handle.load()) != passedOver.end())
       continue;
     if (pt.x >= child->x && pt.x < child->x + child->cx && pt.y >= child->y &&
         pt.y < child->y + child->cy)
       return child;
   }
   return nullptr;
+}
+
+HWND windowAtPoint(HWND start, POINTL pt, bool descend)
+{
+  ThreadState& me = self();
+  std::vector<HWND> passedOver;
+  for (;;) {
+    HWND candidate = 0;
+    POINTL local = pt;
+    {
+      std::lock_guard lock(desktop().lock);
+      Window* w = findWindow(start);
+      if (!w)
+        return 0;
+      while (Window* child = childAt(*w, local, passedOver)) {
+        local = {local.x - child->x, local.y - child->y};
+        w = child;
+        if (!descend)
+          break;
+      }
+      candidate = w->handle.load();
+    }
+    if (candidate == start)
+      return start;
+    const MPARAM where =
+      (static_cast<ULONG>(local.x) & 0xFFFFu) | ((static_cast<ULONG>(local.y) & 0xFFFFu) << 16);
+    if (static_cast<LONG>(sendMessage(me, candidate, WM_HITTEST, where, 0)) != HT_TRANSPARENT)
+      return candidate;
+    passedOver.push_back(candidate);
+  }
 }
 
 bool takePaint(ThreadState& me, HWND hwndFilter, ULONG first, ULONG last, QMSG& out)
@@ -124,18 +154,14 @@ HWND WinWindowFromPoint(HWND hwnd, const POINTL* pptl, BOOL fChildren)
     fail(PMERR_INVALID_PARAMETER);
     return 0;
   }
-  auto locked = lockWindow(hwnd);
-  if (!locked)
-    return 0;
-  Window* w = locked.window;
-  POINTL pt = *pptl;
-  if (w != desktop().desktopWindow && (pt.x < 0 || pt.y < 0 || pt.x >= w->cx || pt.y >= w->cy))
-    return 0;
-  while (Window* child = childAt(*w, pt)) {
-    pt = {pt.x - child->x, pt.y - child->y};
-    w = child;
-    if (!fChildren)
-      break;
+  {
+    auto locked = lockWindow(hwnd);
+    if (!locked)
+      return 0;
+    const Window* w = locked.window;
+    const POINTL pt = *pptl;
+    if (w != desktop().desktopWindow && (pt.x < 0 || pt.y < 0 || pt.x >= w->cx || pt.y >= w->cy))
+      return 0;
   }
-  return w->handle.load();
+  return windowAtPoint(hwnd, *pptl, fChildren);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <vector>
 
 namespace nexa::win {
@@ -97,6 +98,43 @@ void applyLocked(Window& w, const SWP& swp)
     invalidateLocked(*w.parent, before, false);
 }
 
+// The order in which a batch is carried out: the order of the array, except
+// that a z-order request placing a window behind another window of the
+// batch comes after that window's own z-order request, so that a batch that
+// describes a new order of siblings gives that order whatever the order of
+// its records (a cycle is carried out in array order).
+std::vector<size_t> applicationOrder(const std::vector<SWP>& todo)
+{
+  std::map<HWND, size_t> zorderRequest;  // window -> its z-order record
+  for (size_t i = 0; i < todo.size(); ++i)
+    if (todo[i].fl & SWP_ZORDER)
+      zorderRequest.emplace(todo[i].hwnd, i);
+  enum Mark : char { unvisited, visiting, placed };
+  std::vector<Mark> marks(todo.size(), unvisited);
+  std::vector<size_t> order;
+  order.reserve(todo.size());
+  for (size_t first = 0; first < todo.size(); ++first) {
+    // Follows the chain of windows this record must go behind, then places
+    // the chain from its far end back to this record.
+    std::vector<size_t> chain;
+    for (size_t i = first; marks[i] == unvisited;) {
+      marks[i] = visiting;
+      chain.push_back(i);
+      if (!(todo[i].fl & SWP_ZORDER))
+        break;
+      auto ahead = zorderRequest.find(todo[i].hwndInsertBehind);
+      if (ahead == zorderRequest.end())
+        break;
+      i = ahead->second;
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      marks[*it] = placed;
+      order.push_back(*it);
+    }
+  }
+  return order;
+}
+
 // Carries out position requests: the common road of WinSetWindowPos,
 // WinSetMultWindowPos and WinShowWindow.
 BOOL setPositions(const SWP* requests, ULONG count)
@@ -118,23 +156,28 @@ BOOL setPositions(const SWP* requests, ULONG count)
     if ((swp.fl & (SWP_SIZE | SWP_MOVE)) && !(swp.fl & SWP_NOADJUST))
       sendMessage(me, swp.hwnd, WM_ADJUSTWINDOWPOS, reinterpret_cast<MPARAM>(&swp), 0);
   }
-  // Each window's pair: the new position first, the old one second.
-  std::vector<std::array<SWP, 2>> changed;
-  changed.reserve(todo.size());
+  // Each window's pair: the new position first, the old one second; the
+  // messages go out in the order of the array.
+  std::vector<std::array<SWP, 2>> changed(todo.size());
+  std::vector<bool> done(todo.size(), false);
   {
     std::lock_guard lock(desktop().lock);
-    for (const SWP& swp : todo) {
+    for (size_t i : applicationOrder(todo)) {
+      const SWP& swp = todo[i];
       Window* w = findWindow(swp.hwnd);
       if (!w)
         continue;  // destroyed while it adjusted its position
-      SWP old = reportLocked(*w);
+      changed[i] = {swp, reportLocked(*w)};
       applyLocked(*w, swp);
-      changed.push_back({swp, old});
+      done[i] = true;
     }
   }
-  for (auto& pair : changed) {
-    SpyRecord record(pair.data(), sizeof pair);
-    sendMessage(me, pair[0].hwnd, WM_WINDOWPOSCHANGED, reinterpret_cast<MPARAM>(pair.data()), 0);
+  for (size_t i = 0; i < changed.size(); ++i) {
+    if (!done[i])
+      continue;
+    SpyRecord record(changed[i].data(), sizeof changed[i]);
+    sendMessage(me, changed[i][0].hwnd, WM_WINDOWPOSCHANGED,
+                reinterpret_cast<MPARAM>(changed[i].data()), 0);
   }
   return TRUE;
 }

@@ -61,6 +61,13 @@ struct PendingSend {
   PendingSend* next = nullptr;
 };
 
+// One message of the scripted user, with the virtual keys held when it was
+// made (WinGetKeyState answers from them once the message is taken).
+struct InputMessage {
+  QMSG qmsg{};
+  std::vector<ULONG> keysHeld;
+};
+
 struct PostedMessage {
   QMSG qmsg{};
   TID from = 0;  // the posting thread, for the message spy
@@ -100,10 +107,11 @@ struct ThreadState {
 
   // Input of the scripted user for this thread's windows, taken after the
   // posted messages (under mutex).
-  std::deque<QMSG> input;
+  std::deque<InputMessage> input;
 
   // Touched only by the thread itself.
   int waitingForReply = 0;     // nesting of cross-thread sends in progress
+  std::vector<ULONG> keysHeld; // virtual keys held when the input taken last was made
   PostedMessage lastTaken;     // the message WinGetMsg/WinPeekMsg handed out last
 };
 
@@ -453,9 +461,14 @@ bool inRange(ULONG msg, ULONG first, ULONG last);
 
 // ---- Hit testing (winpaint.cpp) ----
 // Under the desktop lock: the visible child of w that holds the point (w's
-// coordinates), front-most first, passing over static windows; null when
-// none does.
-Window* childAt(Window& w, POINTL pt);
+// coordinates), front-most first, passing over the windows listed; null
+// when none does.
+Window* childAt(Window& w, POINTL pt, const std::vector<HWND>& passedOver);
+// Without the lock: the window at the point of `start` (its coordinates):
+// the deepest (with descend, else the front-most child) visible window that
+// holds it and does not answer WM_HITTEST with HT_TRANSPARENT; start itself
+// when none does; 0 when start is no window.
+HWND windowAtPoint(HWND start, POINTL pt, bool descend);
 
 // ---- Colours (winsys.cpp) ----
 // The desktop's system colours and the display's colour table at start.

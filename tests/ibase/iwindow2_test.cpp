@@ -125,11 +125,11 @@ TEST_F(WindowOps, VisibilityEnablingAndFocus)
     bool visible, disabled, focus;
     std::vector<ULONG> messages;  // what the window received
   } cases[] = {
-      {"show", [](IWindow& w) { w.show(); }, true, false, false, {WM_WINDOWPOSCHANGED}},
+      {"show", [](IWindow& w) { w.show(); }, true, false, false, {WM_WINDOWPOSCHANGED, WM_SHOW}},
       {"disable", [](IWindow& w) { w.disable(); }, true, true, false, {}},
       {"enable", [](IWindow& w) { w.enable(); }, true, false, false, {}},
       {"setFocus", [](IWindow& w) { w.setFocus(); }, true, false, true, {WM_SETFOCUS}},
-      {"hide", [](IWindow& w) { w.hide(); }, false, false, true, {WM_WINDOWPOSCHANGED}},
+      {"hide", [](IWindow& w) { w.hide(); }, false, false, true, {WM_WINDOWPOSCHANGED, WM_SHOW}},
   };
   parentWindow->show();
   for (const Case& k : cases) {

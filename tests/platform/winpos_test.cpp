@@ -72,8 +72,17 @@ TEST_F(Positions, EachRequestChangesItsPartAndReportsNewAndOldRecords)
     EXPECT_EQ(now.cx, k.want.cx);
     EXPECT_EQ(now.cy, k.want.cy);
     EXPECT_EQ(children(parent), k.order);
-    ASSERT_EQ(got.size(), 1u) << "NOADJUST or no size/move: only WM_WINDOWPOSCHANGED";
-    EXPECT_EQ(got[0].msg, WM_WINDOWPOSCHANGED);
+    // NOADJUST or no size/move: WM_WINDOWPOSCHANGED, and from its default
+    // processing WM_SIZE for a new size and WM_SHOW for a new visibility.
+    std::vector<ULONG> messages;
+    for (const auto& m : got)
+      messages.push_back(m.msg);
+    std::vector<ULONG> wanted{WM_WINDOWPOSCHANGED};
+    if (now.cx != before.cx || now.cy != before.cy)
+      wanted.push_back(WM_SIZE);
+    if (now.fl != before.fl)
+      wanted.push_back(WM_SHOW);
+    ASSERT_EQ(messages, wanted);
     EXPECT_EQ(got[0].mp2, 0u);
     auto pair = records(got[0]);
     EXPECT_EQ(pair[0].fl, k.fl);
@@ -98,7 +107,8 @@ TEST_F(Positions, AdjustComesFirstAndMayChangeTheRequest)
   nexa::sim::startSpy(w);
   ASSERT_TRUE(WinSetWindowPos(w, 0, 0, 0, 20, 20, SWP_SIZE));
   auto got = nexa::sim::stopSpy(w);
-  expectSequence(got, {{w, WM_ADJUSTWINDOWPOS, kAny, 0}, {w, WM_WINDOWPOSCHANGED}});
+  expectSequence(got, {{w, WM_ADJUSTWINDOWPOS, kAny, 0}, {w, WM_WINDOWPOSCHANGED},
+                       {w, WM_SIZE, MPARAM(10 | (10 << 16)), MPARAM(50 | (20 << 16))}});
   EXPECT_EQ(records(got[1])[0].cx, 50);
   EXPECT_EQ(query(w).cx, 50);
 }
@@ -151,7 +161,7 @@ TEST_F(Positions, MultipleRecordsAreAllCarriedOutBeforeAnyoneIsTold)
   nexa::sim::startSpy(0);
   ASSERT_TRUE(WinSetMultWindowPos(0, swps, 2));
   auto got = nexa::sim::stopSpy(0);
-  expectSequence(got, {{a, WM_WINDOWPOSCHANGED}, {b, WM_WINDOWPOSCHANGED}});
+  expectSequence(got, {{a, WM_WINDOWPOSCHANGED}, {b, WM_WINDOWPOSCHANGED}, {b, WM_SIZE}});
   EXPECT_EQ(bSeenByA, 22);
   auto pair = records(got[1]);
   EXPECT_EQ(pair[0].cx, 6);

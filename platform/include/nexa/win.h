@@ -401,6 +401,12 @@ PFNWP WinSubclassWindow(HWND hwnd, PFNWP proc);
 //  WM_QUERYWINDOWPARAMS: fills WPM_TEXT / WPM_CCHTEXT from the stored text, sizes of the rest 0; answers TRUE.
 //  WM_SETWINDOWPARAMS: stores WPM_TEXT (WPM_CCHTEXT characters, else up to the NUL); answers TRUE.
 //  WM_QUERYFOCUSCHAIN QFC_FRAME: the window or its nearest ancestor of a CS_FRAME class, or 0.
+//  WM_QUERYFOCUSCHAIN QFC_PARTOFCHAIN: TRUE when mp2 is the window or one of its ancestors.
+//  WM_WINDOWPOSCHANGED: WM_SIZE (sent) when the size changed, then WM_SHOW (sent) when the
+//    window's own visibility changed.
+//  WM_HITTEST: HT_NORMAL. WM_QUERYDLGCODE, WM_MATCHMNEMONIC: 0.
+//  WM_CHAR: sent on to the owner (a key a control does not use is its dialog's); its reply,
+//    FALSE without an owner.
 //  everything else (WM_CREATE included): answers 0.
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
@@ -498,7 +504,11 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
 // and sibling is checked first: if one is not a window, nothing changes and
 // the call fails. Then WM_ADJUSTWINDOWPOS goes to each record without
 // SWP_NOADJUST, all records are carried out, and then each window gets its
-// WM_WINDOWPOSCHANGED, in the order of the array.
+// WM_WINDOWPOSCHANGED, in the order of the array. Records are carried out in
+// the order of the array too, except that a z-order record placing a window
+// behind another window of the batch waits for that window's z-order record:
+// a batch that describes a new order of siblings gives it in any order.
+// WM_WINDOWPOSCHANGED's default processing sends WM_SIZE and WM_SHOW.
 BOOL WinSetMultWindowPos(HAB hab, PSWP pswp, ULONG cswp);
 // Reports the window's position and size; fl holds SWP_SHOW or SWP_HIDE (its
 // own visibility bit) and hwndInsertBehind the sibling in front of it, or
@@ -735,8 +745,8 @@ BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor);
 // The window at the point (hwnd's coordinates): with fChildren the deepest
 // visible descendant holding it, front-most first, else the visible child
 // holding it; hwnd itself when none does; 0 when the point lies outside hwnd.
-// Windows of the static class are passed over (the pointer's input goes to
-// what lies behind them).
+// A window that answers WM_HITTEST with HT_TRANSPARENT is passed over (the
+// pointer's input goes to what lies behind it), as the static class is.
 HWND WinWindowFromPoint(HWND hwnd, const POINTL* pptl, BOOL fChildren);
 
 // ---- Owner drawing and container notifications ---------------------------------
@@ -810,6 +820,37 @@ typedef OWNERITEM* POWNERITEM;
 #define VK_DBCSLAST 0xFFu
 #define VK_USERFIRST 0x100u
 #define VK_USERLAST 0x1FFu
+
+// ---- Visibility, size, hit testing and dialog navigation --------------------
+#define WM_SHOW 0x0005u            // mp1 TRUE shown, FALSE hidden: the window's own WS_VISIBLE changed
+#define WM_SIZE 0x0007u            // mp1 old cx (low word), cy (high word); mp2 the new size likewise
+#define WM_HITTEST 0x000Cu         // mp1 the pointer (low word x, high word y, window coordinates)
+#define WM_CONTROLPOINTER 0x0038u  // mp1 the control's id, mp2 the pointer it would show; reply the pointer
+// WM_HITTEST replies. Mouse input and WinWindowFromPoint ask the window under
+// the pointer, front-most and deepest first; HT_TRANSPARENT passes the point on
+// to what lies beneath the window (its siblings behind it, then its parent).
+// The static class is transparent.
+#define HT_NORMAL 0
+#define HT_TRANSPARENT (-1)
+
+// The state of a key as of the input message the calling thread took last
+// (WinGetMsg, WinPeekMsg with PM_REMOVE): bit 0x8000 while the scripted user
+// held the virtual key down when that message was made. 0 before any input.
+LONG WinGetKeyState(HWND hwndDesktop, LONG vkey);
+
+// WinEnumDlgItem codes. The items are hwndDlg's children in z-order, front
+// first; a hwnd inside a child stands for that child. Tab items are visible,
+// enabled children with WS_TABSTOP; the next and previous ones wrap around.
+// A group runs from a child with WS_GROUP (or the first child) to the child
+// before the next one with WS_GROUP; its next and previous items (visible and
+// enabled) wrap around inside it. Answers 0 when there is no such item.
+#define EDI_FIRSTTABITEM 0u
+#define EDI_LASTTABITEM 1u
+#define EDI_NEXTTABITEM 2u
+#define EDI_PREVTABITEM 3u
+#define EDI_NEXTGROUPITEM 6u
+#define EDI_PREVGROUPITEM 7u
+HWND WinEnumDlgItem(HWND hwndDlg, HWND hwnd, ULONG code);
 
 // ---- Buttons (predefined class 3, WC_BUTTON) ------------------------------------
 // The low four bits of the style are the kind. The automatic kinds change

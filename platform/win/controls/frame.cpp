@@ -332,7 +332,7 @@ MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       const auto* pos = reinterpret_cast<const SWP*>(mp1);
       if (pos && (pos[0].cx != pos[1].cx || pos[0].cy != pos[1].cy))
         formatFrame(hwnd);
-      return 0;
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
     case WM_SETBORDERSIZE:
       WinSetWindowUShort(hwnd, kBorderCx, static_cast<USHORT>(mp1));

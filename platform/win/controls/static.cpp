@@ -113,6 +113,8 @@ MRESULT staticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return images().get(hwnd);
     case WM_QUERYDLGCODE:
       return DLGC_STATIC;
+    case WM_HITTEST:
+      return static_cast<MRESULT>(HT_TRANSPARENT);
     case WM_MATCHMNEMONIC: {
       const ULONG kind = kindOf(hwnd);
       const bool hasMnemonic = kind == SS_GROUPBOX ||
