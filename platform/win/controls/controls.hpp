@@ -61,6 +61,7 @@ MRESULT scrollBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT notebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT mleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // The RGB value of the window's colour presentation parameter (inherited),
 // else of the system colour.
