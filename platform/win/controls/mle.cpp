@@ -396,12 +396,13 @@ MRESULT clipboardMessage(HWND hwnd, ULONG msg)
 MRESULT importText(HWND hwnd, LONG* offset, MPARAM length)
 {
   MleState state = stateOf(hwnd);
-  if (!offset || !state.buffer)
+  if (!offset)
     return 0;
   const Snapshot before = snapshotOf(state.core);
   const ULONG at = *offset == -1 ? state.core.cursorPosition()
                                  : std::min(static_cast<ULONG>(*offset), state.core.length());
-  const auto count = static_cast<ULONG>(std::min<MPARAM>(length, state.bufferSize));
+  const auto count =
+      state.buffer ? static_cast<ULONG>(std::min<MPARAM>(length, state.bufferSize)) : 0;
   const ULONG added = state.core.replace(at, at, std::string_view(state.buffer, count));
   *offset = static_cast<LONG>(at + added);
   return afterEdit(hwnd, state, before, added > 0, added);
