@@ -854,6 +854,8 @@ MRESULT mleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_BUTTON1DOWN:
       buttonDown(hwnd, mp1, mp2);
       return TRUE;
+    case WM_QUERYDLGCODE:
+      return DLGC_MLE;
     case WM_PRESPARAMCHANGED:
       repaint(hwnd, stateOf(hwnd));
       return 0;
