@@ -45,6 +45,21 @@ void raiseGUIError(const char* name, const char* signature)
   ITHROWGUIERROR(name, source, signature, IExceptionHelper::accessError, IException::recoverable);
 }
 
+// Runs the last step of a scope object. Its error goes on, unless another
+// error is already on its way: that one is reported.
+template <class F>
+void cleanUp(F step)
+{
+  if (std::uncaught_exceptions() == 0) {
+    step();
+    return;
+  }
+  try {
+    step();
+  } catch (...) {
+  }
+}
+
 // The import/export buffer for the length of one transfer: afterwards the
 // window holds no address of a buffer that is about to be freed.
 class TransferBuffer {
@@ -57,8 +72,7 @@ public:
   }
   ~TransferBuffer() noexcept(false)
   {
-    if (std::uncaught_exceptions() == 0)
-      window.sendEvent(MLM_SETIMPORTEXPORT, 0, 0);
+    cleanUp([this] { window.sendEvent(MLM_SETIMPORTEXPORT, 0, 0); });
   }
   TransferBuffer(const TransferBuffer&) = delete;
   TransferBuffer& operator=(const TransferBuffer&) = delete;
@@ -89,17 +103,8 @@ public:
   }
   ~RefreshBracket() noexcept(false)
   {
-    if (!wasOn)
-      return;
-    if (std::uncaught_exceptions() == 0) {
-      edit.enableRefresh(true);
-      return;
-    }
-    try {
-      edit.enableRefresh(true);
-    } catch (const IException&) {
-      // The error already on its way is the one to report.
-    }
+    if (wasOn)
+      cleanUp([this] { edit.enableRefresh(true); });
   }
   RefreshBracket(const RefreshBracket&) = delete;
   RefreshBracket& operator=(const RefreshBracket&) = delete;

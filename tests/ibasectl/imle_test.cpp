@@ -460,6 +460,8 @@ TEST_F(MultiLineEditTest, AnImportPastTheLimitStopsAtTheChunkThatPassesIt)
   EXPECT_EQ(mleMessageIds(*edit).back(), MLM_ENABLEREFRESH) << "drawing on again";
   EXPECT_EQ(bytesOf(edit->text()), content.substr(0, 2048)) << "earlier chunks stay";
   EXPECT_EQ(openFileCount(), filesOpen) << "the file closed";
+  long probe = 0;
+  EXPECT_EQ(edit->import(&probe, 1), 0u) << "the window keeps no address of the failed chunk";
 
   expectNamedError<IAccessError>([&] { edit->setLimit(2000); }, "MLM_SETTEXTLIMIT");
   EXPECT_EQ(edit->limit(), 2500u);
