@@ -92,6 +92,8 @@ public:
   const IFont& setWindowFont(IWindow* window) const;
   // The matched face name.
   IString name() const;
+  // The window system's font-attributes record of the request.
+  const FATTRS& fontAttributes() const;
 
   // ---- Metrics of the matched font ----
   unsigned long avgCharWidth() const;

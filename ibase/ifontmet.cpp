@@ -140,6 +140,11 @@ IBase::Boolean IFont::matchIsFixedPitch() const
   return (metricsRecord().fsType & FM_TYPE_FIXED) != 0;
 }
 
+const FATTRS& IFont::fontAttributes() const
+{
+  return *attributes;
+}
+
 IString IFont::name() const
 {
   const FONTMETRICS& m = metricsRecord();

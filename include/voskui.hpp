@@ -61,6 +61,7 @@
 
 #include <icontrol.hpp>
 #include <ientryfd.hpp>
+#include <imle.hpp>
 #include <itextctl.hpp>
 #include <iscroll.hpp>
 #include <ibutton.hpp>

@@ -31,7 +31,7 @@ void registerPredefinedClasses(Desktop& desk)
       {7, listBoxProc, 0},              // list box
       {8, scrollBarProc, 0},            // scroll bar
       {9, titleBarProc, 0},             // title bar
-      {10, WinDefWindowProc, 0},        // multi-line edit
+      {10, mleProc, 0},                 // multi-line edit
       {32, WinDefWindowProc, 0},        // spin button
       {37, containerProc, 0},           // container
       {38, WinDefWindowProc, 0},        // slider

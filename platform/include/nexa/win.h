@@ -1246,6 +1246,89 @@ typedef ENTRYFDATA* PENTRYFDATA;
 // holds none: an empty clipboard is an answer, not a failure.
 BOOL WinQueryClipbrdFmtInfo(HAB hab, ULONG fmt, PULONG prgfFmtInfo);
 
+// ---- Multi-line edits (predefined class 10, WC_MLE) ------------------------------
+// Styles.
+#define MLS_WORDWRAP 0x0001u    // lines wrap at the format rectangle's width
+#define MLS_BORDER 0x0002u
+#define MLS_VSCROLL 0x0004u     // scroll bars are asked for; the window draws none
+#define MLS_HSCROLL 0x0008u
+#define MLS_READONLY 0x0010u
+#define MLS_IGNORETAB 0x0020u   // Tab goes to the owner instead of into the text
+
+// The text is held as imported; offsets and lengths count held bytes. A line
+// ends after each line feed (a carriage return before it is part of that
+// line end); a line's length includes its line end, and there is one line
+// more than there are line ends. Import and export pass through the
+// import/export buffer. Export writes what is held, in the format in force:
+// MLFIE_NOTRANS byte for byte, the other two with every line feed that no
+// carriage return precedes written as CR LF; the formatted length is what
+// an export writes.
+#define MLFIE_CFTEXT 0u   // lines end with CR LF
+#define MLFIE_NOTRANS 1u  // lines end with LF (the format at start)
+#define MLFIE_WINFMT 2u   // lines end with CR LF
+
+// The format rectangle record of MLM_SETFORMATRECT / MLM_QUERYFORMATRECT.
+struct MLEFORMATRECT {
+  LONG cxFormat;
+  LONG cyFormat;
+};
+#define MLFFMTRECT_LIMITHORZ 0x0001u   // the width
+#define MLFFMTRECT_LIMITVERT 0x0002u   // the height
+#define MLFFMTRECT_MATCHWINDOW 0x0004u // the window's own size, followed as it changes
+
+// MLM_QUERYSEL: which end.
+#define MLFQS_MINSEL 1u
+#define MLFQS_MAXSEL 2u
+#define MLFQS_CURSORSEL 4u
+
+// Messages to a multi-line edit. "(address)" is the address of a 32-bit
+// variable of the sender.
+#define MLM_SETTEXTLIMIT 0x01B0u      // mp1 the limit (0xFFFFFFFF: none); reply 0, non-zero refused (below the text's length)
+#define MLM_QUERYTEXTLIMIT 0x01B1u    // reply: the limit; negative: none (at start)
+#define MLM_SETFORMATRECT 0x01B2u     // mp1 MLEFORMATRECT*, mp2 MLFFMTRECT_; reply TRUE, 0 for a negative size or a missing record
+#define MLM_QUERYFORMATRECT 0x01B3u   // mp1 MLEFORMATRECT*, mp2 (address) MLFFMTRECT_ of the sizes wanted; reply TRUE
+#define MLM_SETWRAP 0x01B4u           // mp1 TRUE wrap, FALSE not; reply TRUE
+#define MLM_QUERYWRAP 0x01B5u
+#define MLM_SETTABSTOP 0x01B6u        // mp1 tab width in pixels; reply it, -1 for a negative width
+#define MLM_SETREADONLY 0x01B8u       // mp1 TRUE read-only; reply: the previous state
+#define MLM_QUERYREADONLY 0x01B9u
+#define MLM_QUERYCHANGED 0x01BAu      // reply: TRUE after a change of the text (not reset by asking)
+#define MLM_SETCHANGED 0x01BBu        // mp1 the changed flag; reply: the previous one
+#define MLM_QUERYLINECOUNT 0x01BCu    // reply: line ends + 1
+#define MLM_CHARFROMLINE 0x01BDu      // mp1 line; reply its first offset; at or past the count, the last line's
+#define MLM_LINEFROMCHAR 0x01BEu      // mp1 offset (past the text: its end); reply the line
+#define MLM_QUERYLINELENGTH 0x01BFu   // mp1 offset; reply the length of its line, line end included
+#define MLM_QUERYTEXTLENGTH 0x01C0u   // reply: held bytes
+#define MLM_FORMAT 0x01C1u            // mp1 MLFIE_ (other values change nothing); reply TRUE
+#define MLM_SETIMPORTEXPORT 0x01C2u   // mp1 buffer, mp2 its size; reply TRUE
+#define MLM_IMPORT 0x01C3u            // mp1 (address) offset, -1 the cursor, moved behind what went in; mp2 length; reply bytes imported (a zero byte is a character; as much as the limit leaves room for)
+#define MLM_EXPORT 0x01C4u            // mp1 (address) start, advanced; mp2 (address) count, lowered by what was written; reply bytes written (never more than the buffer holds, never half a line end)
+#define MLM_DELETE 0x01C6u            // mp1 offset, mp2 count; reply bytes deleted
+#define MLM_QUERYFORMATTEXTLENGTH 0x01C8u  // mp1 offset, mp2 count (-1: to the end); reply the exported length
+#define MLM_INSERT 0x01C9u            // mp1 zero-terminated text, replacing the selection; reply bytes inserted
+#define MLM_SETSEL 0x01CAu            // mp1 anchor, mp2 cursor (kept within the text); reply TRUE
+#define MLM_QUERYSEL 0x01CBu          // mp1 MLFQS_; reply the offset
+#define MLM_QUERYSELTEXT 0x01CCu      // mp1 buffer: the selection as export writes it, and a zero; reply bytes written
+#define MLM_QUERYUNDO 0x01CDu         // reply: TRUE when a change can be undone
+#define MLM_UNDO 0x01CEu              // one level: the text and selection before the last change (undone again: redone); reply 0 when nothing
+#define MLM_RESETUNDO 0x01CFu
+#define MLM_QUERYFONT 0x01D0u         // mp1 FATTRS*: the font the text is drawn in; reply TRUE
+#define MLM_SETFONT 0x01D1u           // mp1 const FATTRS*; reply TRUE, 0 for a record that makes no font
+#define MLM_QUERYFIRSTCHAR 0x01D6u    // reply: the first visible character
+#define MLM_SETFIRSTCHAR 0x01D7u      // mp1 offset: its line's start shows first; reply TRUE, 0 past the text
+#define MLM_CUT 0x01D8u               // reply TRUE; 0 with nothing selected or read-only
+#define MLM_COPY 0x01D9u              // reply TRUE; 0 with nothing selected
+#define MLM_PASTE 0x01DAu             // clipboard text (as is) replaces the selection; 0 without text or read-only
+#define MLM_CLEAR 0x01DBu             // deletes the selection; 0 with nothing selected or read-only
+#define MLM_ENABLEREFRESH 0x01DCu     // reply TRUE; the window draws again
+#define MLM_DISABLEREFRESH 0x01DDu    // reply TRUE; nothing is drawn until refresh is enabled
+
+// Notification codes of WM_CONTROL (high word of mp1; mp2 the window), sent
+// to the owner.
+#define MLN_CHANGE 0x0007u     // after every change of the text
+#define MLN_SETFOCUS 0x0008u
+#define MLN_KILLFOCUS 0x0009u
+
 // ---- Resources: strings and messages ----------------------------------------
 // Copies string (message) resource `id` of the module (0: the executable)
 // into the buffer: at most cchMax - 1 bytes and a NUL, never ending inside a

@@ -23,7 +23,7 @@ bool EditCore::setText(std::string_view text)
 
 bool EditCore::setLimit(ULONG limit)
 {
-  maximum = std::min<ULONG>(limit, 0xFFFF);
+  maximum = limit;
   if (content.size() <= maximum)
     return false;
   content.resize(maximum);
@@ -46,17 +46,29 @@ void EditCore::moveCursor(ULONG to, bool extend)
     anchor = cursor;
 }
 
+ULONG EditCore::replace(ULONG start, ULONG end, std::string_view with)
+{
+  start = std::min(start, length());
+  end = std::clamp(end, start, length());
+  const ULONG kept = length() - (end - start);
+  const ULONG room = maximum > kept ? maximum - kept : 0;
+  const std::string_view added = with.substr(0, room);
+  if (start == end && added.empty())
+    return 0;
+  content.replace(start, end - start, added);
+  select(anchor, cursor);
+  firstVisible = std::min(firstVisible, length());
+  changed = true;
+  return static_cast<ULONG>(added.size());
+}
+
 bool EditCore::replaceSelection(std::string_view with)
 {
   const ULONG start = selectionStart(), end = selectionEnd();
-  const ULONG room = maximum - (length() - (end - start));
-  const std::string_view kept = with.substr(0, room);
-  if (start == end && kept.empty())
+  const ULONG added = replace(start, end, with);
+  if (start == end && added == 0)
     return false;
-  content.replace(start, end - start, kept);
-  anchor = cursor = start + static_cast<ULONG>(kept.size());
-  firstVisible = std::min(firstVisible, length());
-  changed = true;
+  anchor = cursor = start + added;
   return true;
 }
 

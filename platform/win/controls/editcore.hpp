@@ -1,7 +1,8 @@
-// The editing core of a single-line text field: the entry field's, and the
-// one the combo box's entry part and the spin button's field reuse. It knows
-// nothing of windows: it holds the text and the editing state and carries
-// out edits, each answering whether the text changed.
+// The editing core of a text field: the entry field's, the one the combo
+// box's entry part and the spin button's field reuse, and the multi-line
+// edit's. It knows nothing of windows or lines: it holds the text and the
+// editing state and carries out edits, each answering whether the text
+// changed.
 #ifndef NEXA_WIN_CONTROLS_EDITCORE_HPP
 #define NEXA_WIN_CONTROLS_EDITCORE_HPP
 
@@ -27,7 +28,7 @@ public:
 
   // A new text, cut to the limit; the cursor goes to its start.
   bool setText(std::string_view text);
-  // A new limit (at most 0xFFFF); a longer text is cut to it.
+  // A new limit; a longer text is cut to it.
   bool setLimit(ULONG limit);
   // Anchor and cursor, each kept within the text.
   void select(ULONG anchorAt, ULONG cursorAt);
@@ -44,6 +45,10 @@ public:
   bool deleteForward();
   // The selection replaced by as much of the text as the limit leaves room for.
   bool replaceSelection(std::string_view with);
+  // The bytes from `start` to `end` (kept within the text) replaced by as
+  // much of the text as the limit leaves room for; the selection stays
+  // where it was, kept within the text. Answers the bytes put in.
+  ULONG replace(ULONG start, ULONG end, std::string_view with);
 
   bool readOnly = false;
   bool insertMode = true;

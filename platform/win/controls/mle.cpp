@@ -1,0 +1,872 @@
+// The multi-line edit class (predefined class 10): a text of many lines on
+// the editing core of editcore.hpp and the line model of mlelines.hpp, with
+// the MLM_ messages, the import/export buffer, one level of undo, the
+// notifications to its owner (WM_CONTROL: MLN_CHANGE, MLN_SETFOCUS,
+// MLN_KILLFOCUS), the keys and clicks of the user, the clipboard and its
+// picture.
+//
+// Every change of the text, by a message or by the user, can be undone once
+// and tells the owner. A read-only window takes no typing and refuses
+// MLM_CUT, MLM_CLEAR and MLM_PASTE (reply 0). Keys it does not use (Tab with
+// MLS_IGNORETAB, back-tab, Escape, function keys, key-up messages) go on to
+// its owner. The scroll-bar styles are kept but draw nothing.
+#include "win/controls/controls.hpp"
+#include "win/controls/editcore.hpp"
+#include "win/controls/mlelines.hpp"
+#include "win/winstate.hpp"
+
+#include <nexa/gpi.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace nexa::win {
+namespace {
+
+constexpr ULONG kNoLimit = 0xFFFFFFFFu;
+constexpr LONG kDefaultTab = 64;  // pixels
+constexpr LONG kFontId = 1;       // the local font id of the window's own font
+
+// What undo brings back.
+struct Snapshot {
+  std::string text;
+  ULONG anchor = 0;
+  ULONG cursor = 0;
+};
+
+struct MleState {
+  EditCore core;  // text, limit, selection, read-only, changed, first visible
+  bool wrap = false;
+  bool refresh = true;
+  ULONG format = MLFIE_NOTRANS;
+  LONG tabWidth = kDefaultTab;
+  bool matchWindow = true;  // the format rectangle follows the window's size
+  MLEFORMATRECT formatRect{};
+  char* buffer = nullptr;  // the import/export buffer: the sender's
+  ULONG bufferSize = 0;
+  std::optional<FATTRS> font;    // none: the window's font
+  std::optional<Snapshot> undo;
+};
+
+PerWindowState<MleState>& windows()
+{
+  static auto* states = new PerWindowState<MleState>;
+  return *states;
+}
+
+MleState stateOf(HWND hwnd)
+{
+  return windows().get(hwnd);
+}
+
+ULONG styleOf(HWND hwnd)
+{
+  return WinQueryWindowULong(hwnd, QWL_STYLE);
+}
+
+ULONG anchorOf(const EditCore& core)
+{
+  return core.cursorPosition() == core.selectionStart() ? core.selectionEnd()
+                                                         : core.selectionStart();
+}
+
+Snapshot snapshotOf(const EditCore& core)
+{
+  return {core.text(), anchorOf(core), core.cursorPosition()};
+}
+
+void notifyOwner(HWND hwnd, ULONG code)
+{
+  if (HWND owner = WinQueryWindow(hwnd, QW_OWNER))
+    WinSendMsg(owner, WM_CONTROL, WinQueryWindowUShort(hwnd, QWS_ID) | (code << 16), hwnd);
+}
+
+void repaint(HWND hwnd, const MleState& state)
+{
+  if (state.refresh)
+    WinInvalidateRect(hwnd, nullptr, FALSE);
+}
+
+// ---- Geometry ----
+
+// The window's font in a space for as long as the object lives.
+class FontInSpace {
+public:
+  FontInSpace(HPS hps, const std::optional<FATTRS>& font) : hps(hps)
+  {
+    if (font && GpiCreateLogFont(hps, nullptr, kFontId, &*font) != GPI_ERROR)
+      selected = GpiSetCharSet(hps, kFontId);
+  }
+  ~FontInSpace()
+  {
+    if (selected) {
+      GpiSetCharSet(hps, LCID_DEFAULT);
+      GpiDeleteSetId(hps, kFontId);
+    }
+  }
+  FontInSpace(const FontInSpace&) = delete;
+  FontInSpace& operator=(const FontInSpace&) = delete;
+
+private:
+  HPS hps;
+  bool selected = false;
+};
+
+// One row of the picture: the bytes of a line, or of the part of it that
+// wrapping leaves on the row, without the line end.
+struct Row {
+  ULONG start = 0;
+  ULONG end = 0;
+};
+
+// What the picture is laid out with.
+struct Layout {
+  std::array<LONG, 256> widths{};
+  LONG descender = 0;
+  LONG lineHeight = 1;
+  LONG tabWidth = kDefaultTab;
+  RECTL area{};  // where text is drawn
+  std::vector<Row> rows;
+  size_t firstRow = 0;
+
+  // The advance of a character drawn at x (from the row's left).
+  LONG advance(LONG x, char c) const
+  {
+    if (c == '\t')
+      return tabWidth - x % tabWidth;
+    return widths[static_cast<unsigned char>(c)];
+  }
+  size_t visibleRows() const
+  {
+    return static_cast<size_t>(std::max<LONG>((area.yTop - area.yBottom) / lineHeight, 1));
+  }
+  size_t rowOf(ULONG offset) const
+  {
+    size_t row = 0;
+    while (row + 1 < rows.size() && rows[row + 1].start <= offset)
+      ++row;
+    return row;
+  }
+};
+
+RECTL textArea(HWND hwnd)
+{
+  RECTL rect{};
+  WinQueryWindowRect(hwnd, &rect);
+  const LONG inset = (styleOf(hwnd) & MLS_BORDER) ? WinQuerySysValue(HWND_DESKTOP, SV_CXBORDER) + 1 : 1;
+  return {rect.xLeft + inset, rect.yBottom + inset, std::max(rect.xRight - inset, rect.xLeft + inset),
+          std::max(rect.yTop - inset, rect.yBottom + inset)};
+}
+
+MLEFORMATRECT formatRectOf(HWND hwnd, const MleState& state)
+{
+  if (!state.matchWindow)
+    return state.formatRect;
+  const RECTL area = textArea(hwnd);
+  return {area.xRight - area.xLeft, area.yTop - area.yBottom};
+}
+
+// Where the line's characters end: before its line end.
+ULONG contentEnd(const std::string& text, ULONG start)
+{
+  ULONG end = mle::lineEnd(text, start);
+  if (end > start && text[end - 1] == '\n')
+    --end;
+  if (end > start && text[end - 1] == '\r')
+    --end;
+  return end;
+}
+
+// The rows of one line: wrapped at the last blank that fits, or inside a
+// word longer than the row; at least one character a row.
+void addRows(const Layout& layout, const std::string& text, ULONG start, ULONG end, LONG width,
+             std::vector<Row>& rows)
+{
+  ULONG at = start;
+  do {
+    const ULONG rowStart = at;
+    ULONG afterBlank = 0;
+    for (LONG x = 0; at < end; ++at) {
+      const LONG w = layout.advance(x, text[at]);
+      if (x + w > width && at > rowStart)
+        break;
+      x += w;
+      if (text[at] == ' ')
+        afterBlank = at + 1;
+    }
+    if (at < end && afterBlank > rowStart)
+      at = afterBlank;
+    rows.push_back({rowStart, at});
+  } while (at < end);
+}
+
+Layout layoutOf(HWND hwnd, HPS hps, const MleState& state)
+{
+  Layout layout;
+  GpiQueryWidthTable(hps, 0, 256, layout.widths.data());
+  FONTMETRICS metrics{};
+  if (GpiQueryFontMetrics(hps, sizeof metrics, &metrics)) {
+    layout.descender = metrics.lMaxDescender;
+    layout.lineHeight = std::max<LONG>(metrics.lMaxBaselineExt, 1);
+  }
+  layout.tabWidth = std::max<LONG>(state.tabWidth, 1);
+  layout.area = textArea(hwnd);
+  const LONG width = state.wrap ? std::max<LONG>(formatRectOf(hwnd, state).cxFormat, 1) : 1L << 30;
+  const std::string& text = state.core.text();
+  for (ULONG start = 0;;) {
+    addRows(layout, text, start, contentEnd(text, start), width, layout.rows);
+    const ULONG next = mle::lineEnd(text, start);
+    if (next == start || next > text.size() || text[next - 1] != '\n')
+      break;
+    start = next;
+  }
+  layout.firstRow = layout.rowOf(state.core.firstVisible);
+  return layout;
+}
+
+// Calls f with the layout in a space of the window with its font.
+template <class F>
+auto withLayout(HWND hwnd, const MleState& state, F f)
+{
+  HPS hps = WinGetPS(hwnd);
+  std::optional<FontInSpace> font;
+  font.emplace(hps, state.font);
+  const Layout layout = layoutOf(hwnd, hps, state);
+  font.reset();
+  WinReleasePS(hps);
+  return f(layout);
+}
+
+LONG xOf(const Layout& layout, const std::string& text, const Row& row, ULONG offset)
+{
+  LONG x = 0;
+  for (ULONG at = row.start; at < offset && at < row.end; ++at)
+    x += layout.advance(x, text[at]);
+  return x;
+}
+
+// The offset nearest to x on the row.
+ULONG offsetAt(const Layout& layout, const std::string& text, const Row& row, LONG x)
+{
+  LONG left = 0;
+  ULONG at = row.start;
+  for (; at < row.end; ++at) {
+    const LONG w = layout.advance(left, text[at]);
+    if (x < left + w / 2)
+      break;
+    left += w;
+  }
+  return at;
+}
+
+// Scrolls so that the cursor's row shows.
+void keepCursorInView(HWND hwnd, MleState& state)
+{
+  withLayout(hwnd, state, [&](const Layout& layout) {
+    const size_t row = layout.rowOf(state.core.cursorPosition());
+    size_t first = layout.firstRow;
+    if (row < first)
+      first = row;
+    else if (row >= first + layout.visibleRows())
+      first = row + 1 - layout.visibleRows();
+    state.core.firstVisible = layout.rows[first].start;
+  });
+}
+
+// ---- Picture ----
+
+void paint(HWND hwnd)
+{
+  const MleState state = stateOf(hwnd);
+  HPS hps = WinBeginPaint(hwnd, 0, nullptr);
+  if (!hps)
+    return;
+  if (!state.refresh) {  // nothing drawn while refresh is off
+    WinEndPaint(hps);
+    return;
+  }
+  GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+  FontInSpace font(hps, state.font);
+  const Layout layout = layoutOf(hwnd, hps, state);
+  const EditCore& core = state.core;
+  const std::string& text = core.text();
+  RECTL all{};
+  WinQueryWindowRect(hwnd, &all);
+  fillRgb(hps, all, presColor(hwnd, PP_BACKGROUNDCOLOR, SYSCLR_ENTRYFIELD));
+  if (styleOf(hwnd) & MLS_BORDER)
+    drawFrame(hps, all, presColor(hwnd, PP_BORDERCOLOR, SYSCLR_WINDOWFRAME));
+  const ULONG ink = presColor(hwnd, PP_FOREGROUNDCOLOR,
+                              core.readOnly ? SYSCLR_OUTPUTTEXT : SYSCLR_WINDOWTEXT);
+
+  LONG top = layout.area.yTop;
+  for (size_t r = layout.firstRow; r < layout.rows.size() && top > layout.area.yBottom; ++r) {
+    const Row& row = layout.rows[r];
+    const LONG bottom = top - layout.lineHeight;
+    LONG x = 0;
+    for (ULONG at = row.start; at < row.end; ++at) {
+      const LONG w = layout.advance(x, text[at]);
+      if (text[at] != '\t')
+        drawTextRgb(hps, {layout.area.xLeft + x, bottom + layout.descender}, &text[at], 1, ink);
+      if (at >= core.selectionStart() && at < core.selectionEnd()) {
+        GpiSetMix(hps, FM_INVERT);
+        fillRgb(hps, {layout.area.xLeft + x, bottom, layout.area.xLeft + x + w, top}, ink);
+        GpiSetMix(hps, FM_OVERPAINT);
+      }
+      x += w;
+    }
+    // The cursor: a bar before the character at it, while the window has
+    // the focus and nothing is selected.
+    const ULONG cursor = core.cursorPosition();
+    if (!core.hasSelection() && WinQueryFocus(HWND_DESKTOP) == hwnd && layout.rowOf(cursor) == r) {
+      const LONG cx = layout.area.xLeft + xOf(layout, text, row, cursor);
+      fillRgb(hps, {cx, bottom, cx + 1, top}, ink);
+    }
+    top = bottom;
+  }
+  WinEndPaint(hps);
+}
+
+// ---- Changes ----
+
+// Stores the state after a change of the text or the selection; a change of
+// the text can be undone once and is told to the owner.
+MRESULT afterEdit(HWND hwnd, MleState& state, const Snapshot& before, bool textChanged,
+                  MRESULT reply = TRUE)
+{
+  if (textChanged)
+    state.undo = before;
+  windows().put(hwnd, state);
+  repaint(hwnd, state);
+  if (textChanged)
+    notifyOwner(hwnd, MLN_CHANGE);
+  return reply;
+}
+
+// Runs an edit of the state (answering whether the text changed), then
+// stores it as afterEdit does.
+template <class F>
+MRESULT edit(HWND hwnd, F change)
+{
+  MleState state = stateOf(hwnd);
+  const Snapshot before = snapshotOf(state.core);
+  const bool changed = change(state);
+  return afterEdit(hwnd, state, before, changed);
+}
+
+// The bytes of the selection as export writes them.
+std::string exportedSelection(const MleState& state)
+{
+  const EditCore& core = state.core;
+  const std::string_view selected =
+      std::string_view(core.text()).substr(0, core.selectionEnd());
+  std::string out(mle::formattedLength(selected, core.selectionStart(),
+                                       core.selectionEnd() - core.selectionStart(), state.format),
+                  '\0');
+  mle::exportText(selected, core.selectionStart(), static_cast<ULONG>(out.size()), state.format,
+                  out.data());
+  return out;
+}
+
+MRESULT clipboardMessage(HWND hwnd, ULONG msg)
+{
+  MleState state = stateOf(hwnd);
+  const Snapshot before = snapshotOf(state.core);
+  if (msg == MLM_PASTE) {
+    const std::optional<std::string> text = clipboardText();
+    if (!text || state.core.readOnly)
+      return 0;
+    return afterEdit(hwnd, state, before, state.core.replaceSelection(*text));
+  }
+  if (!state.core.hasSelection() || (msg != MLM_COPY && state.core.readOnly))
+    return 0;
+  if (msg != MLM_CLEAR)
+    setClipboardText(exportedSelection(state));
+  if (msg == MLM_COPY)
+    return TRUE;
+  return afterEdit(hwnd, state, before, state.core.replaceSelection({}));
+}
+
+// ---- Import and export ----
+
+// MLM_IMPORT: the buffer's bytes go in at the offset (the cursor for -1);
+// the offset moves behind them.
+MRESULT importText(HWND hwnd, LONG* offset, MPARAM length)
+{
+  MleState state = stateOf(hwnd);
+  if (!offset)
+    return 0;
+  const Snapshot before = snapshotOf(state.core);
+  const ULONG at = *offset == -1 ? state.core.cursorPosition()
+                                 : std::min(static_cast<ULONG>(*offset), state.core.length());
+  const auto count =
+      state.buffer ? static_cast<ULONG>(std::min<MPARAM>(length, state.bufferSize)) : 0;
+  const ULONG added = state.core.replace(at, at, std::string_view(state.buffer, count));
+  *offset = static_cast<LONG>(at + added);
+  return afterEdit(hwnd, state, before, added > 0, added);
+}
+
+// MLM_EXPORT: from the start, at most the count and what the buffer holds.
+MRESULT exportTextTo(HWND hwnd, ULONG* start, ULONG* count)
+{
+  const MleState state = stateOf(hwnd);
+  if (!start || !count || !state.buffer)
+    return 0;
+  const mle::Exported done =
+      mle::exportText(state.core.text(), *start, std::min(*count, state.bufferSize), state.format,
+                      state.buffer);
+  *start += done.consumed;
+  *count -= done.written;
+  return done.written;
+}
+
+// ---- Keys and clicks ----
+
+// The offset one character before or after the cursor; a CR LF pair is
+// passed as one.
+ULONG stepLeft(const std::string& text, ULONG at)
+{
+  if (at >= 2 && text[at - 1] == '\n' && text[at - 2] == '\r')
+    return at - 2;
+  return at > 0 ? at - 1 : 0;
+}
+
+ULONG stepRight(const std::string& text, ULONG at)
+{
+  if (at + 1 < text.size() && text[at] == '\r' && text[at + 1] == '\n')
+    return at + 2;
+  return std::min<ULONG>(at + 1, static_cast<ULONG>(text.size()));
+}
+
+// Up and down: the same x on the row above or below.
+ULONG stepRow(HWND hwnd, const MleState& state, bool down)
+{
+  return withLayout(hwnd, state, [&](const Layout& layout) {
+    const std::string& text = state.core.text();
+    const ULONG cursor = state.core.cursorPosition();
+    const size_t row = layout.rowOf(cursor);
+    if ((!down && row == 0) || (down && row + 1 >= layout.rows.size()))
+      return cursor;
+    const LONG x = xOf(layout, text, layout.rows[row], cursor);
+    return offsetAt(layout, text, layout.rows[down ? row + 1 : row - 1], x);
+  });
+}
+
+ULONG rowEdge(HWND hwnd, const MleState& state, bool end)
+{
+  return withLayout(hwnd, state, [&](const Layout& layout) {
+    const Row& row = layout.rows[layout.rowOf(state.core.cursorPosition())];
+    return end ? row.end : row.start;
+  });
+}
+
+// The user's keys; true when the window used the key.
+bool useKey(HWND hwnd, ULONG flags, ULONG character, ULONG key)
+{
+  if (flags & KC_KEYUP)
+    return false;
+  MleState state = stateOf(hwnd);
+  EditCore& core = state.core;
+  const Snapshot before = snapshotOf(core);
+  const bool editable = !core.readOnly && WinIsWindowEnabled(hwnd);
+  const bool shift = flags & KC_SHIFT, ctrl = flags & KC_CTRL;
+  const std::string& text = core.text();
+  auto moved = [&](ULONG to) {
+    core.moveCursor(to, shift);
+    keepCursorInView(hwnd, state);
+    afterEdit(hwnd, state, before, false);
+    return true;
+  };
+  auto edited = [&](bool changed) {
+    keepCursorInView(hwnd, state);
+    afterEdit(hwnd, state, before, changed);
+    return true;
+  };
+  switch ((flags & KC_VIRTUALKEY) ? key : 0) {
+    case VK_LEFT:
+      return moved(stepLeft(text, core.cursorPosition()));
+    case VK_RIGHT:
+      return moved(stepRight(text, core.cursorPosition()));
+    case VK_UP:
+    case VK_DOWN:
+      return moved(stepRow(hwnd, state, key == VK_DOWN));
+    case VK_HOME:
+    case VK_END:
+      return moved(ctrl ? (key == VK_END ? core.length() : 0) : rowEdge(hwnd, state, key == VK_END));
+    case VK_BACKSPACE:
+      if (editable && !core.hasSelection())
+        core.moveCursor(stepLeft(text, core.cursorPosition()), true);
+      return edited(editable && core.replaceSelection({}));
+    case VK_DELETE:
+      if (shift) {  // cut
+        clipboardMessage(hwnd, MLM_CUT);
+        return true;
+      }
+      if (editable && !core.hasSelection())
+        core.moveCursor(stepRight(text, core.cursorPosition()), true);
+      return edited(editable && core.replaceSelection({}));
+    case VK_INSERT:
+      if (shift || ctrl)  // paste, copy
+        clipboardMessage(hwnd, shift ? MLM_PASTE : MLM_COPY);
+      return true;
+    case VK_NEWLINE:
+    case VK_ENTER:
+      return edited(editable && core.replaceSelection(mle::lineEndOf(state.format)));
+    case VK_TAB:
+      if (styleOf(hwnd) & MLS_IGNORETAB)
+        return false;
+      return edited(editable && core.replaceSelection("\t"));
+    case 0:
+    case VK_SPACE:
+      break;
+    default:
+      return false;  // back-tab, Escape and the other keys are the owner's
+  }
+  const bool typed = (flags & KC_CHAR) && !(flags & (KC_CTRL | KC_ALT)) && character >= 0x20 &&
+                     character != 0x7F && character <= 0xFF;
+  if (!typed)
+    return false;
+  return edited(editable && core.type(static_cast<char>(character)));
+}
+
+void buttonDown(HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
+  if (!WinIsWindowEnabled(hwnd))
+    return;
+  WinSetFocus(HWND_DESKTOP, hwnd);
+  MleState state = stateOf(hwnd);
+  const LONG x = static_cast<SHORT>(mp1 & 0xFFFFu);
+  const LONG y = static_cast<SHORT>((mp1 >> 16) & 0xFFFFu);
+  const ULONG at = withLayout(hwnd, state, [&](const Layout& layout) {
+    const LONG down = std::max<LONG>(layout.area.yTop - y, 0) / layout.lineHeight;
+    const size_t row = std::min(layout.firstRow + static_cast<size_t>(down), layout.rows.size() - 1);
+    return offsetAt(layout, state.core.text(), layout.rows[row], x - layout.area.xLeft);
+  });
+  const Snapshot before = snapshotOf(state.core);
+  state.core.moveCursor(at, ((mp2 >> 16) & KC_SHIFT) != 0);
+  afterEdit(hwnd, state, before, false);
+}
+
+// ---- Settings ----
+
+MRESULT setFormatRect(HWND hwnd, const MLEFORMATRECT* rect, ULONG flags)
+{
+  MleState state = stateOf(hwnd);
+  if (flags & MLFFMTRECT_MATCHWINDOW) {
+    state.matchWindow = true;
+  } else {
+    if (!rect || !(flags & (MLFFMTRECT_LIMITHORZ | MLFFMTRECT_LIMITVERT)))
+      return 0;
+    const MLEFORMATRECT was = formatRectOf(hwnd, state);
+    MLEFORMATRECT now = was;
+    if (flags & MLFFMTRECT_LIMITHORZ)
+      now.cxFormat = rect->cxFormat;
+    if (flags & MLFFMTRECT_LIMITVERT)
+      now.cyFormat = rect->cyFormat;
+    if (now.cxFormat < 0 || now.cyFormat < 0)
+      return 0;
+    state.matchWindow = false;
+    state.formatRect = now;
+  }
+  windows().put(hwnd, state);
+  repaint(hwnd, state);
+  return TRUE;
+}
+
+MRESULT queryFormatRect(HWND hwnd, MLEFORMATRECT* rect, const ULONG* flags)
+{
+  if (!rect)
+    return 0;
+  const MLEFORMATRECT now = formatRectOf(hwnd, stateOf(hwnd));
+  const ULONG wanted = flags ? *flags : MLFFMTRECT_LIMITHORZ | MLFFMTRECT_LIMITVERT;
+  if (wanted & MLFFMTRECT_LIMITHORZ)
+    rect->cxFormat = now.cxFormat;
+  if (wanted & MLFFMTRECT_LIMITVERT)
+    rect->cyFormat = now.cyFormat;
+  return TRUE;
+}
+
+// MLM_SETFONT: a record that makes a font in the window's space.
+MRESULT setFont(HWND hwnd, const FATTRS* attributes)
+{
+  if (!attributes || attributes->usRecordLength != sizeof(FATTRS))
+    return 0;
+  HPS hps = WinGetPS(hwnd);
+  const LONG made = GpiCreateLogFont(hps, nullptr, kFontId, attributes);
+  if (made != GPI_ERROR)
+    GpiDeleteSetId(hps, kFontId);
+  WinReleasePS(hps);
+  if (made == GPI_ERROR)
+    return 0;
+  MleState state = stateOf(hwnd);
+  state.font = *attributes;
+  windows().put(hwnd, state);
+  repaint(hwnd, state);
+  return TRUE;
+}
+
+// MLM_QUERYFONT: the record set, else one for the window's font.
+MRESULT queryFont(HWND hwnd, FATTRS* attributes)
+{
+  if (!attributes)
+    return 0;
+  const MleState state = stateOf(hwnd);
+  if (state.font) {
+    *attributes = *state.font;
+    return TRUE;
+  }
+  FONTMETRICS metrics{};
+  HPS hps = WinGetPS(hwnd);
+  GpiQueryFontMetrics(hps, sizeof metrics, &metrics);
+  WinReleasePS(hps);
+  *attributes = FATTRS{};
+  attributes->usRecordLength = sizeof(FATTRS);
+  attributes->fsSelection = metrics.fsSelection;
+  attributes->lMatch = metrics.lMatch;
+  std::memcpy(attributes->szFacename, metrics.szFacename, sizeof attributes->szFacename);
+  attributes->szFacename[sizeof attributes->szFacename - 1] = '\0';
+  attributes->idRegistry = metrics.idRegistry;
+  attributes->usCodePage = metrics.usCodePage;
+  attributes->lMaxBaselineExt = metrics.lMaxBaselineExt;
+  attributes->lAveCharWidth = metrics.lAveCharWidth;
+  return TRUE;
+}
+
+// ---- Window parameters ----
+
+MRESULT windowParams(HWND hwnd, ULONG msg, WNDPARAMS* params)
+{
+  if (!params)
+    return 0;
+  if (msg == WM_SETWINDOWPARAMS) {
+    if (!(params->fsStatus & WPM_TEXT))
+      return TRUE;
+    const std::string_view text =
+        !params->pszText ? std::string_view()
+                         : std::string_view(params->pszText, (params->fsStatus & WPM_CCHTEXT)
+                                                                 ? params->cchText
+                                                                 : std::strlen(params->pszText));
+    return edit(hwnd, [&](MleState& state) { return state.core.setText(text); });
+  }
+  const MleState state = stateOf(hwnd);
+  if (params->fsStatus & WPM_TEXT)
+    params->cchText = static_cast<ULONG>(copyCut(state.core.text(), params->pszText, params->cchText));
+  else if (params->fsStatus & WPM_CCHTEXT)
+    params->cchText = state.core.length();
+  if (params->fsStatus & WPM_CBPRESPARAMS)
+    params->cbPresParams = 0;
+  if (params->fsStatus & WPM_CBCTLDATA)
+    params->cbCtlData = 0;
+  return TRUE;
+}
+
+void create(HWND hwnd, const CREATESTRUCT* create)
+{
+  MleState state;
+  state.core.setLimit(kNoLimit);
+  if (create && create->pszText)
+    state.core.setText(create->pszText);
+  const ULONG style = styleOf(hwnd);
+  state.core.readOnly = style & MLS_READONLY;
+  state.wrap = style & MLS_WORDWRAP;
+  state.core.changed = false;
+  windows().put(hwnd, state);
+}
+
+// The messages that read or set one value of the state.
+MRESULT stateMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  MleState state = stateOf(hwnd);
+  const std::string& text = state.core.text();
+  auto stored = [&](MRESULT reply) {
+    windows().put(hwnd, state);
+    repaint(hwnd, state);
+    return reply;
+  };
+  switch (msg) {
+    case MLM_SETTEXTLIMIT:
+      if (static_cast<ULONG>(mp1) < state.core.length())
+        return 1;  // refused: the text is longer
+      state.core.setLimit(static_cast<ULONG>(mp1));
+      return stored(0);
+    case MLM_QUERYTEXTLIMIT:
+      return static_cast<MRESULT>(static_cast<LONG>(state.core.limit()));
+    case MLM_SETWRAP:
+      state.wrap = mp1 != 0;
+      return stored(TRUE);
+    case MLM_QUERYWRAP:
+      return state.wrap;
+    case MLM_SETTABSTOP:
+      if (static_cast<LONG>(mp1) < 0)
+        return static_cast<MRESULT>(-1);
+      state.tabWidth = static_cast<LONG>(mp1);
+      return stored(state.tabWidth);
+    case MLM_SETREADONLY: {
+      const bool was = state.core.readOnly;
+      state.core.readOnly = mp1 != 0;
+      return stored(was);
+    }
+    case MLM_QUERYREADONLY:
+      return state.core.readOnly;
+    case MLM_QUERYCHANGED:
+      return state.core.changed;
+    case MLM_SETCHANGED: {
+      const bool was = state.core.changed;
+      state.core.changed = mp1 != 0;
+      windows().put(hwnd, state);
+      return was;
+    }
+    case MLM_QUERYLINECOUNT:
+      return mle::lineCount(text);
+    case MLM_CHARFROMLINE:
+      return mle::lineStart(text, static_cast<ULONG>(mp1));
+    case MLM_LINEFROMCHAR:
+      return mle::lineOf(text, static_cast<ULONG>(mp1));
+    case MLM_QUERYLINELENGTH:
+      return mle::lineLength(text, static_cast<ULONG>(mp1));
+    case MLM_QUERYTEXTLENGTH:
+      return state.core.length();
+    case MLM_FORMAT:
+      if (mp1 <= MLFIE_WINFMT)
+        state.format = static_cast<ULONG>(mp1);
+      windows().put(hwnd, state);
+      return TRUE;
+    case MLM_SETIMPORTEXPORT:
+      state.buffer = reinterpret_cast<char*>(mp1);
+      state.bufferSize = static_cast<ULONG>(mp2);
+      windows().put(hwnd, state);
+      return TRUE;
+    case MLM_QUERYFORMATTEXTLENGTH:
+      return mle::formattedLength(text, static_cast<ULONG>(mp1), static_cast<ULONG>(mp2),
+                                  state.format);
+    case MLM_SETSEL: {
+      const Snapshot before = snapshotOf(state.core);
+      state.core.select(static_cast<ULONG>(mp1), static_cast<ULONG>(mp2));
+      return afterEdit(hwnd, state, before, false);
+    }
+    case MLM_QUERYSEL:
+      return mp1 == MLFQS_MINSEL   ? state.core.selectionStart()
+             : mp1 == MLFQS_MAXSEL ? state.core.selectionEnd()
+                                   : state.core.cursorPosition();
+    case MLM_QUERYUNDO:
+      return state.undo.has_value();
+    case MLM_RESETUNDO:
+      state.undo.reset();
+      windows().put(hwnd, state);
+      return TRUE;
+    case MLM_QUERYFIRSTCHAR:
+      return state.core.firstVisible;
+    case MLM_SETFIRSTCHAR:
+      if (mp1 > state.core.length())
+        return 0;
+      state.core.firstVisible = withLayout(hwnd, state, [&](const Layout& layout) {
+        return layout.rows[layout.rowOf(static_cast<ULONG>(mp1))].start;
+      });
+      return stored(TRUE);
+    case MLM_ENABLEREFRESH:
+    case MLM_DISABLEREFRESH:
+      state.refresh = msg == MLM_ENABLEREFRESH;
+      windows().put(hwnd, state);
+      if (state.refresh)
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+      return TRUE;
+  }
+  return 0;
+}
+
+}  // namespace
+
+MRESULT mleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  switch (msg) {
+    case WM_CREATE:
+      create(hwnd, reinterpret_cast<const CREATESTRUCT*>(mp2));
+      return 0;
+    case WM_DESTROY:
+      windows().erase(hwnd);
+      return 0;
+    case WM_QUERYWINDOWPARAMS:
+    case WM_SETWINDOWPARAMS:
+      return windowParams(hwnd, msg, reinterpret_cast<WNDPARAMS*>(mp1));
+    case MLM_SETFORMATRECT:
+      return setFormatRect(hwnd, reinterpret_cast<const MLEFORMATRECT*>(mp1), static_cast<ULONG>(mp2));
+    case MLM_QUERYFORMATRECT:
+      return queryFormatRect(hwnd, reinterpret_cast<MLEFORMATRECT*>(mp1),
+                             reinterpret_cast<const ULONG*>(mp2));
+    case MLM_IMPORT:
+      return importText(hwnd, reinterpret_cast<LONG*>(mp1), mp2);
+    case MLM_EXPORT:
+      return exportTextTo(hwnd, reinterpret_cast<ULONG*>(mp1), reinterpret_cast<ULONG*>(mp2));
+    case MLM_DELETE: {
+      MleState state = stateOf(hwnd);
+      const Snapshot before = snapshotOf(state.core);
+      const ULONG from = std::min(static_cast<ULONG>(mp1), state.core.length());
+      const ULONG to = from + static_cast<ULONG>(std::min<MPARAM>(mp2, state.core.length() - from));
+      state.core.replace(from, to, {});
+      return afterEdit(hwnd, state, before, to > from, to - from);
+    }
+    case MLM_INSERT:
+      if (!mp1)
+        return 0;
+      return edit(hwnd, [&](MleState& state) {
+        return state.core.replaceSelection(reinterpret_cast<const char*>(mp1));
+      });
+    case MLM_QUERYSELTEXT: {
+      if (!mp1)
+        return 0;
+      const std::string selected = exportedSelection(stateOf(hwnd));
+      char* into = reinterpret_cast<char*>(mp1);
+      std::memcpy(into, selected.data(), selected.size());
+      into[selected.size()] = '\0';
+      return selected.size();
+    }
+    case MLM_UNDO: {
+      MleState state = stateOf(hwnd);
+      if (!state.undo)
+        return 0;
+      const Snapshot was = *state.undo;
+      const Snapshot before = snapshotOf(state.core);
+      state.core.replace(0, state.core.length(), was.text);
+      state.core.select(was.anchor, was.cursor);
+      return afterEdit(hwnd, state, before, true);
+    }
+    case MLM_QUERYFONT:
+      return queryFont(hwnd, reinterpret_cast<FATTRS*>(mp1));
+    case MLM_SETFONT:
+      return setFont(hwnd, reinterpret_cast<const FATTRS*>(mp1));
+    case MLM_CUT:
+    case MLM_COPY:
+    case MLM_PASTE:
+    case MLM_CLEAR:
+      return clipboardMessage(hwnd, msg);
+    case WM_SETFOCUS:
+      WinInvalidateRect(hwnd, nullptr, FALSE);
+      notifyOwner(hwnd, mp2 ? MLN_SETFOCUS : MLN_KILLFOCUS);
+      return 0;
+    case WM_CHAR:
+      if (useKey(hwnd, mp1 & 0xFFFFu, mp2 & 0xFFFFu, (mp2 >> 16) & 0xFFFFu))
+        return TRUE;
+      if (HWND owner = WinQueryWindow(hwnd, QW_OWNER))
+        return WinSendMsg(owner, msg, mp1, mp2);
+      return FALSE;
+    case WM_BUTTON1DOWN:
+      buttonDown(hwnd, mp1, mp2);
+      return TRUE;
+    case WM_QUERYDLGCODE:
+      return DLGC_MLE;
+    case WM_PRESPARAMCHANGED:
+      repaint(hwnd, stateOf(hwnd));
+      return 0;
+    case WM_PAINT:
+      paint(hwnd);
+      return 0;
+    default:
+      if (msg >= MLM_SETTEXTLIMIT && msg <= MLM_DISABLEREFRESH)
+        return stateMessage(hwnd, msg, mp1, mp2);
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+}  // namespace nexa::win

@@ -1,0 +1,50 @@
+// The line model of the multi-line edit, apart from any window: lines of a
+// held text and the export of it in a line-end format.
+//
+// A line ends after each line feed; a carriage return before it is part of
+// that line end. A line's length includes its line end, and there is one
+// line more than there are line ends, so a text ending in a line end has an
+// empty last line. Export in MLFIE_NOTRANS writes the held bytes as they
+// are; the other formats write every line feed that no carriage return
+// precedes as CR LF.
+#ifndef NEXA_WIN_CONTROLS_MLELINES_HPP
+#define NEXA_WIN_CONTROLS_MLELINES_HPP
+
+#include <nexa/win.h>
+
+#include <string>
+#include <string_view>
+
+namespace nexa::win::mle {
+
+ULONG lineCount(std::string_view text);
+// The offset of the line's first character; at or past the count, the
+// last line's.
+ULONG lineStart(std::string_view text, ULONG line);
+// The line that holds the offset (past the text: the last line).
+ULONG lineOf(std::string_view text, ULONG offset);
+// The length of the line that holds the offset, its line end included.
+ULONG lineLength(std::string_view text, ULONG offset);
+// Where the line that holds the offset ends: after its line end, or at the
+// end of the text.
+ULONG lineEnd(std::string_view text, ULONG offset);
+
+// The line end a format adds (typed Enter): CR LF for MLFIE_CFTEXT and
+// MLFIE_WINFMT, LF for MLFIE_NOTRANS.
+std::string_view lineEndOf(ULONG format);
+
+// What export writes for `count` held bytes from `start` (both kept within
+// the text).
+ULONG formattedLength(std::string_view text, ULONG start, ULONG count, ULONG format);
+
+struct Exported {
+  ULONG consumed = 0;  // held bytes read
+  ULONG written = 0;   // bytes written
+};
+// Writes the held text from `start` in the format into `into`: at most
+// `room` bytes, never half of a line end; stops at the end of the text.
+Exported exportText(std::string_view text, ULONG start, ULONG room, ULONG format, char* into);
+
+}  // namespace nexa::win::mle
+
+#endif

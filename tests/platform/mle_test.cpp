@@ -1,0 +1,421 @@
+// The multi-line edit class: the line model, import and export through the
+// buffer, the limit, undo and the notifications to its owner, the scripted
+// user typing and clicking, and its picture (lines, selection, wrapping).
+#include "winfixture.hpp"
+
+#include "../common/textink.hpp"
+
+#include <nexa/gpi.h>
+
+#include <cstring>
+#include <string>
+
+using namespace wintest;
+
+namespace {
+
+class MleTest : public WinTest {
+protected:
+  void SetUp() override
+  {
+    owner = WinCreateWindow(HWND_DESKTOP, "Probe", "", WS_VISIBLE, 0, 0, 500, 300, 0, HWND_TOP, 0,
+                            nullptr, nullptr);
+    nexa::sim::emptyClipboard();
+  }
+  void TearDown() override
+  {
+    nexa::sim::stopSpy(0);
+    WinDestroyWindow(owner);
+    nexa::sim::emptyClipboard();
+  }
+
+  HWND mle(const char* text = "", ULONG style = 0, LONG cx = 200, LONG cy = 100, ULONG id = 5)
+  {
+    // Windows of different ids lie side by side.
+    const LONG x = 10 + 220 * static_cast<LONG>(id - 5);
+    HWND h = WinCreateWindow(owner, WC_MLE, text, WS_VISIBLE | style, x, 10, cx, cy, owner,
+                             HWND_TOP, id, nullptr, nullptr);
+    EXPECT_NE(h, 0u) << "error " << lastError();
+    return h;
+  }
+
+  static std::string held(HWND h)
+  {
+    std::string text(WinQueryWindowTextLength(h) + 1, '\0');
+    WinQueryWindowText(h, static_cast<LONG>(text.size()), text.data());
+    text.pop_back();
+    return text;
+  }
+  // Imports the bytes at the offset (-1: the cursor); answers the reply and
+  // the offset afterwards.
+  static std::pair<MRESULT, LONG> import(HWND h, const std::string& bytes, LONG offset = -1)
+  {
+    std::string buffer = bytes;
+    WinSendMsg(h, MLM_SETIMPORTEXPORT, reinterpret_cast<MPARAM>(buffer.data()), buffer.size());
+    const MRESULT reply = WinSendMsg(h, MLM_IMPORT, reinterpret_cast<MPARAM>(&offset), buffer.size());
+    WinSendMsg(h, MLM_SETIMPORTEXPORT, 0, 0);
+    return {reply, offset};
+  }
+  // Exports with a buffer of `room` bytes.
+  struct Export {
+    std::string bytes;
+    ULONG start;
+    ULONG count;
+  };
+  static Export exportFrom(HWND h, ULONG start, ULONG count, ULONG room)
+  {
+    std::string buffer(room, '#');
+    WinSendMsg(h, MLM_SETIMPORTEXPORT, reinterpret_cast<MPARAM>(buffer.data()), room);
+    const MRESULT written = WinSendMsg(h, MLM_EXPORT, reinterpret_cast<MPARAM>(&start),
+                                       reinterpret_cast<MPARAM>(&count));
+    WinSendMsg(h, MLM_SETIMPORTEXPORT, 0, 0);
+    return {buffer.substr(0, written), start, count};
+  }
+  static void select(HWND h, ULONG anchor, ULONG cursor) { WinSendMsg(h, MLM_SETSEL, anchor, cursor); }
+  static MRESULT query(HWND h, ULONG which) { return WinSendMsg(h, MLM_QUERYSEL, which, 0); }
+
+  // The notification codes the owner got from the window, in order.
+  std::vector<ULONG> notifications(HWND from)
+  {
+    std::vector<ULONG> codes;
+    for (const auto& m : nexa::sim::readSpy(owner)) {
+      if (m.msg == WM_CONTROL && m.mp2 == from)
+        codes.push_back(static_cast<ULONG>(m.mp1 >> 16));
+    }
+    return codes;
+  }
+  static void typing(const char* text)
+  {
+    nexa::sim::typeText(text);
+    nexa::sim::pumpMessages();
+  }
+  static void key(ULONG virtualKey, ULONG shift = 0)
+  {
+    nexa::sim::pressKey(virtualKey, 0, 0, shift);
+    nexa::sim::pumpMessages();
+  }
+
+  HWND owner = 0;
+};
+
+// ---- The line model ----
+
+TEST_F(MleTest, LinesOfTheHeldText)
+{
+  struct Case {
+    const char* text;
+    ULONG count;
+    std::vector<ULONG> starts;   // MLM_CHARFROMLINE of 0 .. count (at or past the count: the last line's)
+    std::vector<ULONG> lengths;  // MLM_QUERYLINELENGTH at each start
+    ULONG lineOfEnd;             // MLM_LINEFROMCHAR past the text
+  } cases[] = {
+      {"", 1, {0, 0}, {0, 0}, 0},
+      {"a", 1, {0, 0}, {1, 1}, 0},
+      {"a\nb", 2, {0, 2, 2}, {2, 1, 1}, 1},
+      {"a\n", 2, {0, 2, 2}, {2, 0, 0}, 1},
+      {"ab\r\ncd\r\n", 3, {0, 4, 8, 8}, {4, 4, 0, 0}, 2},
+  };
+  HWND h = mle();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    WinSetWindowText(h, c.text);
+    EXPECT_EQ(WinSendMsg(h, MLM_QUERYLINECOUNT, 0, 0), c.count);
+    EXPECT_EQ(WinSendMsg(h, MLM_QUERYTEXTLENGTH, 0, 0), std::string(c.text).size());
+    for (ULONG line = 0; line < c.starts.size(); ++line) {
+      EXPECT_EQ(WinSendMsg(h, MLM_CHARFROMLINE, line, 0), c.starts[line]) << "line " << line;
+      EXPECT_EQ(WinSendMsg(h, MLM_QUERYLINELENGTH, c.starts[line], 0), c.lengths[line]) << "line " << line;
+    }
+    EXPECT_EQ(WinSendMsg(h, MLM_CHARFROMLINE, 0xFFFFFFFFu, 0), c.starts.back());
+    EXPECT_EQ(WinSendMsg(h, MLM_LINEFROMCHAR, 1000, 0), c.lineOfEnd);
+  }
+  WinSetWindowText(h, "ab\ncd");
+  EXPECT_EQ(WinSendMsg(h, MLM_LINEFROMCHAR, 2, 0), 0u) << "the line end belongs to its line";
+  EXPECT_EQ(WinSendMsg(h, MLM_LINEFROMCHAR, 3, 0), 1u);
+  EXPECT_EQ(WinSendMsg(h, MLM_QUERYLINELENGTH, 4, 0), 2u) << "from inside the line";
+}
+
+TEST_F(MleTest, ImportAndExportThroughTheBuffer)
+{
+  HWND h = mle();
+  EXPECT_EQ(import(h, std::string("a\0b", 3)), (std::pair<MRESULT, LONG>{3, 3}))
+      << "a zero byte is a character; the offset moves behind the text";
+  select(h, 1, 1);
+  EXPECT_EQ(import(h, "XY"), (std::pair<MRESULT, LONG>{2, 3})) << "at the cursor";
+  EXPECT_EQ(held(h), std::string("aXY\0b", 5));
+  EXPECT_EQ(query(h, MLFQS_CURSORSEL), 1u) << "the cursor stays";
+  EXPECT_EQ(import(h, "!", 99), (std::pair<MRESULT, LONG>{1, 6})) << "past the end: at the end";
+
+  WinSetWindowText(h, "one\ntwo\r\nthree\n");
+  struct Case {
+    ULONG format;
+    ULONG start, count, room;
+    Export want;
+  } cases[] = {
+      {MLFIE_NOTRANS, 0, 100, 100, {"one\ntwo\r\nthree\n", 15, 85}},
+      {MLFIE_CFTEXT, 0, 100, 100, {"one\r\ntwo\r\nthree\r\n", 15, 83}},
+      {MLFIE_WINFMT, 4, 100, 100, {"two\r\nthree\r\n", 15, 88}},
+      {MLFIE_CFTEXT, 0, 4, 100, {"one", 3, 1}},     // no half line end
+      {MLFIE_CFTEXT, 0, 100, 4, {"one", 3, 97}},    // nor beyond the buffer
+      {MLFIE_NOTRANS, 5, 100, 3, {"wo", 7, 98}},    // the held CR LF goes whole
+      {MLFIE_NOTRANS, 20, 100, 100, {"", 20, 100}},
+  };
+  for (const Case& c : cases) {
+    WinSendMsg(h, MLM_FORMAT, c.format, 0);
+    const Export got = exportFrom(h, c.start, c.count, c.room);
+    EXPECT_EQ(got.bytes, c.want.bytes) << c.format << " from " << c.start;
+    EXPECT_EQ(got.start, c.want.start) << c.format << " from " << c.start;
+    EXPECT_EQ(got.count, c.want.count) << c.format << " from " << c.start;
+  }
+  WinSendMsg(h, MLM_FORMAT, MLFIE_CFTEXT, 0);
+  WinSendMsg(h, MLM_FORMAT, 7, 0);  // no format: CR LF stays
+  EXPECT_EQ(WinSendMsg(h, MLM_QUERYFORMATTEXTLENGTH, 0, 0xFFFFFFFFu), 17u);
+  EXPECT_EQ(WinSendMsg(h, MLM_QUERYFORMATTEXTLENGTH, 2, 3), 4u);
+  WinSendMsg(h, MLM_FORMAT, MLFIE_NOTRANS, 0);
+  EXPECT_EQ(WinSendMsg(h, MLM_QUERYFORMATTEXTLENGTH, 0, 0xFFFFFFFFu), 15u);
+
+  WinSendMsg(h, MLM_FORMAT, MLFIE_CFTEXT, 0);
+  select(h, 6, 2);
+  EXPECT_EQ(query(h, MLFQS_MINSEL), 2u);
+  EXPECT_EQ(query(h, MLFQS_MAXSEL), 6u);
+  EXPECT_EQ(query(h, MLFQS_CURSORSEL), 2u);
+  char selected[8];
+  std::memset(selected, '#', sizeof selected);
+  EXPECT_EQ(WinSendMsg(h, MLM_QUERYSELTEXT, reinterpret_cast<MPARAM>(selected), 0), 5u);
+  EXPECT_EQ(std::string(selected, 6), std::string("e\r\ntw\0", 6)) << "as export writes it, and a zero";
+  WinSendMsg(h, MLM_SETIMPORTEXPORT, 0, 0);
+  LONG offset = 0;
+  EXPECT_EQ(WinSendMsg(h, MLM_IMPORT, reinterpret_cast<MPARAM>(&offset), 5), 0u) << "no buffer";
+  EXPECT_EQ(offset, 0);
+}
+
+TEST_F(MleTest, LimitDeleteUndoAndTheOwnersNotifications)
+{
+  HWND h = mle("abcdef");
+  EXPECT_EQ(static_cast<LONG>(WinSendMsg(h, MLM_QUERYTEXTLIMIT, 0, 0)), -1) << "no limit";
+  EXPECT_EQ(WinSendMsg(h, MLM_QUERYCHANGED, 0, 0), 0u) << "the creation text is no change";
+  EXPECT_NE(WinSendMsg(h, MLM_SETTEXTLIMIT, 5, 0), 0u) << "below the text's length";
+  EXPECT_EQ(WinSendMsg(h, MLM_SETTEXTLIMIT, 8, 0), 0u);
+  EXPECT_EQ(WinSendMsg(h, MLM_QUERYTEXTLIMIT, 0, 0), 8u);
+  nexa::sim::startSpy(owner);
+  EXPECT_EQ(import(h, "12345", 0).first, 2u) << "as much as the limit leaves room for";
+  EXPECT_EQ(held(h), "12abcdef");
+  EXPECT_EQ(WinSendMsg(h, MLM_DELETE, 1, 3), 3u);
+  EXPECT_EQ(held(h), "1cdef");
+  EXPECT_EQ(WinSendMsg(h, MLM_DELETE, 4, 99), 1u);
+  EXPECT_EQ(WinSendMsg(h, MLM_DELETE, 9, 1), 0u) << "past the text";
+  EXPECT_EQ(held(h), "1cde");
+  EXPECT_EQ(notifications(h), (std::vector<ULONG>{MLN_CHANGE, MLN_CHANGE, MLN_CHANGE}));
+  EXPECT_EQ(WinSendMsg(h, MLM_QUERYCHANGED, 0, 0), 1u);
+  EXPECT_EQ(WinSendMsg(h, MLM_QUERYCHANGED, 0, 0), 1u) << "asking does not reset it";
+  EXPECT_EQ(WinSendMsg(h, MLM_SETCHANGED, 0, 0), 1u);
+  EXPECT_EQ(WinSendMsg(h, MLM_QUERYCHANGED, 0, 0), 0u);
+
+  EXPECT_EQ(WinSendMsg(h, MLM_QUERYUNDO, 0, 0), 1u);
+  EXPECT_NE(WinSendMsg(h, MLM_UNDO, 0, 0), 0u);
+  EXPECT_EQ(held(h), "1cdef");
+  EXPECT_NE(WinSendMsg(h, MLM_UNDO, 0, 0), 0u);
+  EXPECT_EQ(held(h), "1cde") << "undone again: redone";
+  WinSendMsg(h, MLM_RESETUNDO, 0, 0);
+  EXPECT_EQ(WinSendMsg(h, MLM_UNDO, 0, 0), 0u);
+
+  select(h, 1, 3);
+  EXPECT_NE(WinSendMsg(h, MLM_INSERT, reinterpret_cast<MPARAM>("XYZ"), 0), 0u);
+  EXPECT_EQ(held(h), "1XYZe") << "replacing the selection";
+  EXPECT_EQ(query(h, MLFQS_CURSORSEL), 4u);
+  EXPECT_EQ(WinSendMsg(h, MLM_SETTABSTOP, static_cast<MPARAM>(-5), 0), static_cast<MRESULT>(-1));
+  EXPECT_EQ(WinSendMsg(h, MLM_SETFIRSTCHAR, 6, 0), 0u) << "past the text";
+  EXPECT_NE(WinSendMsg(h, MLM_SETFIRSTCHAR, 5, 0), 0u);
+}
+
+TEST_F(MleTest, ClipboardFocusAndReadOnly)
+{
+  HWND h = mle("copy me", 0, 200, 100);
+  HWND other = mle("", 0, 200, 100, 6);
+  EXPECT_EQ(WinSendMsg(h, MLM_COPY, 0, 0), 0u) << "nothing selected";
+  EXPECT_EQ(WinSendMsg(h, MLM_PASTE, 0, 0), 0u) << "nothing on the clipboard";
+  select(h, 0, 4);
+  EXPECT_NE(WinSendMsg(h, MLM_COPY, 0, 0), 0u);
+  EXPECT_EQ(nexa::sim::clipboardText(), "copy");
+  WinSendMsg(h, MLM_SETREADONLY, 1, 0);
+  EXPECT_EQ(WinSendMsg(h, MLM_CUT, 0, 0), 0u) << "read-only";
+  EXPECT_EQ(WinSendMsg(h, MLM_CLEAR, 0, 0), 0u);
+  EXPECT_EQ(WinSendMsg(h, MLM_PASTE, 0, 0), 0u);
+  WinSendMsg(h, MLM_SETREADONLY, 0, 0);
+  nexa::sim::putClipboardText("a\nb");
+  select(h, 4, 7);
+  EXPECT_NE(WinSendMsg(h, MLM_PASTE, 0, 0), 0u);
+  EXPECT_EQ(held(h), "copya\nb") << "every line of the clipboard";
+  select(h, 0, 2);
+  EXPECT_NE(WinSendMsg(h, MLM_CLEAR, 0, 0), 0u);
+  EXPECT_EQ(held(h), "pya\nb");
+  EXPECT_EQ(nexa::sim::clipboardText(), "a\nb") << "MLM_CLEAR leaves the clipboard alone";
+
+  nexa::sim::startSpy(owner);
+  WinSetFocus(HWND_DESKTOP, h);
+  WinSetFocus(HWND_DESKTOP, other);
+  EXPECT_EQ(notifications(h), (std::vector<ULONG>{MLN_SETFOCUS, MLN_KILLFOCUS}));
+}
+
+// ---- The scripted user ----
+
+TEST_F(MleTest, TypingMovingAndSelectingWithTheKeys)
+{
+  HWND h = mle();
+  WinSetFocus(HWND_DESKTOP, h);
+  typing("ab\ncd");
+  EXPECT_EQ(held(h), "ab\ncd") << "Enter: LF in the format at start";
+  WinSendMsg(h, MLM_FORMAT, MLFIE_CFTEXT, 0);
+  typing("\nef");
+  EXPECT_EQ(held(h), "ab\ncd\r\nef") << "Enter: CR LF in that format";
+  key(VK_LEFT);
+  key(VK_LEFT);
+  key(VK_LEFT);
+  EXPECT_EQ(query(h, MLFQS_CURSORSEL), 5u) << "over the CR LF at once";
+  key(VK_RIGHT, KC_SHIFT);
+  EXPECT_EQ(query(h, MLFQS_MINSEL), 5u);
+  EXPECT_EQ(query(h, MLFQS_MAXSEL), 7u) << "the selection takes the line end whole";
+  key(VK_BACKSPACE);
+  EXPECT_EQ(held(h), "ab\ncdef");
+  key(VK_BACKSPACE);
+  EXPECT_EQ(held(h), "ab\ncef");
+  key(VK_UP);
+  EXPECT_EQ(query(h, MLFQS_CURSORSEL), 1u) << "the same column a line up";
+  key(VK_END, KC_SHIFT);
+  EXPECT_EQ(query(h, MLFQS_MAXSEL), 2u) << "the end of the line, before its line end";
+  key(VK_DOWN);
+  EXPECT_EQ(query(h, MLFQS_CURSORSEL), 5u);
+  key(VK_HOME);
+  EXPECT_EQ(query(h, MLFQS_CURSORSEL), 3u);
+  key(VK_DELETE);
+  EXPECT_EQ(held(h), "ab\nef");
+  typing("\t");
+  EXPECT_EQ(held(h), "ab\n\tef") << "Tab: a tab";
+  key(VK_END, KC_CTRL);
+  EXPECT_EQ(query(h, MLFQS_CURSORSEL), 6u);
+
+  // A click puts the cursor at the character under the pointer.
+  WinSetWindowText(h, "first\nsecond");
+  HPS hps = WinGetPS(h);
+  FONTMETRICS metrics{};
+  GpiQueryFontMetrics(hps, sizeof metrics, &metrics);
+  WinReleasePS(hps);
+  nexa::sim::click(nexa::sim::screenPoint(h, {2, 99 - metrics.lMaxBaselineExt - 2}));
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(query(h, MLFQS_CURSORSEL), 6u) << "the start of the second line";
+
+  WinSendMsg(h, MLM_SETREADONLY, 1, 0);
+  typing("zz");
+  EXPECT_EQ(held(h), "first\nsecond") << "read-only";
+}
+
+TEST_F(MleTest, TabGoesToTheOwnerWithIgnoreTab)
+{
+  HWND h = mle("", MLS_IGNORETAB);
+  WinSetFocus(HWND_DESKTOP, h);
+  nexa::sim::startSpy(owner);
+  typing("a\tb");
+  EXPECT_EQ(held(h), "ab");
+  bool tab = false;
+  for (const auto& m : nexa::sim::readSpy(owner))
+    tab |= m.msg == WM_CHAR && ((m.mp2 >> 16) & 0xFFFF) == VK_TAB;
+  EXPECT_TRUE(tab);
+}
+
+// ---- The picture ----
+
+class MlePicture : public MleTest {
+protected:
+  static ULONG sys(LONG index) { return static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, index, 0)); }
+  static nexa::sim::Image shown(HWND h)
+  {
+    nexa::sim::pumpMessages();
+    nexa::sim::Image image;
+    EXPECT_TRUE(nexa::sim::windowPixels(h, image));
+    return image;
+  }
+  // The character boxes of row `row` (from the top) of a window without a
+  // border, drawn from x = 1.
+  static std::vector<RECTL> rowBoxes(HWND h, LONG cy, int row, std::string_view text)
+  {
+    HPS hps = WinGetPS(h);
+    FONTMETRICS m{};
+    GpiQueryFontMetrics(hps, sizeof m, &m);
+    const LONG bottom = cy - 1 - (row + 1) * m.lMaxBaselineExt;
+    auto boxes = textink::characterBoxes(hps, {1, bottom + m.lMaxDescender}, text);
+    WinReleasePS(hps);
+    return boxes;
+  }
+};
+
+TEST_F(MlePicture, LinesInTheirCharacterBoxesAndTheSelectionInverted)
+{
+  HWND h = mle("ab\ncd", 0, 200, 100);
+  // Colours whose inverses are neither of them.
+  ULONG ink = 0x101010, background = 0x336699;
+  WinSetPresParam(h, PP_FOREGROUNDCOLOR, sizeof ink, &ink);
+  WinSetPresParam(h, PP_BACKGROUNDCOLOR, sizeof background, &background);
+  nexa::sim::Image image = shown(h);
+  const auto first = rowBoxes(h, 100, 0, "ab"), second = rowBoxes(h, 100, 1, "cd");
+  for (const auto& box : first)
+    EXPECT_GT(textink::inkIn(image, box, ink), 0) << "line 0";
+  for (const auto& box : second)
+    EXPECT_GT(textink::inkIn(image, box, ink), 0) << "line 1";
+  const RECTL below = {0, 0, 200, second[0].yBottom - 1};
+  EXPECT_EQ(textink::inkIn(image, below, ink), 0) << "nothing below the last line";
+
+  select(h, 1, 4);  // "b", the line end and "c"
+  image = shown(h);
+  const ULONG inverted = ~background & 0xFFFFFFu;
+  EXPECT_EQ(textink::inkIn(image, first[0], inverted), 0) << "'a' not selected";
+  EXPECT_GT(textink::inkIn(image, first[1], inverted), 0) << "'b' selected";
+  EXPECT_GT(textink::inkIn(image, second[0], inverted), 0) << "'c' selected";
+  EXPECT_EQ(textink::inkIn(image, second[1], inverted), 0) << "'d' not selected";
+  EXPECT_EQ(textink::inkIn(image, first[1], ink), 0) << "its ink inverted too";
+
+  ASSERT_TRUE(nexa::sim::writeWindowPng(h, (::testing::TempDir() + "mle_selection.png").c_str()));
+}
+
+TEST_F(MlePicture, WordWrapAndNothingWhileRefreshIsOff)
+{
+  const std::string words = "alpha beta gamma delta epsilon";
+  HWND wrapped = mle(words.c_str(), MLS_WORDWRAP, 100, 100);
+  HWND plain = mle(words.c_str(), 0, 100, 100, 6);
+  const ULONG ink = sys(SYSCLR_WINDOWTEXT);
+  const auto secondRow = rowBoxes(wrapped, 100, 1, "x");
+  const RECTL rowTwo = {0, secondRow[0].yBottom, 100, secondRow[0].yTop};
+  EXPECT_GT(textink::inkIn(shown(wrapped), rowTwo, ink), 0) << "wrapped onto a second row";
+  EXPECT_EQ(textink::inkIn(shown(plain), rowTwo, ink), 0) << "one row without wrapping";
+
+  // The first row ends at a blank: its last box holds a word that fits.
+  HPS hps = WinGetPS(wrapped);
+  LONG widths[256] = {};
+  GpiQueryWidthTable(hps, 0, 256, widths);
+  WinReleasePS(hps);
+  LONG fits = 0;
+  size_t breakAt = 0;
+  for (size_t i = 0, x = 0; i < words.size(); ++i) {
+    x += widths[static_cast<unsigned char>(words[i])];
+    if (static_cast<LONG>(x) > 98)
+      break;
+    if (words[i] == ' ')
+      breakAt = i + 1, fits = static_cast<LONG>(x);
+  }
+  ASSERT_GT(breakAt, 0u);
+  const auto secondWord = rowBoxes(wrapped, 100, 1, words.substr(breakAt, 1));
+  EXPECT_GT(textink::inkIn(shown(wrapped), secondWord[0], ink), 0) << "the next word starts row 2";
+  const RECTL restOfRowOne = {1 + fits, rowBoxes(wrapped, 100, 0, "x")[0].yBottom, 99,
+                              rowBoxes(wrapped, 100, 0, "x")[0].yTop};
+  EXPECT_EQ(textink::inkIn(shown(wrapped), restOfRowOne, ink), 0) << "no word cut at the edge";
+
+  EXPECT_NE(WinSendMsg(plain, MLM_SETWRAP, TRUE, 0), 0u);
+  EXPECT_GT(textink::inkIn(shown(plain), rowTwo, ink), 0) << "wrapping switched on";
+
+  EXPECT_NE(WinSendMsg(plain, MLM_DISABLEREFRESH, 0, 0), 0u);
+  WinSetWindowText(plain, "");
+  WinInvalidateRect(plain, nullptr, FALSE);
+  EXPECT_GT(textink::inkIn(shown(plain), rowTwo, ink), 0) << "nothing drawn while refresh is off";
+  EXPECT_NE(WinSendMsg(plain, MLM_ENABLEREFRESH, 0, 0), 0u);
+  EXPECT_EQ(textink::inkIn(shown(plain), rowTwo, ink), 0) << "drawn again";
+}
+
+}  // namespace
