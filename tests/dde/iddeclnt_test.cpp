@@ -251,6 +251,29 @@ TEST_F(ClientTest, DestroyingInAConversationTerminatesWithoutACallback)
   ledger.expectBalanced();
 }
 
+TEST_F(ClientTest, FormatAtomsTheObjectAddedGoWithItAndOthersStay)
+{
+  const HATOMTBL table = WinQuerySystemAtomTable();
+  const ATOM kept = WinAddAtom(table, "Kept/Format");
+  {
+    ServerPeer server("App", "Topic");
+    RecordingClient client("App", "Topic");
+    client.requestData("A", "New/Format").requestData("B", "New/Format");
+    client.requestData("C", "Kept/Format");
+    server.waitFor(3);
+    EXPECT_NE(WinFindAtom(table, "New/Format"), 0u);
+    client.end();
+    server.waitFor(4);
+    ASSERT_TRUE(client.begin("App", "Topic"));
+    client.requestData("D", "New/Format");
+    server.waitFor(5);
+  }
+  EXPECT_EQ(WinFindAtom(table, "New/Format"), 0u) << "added once, deleted with the object";
+  EXPECT_EQ(WinFindAtom(table, "Kept/Format"), kept) << "a present atom is only used";
+  EXPECT_EQ(WinDeleteAtom(table, kept), 0u);
+  EXPECT_EQ(WinFindAtom(table, "Kept/Format"), 0u) << "and gained no use";
+}
+
 TEST_F(ClientTest, BroadcastQueriesListTheServersAndLeaveTheConversationAlone)
 {
   const Ledger ledger;
