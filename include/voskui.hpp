@@ -101,5 +101,7 @@
 
 #include <iddeinfo.hpp>
 #include <iddeevt.hpp>
+#include <iddethrd.hpp>
+#include <iddeclnt.hpp>
 
 #endif

@@ -153,7 +153,10 @@ MRESULT WinDdeRespond(HWND client, HWND server, PCSZ appName, PCSZ topicName,
     }
   }
   const InitRecord record(appName, topicName, context);
-  WinSendMsg(client, WM_DDE_INITIATEACK, server, record.parameter());
+  if (!WinSendMsg(client, WM_DDE_INITIATEACK, server, record.parameter())) {
+    fail(PMERR_DDE_REFUSED);
+    return FALSE;
+  }
   std::lock_guard lock(state.mutex);
   if (auto entry = state.responded.find(client); entry != state.responded.end())
     entry->second = true;

@@ -144,6 +144,27 @@ TEST_F(Dde, InitiateReachesTopLevelWindowsAndRespondsCountOnlyDuringIt)
   EXPECT_EQ(lastError(), PMERR_INVALID_HWND);
 }
 
+TEST_F(Dde, ARespondTheClientRefusesAnswersFalseAndDoesNotCount)
+{
+  HWND client = make();
+  HWND server = make();
+  BOOL responded = TRUE;
+  ULONG error = 0;
+  Probe::on(client, [](HWND self, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    return msg == WM_DDE_INITIATEACK ? 0 : WinDefWindowProc(self, msg, mp1, mp2);
+  });
+  Probe::on(server, [&](HWND self, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    if (msg != WM_DDE_INITIATE)
+      return WinDefWindowProc(self, msg, mp1, mp2);
+    responded = WinDdeRespond(static_cast<HWND>(mp1), self, "App", "Topic", nullptr);
+    error = lastError();
+    return TRUE;
+  });
+  EXPECT_FALSE(WinDdeInitiate(client, "App", "Topic", nullptr));
+  EXPECT_FALSE(responded);
+  EXPECT_EQ(error, PMERR_DDE_REFUSED);
+}
+
 DDESTRUCT* newRecord(ULONG flags = OBJ_GIVEABLE | PAG_COMMIT | PAG_READ | PAG_WRITE)
 {
   void* block = nullptr;

@@ -63,6 +63,7 @@
 #define PMERR_INVALID_ATOM_NAME 0x1063u     // a null or empty name
 #define PMERR_DDE_NOT_INITIATING 0x1064u    // WinDdeRespond to a window that is not initiating
 #define PMERR_DDE_RECORD_NOT_HELD 0x1065u   // a record the caller's process cannot access
+#define PMERR_DDE_REFUSED 0x1066u           // the client answered WM_DDE_INITIATEACK with 0
 
 // The error record WinGetErrorInfo hands out: one block holding the fixed
 // part, then a table of cDetailLevel offsets (ULONG) each locating a
@@ -2065,9 +2066,11 @@ typedef DDEINIT* PDDEINIT;
 // meanwhile; FALSE with PMERR_INVALID_HWND for a client that is no window.
 BOOL WinDdeInitiate(HWND client, PCSZ appName, PCSZ topicName, const CONVCONTEXT* context);
 // Sends WM_DDE_INITIATEACK from the server window to the client window:
-// TRUE once it was delivered. Only a client inside WinDdeInitiate takes a
-// respond: any other answers FALSE with PMERR_DDE_NOT_INITIATING (no
-// window: PMERR_INVALID_HWND).
+// TRUE once the client took it (answered non-zero). Only a client inside
+// WinDdeInitiate takes a respond: any other answers FALSE with
+// PMERR_DDE_NOT_INITIATING (no window: PMERR_INVALID_HWND); a client that
+// answers 0 refused it: FALSE with PMERR_DDE_REFUSED, and the respond does
+// not count for WinDdeInitiate.
 MRESULT WinDdeRespond(HWND client, HWND server, PCSZ appName, PCSZ topicName,
                       const CONVCONTEXT* context);
 // Posts a DDE message from `from` (a window of the caller's process) to `to`
