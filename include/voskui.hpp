@@ -78,6 +78,10 @@
 
 #include <ifrmhdr.hpp>
 #include <iframe.hpp>
+#include <ihelpwin.hpp>
+#include <ihelpevt.hpp>
+#include <ihelphdr.hpp>
+#include <imsgbox.hpp>
 #include <inotebk.hpp>
 #include <ipageevt.hpp>
 #include <ipagehdr.hpp>
