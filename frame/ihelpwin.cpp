@@ -347,10 +347,11 @@ IHelpWindow& IHelpWindow::setTitle(const IResourceId& title)
 
 IHelpWindow& IHelpWindow::addLibraries(const char* names)
 {
-  // "0" stands for no library at all.
+  // "0" stands for no library at all, and so does the empty list of a new
+  // help window: the first names start the list.
   const IString previous = libraryNames;
   if (names && *names) {
-    if (libraryNames == "0")
+    if (libraryNames == "0" || libraryNames.length() == 0)
       libraryNames = names;
     else
       libraryNames += IString(" ") + names;
