@@ -112,7 +112,7 @@ constexpr LONG kIconSide = 32;
 constexpr LONG kButtonWidth = 72;
 constexpr LONG kButtonHeight = 26;
 constexpr LONG kButtonGap = 8;
-constexpr LONG kLineHeight = 18;
+constexpr LONG kLineHeight = 20;
 constexpr LONG kAverageCharWidth = 8;
 
 MRESULT clientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
