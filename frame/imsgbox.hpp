@@ -57,7 +57,7 @@ public:
 
   // Each implies a style (severityStyle); values above 4 count as
   // information.
-  enum Severity {
+  enum Severity : unsigned {
     information,
     warning,
     actionFailed,

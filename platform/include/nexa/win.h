@@ -1785,7 +1785,6 @@ BOOL WinReleaseHook(HAB hab, HMQ hmq, LONG hookType, PFN hook, HMODULE module);
 // Help libraries are text files of panels (platform/win/helplib.hpp has the
 // format). A name with a drive letter maps under the simulated drives, a
 // name with "/" is a host path, a bare name is looked up in C:\NEXA\HELP.
-#pragma pack(push, 4)
 struct HELPINIT {
   ULONG cb;                    // sizeof(HELPINIT)
   ULONG ulReturnCode;          // set by the help manager
@@ -1799,7 +1798,6 @@ struct HELPINIT {
   ULONG fShowPanelId;          // CMIC_SHOW_PANEL_ID or CMIC_HIDE_PANEL_ID
   PSZ pszHelpLibraryName;      // names separated by blanks, or null
 };
-#pragma pack(pop)
 typedef HELPINIT* PHELPINIT;
 #define CMIC_HIDE_PANEL_ID 0x0000u
 #define CMIC_SHOW_PANEL_ID 0x0001u
