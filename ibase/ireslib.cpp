@@ -4,6 +4,7 @@
 
 #include <iapp.hpp>
 #include <iexchelp.hpp>
+#include <ihelpbnd.hpp>
 #include <ireslint.hpp>
 #include <iwindow.hpp>
 
@@ -193,13 +194,10 @@ IWindowHandle IResourceLibrary::loadDialog(unsigned long id, IWindow* parent, IW
 
 void IResourceLibrary::loadHelpTable(IWindow* helpWindow, unsigned long id) const
 {
-  // The help manager is a module of the window system, reached by name;
-  // when it cannot be loaded the failure of that load is raised.
-  IDynamicLinkLibrary helpManager("helpmgr");
-  using LoadHelpTable = ULONG (*)(HWND helpInstance, USHORT table, HMODULE module);
-  auto load = reinterpret_cast<LoadHelpTable>(helpManager.procAddress("Win32LoadHelpTable"));
+  // Through the help manager's binding: a module that cannot be loaded
+  // raises the failure of that load.
   HWND instance = helpWindow ? helpWindow->handle().handleValue() : 0;
-  if (!load(instance, static_cast<USHORT>(id), handle()))
+  if (!IHelpManager::loadHelpTable(instance, static_cast<USHORT>(id), handle()))
     ITHROWGUIERROR(resourceCallName("WinLoadHelpTable", id), "ireslib",
                    "IResourceLibrary::loadHelpTable(IWindow*,unsigned long) const",
                    IExceptionHelper::accessError, IException::recoverable);

@@ -92,6 +92,10 @@
 #include <isubmenu.hpp>
 #include <ipopmenu.hpp>
 #include <isysmenu.hpp>
+#include <ihelpwin.hpp>
+#include <ihelpevt.hpp>
+#include <ihelphdr.hpp>
+#include <imsgbox.hpp>
 #include <inotebk.hpp>
 #include <ipageevt.hpp>
 #include <ipagehdr.hpp>

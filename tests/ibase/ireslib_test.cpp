@@ -145,7 +145,8 @@ TEST(ResourceLibrary, LoadFailuresNameTheCallAndTheId)
   EXPECT_EQ(accessErrorText([&] { library.loadString(999); }).rfind("WinLoadString(IResourceId:999)", 0), 0u);
   EXPECT_EQ(accessErrorText([&] { library.loadMessage(1); }).rfind("WinLoadMessage(IResourceId:1)", 0), 0u);
   EXPECT_EQ(accessErrorText([&] { library.loadAccelTable(9); }).rfind("WinLoadAccelTable(IResourceId:9)", 0), 0u);
-  // The help manager is not there: its load fails.
+  // The help manager cannot be loaded: the failure of that load is raised.
+  nexa::sim::failNextCall("DosLoadModule", ERROR_MOD_NOT_FOUND);
   EXPECT_EQ(accessErrorText([&] { library.loadHelpTable(nullptr, 1); })
               .rfind("DosLoadModule : helpmgr", 0),
             0u);

@@ -8,6 +8,7 @@
 #include <nexa/win.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -387,6 +388,63 @@ struct AccelEvent {
 void startAccelLog();
 // Stops logging and hands over what was logged.
 std::vector<AccelEvent> stopAccelLog();
+
+// ---- Message boxes -------------------------------------------------------------
+// One box WinMessageBox showed, as it was asked for and answered.
+struct MessageBoxRecord {
+  HWND parent;
+  HWND owner;
+  std::string text;
+  std::string caption;
+  ULONG id;
+  ULONG style;
+  std::vector<ULONG> buttons;  // the MBID_ of its buttons, left to right (MBID_HELP last)
+  ULONG result;                // what WinMessageBox answered
+};
+// Queues the scripted user's next answer to a message box (answers are used
+// in order, one per press): `whileShown`, when given, runs first with the box
+// shown (to look at it); then the button with id `button` (MBID_OK ...
+// MBID_HELP) is clicked. Button 0 clicks nothing. A box that is not ended
+// by its answers ends with its default button.
+void answerMessageBox(ULONG button, std::function<void(HWND box)> whileShown = {});
+// Drops the answers not yet used.
+void clearMessageBoxAnswers();
+// The boxes shown since the process started or the last clear, in order.
+std::vector<MessageBoxRecord> messageBoxes();
+void clearMessageBoxes();
+// Help hooks set on the calling thread's queue now.
+ULONG helpHookCount();
+
+// ---- The help manager ------------------------------------------------------------
+struct HelpInstanceState {
+  HWND instance = 0;
+  HELPINIT created{};           // the record as Win32CreateHelpInstance got it
+  std::string createdTutorial;  // its texts, copied at creation ("" for null)
+  std::string createdTitle;
+  std::string createdLibraries;
+  std::string title;            // now
+  std::string libraries;        // the names last taken ("" for none)
+  std::vector<HWND> associations;
+  HWND activeWindow = 0;
+  HWND relativeWindow = 0;
+  bool panelIds = false;
+  ULONG helpForHelpPanel = 0;
+  std::vector<std::pair<ULONG, HMODULE>> helpTables;  // loaded: id, module
+  // What was shown last: "panel", "helpForHelp", "generalHelp", "index",
+  // "contents", "keysHelp"; "" before anything.
+  std::string shown;
+  ULONG panel = 0;               // the number of the panel shown last
+  std::string panelName;
+  HWND coverPage = 0;            // 0 until a panel is first shown
+  std::optional<RECTL> coverPageRect;  // the last HM_SET_COVERPAGE_SIZE
+};
+// The help instances that exist now.
+std::vector<HWND> helpInstances();
+std::optional<HelpInstanceState> helpInstance(HWND instance);
+// Makes the help manager send a notification (HM_ERROR ... HM_NOTIFY) for
+// the instance to its window, as it would, and answers the reply; none when
+// the instance has no window to tell.
+std::optional<MRESULT> sendHelpNotification(HWND instance, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 }  // namespace nexa::sim
 

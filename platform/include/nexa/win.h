@@ -8,6 +8,7 @@
 #define NEXA_WIN_H
 
 #include <nexa/base.h>
+#include <nexa/kernel.h>  // PFN: the hooks
 
 // ---- Predefined window handles -------------------------------------------
 #define HWND_DESKTOP ((HWND)1)  // the desktop: parent of every top-level window
@@ -2083,5 +2084,170 @@ MRESULT WinDdeRespond(HWND client, HWND server, PCSZ appName, PCSZ topicName,
 // destroyed before the message is delivered is freed by the platform.
 #define DDEPM_RETRY 0x0001u
 BOOL WinDdePostMsg(HWND to, HWND from, ULONG msg, const DDESTRUCT* record, ULONG options);
+
+// ---- Message boxes ---------------------------------------------------------
+// Styles: the buttons (one of MB_OK .. MB_ENTERCANCEL), the default button,
+// the icon, the modality and MB_MOVEABLE; MB_HELP adds a Help button.
+#define MB_OK 0x0000u
+#define MB_OKCANCEL 0x0001u
+#define MB_RETRYCANCEL 0x0002u
+#define MB_ABORTRETRYIGNORE 0x0003u
+#define MB_YESNO 0x0004u
+#define MB_YESNOCANCEL 0x0005u
+#define MB_CANCEL 0x0006u
+#define MB_ENTER 0x0007u
+#define MB_ENTERCANCEL 0x0008u
+#define MB_BUTTONS 0x000Fu
+#define MB_ICONQUESTION 0x0010u
+#define MB_ICONEXCLAMATION 0x0020u  // the warning icon
+#define MB_ICONASTERISK 0x0030u     // the information icon
+#define MB_ICONHAND 0x0040u         // the error icon
+#define MB_ICONS 0x00F0u
+#define MB_DEFBUTTON1 0x0000u
+#define MB_DEFBUTTON2 0x0100u
+#define MB_DEFBUTTON3 0x0200u
+#define MB_APPLMODAL 0x0000u
+#define MB_SYSTEMMODAL 0x1000u
+#define MB_HELP 0x2000u
+#define MB_MOVEABLE 0x4000u
+// Results: the button pressed (also the ids of the box's buttons).
+#define MBID_OK 1u
+#define MBID_CANCEL 2u
+#define MBID_ABORT 3u
+#define MBID_RETRY 4u
+#define MBID_IGNORE 5u
+#define MBID_YES 6u
+#define MBID_NO 7u
+#define MBID_HELP 8u   // Help pressed and no help hook took the request
+#define MBID_ENTER 9u
+#define MBID_ERROR 0xFFFFu
+// Shows a box with the text, the caption as its title, the buttons and the
+// icon of the style, owned by hwndOwner (0: none), and answers the button
+// pressed. It never blocks: the box is made and shown, the scripted user's
+// next answer for message boxes is played on it (nexa/sim.h
+// answerMessageBox: a click on the button, with the calling thread's queue
+// served meanwhile, as the box's modal loop would), and when no answer is
+// left the default button answers. A Help press (MB_HELP) calls the HK_HELP
+// hooks of the caller's queue with HLPM_WINDOW and the box's id as topic; when
+// none takes it the box answers MBID_HELP. MBID_ERROR, with the error set,
+// for an owner or parent that is no window (PMERR_INVALID_HWND) or a thread
+// without a message queue (PMERR_NO_MSG_QUEUE). A null text or caption is
+// empty. Exceptions from hooks pass through; the box is destroyed first.
+ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ text, PCSZ caption, ULONG id,
+                    ULONG style);
+
+// ---- Hooks -------------------------------------------------------------------
+// Only the help hook on the caller's own queue (HMQ_CURRENT, or its handle)
+// is kept; anything else fails with PMERR_INVALID_PARAMETER. Hooks are
+// called the one set last first, until one answers TRUE.
+#define HK_HELP 5
+#define HLPM_FRAME (-1)   // help asked for in a frame
+#define HLPM_WINDOW (-2)  // help asked for in a window (a message box's Help button)
+#define HLPM_MENU (-3)    // help asked for in a menu
+// The help hook: (anchor block, HLPM_ mode, topic, subtopic, the screen
+// rectangle of what help is asked for) -> TRUE when it took the request.
+typedef BOOL (*PFNHELPHOOK)(HAB hab, SHORT mode, USHORT topic, USHORT subtopic, PRECTL position);
+BOOL WinSetHook(HAB hab, HMQ hmq, LONG hookType, PFN hook, HMODULE module);
+// FALSE (PMERR_INVALID_PARAMETER) when the hook is not set.
+BOOL WinReleaseHook(HAB hab, HMQ hmq, LONG hookType, PFN hook, HMODULE module);
+
+// ---- The help manager (the module "helpmgr") --------------------------------------
+// The module's entry points (found by name with DosQueryProcAddr):
+//   HWND Win32CreateHelpInstance(HAB, PHELPINIT): the help instance, a hidden
+//     window of the help manager's class under HWND_OBJECT, or 0 (error set,
+//     ulReturnCode the HMERR_ code): a record shorter than HELPINIT
+//     (PMERR_INVALID_PARAMETER), a help table that cannot be loaded, a
+//     library list that is refused. phtHelpTable 0xFFFF0000 + id names help
+//     table id of hmodHelpTableModule (id 0: none).
+//   BOOL Win32AssociateHelpInstance(HWND instance, HWND window): help
+//     requests of the window (and its descendants) go to the instance, and
+//     its notifications to the window; window 0 removes every association of
+//     the instance. A window has one instance at a time.
+//   BOOL Win32LoadHelpTable(HWND instance, USHORT id, HMODULE module): the
+//     module's RT_HELPTABLE id and the RT_HELPSUBTABLEs it names; FALSE when
+//     one is missing (PMERR_RESOURCE_NOT_FOUND) or malformed
+//     (PMERR_INVALID_RESOURCE).
+//   BOOL Win32DestroyHelpInstance(HWND instance)
+//   HWND Win32QueryHelpInstance(HWND window): the instance of the window or
+//     of the nearest ancestor that has one; 0 when none.
+// Help libraries are text files of panels (platform/win/helplib.hpp has the
+// format). A name with a drive letter maps under the simulated drives, a
+// name with "/" is a host path, a bare name is looked up in C:\NEXA\HELP.
+struct HELPINIT {
+  ULONG cb;                    // sizeof(HELPINIT)
+  ULONG ulReturnCode;          // set by the help manager
+  PSZ pszTutorialName;         // or null
+  std::uintptr_t phtHelpTable; // 0xFFFF0000 + id: help table id of hmodHelpTableModule
+  HMODULE hmodHelpTableModule;
+  HMODULE hmodAccelActionBarModule;
+  ULONG idAccelTable;
+  ULONG idActionBar;
+  PSZ pszHelpWindowTitle;      // or null
+  ULONG fShowPanelId;          // CMIC_SHOW_PANEL_ID or CMIC_HIDE_PANEL_ID
+  PSZ pszHelpLibraryName;      // names separated by blanks, or null
+};
+typedef HELPINIT* PHELPINIT;
+#define CMIC_HIDE_PANEL_ID 0x0000u
+#define CMIC_SHOW_PANEL_ID 0x0001u
+
+// Messages to the help instance (sent; each answers 0 unless said):
+#define HM_DISMISS_WINDOW 0x0221u        // hides the cover page
+#define HM_DISPLAY_HELP 0x0222u          // mp2 HM_RESOURCEID: mp1 the panel number; HM_PANELNAME: mp1 the name; 0, 0: help for help
+#define HM_EXT_HELP 0x0223u              // the extended help of the active window (help table)
+#define HM_SET_ACTIVE_WINDOW 0x0224u     // mp1 the active window (0: none), mp2 the relative window
+#define HM_SET_HELP_WINDOW_TITLE 0x0227u // mp1 the text
+#define HM_SET_SHOW_PANEL_ID 0x0228u     // mp1 CMIC_SHOW_PANEL_ID / CMIC_HIDE_PANEL_ID
+#define HM_REPLACE_HELP_FOR_HELP 0x0229u // mp1 the panel shown for help for help
+#define HM_HELP_INDEX 0x022Au
+#define HM_HELP_CONTENTS 0x022Bu
+#define HM_KEYS_HELP 0x022Cu             // asks the frame (HM_QUERY_KEYS_HELP) and shows its panel
+#define HM_SET_LIBRARY_NAME 0x022Du      // mp1 names separated by blanks ("0": none); reply 0, or the HMERR_ code of a refused list (the old list stays)
+#define HM_QUERY 0x023Cu                 // mp1 high word HMQW_ code; reply the window (0 when there is none)
+#define HM_SET_COVERPAGE_SIZE 0x023Du    // mp1 PRECTL, screen coordinates; copied; reply TRUE
+#define HM_RESOURCEID 0u
+#define HM_PANELNAME 1u
+#define HMQW_COVERPAGE 1u   // the cover page: made when a panel is first shown
+#define HMQW_INDEX 2u
+#define HMQW_TOC 3u
+#define HMQW_SEARCH 4u
+#define HMQW_VIEWEDPAGES 5u
+#define HMQW_OBJCOM_WINDOW 8u
+#define HMQW_ACTIVEVIEWPORT 10u
+// Notifications to the associated window (the active window when one is set):
+#define HM_ERROR 0x022Eu                 // mp1 the HMERR_ code
+#define HM_HELPSUBITEM_NOT_FOUND 0x022Fu // mp1 HLPM_ mode, mp2 topic | subtopic << 16; reply TRUE: handled
+#define HM_QUERY_KEYS_HELP 0x0230u       // reply the keys-help panel
+#define HM_TUTORIAL 0x0231u              // mp1 the tutorial's name
+#define HM_EXT_HELP_UNDEFINED 0x0232u    // the active window has no extended help
+#define HM_ACTIONBAR_COMMAND 0x0233u     // mp1 the command
+#define HM_INFORM 0x0234u                // mp1 the panel's information id
+#define HM_NOTIFY 0x0242u                // mp1 low word the code, mp2 the window concerned
+// Help-manager error codes (HM_ERROR, HELPINIT.ulReturnCode, HM_SET_LIBRARY_NAME).
+#define HMERR_LOAD_DLL 0x2013u
+#define HMERR_NO_FRAME_WND_IN_CHAIN 0x1001u
+#define HMERR_INVALID_ASSOC_APP_WND 0x1002u
+#define HMERR_INVALID_ASSOC_HELP_INST 0x1003u
+#define HMERR_INVALID_DESTROY_HELP_INST 0x1004u
+#define HMERR_NO_HELP_INST_IN_CHAIN 0x1005u
+#define HMERR_INVALID_HELP_INSTANCE_HDL 0x1006u
+#define HMERR_INVALID_QUERY_APP_WND 0x1007u
+#define HMERR_HELP_INST_CALLED_INVALID 0x1008u
+#define HMERR_HELPTABLE_UNDEFINE 0x1009u
+#define HMERR_HELP_INSTANCE_UNDEFINE 0x100Au
+#define HMERR_HELPITEM_NOT_FOUND 0x100Bu
+#define HMERR_INVALID_HELPSUBITEM_SIZE 0x100Cu
+#define HMERR_HELPSUBITEM_NOT_FOUND 0x100Du
+#define HMERR_INDEX_NOT_FOUND 0x2001u
+#define HMERR_CONTENT_NOT_FOUND 0x2002u
+#define HMERR_OPEN_LIB_FILE 0x2003u
+#define HMERR_READ_LIB_FILE 0x2004u
+#define HMERR_CLOSE_LIB_FILE 0x2005u
+#define HMERR_INVALID_LIB_FILE 0x2006u
+#define HMERR_NO_MEMORY 0x2007u
+#define HMERR_ALLOCATE_SEGMENT 0x2008u
+#define HMERR_FREE_MEMORY 0x2009u
+#define HMERR_PANEL_NOT_FOUND 0x2010u
+#define HMERR_DATABASE_NOT_OPEN 0x2011u
+#define HMERR_LOAD_HELP_TABLE 0x2012u
 
 #endif

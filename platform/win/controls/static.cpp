@@ -38,8 +38,27 @@ void drawText(HWND hwnd, HPS hps, RECTL rect, ULONG flags)
   const std::string text = windowText(hwnd);
   if (!WinIsWindowEnabled(hwnd))
     flags |= DT_HALFTONE;
-  WinDrawText(hps, static_cast<LONG>(text.size()), text.c_str(), &rect,
-              presColor(hwnd, PP_FOREGROUNDCOLOR, SYSCLR_WINDOWSTATICTEXT), 0, flags);
+  const LONG color = presColor(hwnd, PP_FOREGROUNDCOLOR, SYSCLR_WINDOWSTATICTEXT);
+  const LONG size = static_cast<LONG>(text.size());
+  RECTL first = rect;
+  if (!(flags & DT_WORDBREAK) ||
+      WinDrawText(hps, size, text.c_str(), &first, 0, 0, flags | DT_QUERYEXTENT) >= size) {
+    WinDrawText(hps, size, text.c_str(), &rect, color, 0, flags);
+    return;
+  }
+  // A word-broken text longer than a line takes as many lines as fit, from
+  // the top down.
+  FONTMETRICS metrics{};
+  GpiQueryFontMetrics(hps, sizeof metrics, &metrics);
+  const LONG lineHeight = metrics.lMaxAscender + metrics.lMaxDescender;
+  const ULONG lineFlags = flags & ~(DT_VCENTER | DT_BOTTOM);
+  RECTL line = rect;
+  for (LONG at = 0; at < size && line.yTop - line.yBottom >= lineHeight; line.yTop -= lineHeight) {
+    const LONG used = WinDrawText(hps, size - at, text.c_str() + at, &line, color, 0, lineFlags);
+    if (used <= 0)
+      break;
+    at += used;
+  }
 }
 
 // A frame with the text in its top edge.

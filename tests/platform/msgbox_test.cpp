@@ -1,0 +1,393 @@
+// Message boxes, the help hook, help libraries and the help manager's
+// instances, reached through the module's entry points as a program would.
+#include "win/helplib.hpp"
+#include "winfixture.hpp"
+
+#include <nexa/kernel.h>
+#include <nexa/sim.h>
+#include <nexa/win.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using nexa::sim::Image;
+
+// Dark pixels (the ink of text on the light backgrounds) in the middle of a
+// window, away from its border.
+int darkInk(HWND window, LONG inset = 3)
+{
+  Image image;
+  if (!nexa::sim::windowPixels(window, image))
+    return -1;
+  int count = 0;
+  for (ULONG y = inset; y + inset < image.height; ++y)
+    for (ULONG x = inset; x + inset < image.width; ++x) {
+      const ULONG p = image.at(x, y);
+      if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 0x60)
+        ++count;
+    }
+  return count;
+}
+
+class MessageBoxTest : public wintest::WinTest {
+protected:
+  void TearDown() override
+  {
+    nexa::sim::clearMessageBoxAnswers();
+    nexa::sim::clearMessageBoxes();
+    wintest::WinTest::TearDown();
+  }
+};
+
+TEST_F(MessageBoxTest, EachStyleHasItsButtonsAndTheDefaultAnswersWhenNobodyPresses)
+{
+  const struct {
+    ULONG style;
+    std::vector<ULONG> buttons;
+    ULONG answer;
+  } cases[] = {
+      {MB_OK, {MBID_OK}, MBID_OK},
+      {MB_OKCANCEL | MB_DEFBUTTON2, {MBID_OK, MBID_CANCEL}, MBID_CANCEL},
+      {MB_RETRYCANCEL, {MBID_RETRY, MBID_CANCEL}, MBID_RETRY},
+      {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, {MBID_ABORT, MBID_RETRY, MBID_IGNORE}, MBID_IGNORE},
+      {MB_YESNO, {MBID_YES, MBID_NO}, MBID_YES},
+      {MB_YESNOCANCEL, {MBID_YES, MBID_NO, MBID_CANCEL}, MBID_YES},
+      {MB_CANCEL, {MBID_CANCEL}, MBID_CANCEL},
+      {MB_ENTER | MB_HELP, {MBID_ENTER, MBID_HELP}, MBID_ENTER},
+      {MB_ENTERCANCEL, {MBID_ENTER, MBID_CANCEL}, MBID_ENTER},
+  };
+  const ULONG windowsBefore = nexa::sim::liveWindowCount();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.style);
+    nexa::sim::clearMessageBoxes();
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, 0, "Text", "Caption", 7, c.style), c.answer);
+    auto boxes = nexa::sim::messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].buttons, c.buttons);
+    EXPECT_EQ(boxes[0].result, c.answer);
+    EXPECT_EQ(boxes[0].text, "Text");
+    EXPECT_EQ(boxes[0].caption, "Caption");
+    EXPECT_EQ(boxes[0].id, 7u);
+  }
+  EXPECT_EQ(nexa::sim::liveWindowCount(), windowsBefore);  // every box went
+}
+
+TEST_F(MessageBoxTest, TheScriptedUserPressesAButtonAndSeesTheBoxDrawn)
+{
+  int textInk = -1, clientInk = -1;
+  std::string title;
+  std::vector<int> buttonInk;
+  nexa::sim::answerMessageBox(MBID_NO, [&](HWND box) {
+    char text[64] = {};
+    WinQueryWindowText(WinWindowFromID(box, FID_TITLEBAR), sizeof text, text);
+    title = text;
+    HWND client = WinWindowFromID(box, FID_CLIENT);
+    for (ULONG id : {MBID_YES, MBID_NO, MBID_CANCEL})
+      buttonInk.push_back(darkInk(WinWindowFromID(client, id)));
+    // The text static: the one static with text.
+    HENUM children = WinBeginEnumWindows(client);
+    while (HWND child = WinGetNextWindow(children)) {
+      char cls[16] = {};
+      WinQueryClassName(child, sizeof cls, cls);
+      if (WinQueryWindowTextLength(child) > 0 && std::string(cls) == "#5")
+        textInk = darkInk(child);
+    }
+    WinEndEnumWindows(children);
+    clientInk = darkInk(client, 0);
+  });
+  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, 0, "Save the changes?", "Editor", 1,
+                          MB_YESNOCANCEL | MB_ICONQUESTION),
+            MBID_NO);
+  EXPECT_EQ(title, "Editor");
+  EXPECT_GT(textInk, 20);
+  ASSERT_EQ(buttonInk.size(), 3u);
+  for (int ink : buttonInk)
+    EXPECT_GT(ink, 5);
+  EXPECT_GT(clientInk, textInk);  // the icon, the text and the labels together
+}
+
+TEST_F(MessageBoxTest, AnEmptyTextDrawsNoInkInTheTextArea)
+{
+  int ink = -1;
+  nexa::sim::answerMessageBox(0, [&](HWND box) {
+    HWND client = WinWindowFromID(box, FID_CLIENT);
+    HENUM children = WinBeginEnumWindows(client);
+    while (HWND child = WinGetNextWindow(children)) {
+      char cls[16] = {};
+      WinQueryClassName(child, sizeof cls, cls);
+      if (std::string(cls) == "#5")
+        ink = darkInk(child);
+    }
+    WinEndEnumWindows(children);
+  });
+  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, 0, "", "", 0, MB_OK), MBID_OK);
+  EXPECT_EQ(ink, 0);
+}
+
+int hookCalls = 0;
+SHORT hookMode = 0;
+USHORT hookTopic = 0;
+BOOL takeHelp = FALSE;
+BOOL recordingHook(HAB, SHORT mode, USHORT topic, USHORT, PRECTL)
+{
+  ++hookCalls;
+  hookMode = mode;
+  hookTopic = topic;
+  return takeHelp;
+}
+
+TEST_F(MessageBoxTest, HelpGoesToTheHooksAndEndsTheBoxOnlyWhenNoneTakesIt)
+{
+  ASSERT_TRUE(WinSetHook(setup.hab, HMQ_CURRENT, HK_HELP, reinterpret_cast<PFN>(recordingHook), 0));
+  EXPECT_EQ(nexa::sim::helpHookCount(), 1u);
+
+  hookCalls = 0;
+  takeHelp = TRUE;
+  nexa::sim::answerMessageBox(MBID_HELP);
+  nexa::sim::answerMessageBox(MBID_CANCEL);
+  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, 0, "t", "c", 0x1234, MB_OKCANCEL | MB_HELP), MBID_CANCEL);
+  EXPECT_EQ(hookCalls, 1);
+  EXPECT_EQ(hookMode, HLPM_WINDOW);
+  EXPECT_EQ(hookTopic, 0x1234);
+
+  takeHelp = FALSE;
+  nexa::sim::answerMessageBox(MBID_HELP);
+  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, 0, "t", "c", 3, MB_OK | MB_HELP), MBID_HELP);
+  EXPECT_EQ(hookCalls, 2);
+
+  ASSERT_TRUE(WinReleaseHook(setup.hab, HMQ_CURRENT, HK_HELP, reinterpret_cast<PFN>(recordingHook), 0));
+  EXPECT_EQ(nexa::sim::helpHookCount(), 0u);
+  EXPECT_FALSE(WinReleaseHook(setup.hab, HMQ_CURRENT, HK_HELP, reinterpret_cast<PFN>(recordingHook), 0));
+  EXPECT_FALSE(WinSetHook(setup.hab, HMQ_CURRENT, 4, reinterpret_cast<PFN>(recordingHook), 0));
+}
+
+TEST_F(MessageBoxTest, AnOwnerThatIsNoWindowIsAnError)
+{
+  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, 0x7777, "t", "c", 0, MB_OK), MBID_ERROR);
+  EXPECT_EQ(ERRORIDERROR(nexa::sim::pendingWinError()), PMERR_INVALID_HWND);
+  EXPECT_TRUE(nexa::sim::messageBoxes().empty());
+}
+
+// ---- Help libraries ----
+
+TEST(HelpLibrary, ParsesPanelsWithTheirTexts)
+{
+  auto panels = nexa::help::parseLibrary(
+      ".HELPLIBRARY 1\r\n:panel 100 intro Introduction\r\nFirst line.\nSecond line.\n"
+      ":panel 7 a.b-c_d\n");
+  ASSERT_TRUE(panels);
+  ASSERT_EQ(panels->size(), 2u);
+  EXPECT_EQ((*panels)[0].number, 100u);
+  EXPECT_EQ((*panels)[0].name, "intro");
+  EXPECT_EQ((*panels)[0].title, "Introduction");
+  EXPECT_EQ((*panels)[0].text, "First line.\nSecond line.");
+  EXPECT_EQ((*panels)[1].name, "a.b-c_d");
+  EXPECT_EQ((*panels)[1].title, "");
+}
+
+TEST(HelpLibrary, RefusesWhatIsNotALibrary)
+{
+  const std::string head = ".HELPLIBRARY 1\n";
+  const std::string refused[] = {
+      "",
+      ".HELPLIBRARY 2\n:panel 1 a\n",
+      head,                                              // no panel
+      head + "text before\n:panel 1 a\n",
+      head + ":panel 0 a\n",
+      head + ":panel 65536 a\n",
+      head + ":panel 1x a\n",
+      head + ":panel 1\n",                               // no name
+      head + ":panel 1 a/b\n",
+      head + ":panel 1 " + std::string(33, 'n') + "\n",
+      head + ":panel 1 a " + std::string(80, 't') + "\n",
+      head + ":panel 1 a\n:panel 1 b\n",                 // number twice
+      head + ":panel 1 a\n:panel 2 a\n",                 // name twice
+      head + ":panel 1 a\n" + std::string(1025, 'x') + "\n",
+      head + ":panel 1 a\nnul" + std::string(1, '\0') + "\n",
+      head + ":panel 1 a\n" + std::string(nexa::help::kMaxLibraryBytes, 'x'),
+  };
+  for (const std::string& contents : refused)
+    EXPECT_FALSE(nexa::help::parseLibrary(contents)) << contents.substr(0, 60);
+}
+
+// ---- The help manager ----
+
+class HelpManagerTest : public wintest::WinTest {
+protected:
+  void SetUp() override
+  {
+    wintest::WinTest::SetUp();
+    ASSERT_EQ(DosLoadModule(nullptr, 0, "helpmgr", &module), 0u);
+    bind("Win32CreateHelpInstance", create);
+    bind("Win32AssociateHelpInstance", associate);
+    bind("Win32LoadHelpTable", loadTable);
+    bind("Win32DestroyHelpInstance", destroy);
+    bind("Win32QueryHelpInstance", query);
+    dir = std::filesystem::temp_directory_path() /
+          ("nexa-help-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+    library = write("a.hlp", ".HELPLIBRARY 1\n:panel 100 intro Introduction\nHello.\n");
+    frame = makeFrame();
+  }
+  void TearDown() override
+  {
+    wintest::WinTest::TearDown();
+    DosFreeModule(module);
+    std::filesystem::remove_all(dir);
+  }
+  template <class F>
+  void bind(const char* name, F& f)
+  {
+    PFN address = nullptr;
+    ASSERT_EQ(DosQueryProcAddr(module, 0, name, &address), 0u) << name;
+    f = reinterpret_cast<F>(address);
+  }
+  std::string write(const char* name, const std::string& contents)
+  {
+    std::ofstream(dir / name, std::ios::binary) << contents;
+    return (dir / name).string();
+  }
+  HWND makeFrame()
+  {
+    FRAMECDATA data{sizeof(FRAMECDATA), FCF_TITLEBAR, 0, 0};
+    return WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Frame", WS_VISIBLE, 10, 10, 300, 200, 0,
+                           HWND_TOP, 30, &data, nullptr);
+  }
+  HWND instance(const char* libraries = nullptr)
+  {
+    HELPINIT init{};
+    init.cb = sizeof init;
+    init.pszHelpLibraryName = const_cast<PSZ>(libraries);
+    HWND made = create(setup.hab, &init);
+    EXPECT_NE(made, 0u);
+    EXPECT_TRUE(associate(made, frame));
+    return made;
+  }
+
+  HMODULE module = 0;
+  HWND (*create)(HAB, PHELPINIT) = nullptr;
+  BOOL (*associate)(HWND, HWND) = nullptr;
+  BOOL (*loadTable)(HWND, USHORT, HMODULE) = nullptr;
+  BOOL (*destroy)(HWND) = nullptr;
+  HWND (*query)(HWND) = nullptr;
+  std::filesystem::path dir;
+  std::string library;
+  HWND frame = 0;
+};
+
+TEST_F(HelpManagerTest, AnInstanceKeepsItsRecordAndAnswersForTheFrameAndItsChildren)
+{
+  HELPINIT init{};
+  init.cb = sizeof init;
+  init.pszHelpWindowTitle = const_cast<PSZ>("Title");
+  init.pszHelpLibraryName = const_cast<PSZ>(library.c_str());
+  init.idActionBar = 5;
+  HWND help = create(setup.hab, &init);
+  ASSERT_NE(help, 0u);
+  EXPECT_EQ(WinQueryWindow(help, QW_PARENT), HWND_OBJECT);
+  EXPECT_FALSE(WinIsWindowVisible(help));
+  auto state = nexa::sim::helpInstance(help);
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->created.idActionBar, 5u);
+  EXPECT_EQ(state->createdTitle, "Title");
+  EXPECT_EQ(state->libraries, library);
+
+  HWND child = WinCreateWindow(frame, WC_STATIC, "", 0, 0, 0, 5, 5, frame, HWND_TOP, 1, nullptr,
+                               nullptr);
+  EXPECT_EQ(query(child), 0u);
+  ASSERT_TRUE(associate(help, frame));
+  EXPECT_EQ(query(frame), help);
+  EXPECT_EQ(query(child), help);
+  ASSERT_TRUE(associate(help, 0));
+  EXPECT_EQ(query(frame), 0u);
+  EXPECT_FALSE(associate(help, 0x7777));
+  ASSERT_TRUE(destroy(help));
+  EXPECT_FALSE(nexa::sim::helpInstance(help));
+}
+
+TEST_F(HelpManagerTest, CreationFailsForAMissingTableOrLibrary)
+{
+  HELPINIT init{};
+  init.cb = sizeof init;
+  init.phtHelpTable = 0xFFFF0000u | 999;
+  EXPECT_EQ(create(setup.hab, &init), 0u);
+  EXPECT_EQ(init.ulReturnCode, HMERR_LOAD_HELP_TABLE);
+  init.phtHelpTable = 0;
+  init.pszHelpLibraryName = const_cast<PSZ>("nosuch.hlp");
+  EXPECT_EQ(create(setup.hab, &init), 0u);
+  EXPECT_EQ(init.ulReturnCode, HMERR_OPEN_LIB_FILE);
+  init.cb = 8;
+  EXPECT_EQ(create(setup.hab, &init), 0u);
+  EXPECT_TRUE(nexa::sim::helpInstances().empty());
+  EXPECT_FALSE(loadTable(0x7777, 1, 0));
+}
+
+TEST_F(HelpManagerTest, PanelsShowOnTheCoverPageAndAMissingPanelIsReported)
+{
+  HWND help = instance(library.c_str());
+  EXPECT_EQ(WinSendMsg(help, HM_QUERY, HMQW_COVERPAGE << 16, 0), 0u);
+  nexa::sim::startSpy(frame);
+  EXPECT_EQ(WinSendMsg(help, HM_DISPLAY_HELP, 100, HM_RESOURCEID), 0u);
+  HWND cover = static_cast<HWND>(WinSendMsg(help, HM_QUERY, HMQW_COVERPAGE << 16, 0));
+  ASSERT_NE(cover, 0u);
+  EXPECT_TRUE(WinIsWindowVisible(cover));
+  char text[32] = {};
+  WinQueryWindowText(WinWindowFromID(cover, FID_CLIENT), sizeof text, text);
+  EXPECT_STREQ(text, "Hello.");
+  EXPECT_EQ(nexa::sim::helpInstance(help)->panelName, "intro");
+
+  EXPECT_NE(WinSendMsg(help, HM_DISPLAY_HELP, reinterpret_cast<MPARAM>("other"), HM_PANELNAME), 0u);
+  auto spied = nexa::sim::stopSpy(frame);
+  ASSERT_EQ(spied.size(), 1u);
+  EXPECT_EQ(spied[0].msg, HM_ERROR);
+  EXPECT_EQ(spied[0].mp1, HMERR_PANEL_NOT_FOUND);
+
+  RECTL place{20, 30, 220, 180};
+  EXPECT_TRUE(WinSendMsg(help, HM_SET_COVERPAGE_SIZE, reinterpret_cast<MPARAM>(&place), 0));
+  place = {};  // copied
+  SWP swp{};
+  WinQueryWindowPos(cover, &swp);
+  EXPECT_EQ(swp.x, 20);
+  EXPECT_EQ(swp.cy, 150);
+  WinSendMsg(help, HM_DISMISS_WINDOW, 0, 0);
+  EXPECT_FALSE(WinIsWindowVisible(cover));
+  destroy(help);
+  EXPECT_FALSE(WinIsWindow(0, cover));
+}
+
+TEST_F(HelpManagerTest, ARefusedLibraryListLeavesTheOldOneAndZeroMeansNone)
+{
+  HWND help = instance(library.c_str());
+  const std::string bad = write("bad.hlp", "not a library\n");
+  EXPECT_EQ(WinSendMsg(help, HM_SET_LIBRARY_NAME, reinterpret_cast<MPARAM>(bad.c_str()), 0),
+            HMERR_INVALID_LIB_FILE);
+  EXPECT_EQ(nexa::sim::helpInstance(help)->libraries, library);
+  EXPECT_EQ(WinSendMsg(help, HM_SET_LIBRARY_NAME, reinterpret_cast<MPARAM>("0"), 0), 0u);
+  EXPECT_EQ(nexa::sim::helpInstance(help)->libraries, "");
+  EXPECT_NE(WinSendMsg(help, HM_DISPLAY_HELP, 100, HM_RESOURCEID), 0u);
+}
+
+TEST_F(HelpManagerTest, NotificationsGoToTheActiveWindowElseTheAssociatedFrame)
+{
+  HWND help = instance();
+  HWND other = makeFrame();
+  nexa::sim::startSpy(0);
+  EXPECT_TRUE(nexa::sim::sendHelpNotification(help, HM_INFORM, 5, 0));
+  WinSendMsg(help, HM_SET_ACTIVE_WINDOW, other, 0);
+  nexa::sim::sendHelpNotification(help, HM_NOTIFY, 1, 0);
+  auto spied = nexa::sim::stopSpy(0);
+  std::vector<std::pair<HWND, ULONG>> got;
+  for (const auto& m : spied)
+    if (m.msg == HM_INFORM || m.msg == HM_NOTIFY)
+      got.emplace_back(m.window, m.msg);
+  EXPECT_EQ(got, (std::vector<std::pair<HWND, ULONG>>{{frame, HM_INFORM}, {other, HM_NOTIFY}}));
+}
+
+}  // namespace
