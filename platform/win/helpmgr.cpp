@@ -122,7 +122,7 @@ template <class Entry>
 std::optional<std::vector<Entry>> readTable(HMODULE module, ULONG type, ULONG id)
 {
   APIRET rc = 0;
-  const NEXA_RESOURCE* resource = detail::findResource(module, type, id, &rc);
+  auto resource = detail::findResource(module, type, id, &rc);
   if (!resource) {
     win::fail(PMERR_RESOURCE_NOT_FOUND);
     return std::nullopt;
