@@ -87,12 +87,11 @@ public:
   IColor color(ColorArea area) const;
   IViewPort& setColor(ColorArea area, const IColor& color);
 
-  IScrollBar* verticalScrollBar() const { return vertical; }
-  IScrollBar* horizontalScrollBar() const { return horizontal; }
-
-protected:
   // The two scroll bars' minimum sizes added.
   ISize calcMinimumSize() const override;
+
+  IScrollBar* verticalScrollBar() const { return vertical; }
+  IScrollBar* horizontalScrollBar() const { return horizontal; }
 
 private:
   IViewPort(const IViewPort&) = delete;
