@@ -5,11 +5,14 @@
 
 #include <icanvas.hpp>
 #include <iscroll.hpp>
+#include <isetcanv.hpp>
+#include <istattxt.hpp>
 #include <ivporhdr.hpp>
 #include <ivport.hpp>
 
 #include <nexa/gpi.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -312,6 +315,84 @@ TEST_F(ViewPortTest, HandlersRefusePlainWindowsAndTheColourAreaIsChecked)
   IViewPort& port = makePort(VP::classDefaultStyle, 10, 10);
   port.setColor(IViewPort::fillBackground, IColor(0x10, 0x20, 0x30));
   EXPECT_EQ(port.color(IViewPort::fillBackground).rgbValue(), 0x102030u);
+}
+
+// Paints a window's pixels once, as a window that never repaints would
+// have left them.
+void paintOnce(HWND h, ULONG rgb)
+{
+  const HPS ps = WinGetPS(h);
+  GpiCreateLogColorTable(ps, 0, LCOLF_RGB, 0, 0, nullptr);
+  RECTL all{};
+  WinQueryWindowRect(h, &all);
+  WinFillRect(ps, &all, static_cast<LONG>(rgb));
+  WinReleasePS(ps);
+}
+
+TEST_F(ViewPortTest, FillingAroundChildrenKeepsTheViewAndTheBars)
+{
+  constexpr ULONG red = 0xC00000, background = 0x204060;
+  for (bool around : {true, false}) {
+    SCOPED_TRACE(around ? "fillAroundChildren" : "plain");
+    IViewPort& port = makePort(VP::classDefaultStyle | (around ? VP::fillAroundChildren : VP::Style(0)),
+                               400, 300);
+    port.setColor(IViewPort::fillBackground, IColor(0x20, 0x40, 0x60));
+    nexa::sim::pumpMessages();
+    paintOnce(view->handle(), red);
+    const nexa::sim::Image before = shown(port.handle());
+    const ULONG barPixel = before.at(static_cast<ULONG>(200 - bar / 2), 75);
+    ASSERT_NE(barPixel, background);
+    ASSERT_EQ(before.at(50, 50), red);
+
+    WinInvalidateRect(port.handle(), nullptr, FALSE);
+    nexa::sim::Image after = shown(port.handle());
+    EXPECT_EQ(after.at(50, 50) == red, around) << "the view window's pixels";
+    EXPECT_EQ(after.at(static_cast<ULONG>(200 - bar / 2), 75) == barPixel, around) << "the bar";
+
+    // The view rectangle validates what the view covers.
+    paintOnce(view->handle(), red);
+    WinInvalidateRect(viewRectangle(port).handle(), nullptr, FALSE);
+    after = shown(port.handle());
+    EXPECT_EQ(after.at(50, 50) == red, around);
+  }
+}
+
+TEST_F(ViewPortTest, AViewPortShowsPartOfALargerSetCanvas)
+{
+  IWindow& top = makeWindow(HWND_DESKTOP, 0, 0, 400, 400);
+  IViewPort port(1, &top, &top, IRectangle(0, 0, 160, 50),
+                 VP::classDefaultStyle | VP::fillAroundChildren);
+  ISetCanvas canvas(2, &port, &port, IRectangle(), ISetCanvas::defaultStyle());
+  canvas.setDeckCount(3);
+  std::vector<std::unique_ptr<IStaticText>> labels;
+  for (int i = 0; i < 12; ++i) {
+    labels.push_back(std::make_unique<IStaticText>(10 + i, &canvas, &canvas, IRectangle()));
+    labels.back()->setText(("Label number " + std::to_string(i)).c_str());
+  }
+  nexa::sim::pumpMessages();
+  EXPECT_TRUE(port.horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(port.verticalScrollBar()->isVisible());
+  EXPECT_EQ(canvas.parent(), &viewRectangle(port));
+  EXPECT_EQ(canvas.size(), canvas.minimumSize()) << "sized by the view port";
+
+  port.scrollVerticalTo(10);
+  port.scrollHorizontalTo(30);
+  const nexa::sim::Image image = shown(port.handle());
+  const std::string png = ::testing::TempDir() + "viewport.png";
+  EXPECT_TRUE(nexa::sim::writeWindowPng(port.handle(), png.c_str()));
+  nexa::sim::Image read;
+  ASSERT_TRUE(nexa::sim::readPng(png.c_str(), read));
+  std::remove(png.c_str());
+  EXPECT_EQ(read.width, 160u);
+  EXPECT_EQ(read.height, 50u);
+  // The canvas's labels are inked inside the view rectangle.
+  const ULONG canvasColor = image.at(1, 1);
+  long ink = 0;
+  for (ULONG y = 0; y < static_cast<ULONG>(50 - barH); ++y)
+    for (ULONG x = 0; x < static_cast<ULONG>(160 - bar); ++x)
+      ink += image.at(x, y) != canvasColor;
+  EXPECT_GT(ink, 50);
+  EXPECT_EQ(positionOf(canvas.handle()).x(), -30);
 }
 
 }  // namespace
