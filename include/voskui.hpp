@@ -84,6 +84,9 @@
 #include <icanvhdr.hpp>
 #include <isetcanv.hpp>
 
+#include <ivport.hpp>
+#include <ivporhdr.hpp>
+
 #include <ifrmhdr.hpp>
 #include <iframe.hpp>
 #include <imenuitm.hpp>

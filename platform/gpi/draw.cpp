@@ -102,11 +102,21 @@ public:
     RECTL bounds = intersection(visibleScreenRect(*w), {0, 0, kScreenCx, kScreenCy});
     if (ps.paintClipped)
       bounds = intersection(bounds, shifted(ps.paintClip, origin.x, origin.y));
-    if (ps.clip) {
-      for (const RECTL& r : desktop().regions[ps.clip].rects)
-        addPart(intersection(shifted(r, origin.x, origin.y), bounds));
+    // While painting, only the update region itself.
+    std::vector<RECTL> areas;
+    if (ps.paintClipped && !ps.paintRegion.empty()) {
+      for (const RECTL& r : ps.paintRegion)
+        areas.push_back(intersection(shifted(r, origin.x, origin.y), bounds));
     } else {
-      addPart(bounds);
+      areas.push_back(bounds);
+    }
+    for (const RECTL& area : areas) {
+      if (ps.clip) {
+        for (const RECTL& r : desktop().regions[ps.clip].rects)
+          addPart(intersection(shifted(r, origin.x, origin.y), area));
+      } else {
+        addPart(area);
+      }
     }
   }
 

@@ -109,9 +109,10 @@ HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint)
   PresSpace& ps = desk.presSpaces[hps];
   ps.paintClipped = true;
   ps.paintClip = w.hasUpdate ? w.update : RECTL{0, 0, 0, 0};
+  ps.paintRegion = w.updateRects;
   if (prclPaint)
     *prclPaint = ps.paintClip;
-  w.hasUpdate = false;
+  clearUpdateLocked(w);
   return hps;
 }
 
@@ -126,8 +127,10 @@ BOOL WinEndPaint(HPS hps)
     return FALSE;
   if (ps->madeForPaint)
     forgetSpaceLocked(desk, hps);
-  else
+  else {
     ps->paintClipped = false;
+    ps->paintRegion.clear();
+  }
   return TRUE;
 }
 
@@ -139,9 +142,7 @@ LONG WinQueryUpdateRegion(HWND hwnd, HRGN hrgn)
   if (!locked)
     return RGN_ERROR;
   const Window& w = *locked.window;
-  std::vector<RECTL> rects;
-  if (w.hasUpdate)
-    rects.push_back(w.update);
+  const std::vector<RECTL> rects = w.updateRects;
   LONG complexity = RGN_ERROR;
   return setRegionLocked(hrgn, rects, complexity) ? complexity : RGN_ERROR;
 }

@@ -202,11 +202,10 @@ bool isShowingLocked(const Window& w)
 
 void validateLocked(Window& w, const RECTL* rect, bool children)
 {
-  if (w.hasUpdate) {
-    RECTL covered = rect ? intersection(*rect, w.update) : w.update;
-    if (!rect || covered == w.update)
-      w.hasUpdate = false;
-  }
+  if (!rect)
+    clearUpdateLocked(w);
+  else if (w.hasUpdate)
+    removeFromUpdateLocked(w, *rect);
   if (!children)
     return;
   for (Window* child = w.firstChild; child; child = child->next) {
@@ -255,6 +254,56 @@ BOOL queryInto(HWND hwnd, Record* out, Fill fill)
 
 }  // namespace
 
+namespace {
+
+void boundUpdate(Window& w)
+{
+  w.hasUpdate = !w.updateRects.empty();
+  if (!w.hasUpdate) {
+    w.update = {0, 0, 0, 0};
+    return;
+  }
+  w.update = w.updateRects.front();
+  for (const RECTL& r : w.updateRects)
+    w.update = {std::min(w.update.xLeft, r.xLeft), std::min(w.update.yBottom, r.yBottom),
+                std::max(w.update.xRight, r.xRight), std::max(w.update.yTop, r.yTop)};
+}
+
+}  // namespace
+
+void addToUpdateLocked(Window& w, const RECTL& rect)
+{
+  if (isEmpty(rect))
+    return;
+  // Rectangles the new one covers go; of the new one only what the others
+  // leave uncovered is added.
+  std::erase_if(w.updateRects, [&rect](const RECTL& r) { return intersection(r, rect) == r; });
+  std::vector<RECTL> pieces{rect}, rest;
+  for (const RECTL& r : w.updateRects) {
+    rest.clear();
+    for (const RECTL& piece : pieces)
+      appendDifference(piece, r, rest);
+    pieces.swap(rest);
+  }
+  w.updateRects.insert(w.updateRects.end(), pieces.begin(), pieces.end());
+  boundUpdate(w);
+}
+
+void removeFromUpdateLocked(Window& w, const RECTL& rect)
+{
+  std::vector<RECTL> rest;
+  for (const RECTL& r : w.updateRects)
+    appendDifference(r, rect, rest);
+  w.updateRects.swap(rest);
+  boundUpdate(w);
+}
+
+void clearUpdateLocked(Window& w)
+{
+  w.updateRects.clear();
+  boundUpdate(w);
+}
+
 POINTL screenOrigin(const Window& w)
 {
   POINTL origin{0, 0};
@@ -282,13 +331,7 @@ void invalidateLocked(Window& w, RECTL rect, bool descendants)
   rect = intersection(rect, wholeOf(w));
   if (isEmpty(rect))
     return;
-  if (!w.hasUpdate) {
-    w.update = rect;
-    w.hasUpdate = true;
-  } else {
-    w.update = {std::min(w.update.xLeft, rect.xLeft), std::min(w.update.yBottom, rect.yBottom),
-                std::max(w.update.xRight, rect.xRight), std::max(w.update.yTop, rect.yTop)};
-  }
+  addToUpdateLocked(w, rect);
   if (!descendants)
     return;
   for (Window* child = w.firstChild; child; child = child->next)
@@ -299,7 +342,7 @@ void validateDefault(HWND hwnd)
 {
   std::lock_guard lock(desktop().lock);
   if (Window* w = findWindow(hwnd))
-    w->hasUpdate = false;
+    clearUpdateLocked(*w);
 }
 
 }  // namespace nexa::win

@@ -139,8 +139,9 @@ struct Window {
   LONG x = 0, y = 0, cx = 0, cy = 0;
   std::string text;
   std::vector<BYTE> words;
-  bool hasUpdate = false;  // the update rectangle is not empty
+  bool hasUpdate = false;  // the update region is not empty
   RECTL update{};          // bounding box of what waits to be painted
+  std::vector<RECTL> updateRects;  // the update region: rectangles that do not overlap
   std::map<ULONG, std::vector<BYTE>> presParams;  // the window's own values by id
 };
 
@@ -159,6 +160,7 @@ struct PresSpace {
   bool paintClipped = false;  // between WinBeginPaint and WinEndPaint
   bool madeForPaint = false;  // made by WinBeginPaint: WinEndPaint releases it
   RECTL paintClip{};      // the update rectangle WinBeginPaint found
+  std::vector<RECTL> paintRegion;  // ...and the region it bounds (empty: the rectangle)
   POINTL current{0, 0};   // the current position, where text continues
   LONG backColor = 0;     // CLR_BACKGROUND
   bool rgbMode = false;   // colours are RGB values (GpiCreateLogColorTable)
@@ -408,7 +410,31 @@ inline RECTL shifted(const RECTL& r, LONG dx, LONG dy)
   return {r.xLeft + dx, r.yBottom + dy, r.xRight + dx, r.yTop + dy};
 }
 
+// Appends the parts of a that lie outside b (at most four, not overlapping).
+inline void appendDifference(const RECTL& a, const RECTL& b, std::vector<RECTL>& out)
+{
+  const RECTL cut = intersection(a, b);
+  if (isEmpty(cut)) {
+    out.push_back(a);
+    return;
+  }
+  if (a.yBottom < cut.yBottom)
+    out.push_back({a.xLeft, a.yBottom, a.xRight, cut.yBottom});
+  if (cut.yTop < a.yTop)
+    out.push_back({a.xLeft, cut.yTop, a.xRight, a.yTop});
+  if (a.xLeft < cut.xLeft)
+    out.push_back({a.xLeft, cut.yBottom, cut.xLeft, cut.yTop});
+  if (cut.xRight < a.xRight)
+    out.push_back({cut.xRight, cut.yBottom, a.xRight, cut.yTop});
+}
+
 // ---- Positions and painting (winpos.cpp) ----
+// Under the desktop lock: the update region of a window. Adding takes in
+// what the rectangle adds, removing takes away exactly the rectangle,
+// clearing empties it; the bounding box and hasUpdate follow.
+void addToUpdateLocked(Window& w, const RECTL& rect);
+void removeFromUpdateLocked(Window& w, const RECTL& rect);
+void clearUpdateLocked(Window& w);
 // Under the desktop lock: the window's origin in screen coordinates (windows
 // under the object window count from (0, 0)).
 POINTL screenOrigin(const Window& w);

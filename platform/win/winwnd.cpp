@@ -76,7 +76,7 @@ void releaseLocked(Desktop& desk, Window& w)
   w.owner = nullptr;
   w.text.clear();
   w.words.clear();
-  w.hasUpdate = false;
+  clearUpdateLocked(w);
   w.presParams.clear();
   --desk.liveWindows;
   // A slot whose generations are used up is never used again, so an old
