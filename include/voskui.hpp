@@ -107,5 +107,6 @@
 #include <iddeevt.hpp>
 #include <iddethrd.hpp>
 #include <iddeclnt.hpp>
+#include <iddetsvr.hpp>
 
 #endif
