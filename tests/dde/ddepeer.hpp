@@ -1,6 +1,6 @@
-// ddepeer.hpp: a scripted DDE server in another process, a client that
-// records its callbacks, and a recorder of logged exceptions, for the tests
-// of client conversations.
+// ddepeer.hpp: a scripted DDE server (and client) in another process, a
+// client and a topic server that record their callbacks, and a recorder of
+// logged exceptions, for the tests of conversations.
 //
 // The server is a top-level window of a foreign process on a thread of its
 // own, driven by platform calls only. It also plays a client of the
@@ -13,6 +13,7 @@
 #define TESTS_DDE_DDEPEER_HPP
 
 #include <iddeclnt.hpp>
+#include <iddetsvr.hpp>
 #include <iexcept.hpp>
 #include <ithread.hpp>
 
@@ -383,6 +384,82 @@ public:
   }
 
   using IDDEClientConversation::dispatchHandlerEvent;
+
+private:
+  static std::string text(const IDDEEvent& event)
+  {
+    char status[8];
+    std::snprintf(status, sizeof status, "%04X", event.status());
+    return std::string(event.item()) + "/" + std::string(event.format()) + " " + status;
+  }
+};
+
+// A server that records every callback as a line of text.
+class RecordingServer : public IDDETopicServer, public CallLog {
+public:
+  RecordingServer(const char* application = "App", const char* topic = "Topic",
+                  IFrameWindow* owner = 0, Boolean useThread = false)
+    : IDDETopicServer(application, topic, owner, useThread)
+  {
+  }
+  ~RecordingServer() override = default;
+
+  std::atomic<bool> accept{true};
+  std::string value = "42";
+  std::atomic<bool> requestAcks{false};
+
+  Boolean requestData(unsigned long, IDDERequestDataEvent& event) override
+  {
+    record("request " + text(event));
+    event.setData(value.c_str());
+    if (requestAcks)
+      event.setAckRequested();
+    return accept;
+  }
+  Boolean pokeData(unsigned long, IDDEPokeEvent& event) override
+  {
+    record("poke " + text(event) + " '" + std::string(event.data()) + "'");
+    return accept;
+  }
+  Boolean beginHotLink(unsigned long, IDDEServerHotLinkEvent& event) override
+  {
+    record("link " + text(event));
+    return accept;
+  }
+  Boolean executeCommands(unsigned long, IDDEExecuteEvent& event) override
+  {
+    record("execute '" + std::string(event.data()) + "'");
+    return accept;
+  }
+  Boolean acceptConversation(unsigned long, IDDEBeginEvent& event) override
+  {
+    record("begin " + std::string(event.applicationName()) + "/" +
+           std::string(event.topicName()));
+    return accept;
+  }
+  IDDETopicServer& supplyHotLinkData(IDDERequestDataEvent& event) override
+  {
+    record("supply " + std::string(event.item()) + "/" + std::string(event.format()));
+    event.setData(value.c_str());
+    return *this;
+  }
+  IDDETopicServer& hotLinkEnded(unsigned long, IDDEEvent& event) override
+  {
+    record("unlinked " + text(event));
+    return *this;
+  }
+  IDDETopicServer& acknowledged(unsigned long, IDDEServerAcknowledgeEvent& event) override
+  {
+    record("ack " + text(event) + (event.isHotLinkUpdate() ? " update" : ""));
+    return *this;
+  }
+  IDDETopicServer& conversationEnded(unsigned long, IDDEEndEvent& event) override
+  {
+    record("ended " + std::to_string(event.endSource()));
+    return *this;
+  }
+
+  using IDDETopicServer::removeHotLinks;
 
 private:
   static std::string text(const IDDEEvent& event)
