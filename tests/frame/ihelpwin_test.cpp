@@ -456,7 +456,7 @@ TEST_F(MessageBoxTest, TheCaptionIsTheTitleOrTheOwnersTitleBar)
   EXPECT_EQ(fromResource.show(resource(44), M::information), M::ok);
   EXPECT_EQ(lastBox().caption, "Help from the resources");
   EXPECT_EQ(lastBox().text, "A string for the box");
-  fromResource.show(resource(43), M::okButton);
+  fromResource.show(resource(45), M::okButton);
   EXPECT_EQ(lastBox().text, "Only in the message table");
 }
 
