@@ -110,5 +110,6 @@
 #include <iddeevt.hpp>
 #include <iddethrd.hpp>
 #include <iddeclnt.hpp>
+#include <iddetsvr.hpp>
 
 #endif

@@ -1,9 +1,11 @@
-// ddepeer.hpp: a scripted DDE server in another process, a client that
-// records its callbacks, and a recorder of logged exceptions, for the tests
-// of client conversations.
+// ddepeer.hpp: a scripted DDE server (and client) in another process, a
+// client and a topic server that record their callbacks, and a recorder of
+// logged exceptions, for the tests of conversations.
 //
 // The server is a top-level window of a foreign process on a thread of its
-// own, driven by platform calls only. It answers initiates for its names,
+// own, driven by platform calls only. It also plays a client of the
+// library's topic servers: initiate() broadcasts from its window and keeps
+// the servers' responds. It answers initiates for its names,
 // answers a terminate with a terminate, reads and frees every record it
 // receives and keeps what it read; every other reply the test scripts
 // through post(), which runs on the peer's thread.
@@ -11,6 +13,7 @@
 #define TESTS_DDE_DDEPEER_HPP
 
 #include <iddeclnt.hpp>
+#include <iddetsvr.hpp>
 #include <iexcept.hpp>
 #include <ithread.hpp>
 
@@ -148,6 +151,29 @@ public:
     return posted;
   }
 
+  // A server's respond to the peer's initiate.
+  struct Respond {
+    HWND server = 0;
+    std::string app, topic;
+    bool caseSensitive = false;
+    bool operator==(const Respond&) const = default;
+  };
+  // Initiates from the peer's window; answers the responds that arrived
+  // meanwhile. The first responding server becomes the partner.
+  std::vector<Respond> initiate(const char* application, const char* topicName,
+                                bool caseSensitiveNames = false)
+  {
+    std::vector<Respond> answers;
+    run([&] {
+      responds = &answers;
+      const CONVCONTEXT context{sizeof(CONVCONTEXT),
+                                caseSensitiveNames ? DDECTXT_CASESENSITIVE : 0u, 0, 0, 0, 0};
+      WinDdeInitiate(window, application, topicName, &context);
+      responds = nullptr;
+    });
+    return answers;
+  }
+
   // What the server received so far, oldest first.
   std::vector<Received> received()
   {
@@ -176,6 +202,8 @@ public:
   std::atomic<bool> answerTerminates{true};
   // Answers every initiate with its own names, whatever was asked.
   std::atomic<bool> answerEveryone{false};
+  // Answers a server's respond with 0, refusing it.
+  std::atomic<bool> refuseResponds{false};
 
 private:
   static constexpr ULONG runMessage = WM_USER + 77;
@@ -217,6 +245,19 @@ private:
       }
       return TRUE;
     }
+    if (msg == WM_DDE_INITIATEACK) {
+      if (self->refuseResponds || !self->responds)
+        return 0;
+      auto* init = reinterpret_cast<const DDEINIT*>(mp2);
+      CONVCONTEXT context;
+      std::memcpy(&context, reinterpret_cast<const char*>(init) + init->offConvContext,
+                  sizeof context);
+      self->responds->push_back({static_cast<HWND>(mp1), init->pszAppName, init->pszTopic,
+                                 context.fsContext == DDECTXT_CASESENSITIVE});
+      if (!self->partner)
+        self->partner = static_cast<HWND>(mp1);
+      return TRUE;
+    }
     if (msg < WM_DDE_REQUEST || msg > WM_DDE_TERMINATE)
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
     Received r;
@@ -247,21 +288,16 @@ private:
   bool ownProcess;
   PID process;
   std::thread thread;
-  HWND partner = 0;  // the client window it converses with (its thread only)
+  HWND partner = 0;  // the window it converses with (its thread only)
+  std::vector<Respond>* responds = nullptr;  // while it initiates
   std::set<ATOM> atoms;
   std::mutex mutex;
   std::vector<Received> log;
 };
 
-// A client that records every callback as a line of text.
-class RecordingClient : public IDDEClientConversation {
+// Callbacks recorded as lines of text, from any thread.
+class CallLog {
 public:
-  explicit RecordingClient(Boolean useThread = false) : IDDEClientConversation(useThread) {}
-  RecordingClient(const char* application, const char* topic, Boolean useThread = false)
-    : IDDEClientConversation(application, topic, useThread)
-  {
-  }
-
   std::vector<std::string> calls()
   {
     std::lock_guard lock(mutex);
@@ -278,6 +314,27 @@ public:
     EXPECT_TRUE(eventually([&] { return calls().size() >= count; }))
         << "only " << calls().size() << " of " << count << " callbacks";
     return calls();
+  }
+
+protected:
+  void record(const std::string& line)
+  {
+    std::lock_guard lock(mutex);
+    log.push_back(line);
+  }
+
+private:
+  std::mutex mutex;
+  std::vector<std::string> log;
+};
+
+// A client that records every callback as a line of text.
+class RecordingClient : public IDDEClientConversation, public CallLog {
+public:
+  explicit RecordingClient(Boolean useThread = false) : IDDEClientConversation(useThread) {}
+  RecordingClient(const char* application, const char* topic, Boolean useThread = false)
+    : IDDEClientConversation(application, topic, useThread)
+  {
   }
 
   // What data() and hotLinkInform() answer, and what they may change in the
@@ -335,13 +392,82 @@ private:
     std::snprintf(status, sizeof status, "%04X", event.status());
     return std::string(event.item()) + "/" + std::string(event.format()) + " " + status;
   }
-  void record(const std::string& line)
+};
+
+// A server that records every callback as a line of text.
+class RecordingServer : public IDDETopicServer, public CallLog {
+public:
+  RecordingServer(const char* application = "App", const char* topic = "Topic",
+                  IFrameWindow* owner = 0, Boolean useThread = false)
+    : IDDETopicServer(application, topic, owner, useThread)
   {
-    std::lock_guard lock(mutex);
-    log.push_back(line);
   }
-  std::mutex mutex;
-  std::vector<std::string> log;
+  ~RecordingServer() override = default;
+
+  std::atomic<bool> accept{true};
+  std::string value = "42";
+  std::atomic<bool> requestAcks{false};
+
+  Boolean requestData(unsigned long, IDDERequestDataEvent& event) override
+  {
+    record("request " + text(event));
+    event.setData(value.c_str());
+    if (requestAcks)
+      event.setAckRequested();
+    return accept;
+  }
+  Boolean pokeData(unsigned long, IDDEPokeEvent& event) override
+  {
+    record("poke " + text(event) + " '" + std::string(event.data()) + "'");
+    return accept;
+  }
+  Boolean beginHotLink(unsigned long, IDDEServerHotLinkEvent& event) override
+  {
+    record("link " + text(event));
+    return accept;
+  }
+  Boolean executeCommands(unsigned long, IDDEExecuteEvent& event) override
+  {
+    record("execute '" + std::string(event.data()) + "'");
+    return accept;
+  }
+  Boolean acceptConversation(unsigned long, IDDEBeginEvent& event) override
+  {
+    record("begin " + std::string(event.applicationName()) + "/" +
+           std::string(event.topicName()));
+    return accept;
+  }
+  IDDETopicServer& supplyHotLinkData(IDDERequestDataEvent& event) override
+  {
+    record("supply " + std::string(event.item()) + "/" + std::string(event.format()));
+    event.setData(value.c_str());
+    return *this;
+  }
+  IDDETopicServer& hotLinkEnded(unsigned long, IDDEEvent& event) override
+  {
+    record("unlinked " + text(event));
+    return *this;
+  }
+  IDDETopicServer& acknowledged(unsigned long, IDDEServerAcknowledgeEvent& event) override
+  {
+    record("ack " + text(event) + (event.isHotLinkUpdate() ? " update" : ""));
+    return *this;
+  }
+  IDDETopicServer& conversationEnded(unsigned long, IDDEEndEvent& event) override
+  {
+    record("ended " + std::to_string(event.endSource()));
+    return *this;
+  }
+
+  using IDDETopicServer::removeHotLinks;
+
+private:
+  static std::string text(const IDDEEvent& event)
+  {
+    char status[8];
+    std::snprintf(status, sizeof status, "%04X", event.status());
+    return std::string(event.item()) + "/" + std::string(event.format()) + " " + status;
+  }
 };
 
 // Records the exceptions the library logs, while it lives.

@@ -1,0 +1,203 @@
+// iddetsvr.hpp: the server side of dynamic data exchange.
+//
+// An IDDETopicServer serves one topic of one application name to any number
+// of client conversations at once. An application derives from it, answers
+// requests for items, accepts pokes, executes commands, accepts or refuses
+// hot links and calls hotLinkUpdate() whenever an item changes; the server
+// then sends the new data to every conversation that holds a hot link on
+// the item, pacing each conversation that asked to acknowledge each update.
+//
+// Clients find the servers of a process through one invisible frame window
+// shared by all of them (id 999); each server talks to its clients through
+// a hidden object window of its own. The callbacks run on the thread that
+// made the server, or, when the constructor was asked for one, on a
+// conversation thread of the server's own.
+#ifndef IDDETSVR_HPP
+#define IDDETSVR_HPP
+
+#include <iddeevt.hpp>
+#include <iddeinfo.hpp>
+#include <iddethrd.hpp>
+#include <ihandle.hpp>
+#include <ihandler.hpp>
+#include <ilnseq.hpp>
+#include <istring.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class IFrameWindow;
+class IObjectWindow;
+
+// The updates and replies a server sent with the acknowledgement-requested
+// bit whose acknowledgement has not come, oldest first.
+using IDDEPendingEventQueue = ILinkedList<IDDEServerAcknowledgeEvent*>;
+
+class IDDETopicServer : public IHandler {
+public:
+  // One client conversation and its unacknowledged data messages.
+  struct ConversationKey;
+  class Conversation {
+  public:
+    explicit Conversation(unsigned long clientHandle);
+    ~Conversation();
+    Conversation(const Conversation&) = delete;
+    Conversation& operator=(const Conversation&) = delete;
+
+    unsigned long clientHandle() const;
+    // Takes over the event.
+    Conversation& addPendingEvent(IDDEServerAcknowledgeEvent* event);
+    // The oldest pending event, now the caller's; null when there is none.
+    IDDEServerAcknowledgeEvent* takeFirstPendingEvent();
+    unsigned long pendingEventCount() const;
+    // Whether an event of the item and format (in any letter case) is pending.
+    Boolean hasPendingEvent(const IString& item, const IString& format) const;
+
+  private:
+    friend struct ConversationKey;
+    unsigned long client;
+    IDDEPendingEventQueue* pending = nullptr;
+  };
+  struct ConversationKey {
+    static const unsigned long& key(Conversation* const& conversation) noexcept;
+  };
+  using ConversationSet = ISortedKeySet<Conversation*, unsigned long, ConversationKey>;
+
+  // One conversation's hot link on an item and format.
+  struct HotLinkEntry {
+    std::uint32_t acknowledgeEachUpdate;
+    std::uint32_t sendData;
+    // An update was skipped because the previous one is unacknowledged.
+    std::uint32_t updateWaiting;
+    std::uint32_t client;
+  };
+  using HotLinkSet = ISortedKeySet<HotLinkEntry*, HotLinkEntry*>;
+
+  // A hot-linked item and format with the entries of the conversations
+  // that link it.
+  class HotLinkItem {
+  public:
+    HotLinkItem(const IString& item, const IString& format);
+    ~HotLinkItem();
+    HotLinkItem(const HotLinkItem&) = delete;
+    HotLinkItem& operator=(const HotLinkItem&) = delete;
+
+    IString itemName() const;
+    IString formatName() const;
+    HotLinkSet& entries();
+    const HotLinkSet& entries() const;
+    // The entry of the conversation; null when it has none.
+    HotLinkEntry* entryOf(unsigned long client) const;
+
+  private:
+    IString item;
+    IString format;
+    HotLinkSet* links;
+  };
+  using ObjectSet = ISortedKeySet<HotLinkItem*, HotLinkItem*>;
+  using QueueThreadFn = IDDEQueueThreadFn<IDDETopicServer>;
+
+  // Serves the topic of the application. The shared frame window is made
+  // by the first server of the process, owned by `owner`.
+  IDDETopicServer(const char* applicationName, const char* supportedTopic,
+                  IFrameWindow* owner = 0, Boolean useThread = false);
+  // Posts a terminate to every client; no callback is called.
+  ~IDDETopicServer() override;
+  IDDETopicServer(const IDDETopicServer&) = delete;
+  IDDETopicServer& operator=(const IDDETopicServer&) = delete;
+
+  // ---- Virtual operations, in their fixed order ----
+  // Takes the window as a client without an exchange; error 121 when it is
+  // one already.
+  virtual IDDETopicServer& beginConversation(const IWindowHandle& clientHandle);
+  // Ends the conversation with the client (error 123 when there is none);
+  // conversationEnded() follows when the client answers.
+  virtual IDDETopicServer& endConversation(unsigned long client);
+  virtual Boolean requestData(unsigned long client, IDDERequestDataEvent& event) = 0;
+  virtual Boolean pokeData(unsigned long client, IDDEPokeEvent& event);
+  virtual Boolean beginHotLink(unsigned long client, IDDEServerHotLinkEvent& event);
+  virtual Boolean executeCommands(unsigned long client, IDDEExecuteEvent& event);
+  virtual Boolean acceptConversation(unsigned long client, IDDEBeginEvent& event);
+  virtual IDDETopicServer& supplyHotLinkData(IDDERequestDataEvent& event);
+  virtual IDDETopicServer& hotLinkEnded(unsigned long client, IDDEEvent& event);
+  virtual IDDETopicServer& acknowledged(unsigned long client, IDDEServerAcknowledgeEvent& event);
+  virtual IDDETopicServer& conversationEnded(unsigned long client, IDDEEndEvent& event);
+
+  // Sends the item's current data to every conversation that links it;
+  // answers the number of data messages posted.
+  unsigned long hotLinkUpdate(const char* item);
+
+  // ---- Queries ----
+  unsigned long conversationCount() const;
+  unsigned long hotLinkCount() const;
+  IString applicationName() const;
+  IString topicName() const;
+  IWindowHandle serverHandle() const;
+  // The owned collections: walk them only on the thread that runs the
+  // callbacks.
+  const ConversationSet& conversations() const;
+  const ObjectSet& hotLinkItems() const;
+  const ConversationSet& closingConversations() const;
+  const IDDEAtomList& atoms() const;
+  unsigned long queueHandle() const;
+
+protected:
+  Boolean dispatchHandlerEvent(IEvent& event) override;
+
+  // ---- Message handlers, in the fixed order after the callbacks ----
+  virtual IDDETopicServer& handleAck(IEvent& event);
+  virtual IDDETopicServer& handleAdvise(IEvent& event);
+  virtual IDDETopicServer& handleExecute(IEvent& event);
+  virtual IDDETopicServer& handleInitiate(IEvent& event);
+  virtual IDDETopicServer& handlePoke(IEvent& event);
+  virtual IDDETopicServer& handleRequest(IEvent& event);
+  virtual IDDETopicServer& handleTerminate(IEvent& event);
+  virtual IDDETopicServer& handleUnadvise(IEvent& event);
+  // Deletes the client's entries of the item and format (every item when
+  // the item is empty, every format when the format is empty); answers
+  // whether one was deleted.
+  virtual Boolean removeHotLinks(const IString& item, const IString& format,
+                                 unsigned long client);
+
+  // A new exchange record; a format atom it adds is deleted with the server.
+  _DDESTRUCT* buildDDEStruct(const char* item, const char* format, unsigned short status,
+                             const void* data, unsigned long dataLength);
+
+private:
+  template <class Collection>
+  using Guarded = IDDEGuardedCollection<Collection>;
+
+  void tearDown();
+  static void queueThread(IDDETopicServer* server);
+  void handleQueued(IEvent& event);
+  Boolean inConversation(unsigned long client) const;
+  Boolean refused(IEvent& event, const char* signature, Boolean answerNegatively);
+  // Posts a record to the client; a failed post ends the conversation and
+  // answers false. With `pendingAs`, the record is also kept as a pending
+  // event of that message once posted.
+  Boolean reply(unsigned long client, unsigned long message, const char* item,
+                const char* format, unsigned short status, const IString& data,
+                unsigned long pendingAs = 0);
+  void endAfterFailedPost(unsigned long client);
+  // Sends the data a skipped update would have sent; false when the
+  // conversation ended because the post failed.
+  Boolean resendWaitingUpdate(unsigned long client, const IDDEServerAcknowledgeEvent& update);
+  HotLinkItem* itemRecord(const IString& item, const IString& format) const;
+
+  IDDEConversationThread callbacks;  // queue handle, conversation thread, guard
+  // The client being ended after a failed post; 0 otherwise.
+  std::atomic<unsigned long> ending{0};
+  IWindowHandle server;
+  IObjectWindow* conversationWindow = nullptr;
+  IString topic;
+  IString application;
+  std::unique_ptr<Guarded<ConversationSet>> conversationSet;
+  std::unique_ptr<Guarded<ObjectSet>> itemSet;
+  std::unique_ptr<Guarded<ConversationSet>> closingSet;
+  std::unique_ptr<IDDEAtomList> atomList;
+  IPrivateResource atomLock;
+  IFrameWindow* frame = nullptr;  // the shared frame, while this server handles it
+};
+
+#endif

@@ -1,0 +1,400 @@
+// The topic server against scripted clients of another process: initiates,
+// every transaction with its reply, paced hot-link updates, the ends of a
+// conversation, peer values that must be refused, and destruction.
+#include "ddepeer.hpp"
+
+#include <iframe.hpp>
+#include <iobjwin.hpp>
+#include <iddetsvr.hpp>
+
+#include <memory>
+
+using namespace ddepeer;
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// The call raises the library error of the kind and number.
+template <class Kind, class F>
+void expectLibraryErrorLike(F f, unsigned long id)
+{
+  try {
+    f();
+    ADD_FAILURE() << "no error " << id;
+  } catch (const Kind& error) {
+    EXPECT_EQ(error.errorId(), id);
+  }
+}
+
+class TopicServerTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    IThread::current().initializeQW(0);
+    server = std::make_unique<RecordingServer>();
+    client = std::make_unique<ServerPeer>("", "");
+  }
+  void TearDown() override
+  {
+    nexa::sim::clearInjectedFailures();
+    server.reset();
+    client.reset();
+    nexa::sim::pumpMessages();
+    ledger.expectBalanced();
+  }
+  HWND serverWindow() const { return server->serverHandle(); }
+  // The peer begins a conversation with the server.
+  void converse(ServerPeer& peer)
+  {
+    ASSERT_EQ(peer.initiate("App", "Topic").size(), 1u);
+    ASSERT_EQ(server->conversationCount(), 1u + (&peer != client.get() ? 1u : 0u));
+  }
+  // The peer sends; the server handles it; answers what the peer received.
+  // `replies` messages are waited for.
+  std::vector<Received> send(ServerPeer& peer, ULONG msg, const char* item, const char* format,
+                             USHORT status = 0, const std::string& data = "", size_t replies = 1)
+  {
+    peer.forget();
+    EXPECT_TRUE(peer.post(serverWindow(), msg, item, format, status, data));
+    nexa::sim::pumpMessages();
+    return replies ? peer.waitFor(replies) : peer.received();
+  }
+  // A hot link of the peer on Price/Text.
+  void link(ServerPeer& peer, USHORT status)
+  {
+    ASSERT_EQ(send(peer, WM_DDE_ADVISE, "Price", "Text", status).at(0).status, status | DDE_FACK);
+    peer.forget();
+    server->forget();
+  }
+
+  const Ledger ledger;
+  std::unique_ptr<RecordingServer> server;
+  std::unique_ptr<ServerPeer> client;
+};
+
+TEST_F(TopicServerTest, InitiatesAreAnsweredByName)
+{
+  struct Case {
+    const char* app;
+    const char* topic;
+    bool answered;
+    const char* answerApp;
+    const char* answerTopic;
+  };
+  const Case cases[] = {
+      {"App", "Topic", true, "App", "Topic"},
+      {"", "", true, "App", "Topic"},           // empty names: the server's own
+      {"aPP", "", true, "aPP", "Topic"},        // another case: the client's text
+      {"App", "TOPIC", true, "App", "TOPIC"},
+      {"Other", "Topic", false, "", ""},
+      {"App", "Other", false, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.app) + "/" + c.topic);
+    ServerPeer peer("", "", client->pid());
+    const auto responds = peer.initiate(c.app, c.topic, true);
+    if (!c.answered) {
+      EXPECT_TRUE(responds.empty());
+      continue;
+    }
+    const std::vector<ServerPeer::Respond> want = {
+        {serverWindow(), c.answerApp, c.answerTopic, true}};
+    EXPECT_EQ(responds, want);
+    EXPECT_EQ(server->conversations().numberOfElements(), 1u);
+    server->endConversation(peer.window);
+    nexa::sim::pumpMessages();
+  }
+}
+
+TEST_F(TopicServerTest, ASecondInitiateFromAPartnerIsIgnored)
+{
+  converse(*client);
+  EXPECT_TRUE(client->initiate("App", "Topic").empty());
+  EXPECT_EQ(server->conversationCount(), 1u);
+}
+
+TEST_F(TopicServerTest, RefusedInitiatesLeaveNoConversation)
+{
+  server->accept = false;
+  EXPECT_TRUE(client->initiate("App", "Topic").empty());
+  EXPECT_EQ(server->calls(), Calls{"begin App/Topic"});
+  EXPECT_EQ(server->conversationCount(), 0u);
+
+  // A client that answers the respond with 0 gets no conversation either.
+  server->accept = true;
+  client->refuseResponds = true;
+  client->initiate("App", "Topic");
+  EXPECT_EQ(server->conversationCount(), 0u);
+  EXPECT_THROW(server->hotLinkUpdate("Price"), IInvalidRequest);
+}
+
+TEST_F(TopicServerTest, EveryTransactionGetsItsReply)
+{
+  converse(*client);
+  const HWND from = serverWindow();
+  struct Case {
+    const char* name;
+    bool accept;
+    ULONG msg;
+    const char* item;
+    const char* format;
+    USHORT status;
+    std::string data;
+    Calls calls;
+    std::vector<Received> replies;
+    unsigned long links;
+  };
+  const Case cases[] = {
+      {"request", true, WM_DDE_REQUEST, "Cell", "Text", 0, "", {"request Cell/Text 0000"},
+       {{WM_DDE_DATA, from, "Cell", "Text", "42", DDE_FRESPONSE}}, 0},
+      {"request refused", false, WM_DDE_REQUEST, "Cell", "Text", 0, "",
+       {"request Cell/Text 0000"}, {{WM_DDE_ACK, from, "Cell", "Text", "", 0}}, 0},
+      {"poke", true, WM_DDE_POKE, "Cell", "Text", DDE_FBUSY, "7", {"poke Cell/Text 0002 '7'"},
+       {{WM_DDE_ACK, from, "Cell", "Text", "7", DDE_FACK}}, 0},
+      {"poke refused", false, WM_DDE_POKE, "Cell", "Text", 0, "7", {"poke Cell/Text 0000 '7'"},
+       {{WM_DDE_ACK, from, "Cell", "Text", "7", 0}}, 0},
+      {"execute", true, WM_DDE_EXECUTE, "", "", 0, "[go]", {"execute '[go]'"},
+       {{WM_DDE_ACK, from, "", "", "[go]", DDE_FACK}}, 0},
+      {"execute refused", false, WM_DDE_EXECUTE, "", "", 0, "[go]", {"execute '[go]'"},
+       {{WM_DDE_ACK, from, "", "", "[go]", 0}}, 0},
+      {"advise refused", false, WM_DDE_ADVISE, "Price", "Text", 0, "", {"link Price/Text 0000"},
+       {{WM_DDE_ACK, from, "Price", "Text", "", 0}}, 0},
+      {"advise", true, WM_DDE_ADVISE, "Price", "Text", 0, "", {"link Price/Text 0000"},
+       {{WM_DDE_ACK, from, "Price", "Text", "", DDE_FACK}}, 1},
+      {"advise again", true, WM_DDE_ADVISE, "PRICE", "text", 0, "", {},
+       {{WM_DDE_ACK, from, "PRICE", "text", "", 0}}, 1},
+      {"unadvise", true, WM_DDE_UNADVISE, "price", "", 0, "", {"unlinked price/ 0000"},
+       {{WM_DDE_ACK, from, "price", "", "", DDE_FACK}}, 0},
+      {"unadvise absent", true, WM_DDE_UNADVISE, "Price", "Text", 0, "", {},
+       {{WM_DDE_ACK, from, "Price", "Text", "", 0}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server->forget();
+    server->accept = c.accept;
+    EXPECT_EQ(send(*client, c.msg, c.item, c.format, c.status, c.data), c.replies);
+    EXPECT_EQ(server->calls(), c.calls);
+    EXPECT_EQ(server->hotLinkCount(), c.links);
+  }
+}
+
+TEST_F(TopicServerTest, AcknowledgedRepliesArePendingUntilTheirAcknowledgement)
+{
+  converse(*client);
+  server->requestAcks = true;
+  const auto replies = send(*client, WM_DDE_REQUEST, "A", "Text");
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0].status, DDE_FRESPONSE | DDE_FACKREQ);
+  send(*client, WM_DDE_REQUEST, "B", "Text");
+  server->forget();
+  // B's acknowledgement acknowledges A implicitly first.
+  send(*client, WM_DDE_ACK, "B", "", DDE_FACK | 0x4200, "", 0);
+  EXPECT_EQ(server->calls(), (Calls{"ack A/Text 0001", "ack B/Text 4201"}));
+  server->forget();
+  send(*client, WM_DDE_ACK, "B", "", DDE_FACK, "", 0);
+  EXPECT_TRUE(server->calls().empty()) << "nothing is pending any more";
+}
+
+// Three quick updates: three to the conversation without acknowledgements,
+// one to the one with them, whose acknowledgement sends the data of that
+// moment once.
+TEST_F(TopicServerTest, UpdatesArePacedByAcknowledgements)
+{
+  ServerPeer paced("", "", client->pid());
+  converse(*client);
+  converse(paced);
+  link(*client, 0);
+  link(paced, DDE_FACKREQ);
+
+  for (const char* value : {"1", "2", "3"}) {
+    server->value = value;
+    EXPECT_EQ(server->hotLinkUpdate("Price"), value == std::string("1") ? 2u : 1u);
+  }
+  nexa::sim::pumpMessages();
+  const HWND from = serverWindow();
+  EXPECT_EQ(client->waitFor(3), (std::vector<Received>{{WM_DDE_DATA, from, "Price", "Text", "1", 0},
+                                                      {WM_DDE_DATA, from, "Price", "Text", "2", 0},
+                                                      {WM_DDE_DATA, from, "Price", "Text", "3", 0}}));
+  EXPECT_EQ(paced.waitFor(1),
+            (std::vector<Received>{{WM_DDE_DATA, from, "Price", "Text", "1", DDE_FACKREQ}}));
+  EXPECT_EQ(server->calls(), (Calls{"supply Price/Text", "supply Price/Text", "supply Price/Text"}));
+
+  server->forget();
+  server->value = "4";
+  send(paced, WM_DDE_ACK, "Price", "Text", DDE_FACK);
+  EXPECT_EQ(paced.waitFor(1),
+            (std::vector<Received>{{WM_DDE_DATA, from, "Price", "Text", "4", DDE_FACKREQ}}));
+  EXPECT_EQ(server->calls(), (Calls{"ack Price/Text 0001 update", "supply Price/Text"}));
+
+  // Acknowledged with nothing waiting: no further update.
+  server->forget();
+  send(paced, WM_DDE_ACK, "Price", "Text", DDE_FACK, "", 0);
+  EXPECT_TRUE(paced.received().empty());
+  EXPECT_EQ(server->calls(), Calls{"ack Price/Text 0001 update"});
+}
+
+TEST_F(TopicServerTest, NoticeOnlyLinksGetNoData)
+{
+  converse(*client);
+  link(*client, DDE_FNODATA);
+  EXPECT_EQ(server->hotLinkUpdate("PRICE"), 1u);
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(client->waitFor(1), (std::vector<Received>{{WM_DDE_DATA, serverWindow(), "PRICE",
+                                                        "Text", "", DDE_FNODATA}}));
+  EXPECT_TRUE(server->calls().empty()) << "supplyHotLinkData is not called";
+}
+
+TEST_F(TopicServerTest, RemoveHotLinksByItemAndFormat)
+{
+  converse(*client);
+  for (const char* format : {"Text", "Link"})
+    send(*client, WM_DDE_ADVISE, "Price", format);
+  send(*client, WM_DDE_ADVISE, "Size", "Text");
+  EXPECT_EQ(server->hotLinkCount(), 3u);
+  EXPECT_FALSE(server->removeHotLinks("Price", "Other", client->window));
+  EXPECT_TRUE(server->removeHotLinks("price", "LINK", client->window));
+  EXPECT_EQ(server->hotLinkItems().numberOfElements(), 2u) << "emptied item records go";
+  EXPECT_TRUE(server->removeHotLinks("", "", client->window));
+  EXPECT_EQ(server->hotLinkCount(), 0u);
+  EXPECT_TRUE(server->hotLinkItems().isEmpty());
+}
+
+TEST_F(TopicServerTest, ErrorsOfTheApplicationsCalls)
+{
+  converse(*client);
+  expectLibraryErrorLike<IInvalidRequest>(
+      [&] { server->beginConversation(client->window); }, 121);
+  expectLibraryErrorLike<IInvalidRequest>([&] { server->endConversation(12345); }, 123);
+  expectLibraryErrorLike<IInvalidRequest>([&] { server->hotLinkUpdate("Price"); }, 130);
+  EXPECT_THROW(server->hotLinkUpdate(""), IInvalidParameter);
+  EXPECT_THROW(server->beginConversation(IWindowHandle()), IInvalidParameter);
+  EXPECT_THROW(RecordingServer("", "Topic"), IInvalidParameter);
+
+  // A failed update post raises 125.
+  link(*client, 0);
+  nexa::sim::failNextCall("WinDdePostMsg", 0, PMERR_INVALID_HWND);
+  expectLibraryErrorLike<IAccessError>([&] { server->hotLinkUpdate("Price"); }, 125);
+  EXPECT_EQ(server->conversationCount(), 1u) << "the conversation is not ended there";
+}
+
+TEST_F(TopicServerTest, WhoEndedTheConversation)
+{
+  // The client: the server answers and reports source 0.
+  converse(*client);
+  link(*client, 0);
+  EXPECT_EQ(send(*client, WM_DDE_TERMINATE, "", "", 0, ""),
+            (std::vector<Received>{{WM_DDE_TERMINATE, serverWindow(), "", "", "", 0}}));
+  EXPECT_EQ(server->calls(), Calls{"ended 0"});
+  EXPECT_EQ(server->hotLinkCount(), 0u);
+
+  // The server: a closing record until the client answers, then source 1.
+  converse(*client);
+  server->forget();
+  client->forget();
+  server->endConversation(client->window);
+  EXPECT_EQ(server->closingConversations().numberOfElements(), 1u);
+  EXPECT_EQ(client->waitFor(1).at(0).msg, WM_DDE_TERMINATE);
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(server->calls(), Calls{"ended 1"});
+  EXPECT_TRUE(server->closingConversations().isEmpty());
+
+  // A reply that cannot be posted: the server ends it with source 2.
+  converse(*client);
+  server->forget();
+  client->forget();
+  EXPECT_TRUE(client->post(serverWindow(), WM_DDE_REQUEST, "Cell", "Text"));
+  nexa::sim::failNextCall("WinDdePostMsg", 0, PMERR_INVALID_HWND);
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(server->calls(), (Calls{"request Cell/Text 0000", "ended 2"}));
+  EXPECT_EQ(server->conversationCount(), 0u);
+  EXPECT_TRUE(server->closingConversations().isEmpty());
+  EXPECT_EQ(client->waitFor(1).at(0).msg, WM_DDE_TERMINATE);
+}
+
+TEST_F(TopicServerTest, PeerValuesAreChecked)
+{
+  LogRecorder log;
+  // From a window without a conversation: ignored, its record freed.
+  for (ULONG msg : {WM_DDE_REQUEST, WM_DDE_POKE, WM_DDE_ADVISE, WM_DDE_ACK, WM_DDE_DATA})
+    EXPECT_TRUE(send(*client, msg, "Cell", "Text", 0, "", 0).empty());
+  EXPECT_TRUE(server->calls().empty());
+
+  // A malformed record from the partner: a negative acknowledgement.
+  converse(*client);
+  server->forget();
+  client->forget();
+  DDESTRUCT* record = client->makeRecord("Cell", "Text", 0, "data");
+  record->cbData = 100000;  // beyond its block
+  ASSERT_TRUE(client->postRecord(serverWindow(), WM_DDE_POKE, record));
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(client->waitFor(1),
+            (std::vector<Received>{{WM_DDE_ACK, serverWindow(), "", "", "", 0}}));
+  EXPECT_TRUE(server->calls().empty());
+  EXPECT_TRUE(log.logged("iddetsvr"));
+
+  // A stale client handle is refused.
+  auto gone = std::make_unique<IObjectWindow>();
+  const IWindowHandle stale = gone->handle();
+  gone.reset();
+  EXPECT_THROW(server->beginConversation(stale), IInvalidParameter);
+  EXPECT_EQ(server->conversationCount(), 1u);
+
+  // A terminate that cannot be posted leaves no closing record waiting.
+  nexa::sim::failNextCall("WinDdePostMsg", 0, PMERR_INVALID_HWND);
+  server->endConversation(client->window);
+  EXPECT_TRUE(server->closingConversations().isEmpty());
+  EXPECT_EQ(server->conversationCount(), 0u);
+}
+
+TEST_F(TopicServerTest, DestructionTerminatesEveryConversation)
+{
+  ServerPeer second("", "", client->pid());
+  converse(*client);
+  converse(second);
+  link(*client, DDE_FACKREQ);
+  server->hotLinkUpdate("Price");
+  client->waitFor(1);
+  server->forget();
+  client->forget();
+  const HWND from = serverWindow();
+  server.reset();
+  for (ServerPeer* peer : {client.get(), &second})
+    EXPECT_EQ(peer->waitFor(1),
+              (std::vector<Received>{{WM_DDE_TERMINATE, from, "", "", "", 0}}));
+  EXPECT_FALSE(WinIsWindow(0, from));
+  EXPECT_TRUE(client->initiate("App", "Topic").empty());
+}
+
+TEST_F(TopicServerTest, TheSharedFrameGoesWithTheLastServer)
+{
+  const ULONG windows = nexa::sim::liveWindowCount();
+  {
+    RecordingServer other("Other", "Topic");
+    EXPECT_EQ(nexa::sim::liveWindowCount(), windows + 1) << "the frame is shared";
+    EXPECT_EQ(client->initiate("", "Topic").size(), 2u);
+  }
+  server.reset();
+  EXPECT_LT(nexa::sim::liveWindowCount(), windows - 1) << "the frame went with the last";
+}
+
+TEST(TopicServerFrame, TheFramesOwnerMayGoFirst)
+{
+  IThread::current().initializeQW(0);
+  const Ledger ledger;
+  {
+    ServerPeer peer("", "");
+    auto owner = std::make_unique<IFrameWindow>(IResourceId(1), nullptr, nullptr, IRectangle(),
+                                                IFrameWindow::Style(0));
+    RecordingServer server("App", "Topic", owner.get());
+    EXPECT_EQ(peer.initiate("App", "Topic").size(), 1u);
+    server.endConversation(peer.window);
+    nexa::sim::pumpMessages();
+    owner.reset();  // the shared frame goes with it
+    EXPECT_TRUE(peer.initiate("App", "Topic").empty());
+  }
+  nexa::sim::pumpMessages();
+  ledger.expectBalanced();
+}
+
+}  // namespace
