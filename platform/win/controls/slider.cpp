@@ -115,6 +115,11 @@ struct Geometry {
     return vertical ? RECTL{acrossFrom, alongFrom, acrossTo, alongTo}
                     : RECTL{alongFrom, acrossFrom, alongTo, acrossTo};
   }
+  LONG armLow() const { return shaftLow + shaftBreadth / 2 - armBreadth / 2; }
+  // Across: where the marks beside the shaft begin, clear of shaft and arm,
+  // on the high (scale 1) and the low (scale 2) side.
+  LONG highEdge() const { return std::max(shaftLow + shaftBreadth, armLow() + armBreadth) + kTickGap; }
+  LONG lowEdge() const { return std::min(shaftLow, armLow()) - kTickGap; }
   POINTL point(LONG along, LONG across) const
   {
     return vertical ? POINTL{across, along} : POINTL{along, across};
@@ -163,7 +168,7 @@ Geometry geometryOf(HWND hwnd, const SliderState& s)
 POINTL tickPoint(const Geometry& g, LONG offset)
 {
   const LONG along = g.armStart(offset) + g.armLength / 2;
-  const LONG across = g.scale == 0 ? g.shaftLow + g.shaftBreadth + kTickGap : g.shaftLow - kTickGap - 1;
+  const LONG across = g.scale == 0 ? g.highEdge() : g.lowEdge() - 1;
   return g.point(std::max<LONG>(along, 1), std::max<LONG>(across, 1));
 }
 
@@ -214,7 +219,7 @@ void drawTicksAndTexts(HWND hwnd, HPS hps, const Geometry& g, const SliderState&
     const LONG along = g.armStart(offset) + g.armLength / 2;
     const auto sized = s.tickSizes.find(static_cast<USHORT>(tick));
     const LONG size = sized == s.tickSizes.end() ? 0 : sized->second;
-    const LONG edge = above ? g.shaftLow + g.shaftBreadth + kTickGap : g.shaftLow - kTickGap;
+    const LONG edge = above ? g.highEdge() : g.lowEdge();
     const LONG end = above ? edge + size : edge - size;
     if (size > 0)
       fillRgb(hps, g.rect(along, along + 1, std::min(edge, end), std::max(edge, end)), ink);
@@ -278,7 +283,7 @@ void paint(HWND hwnd)
   // Detents: short marks on the side away from the primary scale.
   for (const auto& [id, offset] : s.detents) {
     const LONG along = g.armStart(offset) + g.armLength / 2;
-    const LONG edge = g.scale == 0 ? g.shaftLow - kTickGap - kDetentLength : g.shaftLow + g.shaftBreadth + kTickGap;
+    const LONG edge = g.scale == 0 ? g.lowEdge() - kDetentLength : g.highEdge();
     fillRgb(hps, g.rect(along - 1, along + 2, edge, edge + kDetentLength), ink);
   }
   if (g.buttonsStart >= 0) {
@@ -290,8 +295,7 @@ void paint(HWND hwnd)
       drawFrame(hps, button, border);
     }
   }
-  const LONG armLow = g.shaftLow + g.shaftBreadth / 2 - g.armBreadth / 2;
-  const RECTL arm = g.rect(armStart, armStart + g.armLength, armLow, armLow + g.armBreadth);
+  const RECTL arm = g.rect(armStart, armStart + g.armLength, g.armLow(), g.armLow() + g.armBreadth);
   if (!ownerDrew(hwnd, hps, SDA_SLIDERARM, arm)) {
     fillRgb(hps, arm, armColor);
     drawFrame(hps, arm, border);
