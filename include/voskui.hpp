@@ -64,6 +64,7 @@
 #include <imle.hpp>
 #include <itextctl.hpp>
 #include <iscroll.hpp>
+#include <islider.hpp>
 #include <ibutton.hpp>
 #include <ipushbut.hpp>
 #include <icheckbx.hpp>

@@ -34,7 +34,7 @@ void registerPredefinedClasses(Desktop& desk)
       {10, mleProc, 0},                 // multi-line edit
       {32, WinDefWindowProc, 0},        // spin button
       {37, containerProc, 0},           // container
-      {38, WinDefWindowProc, 0},        // slider
+      {38, sliderProc, 0},              // slider
       {39, WinDefWindowProc, 0},        // value set
       {40, notebookProc, 0},           // notebook
   };

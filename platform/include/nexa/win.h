@@ -1078,6 +1078,71 @@ typedef SBCDATA* PSBCDATA;
 #define SBM_QUERYRANGE 0x01A3u    // reply: first (low word), last (high word)
 #define SBM_SETTHUMBSIZE 0x01A6u  // mp1 visible (low), total (high); reply TRUE
 
+// ---- Sliders (predefined class 38, WC_SLIDER) ----------------------------------
+// A shaft with an arm, tick marks on two scales (texts on the primary one),
+// arrow buttons and detents. Horizontal, shaft centred, home at the left or
+// bottom, scale 1 primary and no buttons have no bit.
+#define SLS_VERTICAL 0x0001u
+#define SLS_LEFT 0x0002u           // vertical shaft at the left
+#define SLS_BOTTOM 0x0002u         // horizontal shaft at the bottom
+#define SLS_RIGHT 0x0004u
+#define SLS_TOP 0x0004u
+#define SLS_SNAPTOINCREMENT 0x0008u  // the arm goes to the nearest tick
+#define SLS_BUTTONSBOTTOM 0x0010u
+#define SLS_BUTTONSLEFT 0x0010u
+#define SLS_BUTTONSTOP 0x0020u
+#define SLS_BUTTONSRIGHT 0x0020u
+#define SLS_OWNERDRAW 0x0040u      // WM_DRAWITEM asks the owner for each part
+#define SLS_READONLY 0x0080u       // the user cannot move the arm
+#define SLS_RIBBONSTRIP 0x0100u    // the shaft between home and arm is filled
+#define SLS_HOMERIGHT 0x0200u
+#define SLS_HOMETOP 0x0200u
+#define SLS_PRIMARYSCALE2 0x0400u
+
+// The control data of WinCreateWindow and of the window-parameter messages.
+// A spacing of 0 spreads the ticks evenly over the shaft.
+struct SLDCDATA {
+  ULONG cbSize;  // sizeof(SLDCDATA), 12
+  USHORT usScale1Increments;
+  USHORT usScale1Spacing;
+  USHORT usScale2Increments;
+  USHORT usScale2Spacing;
+};
+typedef SLDCDATA* PSLDCDATA;
+
+// Messages to a slider. Positions along the shaft are offsets from its home
+// end; ticks are counted on the primary scale. A pair (low, high) is one
+// MPARAM of two 16-bit halves.
+#define SLM_ADDDETENT 0x0369u       // mp1 offset in pixels; reply the detent's id, 0 failure
+#define SLM_QUERYDETENTPOS 0x036Au  // mp1 id; reply the offset, 0xFFFF failure
+#define SLM_QUERYSCALETEXT 0x036Bu  // mp1 (tick, buffer size), mp2 buffer or 0; reply the length, 0xFFFF failure
+#define SLM_QUERYSLIDERINFO 0x036Cu // mp1 (SMA_ selector, SMA_ value type); reply by selector
+#define SLM_QUERYTICKPOS 0x036Du    // mp1 tick; reply (x, y) in the window, 0 failure
+#define SLM_QUERYTICKSIZE 0x036Eu   // mp1 tick; reply its length, 0xFFFF failure
+#define SLM_REMOVEDETENT 0x036Fu    // mp1 id; 0 failure
+#define SLM_SETSCALETEXT 0x0370u    // mp1 tick, mp2 text; 0 failure
+#define SLM_SETSLIDERINFO 0x0371u   // mp1 (selector, value type), mp2 by selector; 0 failure
+#define SLM_SETTICKSIZE 0x0372u     // mp1 (tick or SMA_SETALLTICKS, length); 0 failure
+// Slider-information selectors and value types.
+#define SMA_SHAFTDIMENSIONS 0x0000u  // set: breadth; query: (length along the shaft, breadth)
+#define SMA_SHAFTPOSITION 0x0001u    // (x, y) of the shaft's lower-left corner
+#define SMA_SLIDERARMDIMENSIONS 0x0002u  // (length along the shaft, breadth)
+#define SMA_SLIDERARMPOSITION 0x0003u    // pixels: (offset, range); ticks: the tick
+#define SMA_RANGEVALUE 0x0000u
+#define SMA_INCREMENTVALUE 0x0001u
+#define SMA_SETALLTICKS 0xFFFFu
+// WM_CONTROL codes to the owner; mp2 is the arm's offset in pixels.
+#define SLN_CHANGE 1        // the user moved the arm
+#define SLN_SLIDERTRACK 2   // the arm is being dragged
+#define SLN_SETFOCUS 3
+#define SLN_KILLFOCUS 4
+// With SLS_OWNERDRAW the slider sends WM_DRAWITEM (mp1 its id, mp2 an
+// OWNERITEM) for each part; a TRUE reply means the owner drew it.
+#define SDA_RIBBONSTRIP 1
+#define SDA_SLIDERSHAFT 2
+#define SDA_BACKGROUND 3
+#define SDA_SLIDERARM 4
+
 // The bar's notifications to its owner: WM_VSCROLL (SBS_VERT) or WM_HSCROLL,
 // sent, mp1 = the bar's id (low word), mp2 = position (low word) and command
 // (high word). The bar never moves its own box for line and page commands:
