@@ -356,6 +356,79 @@ TEST_F(ViewTest, TreeNodesExpandAndCollapseWithTheirNotices)
   EXPECT_EQ(container->textRectangle(child), IRectangle(0, 0, 0, 0));
 }
 
+// ---- The user ----
+
+TEST_F(ViewTest, AScriptedUserSelectsMovesTheCursorScrollsAndExpands)
+{
+  container->hide();  // the new one lies where it did
+  ICnrCtl& list = makeContainer(IWindow::visible | ICnrCtl::extendedSelection);
+  std::vector<ICnrObj*> items;
+  for (const char* text : {"one", "two", "three"}) {
+    items.push_back(new Tracked(text, &deleted));
+    list.addObject(items.back());
+  }
+  list.showTextView();
+  const HWND hwnd = list.handle();
+  auto clickOn = [&](ICnrObj* object) {
+    const IRectangle r = list.textRectangle(object);
+    nexa::sim::click(nexa::sim::screenPoint(hwnd, POINTL{static_cast<LONG>(r.originX() + 2),
+                                                         static_cast<LONG>((r.originY() + r.cornerY()) / 2)}));
+    nexa::sim::pumpMessages();
+  };
+  auto selected = [&] {
+    std::vector<ICnrObj*> out;
+    for (ICnrObj* object : items)
+      if (list.isSelected(object))
+        out.push_back(object);
+    return out;
+  };
+  nexa::sim::startSpy(owner->handle());
+  clickOn(items[0]);
+  EXPECT_EQ(selected(), std::vector<ICnrObj*>{items[0]});
+  EXPECT_TRUE(list.isCursored(items[0]));
+  EXPECT_EQ(notices(nexa::sim::stopSpy(owner->handle()), CN_EMPHASIS).size(), 2u);  // selected, cursored
+
+  nexa::sim::keyDown(VK_CTRL);
+  clickOn(items[2]);
+  nexa::sim::keyUp(VK_CTRL);
+  EXPECT_EQ(selected(), (std::vector<ICnrObj*>{items[0], items[2]}));
+  nexa::sim::keyDown(VK_SHIFT);
+  clickOn(items[1]);
+  nexa::sim::keyUp(VK_SHIFT);
+  EXPECT_EQ(selected(), (std::vector<ICnrObj*>{items[1], items[2]}));  // from the cursored one
+  EXPECT_TRUE(list.isCursored(items[1]));
+
+  nexa::sim::pressKey(VK_DOWN);
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(selected(), std::vector<ICnrObj*>{items[2]});
+  EXPECT_TRUE(list.isCursored(items[2]));
+
+  for (int i = 0; i < 20; ++i) {
+    items.push_back(new Tracked("more", &deleted));
+    list.addObject(items.back());
+  }
+  const IRectangle before = list.textRectangle(items[0]);
+  nexa::sim::startSpy(owner->handle());
+  nexa::sim::pressKey(VK_PAGEDOWN);
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(notices(nexa::sim::stopSpy(owner->handle()), CN_SCROLL).size(), 1u);
+  EXPECT_EQ(list.textRectangle(items[0]).originY() - before.originY(), viewTop - viewBottom);
+
+  // An expand icon: depth 0, A in, centred in its row.
+  auto* child = new Tracked("child", &deleted);
+  list.addObject(child, items[0]);
+  list.scrollVertically(-1000);
+  list.showTreeTextView();
+  list.setTreeExpandIconSize(ISize(9, 9));
+  const LONG row = font.H + 2;
+  nexa::sim::startSpy(owner->handle());
+  nexa::sim::click(nexa::sim::screenPoint(hwnd, POINTL{font.A + 4, static_cast<LONG>(viewTop - row / 2)}));
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(notices(nexa::sim::stopSpy(owner->handle()), CN_EXPANDTREE).size(), 1u);
+  EXPECT_TRUE(list.isExpanded(items[0]));
+  EXPECT_NE(list.textRectangle(child), IRectangle(0, 0, 0, 0));
+}
+
 // ---- Pictures ----
 
 TEST_F(ViewTest, TextViewShowsTheSelectionInHighlightColours)
@@ -384,7 +457,7 @@ TEST_F(DetailsTest, DetailsViewDrawsHeadingsAndTheSplitBar)
   const ULONG ink = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_WINDOWTEXT, 0)) & 0xFFFFFF;
   const ULONG frame = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_WINDOWFRAME, 0)) & 0xFFFFFF;
   // The heading of the first column of the right window begins A in.
-  const RECTL heading{102 + font.A, viewTop - font.H - 4, 102 + font.A + widthOf(container->handle(), "Size"),
+  const RECTL heading{102 + font.A, static_cast<LONG>(viewTop - font.H - 4), 102 + font.A + widthOf(container->handle(), "Size"),
                       viewTop};
   EXPECT_GT(textink::inkIn(image, heading, ink), 0);
   EXPECT_EQ(textink::inkIn(image, RECTL{100, 40, 102, 60}, frame), 2 * 20);
@@ -404,7 +477,7 @@ TEST_F(ViewTest, TreeLinesJoinAChildToItsParent)
   // The horizontal part runs at the middle of the child's row, left of its text.
   const IRectangle text = container->textRectangle(child);
   const LONG middle = (text.originY() - 1 + text.cornerY() + 1) / 2;
-  EXPECT_GT(textink::inkIn(image, RECTL{text.originX() - 4, middle, text.originX() - 1, middle + 1}, frame), 0);
+  EXPECT_GT(textink::inkIn(image, RECTL{static_cast<LONG>(text.originX() - 4), middle, static_cast<LONG>(text.originX() - 1), middle + 1}, frame), 0);
 }
 
 }  // namespace

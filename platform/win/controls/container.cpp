@@ -1422,6 +1422,105 @@ MRESULT expandTree(HWND hwnd, Container& c, PMINIRECORDCORE record, bool expand)
   return TRUE;
 }
 
+
+// ---- The user ------------------------------------------------------------------
+
+void emphasize(HWND hwnd, Container& c, Node* node, ULONG bit, bool on)
+{
+  if (((node->attributes & bit) != 0) != on)
+    setRecordEmphasis(hwnd, c, node->record, (on ? 1u : 0u) | (bit << 16));
+}
+
+// A click on (or the cursor moved onto) a shown item; shift flags as in
+// WM_CHAR. The cursored record is the anchor of an extended range.
+void pick(HWND hwnd, Container& c, const Layout& l, size_t at, ULONG shift, bool toggle)
+{
+  Node* node = l.items[at].node;
+  const ULONG style = styleOf(hwnd);
+  auto selectOnly = [&](size_t from, size_t to) {
+    for (size_t i = 0; i < l.items.size(); ++i)
+      emphasize(hwnd, c, l.items[i].node, CRA_SELECTED, i >= from && i <= to);
+  };
+  if (style & CCS_MULTIPLESEL) {
+    if (toggle)
+      emphasize(hwnd, c, node, CRA_SELECTED, !(node->attributes & CRA_SELECTED));
+  } else if ((style & CCS_EXTENDSEL) && (shift & KC_SHIFT)) {
+    size_t anchor = at;
+    for (size_t i = 0; i < l.items.size(); ++i)
+      if (l.items[i].node->attributes & CRA_CURSORED)
+        anchor = i;
+    selectOnly(std::min(anchor, at), std::max(anchor, at));
+  } else if ((style & CCS_EXTENDSEL) && (shift & KC_CTRL)) {
+    if (toggle)
+      emphasize(hwnd, c, node, CRA_SELECTED, !(node->attributes & CRA_SELECTED));
+  } else {
+    selectOnly(at, at);
+  }
+  emphasize(hwnd, c, node, CRA_CURSORED, true);
+}
+
+void buttonDown(HWND hwnd, Container& c, MPARAM mp1, MPARAM mp2)
+{
+  if (!WinIsWindowEnabled(hwnd))
+    return;
+  WinSetFocus(HWND_DESKTOP, hwnd);
+  const POINTL p{static_cast<SHORT>(mp1 & 0xFFFFu), static_cast<SHORT>(mp1 >> 16)};
+  const RECTL point{p.x, p.y, p.x + 1, p.y + 1};
+  const Layout l = layOut(hwnd, c);
+  const POINTL by = scrollOf(c, l, 0);
+  for (size_t i = 0; i < l.items.size(); ++i) {
+    const Item& item = l.items[i];
+    if (!isEmpty(item.expand) && meets(point, moved(item.expand, by.x, by.y))) {
+      expandTree(hwnd, c, item.node->record, !(item.node->attributes & CRA_EXPANDED));
+      return;
+    }
+  }
+  // The last item drawn under the point is the one seen.
+  for (size_t i = l.items.size(); i-- > 0;) {
+    for (int window = 0; window < (l.split ? 2 : 1); ++window) {
+      if (meets(point, itemRect(c, l, l.items[i], window, 0))) {
+        pick(hwnd, c, l, i, (mp2 >> 16) & 0xFFFFu, true);
+        return;
+      }
+    }
+  }
+}
+
+// The arrow keys move the cursor (selecting, but for Ctrl and the multiple
+// selection); Page Up and Page Down scroll by the viewport's height.
+bool useKey(HWND hwnd, Container& c, ULONG flags, ULONG key)
+{
+  if (flags & KC_KEYUP || !(flags & KC_VIRTUALKEY))
+    return false;
+  const Layout l = layOut(hwnd, c);
+  if (key == VK_PAGEUP || key == VK_PAGEDOWN) {
+    const LONG page = l.viewport[0].yTop - l.viewport[0].yBottom;
+    scrollWindow(hwnd, c, CMA_VERTICAL, key == VK_PAGEDOWN ? page : -page, 0, CMA_VERTICAL);
+    return true;
+  }
+  if (key != VK_UP && key != VK_DOWN && key != VK_LEFT && key != VK_RIGHT)
+    return false;
+  if (l.items.empty())
+    return true;
+  size_t at = 0;
+  bool found = false;
+  for (size_t i = 0; i < l.items.size(); ++i)
+    if (l.items[i].node->attributes & CRA_CURSORED) {
+      at = i;
+      found = true;
+    }
+  const bool forward = key == VK_DOWN || key == VK_RIGHT;
+  if (found && forward && at + 1 < l.items.size())
+    ++at;
+  else if (found && !forward && at > 0)
+    --at;
+  if ((styleOf(hwnd) & CCS_MULTIPLESEL) || (flags & KC_CTRL))
+    emphasize(hwnd, c, l.items[at].node, CRA_CURSORED, true);
+  else
+    pick(hwnd, c, l, at, flags & ~KC_CTRL, false);
+  return true;
+}
+
 // ---- Picture -------------------------------------------------------------------
 
 struct Painter {
@@ -1692,6 +1791,13 @@ MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case CM_EXPANDTREE:
     case CM_COLLAPSETREE:
       return expandTree(hwnd, *c, reinterpret_cast<PMINIRECORDCORE>(mp1), msg == CM_EXPANDTREE);
+    case WM_BUTTON1DOWN:
+      buttonDown(hwnd, *c, mp1, mp2);
+      return TRUE;
+    case WM_CHAR:
+      if (WinIsWindowEnabled(hwnd) && useKey(hwnd, *c, mp1 & 0xFFFFu, (mp2 >> 16) & 0xFFFFu))
+        return TRUE;
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_PAINT:
       paint(hwnd, *c);
       return 0;
