@@ -386,6 +386,70 @@ public:
   ICnrCtl& sort(const CompareFn& compareFunction);
   ICnrCtl& sortByIconText(Boolean ascending = true);
 
+  // ---- Views ----
+  Boolean isTextView() const;
+  Boolean isNameView() const;
+  Boolean isIconView() const;
+  Boolean isDetailsView() const;
+  Boolean isFlowedView() const;
+  Boolean isTreeView() const;
+  // Replaces the view bits (text, name, icon, details, flowed, tree); the
+  // mini-icons bit stays.
+  ICnrCtl& setView(unsigned long viewBits);
+  ICnrCtl& showTextView();
+  ICnrCtl& showNameView();
+  ICnrCtl& showIconView();
+  ICnrCtl& showDetailsView();
+  ICnrCtl& showTreeTextView();
+  ICnrCtl& showTreeNameView();
+  ICnrCtl& showTreeIconView();
+  ICnrCtl& showFlowedTextView();
+  ICnrCtl& showFlowedNameView();
+
+  // ---- Icons ----
+  ICnrCtl& setIconSize(const ISize& size);
+  ISize iconSize() const;
+  ICnrCtl& arrangeIconView();
+  // Places a top-level object's icon; an object the container does not
+  // hold only has the position stored.
+  virtual ICnrCtl& moveIconTo(ICnrObj* object, const IPoint& position);
+
+  // ---- Tree view ----
+  virtual ICnrCtl& showTreeLine(long width = 1);
+  virtual ICnrCtl& hideTreeLine();
+  virtual ICnrCtl& setTreeViewIndent(long indent);
+  virtual ICnrCtl& setTreeExpandIconSize(const ISize& size);
+  virtual ICnrCtl& setTreeItemIcons(const IPointerHandle& expanded, const IPointerHandle& collapsed);
+  virtual ICnrCtl& setTreeItemIcons(const IResourceId& expanded, const IResourceId& collapsed);
+  ICnrCtl& expand(ICnrObj* object);
+  ICnrCtl& collapse(ICnrObj* object);
+  virtual ICnrCtl& expandAll();
+  virtual ICnrCtl& collapseAll();
+
+  // ---- Geometry ----
+  // Rectangles in window coordinates; empty when the window system has none.
+  IRectangle textRectangle(const ICnrObj* object) const;
+  IRectangle iconRectangle(const ICnrObj* object, Boolean includeText = false) const;
+  IRectangle detailObjectRectangle(const ICnrObj* object, Boolean rightWindow = false) const;
+  IRectangle detailObjectRectangle(const ICnrObj* object, const IContainerColumn* column) const;
+  // The viewport query: indicator 2 the window's visible part in window
+  // coordinates, 4 in workspace coordinates.
+  IRectangle viewport(unsigned long indicator, Boolean rightWindow = false) const;
+  IRectangle viewportRectangle() const;
+  IRectangle workspaceRectangle() const;
+  IRectangle workspaceToWindow(const IRectangle& workspace, Boolean rightWindow = false) const;
+  IContainerColumn* columnUnderPoint(const IPoint& point) const;
+  ICnrObj* objectUnderPoint(const IPoint& point) const;
+
+  // ---- Scrolling ----
+  virtual ICnrCtl& scrollVertically(long amount);
+  virtual ICnrCtl& scrollHorizontally(long amount, Boolean rightWindow = false);
+  virtual ICnrCtl& scroll(long vertical, long horizontal, Boolean rightWindow = false);
+  virtual ICnrCtl& scrollDetailsHorizontally(long amount, Boolean rightWindow = false);
+  virtual ICnrCtl& scrollToIcon(const ICnrObj* object);
+  virtual ICnrCtl& scrollToObject(const ICnrObj* object, const IContainerColumn* column = 0,
+                                  Boolean toTopLeft = false);
+
 protected:
   ISize calcMinimumSize() const override;
 
@@ -415,6 +479,13 @@ private:
   void forgetColumn(IContainerColumn* column);
   void removeAllColumnsOnClose();
   void removeSelected(Boolean deleteThem);
+  IRectangle recordRectangle(const ICnrObj* object, Boolean rightWindow, unsigned long extent,
+                             const char* signature) const;
+  IRectangle windowViewport(Boolean rightWindow) const;
+  IPoint workspaceOrigin(Boolean rightWindow) const;
+  // The window-x span of the column in its split window; false for a
+  // hidden one.
+  Boolean columnSpan(const IContainerColumn* column, long& left, long& right) const;
 
   std::unique_ptr<Info> info;
   IContainerColumn* lastColumnBeforeSplit = 0;

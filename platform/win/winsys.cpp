@@ -2,7 +2,9 @@
 #include "win/winstate.hpp"
 
 #include <nexa/gpi.h>
+#include <nexa/sim.h>
 
+#include <atomic>
 #include <vector>
 
 namespace nexa::win {
@@ -122,6 +124,22 @@ BOOL WinSetSysColors(HWND, ULONG flOptions, ULONG flFormat, LONG, ULONG cclrTabl
     sendMessage(me, h, WM_SYSCOLORCHANGE, flOptions, 0);
   return TRUE;
 }
+
+namespace {
+std::atomic<ULONG> windowSystemVersion{45};
+}  // namespace
+
+ULONG WinQueryVersion(HAB)
+{
+  return windowSystemVersion.load();
+}
+
+namespace nexa::sim {
+void setWindowSystemVersion(ULONG version)
+{
+  windowSystemVersion.store(version);
+}
+}  // namespace nexa::sim
 
 LONG WinQuerySysValue(HWND, LONG iSysValue)
 {

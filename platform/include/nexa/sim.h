@@ -206,6 +206,11 @@ bool containerHasSourceEmphasis(HWND container);
 // Column descriptions allocated by CM_ALLOCDETAILFIELDINFO in every thread
 // and not yet freed.
 ULONG liveContainerFieldCount();
+// The version WinQueryVersion answers (45 until set). A container of a
+// version of 20 or lower answers its window viewport 23 lower and its
+// workspace origin negated (the right window's also moved by that window's
+// left edge), as the older window system did.
+void setWindowSystemVersion(ULONG version);
 
 // ---- Notebooks ------------------------------------------------------------
 // The RGB value last set for a notebook colour (BKM_SETNOTEBOOKCOLORS:

@@ -711,6 +711,8 @@ BOOL WinSetSysColors(HWND hwndDesktop, ULONG flOptions, ULONG flFormat, LONG clr
 #define SV_CYPOINTER 0x29
 // The value, or 0 for a value the system does not have.
 LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
+// The window system's version number (45; nexa::sim::setWindowSystemVersion).
+ULONG WinQueryVersion(HAB hab);
 
 // ---- Presentation spaces ---------------------------------------------------
 // A presentation space for drawing into the window (the desktop included);
@@ -2041,6 +2043,79 @@ struct NOTIFYRECORDEMPHASIS {
   ULONG fEmphasisMask;  // the bits that changed
 };
 typedef NOTIFYRECORDEMPHASIS* PNOTIFYRECORDEMPHASIS;
+
+// ---- Container views ----
+// Window attribute bits of the views and the title (CNRINFO flWindowAttr;
+// the view bits are the CV_ ones).
+#define CV_FLOW 0x0010u
+#define CV_MINI 0x0020u
+#define CA_CONTAINERTITLE 0x0200u
+#define CA_TITLESEPARATOR 0x0400u
+#define CA_TITLELEFT 0x0800u
+#define CA_TITLERIGHT 0x1000u
+#define CA_DETAILSVIEWTITLES 0x8000u
+#define CA_TREELINE 0x400000u
+// The record-rectangle query: the rectangle of a record's icon (CMA_ICON),
+// text (CMA_TEXT), both, or the whole item (0; in the details view always
+// the whole row of the split window named). Window coordinates; TRUE with
+// an empty rectangle for a record not shown.
+#define CMA_ICON 0x0800u
+#define CMA_TEXT 0x1000u
+struct QUERYRECORDRECT {
+  ULONG cb;
+  PMINIRECORDCORE pRecord;
+  ULONG fRightSplitWindow;
+  ULONG fsExtent;
+};
+#define CM_QUERYRECORDRECT 0x0343u  // mp1 PRECTL, mp2 QUERYRECORDRECT*; TRUE, 0 for a record not held
+// The viewport: CMA_WINDOW the visible part of a split window in window
+// coordinates, CMA_WORKSPACE the same part in workspace coordinates.
+#define CMA_WINDOW 0x0002u
+#define CMA_WORKSPACE 0x0004u
+#define CM_QUERYVIEWPORT 0x0344u    // mp1 PRECTL, mp2 indicator | right window << 16; TRUE
+// The first shown record after mp1 (a record, or CMA_FIRST) whose item
+// meets the rectangle: in the icon view in z-order from the bottom, else in
+// item order. In the details view the rectangle's y is measured from the
+// top of the horizontal scroll bar. The record, 0 for none, -1 on error.
+#define CMA_PARTIAL 0x0008u
+#define CMA_ZORDERSEARCH 0x2000u
+struct QUERYRECFROMRECT {
+  ULONG cb;
+  RECTL rect;
+  ULONG fsSearch;
+};
+#define CM_QUERYRECORDFROMRECT 0x0342u
+#define CM_ARRANGE 0x0332u          // mp1, mp2 0: the top-level records into the icon grid; TRUE
+#define CM_ERASERECORD 0x0333u      // mp1 record: its area repainted; TRUE, 0 for a record not held
+// Scrolling: CMA_VERTICAL or CMA_HORIZONTAL and the amount in pixels
+// (positive: towards the end), kept within the workspace; CM_SCROLLSPLITWINDOW
+// scrolls one split window (CMA_LEFT, CMA_RIGHT) horizontally. Each sends
+// CN_SCROLL with a NOTIFYSCROLL holding the amount moved.
+#define CMA_HORIZONTAL 0x0200u
+#define CMA_VERTICAL 0x0400u
+#define CMA_LEFT 0x0004u
+#define CMA_RIGHT 0x0008u
+#define CM_SCROLLWINDOW 0x0347u
+#define CM_SCROLLSPLITWINDOW 0x0337u
+#define CN_SCROLL 110u
+struct NOTIFYSCROLL {
+  HWND hwndCnr;
+  LONG lScrollInc;
+  ULONG fScroll;
+};
+typedef NOTIFYSCROLL* PNOTIFYSCROLL;
+// Tree nodes (mp1 a record, 0 every node; mp2 0): CRA_EXPANDED or
+// CRA_COLLAPSED set, CN_EXPANDTREE or CN_COLLAPSETREE (mp2 the record) to
+// the owner for each node changed. TRUE, 0 for a record not held.
+#define CM_COLLAPSETREE 0x034Eu
+#define CM_EXPANDTREE 0x034Fu
+#define CN_COLLAPSETREE 116u
+#define CN_EXPANDTREE 117u
+// Mouse and keys: a click on a record selects it (Ctrl toggles, Shift
+// extends in the extended selection, a click toggles in the multiple
+// selection) and makes it the cursored one; a click on an expand icon
+// expands or collapses the node; the arrow keys move the cursor; Page Up and
+// Page Down scroll by a viewport.
 
 // Compares two texts for the country and code page (0, 0: the current
 // ones): WCS_EQ, WCS_LT, WCS_GT, or WCS_ERROR (a null text, another

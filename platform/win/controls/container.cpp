@@ -10,6 +10,7 @@
 #include "win/controls/controls.hpp"
 #include "win/winstate.hpp"
 
+#include <nexa/gpi.h>
 #include <nexa/kernel.h>
 #include <nexa/sim.h>
 
@@ -184,6 +185,8 @@ struct Container {
   Node* zBottom = nullptr;
   CNRINFO info{};
   bool sourceEmphasis = false;
+  LONG scrollX[2] = {};  // the left and right window's horizontal scroll amount
+  LONG scrollY = 0;
   std::vector<PFIELDINFO> columns;  // the details view's, left to right
 
   Node* find(PMINIRECORDCORE record)
@@ -928,23 +931,752 @@ MRESULT sortRecords(HWND hwnd, Container& c, PFNCNRCOMPARE compare, void* storag
   return TRUE;
 }
 
-void paint(HWND hwnd, const Container& c)
+// ---- Views ---------------------------------------------------------------------
+//
+// Every view is laid out from the window's font (H its line height, A its
+// average character width) and the icon size S (the information record's
+// slBitmapOrIcon, else the system icon size):
+// - the title, with CA_CONTAINERTITLE: a band H + 4 high at the top, 2 more
+//   with the separator (a line along its bottom);
+// - the scroll bars: the horizontal one SV_CYHSCROLL high along the bottom,
+//   the vertical one SV_CXVSCROLL wide along the right; the left window's
+//   viewport is the rest;
+// - the details view: a heading row H + 4 high at the top of the viewport
+//   (CA_DETAILSVIEWTITLES); with a split column (pFieldInfoLast) and a split
+//   position (xVertSplitbar) not negative, the left window ends at the split
+//   position, a bar 2 wide follows and the right window has the rest. Each
+//   window lays its visible columns from its own workspace x 0: the first
+//   column spans its width + right pad + A, each next one its width + left
+//   pad + right pad (left pad 3A/2, right pad 3A - left pad), the last one
+//   A - right pad more; a row spans all columns of its window;
+// - rows (text, name, tree and details views): from the top of the viewport
+//   (below the heading) down, H + 2 high, max(H, S high) + 2 in the name and
+//   tree icon and name views; the text begins at A, after the icon and A in
+//   the name view; flowed views start a new column of rows, 2A right of the
+//   widest item, when a row would pass the viewport's bottom;
+// - the tree: a node of depth d begins at A + d (indent + E), E the expand
+//   icon size (slTreeBitmapOrIcon, else H - 2 square; indent cxTreeIndent,
+//   else A); nodes with children have their expand icon there, the item
+//   follows E + A on; the children of a collapsed node are not shown;
+// - the icon view: each top-level record at its icon position (workspace
+//   coordinates = window coordinates unscrolled), the icon H above it, the
+//   text under the icon, centred on it; CM_ARRANGE places them in a grid of
+//   cells S wide + 4A and S high + H + A from the viewport's top-left.
+// Only top-level records are shown outside the tree view; filtered records
+// are never shown. Window coordinates are workspace ones moved by the
+// window's scroll amounts (x - scroll x, y + scroll y).
+
+struct Metrics {
+  LONG H = 0;
+  LONG A = 0;
+  LONG descender = 0;
+  SIZEL icon{};
+};
+
+struct Item {
+  Node* node = nullptr;
+  int depth = 0;
+  RECTL icon{};    // empty in the text and details views
+  RECTL text{};
+  RECTL expand{};  // a tree node with children only
+};
+
+struct ColumnSpan {
+  PFIELDINFO field;
+  LONG left, right;  // workspace x of the window
+};
+
+struct Layout {
+  Metrics m;
+  ULONG view = CV_ICON;  // the view bits of flWindowAttr
+  RECTL window{};
+  RECTL title{};         // empty without a title
+  RECTL viewport[2]{};   // left and right window
+  bool split = false;
+  RECTL heading{};       // the details view's heading row (full width)
+  LONG rowHeight = 0;
+  std::vector<Item> items;
+  std::vector<ColumnSpan> columns[2];
+};
+
+bool isEmpty(const RECTL& r)
+{
+  return r.xRight <= r.xLeft || r.yTop <= r.yBottom;
+}
+
+RECTL unite(const RECTL& a, const RECTL& b)
+{
+  if (isEmpty(a))
+    return b;
+  if (isEmpty(b))
+    return a;
+  return {std::min(a.xLeft, b.xLeft), std::min(a.yBottom, b.yBottom), std::max(a.xRight, b.xRight),
+          std::max(a.yTop, b.yTop)};
+}
+
+bool meets(const RECTL& a, const RECTL& b)
+{
+  return a.xLeft < b.xRight && b.xLeft < a.xRight && a.yBottom < b.yTop && b.yBottom < a.yTop;
+}
+
+RECTL moved(RECTL r, LONG dx, LONG dy)
+{
+  r.xLeft += dx;
+  r.xRight += dx;
+  r.yBottom += dy;
+  r.yTop += dy;
+  return r;
+}
+
+Metrics metricsOf(HWND hwnd, const Container& c)
+{
+  Metrics m;
+  if (HPS hps = WinGetPS(hwnd)) {
+    FONTMETRICS metrics{};
+    if (GpiQueryFontMetrics(hps, sizeof metrics, &metrics)) {
+      m.H = metrics.lMaxBaselineExt;
+      m.A = metrics.lAveCharWidth;
+      m.descender = metrics.lMaxDescender;
+    }
+    WinReleasePS(hps);
+  }
+  m.icon = c.info.slBitmapOrIcon;
+  if (m.icon.cx <= 0 || m.icon.cy <= 0)
+    m.icon = {WinQuerySysValue(HWND_DESKTOP, SV_CXICON), WinQuerySysValue(HWND_DESKTOP, SV_CYICON)};
+  return m;
+}
+
+ULONG viewOf(const Container& c)
+{
+  const ULONG attr = c.info.flWindowAttr;
+  if (attr & CV_TREE)
+    return CV_TREE;
+  for (ULONG view : {CV_DETAIL, CV_ICON, CV_NAME, CV_TEXT}) {
+    if (attr & view)
+      return view;
+  }
+  return CV_ICON;
+}
+
+bool isShown(const Node* node, bool tree)
+{
+  if (node->record->flRecordAttr & CRA_FILTERED)
+    return false;
+  if (!tree)
+    return node->parent == nullptr;
+  for (const Node* up = node->parent; up; up = up->parent) {
+    if (!(up->attributes & CRA_EXPANDED) || (up->record->flRecordAttr & CRA_FILTERED))
+      return false;
+  }
+  return true;
+}
+
+int depthOf(const Node* node)
+{
+  int depth = 0;
+  for (const Node* up = node->parent; up; up = up->parent)
+    ++depth;
+  return depth;
+}
+
+std::string recordText(const Node* node)
+{
+  return node->record->pszIcon ? node->record->pszIcon : "";
+}
+
+void layColumns(HWND hwnd, Container& c, Layout& l)
+{
+  const LONG A = l.m.A;
+  const LONG leftPad = 3 * A / 2, rightPad = 3 * A - leftPad;
+  int window = 0;
+  for (PFIELDINFO field : c.columns) {
+    if (!(field->flData & CFA_INVISIBLE)) {
+      auto& list = l.columns[window];
+      const LONG width = columnWidth(hwnd, c, *field);
+      const LONG start = list.empty() ? 0 : list.back().right;
+      const LONG span = list.empty() ? width + rightPad + A : width + leftPad + rightPad;
+      list.push_back({field, start, start + span});
+    }
+    if (l.split && field == c.info.pFieldInfoLast)
+      window = 1;
+  }
+  for (auto& list : l.columns) {
+    if (!list.empty())
+      list.back().right += A - rightPad;
+  }
+}
+
+Layout layOut(HWND hwnd, Container& c)
+{
+  Layout l;
+  l.m = metricsOf(hwnd, c);
+  l.view = viewOf(c);
+  const LONG H = l.m.H, A = l.m.A;
+  WinQueryWindowRect(hwnd, &l.window);
+  LONG top = l.window.yTop;
+  if (c.info.flWindowAttr & CA_CONTAINERTITLE) {
+    const LONG band = H + 4 + ((c.info.flWindowAttr & CA_TITLESEPARATOR) ? 2 : 0);
+    l.title = {l.window.xLeft, top - band, l.window.xRight, top};
+    top -= band;
+  }
+  const LONG right = l.window.xRight - WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL);
+  const LONG bottom = l.window.yBottom + WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL);
+  l.viewport[0] = {l.window.xLeft, bottom, right, top};
+  l.viewport[1] = l.viewport[0];
+  LONG rowsTop = top;
+  if (l.view == CV_DETAIL) {
+    if ((c.info.flWindowAttr & CA_DETAILSVIEWTITLES) && !c.columns.empty()) {
+      l.heading = {l.window.xLeft, top - H - 4, right, top};
+      rowsTop -= H + 4;
+    }
+    l.split = c.info.pFieldInfoLast && c.info.xVertSplitbar >= 0 &&
+              columnIndex(c, static_cast<const FIELDINFO*>(c.info.pFieldInfoLast)) < c.columns.size();
+    if (l.split) {
+      l.viewport[0].xRight = std::min(right, l.window.xLeft + c.info.xVertSplitbar);
+      l.viewport[1].xLeft = std::min(right, l.viewport[0].xRight + 2);
+    }
+    layColumns(hwnd, c, l);
+  }
+  const bool tree = l.view == CV_TREE;
+  const bool withIcon = l.view == CV_NAME || (tree && (c.info.flWindowAttr & (CV_ICON | CV_NAME)));
+  l.rowHeight = (withIcon ? std::max(H, l.m.icon.cy) : H) + 2;
+  SIZEL expand = c.info.slTreeBitmapOrIcon;
+  if (expand.cx <= 0 || expand.cy <= 0)
+    expand = {std::max<LONG>(H - 2, 1), std::max<LONG>(H - 2, 1)};
+  const LONG indent = c.info.cxTreeIndent > 0 ? c.info.cxTreeIndent : A;
+  const bool flowed = (c.info.flWindowAttr & CV_FLOW) && (l.view == CV_TEXT || l.view == CV_NAME);
+
+  std::vector<Node*> shown;
+  if (l.view == CV_ICON) {
+    for (Node* node = c.zBottom; node; node = node->zAbove)
+      if (isShown(node, false))
+        shown.push_back(node);
+  } else {
+    for (Node* node = c.first; node; node = walkNext(node))
+      if (isShown(node, tree))
+        shown.push_back(node);
+  }
+  LONG columnLeft = l.window.xLeft, widest = 0, row = 0;
+  for (Node* node : shown) {
+    Item item;
+    item.node = node;
+    const LONG tw = textWidth(hwnd, recordText(node));
+    if (l.view == CV_ICON) {
+      const POINTL p = node->icon;
+      item.icon = {p.x, p.y + H, p.x + l.m.icon.cx, p.y + H + l.m.icon.cy};
+      const LONG textLeft = p.x + (l.m.icon.cx - tw) / 2;
+      item.text = {textLeft, p.y, textLeft + tw, p.y + H};
+      l.items.push_back(item);
+      continue;
+    }
+    LONG rowTop = rowsTop - row * l.rowHeight;
+    if (flowed && row > 0 && rowTop - l.rowHeight < bottom) {
+      columnLeft += widest + 2 * A;
+      widest = 0;
+      row = 0;
+      rowTop = rowsTop;
+    }
+    const LONG rowBottom = rowTop - l.rowHeight;
+    if (l.view == CV_DETAIL) {
+      const LONG end = l.columns[0].empty() ? 0 : l.columns[0].back().right;
+      item.text = {0, rowBottom, end, rowTop};
+    } else {
+      LONG x = columnLeft + A;
+      if (tree) {
+        item.depth = depthOf(node);
+        x += item.depth * (indent + expand.cx);
+        if (node->firstChild) {
+          const LONG y = rowBottom + (l.rowHeight - expand.cy) / 2;
+          item.expand = {x, y, x + expand.cx, y + expand.cy};
+        }
+        x += expand.cx + A;
+      }
+      if (withIcon) {
+        const LONG y = rowBottom + (l.rowHeight - l.m.icon.cy) / 2;
+        item.icon = {x, y, x + l.m.icon.cx, y + l.m.icon.cy};
+        x += l.m.icon.cx + A;
+      }
+      item.text = {x, rowBottom + 1, x + tw, rowTop - 1};
+      widest = std::max(widest, item.text.xRight - columnLeft);
+    }
+    l.items.push_back(item);
+    ++row;
+  }
+  return l;
+}
+
+// The workspace-to-window move of a split window.
+POINTL scrollOf(const Container& c, const Layout& l, int window)
+{
+  const LONG dx = l.viewport[window].xLeft - c.scrollX[window];
+  return {dx, c.scrollY};
+}
+
+const Item* itemOf(const Layout& l, const Node* node)
+{
+  for (const Item& item : l.items)
+    if (item.node == node)
+      return &item;
+  return nullptr;
+}
+
+// An item's rectangle in window coordinates: the whole row of the window
+// in the details view, else the extent asked for.
+RECTL itemRect(const Container& c, const Layout& l, const Item& item, int window, ULONG extent)
+{
+  if (l.view == CV_DETAIL) {
+    const auto& cols = l.columns[window];
+    const POINTL by = scrollOf(c, l, window);
+    const RECTL row{cols.empty() ? 0 : cols.front().left, item.text.yBottom,
+                    cols.empty() ? 0 : cols.back().right, item.text.yTop};
+    return moved(row, by.x, by.y);
+  }
+  RECTL r{};
+  if (extent & CMA_ICON)
+    r = unite(r, item.icon);
+  if (extent & CMA_TEXT)
+    r = unite(r, item.text);
+  if (!(extent & (CMA_ICON | CMA_TEXT)) || (isEmpty(r) && !(extent & CMA_TEXT)))
+    r = unite(item.icon, item.text);
+  const POINTL by = scrollOf(c, l, 0);
+  return moved(r, by.x, by.y);
+}
+
+MRESULT queryRecordRect(HWND hwnd, Container& c, RECTL* answer, const QUERYRECORDRECT* query)
+{
+  if (!answer || !query || query->cb < sizeof(QUERYRECORDRECT) || !c.find(query->pRecord)) {
+    fail(PMERR_INVALID_PARAMETER);
+    return 0;
+  }
+  const Layout l = layOut(hwnd, c);
+  *answer = RECTL{};
+  if (const Item* item = itemOf(l, c.find(query->pRecord)))
+    *answer = itemRect(c, l, *item, (query->fRightSplitWindow && l.split) ? 1 : 0, query->fsExtent);
+  return TRUE;
+}
+
+// The bounds of everything a window lays out, in workspace coordinates.
+RECTL extentOf(const Layout& l, int window)
+{
+  RECTL all{};
+  if (l.view == CV_DETAIL) {
+    const auto& cols = l.columns[window];
+    if (!cols.empty() && !l.items.empty())
+      all = {cols.front().left, l.items.back().text.yBottom, cols.back().right, l.items.front().text.yTop};
+    return all;
+  }
+  for (const Item& item : l.items)
+    all = unite(all, unite(item.icon, unite(item.text, item.expand)));
+  return all;
+}
+
+MRESULT queryViewport(HWND hwnd, Container& c, RECTL* answer, ULONG indicator, bool right)
+{
+  if (!answer || (indicator != CMA_WINDOW && indicator != CMA_WORKSPACE)) {
+    fail(PMERR_INVALID_PARAMETER);
+    return 0;
+  }
+  const Layout l = layOut(hwnd, c);
+  const int window = right && l.split ? 1 : 0;
+  RECTL vp = l.viewport[window];
+  const bool old = WinQueryVersion(0) <= 20;
+  if (indicator == CMA_WINDOW) {
+    *answer = old ? moved(vp, 0, -WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL)) : vp;
+    return TRUE;
+  }
+  const POINTL by = scrollOf(c, l, window);
+  RECTL ws = moved(vp, -by.x, -by.y);
+  if (old) {
+    // The older window system answered the origin negated, the right
+    // window's also moved by that window's left edge.
+    const LONG x = (window ? vp.xLeft : 0) - ws.xLeft, y = -ws.yBottom;
+    ws = moved(ws, x - ws.xLeft, y - ws.yBottom);
+  }
+  *answer = ws;
+  return TRUE;
+}
+
+MRESULT recordFromRect(HWND hwnd, Container& c, MPARAM after, const QUERYRECFROMRECT* query)
+{
+  const MRESULT refused = static_cast<MRESULT>(-1);
+  if (!query || query->cb < sizeof(QUERYRECFROMRECT)) {
+    fail(PMERR_INVALID_PARAMETER);
+    return refused;
+  }
+  const Layout l = layOut(hwnd, c);
+  size_t at = 0;
+  if (after != CMA_FIRST) {
+    Node* from = c.find(reinterpret_cast<PMINIRECORDCORE>(after));
+    if (!from) {
+      fail(PMERR_INVALID_PARAMETER);
+      return refused;
+    }
+    while (at < l.items.size() && l.items[at].node != from)
+      ++at;
+    if (at == l.items.size())
+      return 0;
+    ++at;
+  }
+  RECTL search = query->rect;
+  if (l.view == CV_DETAIL)
+    search = moved(search, 0, WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL));
+  for (; at < l.items.size(); ++at) {
+    const Item& item = l.items[at];
+    for (int window = 0; window < (l.split ? 2 : 1); ++window) {
+      if (meets(search, itemRect(c, l, item, window, 0)))
+        return reinterpret_cast<MRESULT>(item.node->record);
+    }
+  }
+  return 0;
+}
+
+MRESULT arrange(HWND hwnd, Container& c)
+{
+  const Layout l = layOut(hwnd, c);
+  const LONG A = l.m.A;
+  const LONG cellWidth = l.m.icon.cx + 4 * A, cellHeight = l.m.icon.cy + l.m.H + A;
+  const RECTL vp = l.viewport[0];
+  const LONG perRow = std::max<LONG>(1, (vp.xRight - vp.xLeft) / std::max<LONG>(cellWidth, 1));
+  LONG index = 0;
+  for (Node* node = c.first; node; node = node->next) {
+    if (node->record->flRecordAttr & CRA_FILTERED)
+      continue;
+    const LONG col = index % perRow, row = index / perRow;
+    node->icon = {vp.xLeft + col * cellWidth + 2 * A, vp.yTop - (row + 1) * cellHeight};
+    node->record->ptlIcon = node->icon;
+    ++index;
+  }
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+  return TRUE;
+}
+
+void notifyScroll(HWND hwnd, LONG amount, ULONG flags)
+{
+  HWND owner = WinQueryWindow(hwnd, QW_OWNER);
+  if (!owner)
+    return;
+  NOTIFYSCROLL notify{hwnd, amount, flags};
+  WinSendMsg(owner, WM_CONTROL, WinQueryWindowUShort(hwnd, QWS_ID) | (CN_SCROLL << 16),
+             reinterpret_cast<MPARAM>(&notify));
+}
+
+// Scrolls within the workspace: never past its far edge, nor back past
+// its near one (or the origin, whichever is further).
+MRESULT scrollWindow(HWND hwnd, Container& c, ULONG direction, LONG amount, int window, ULONG flags)
+{
+  const Layout l = layOut(hwnd, c);
+  const int w = window && l.split ? 1 : 0;
+  const RECTL all = extentOf(l, w);
+  const RECTL vp = l.viewport[w];
+  LONG moved = 0;
+  if (direction == CMA_VERTICAL) {
+    const LONG low = isEmpty(all) ? 0 : std::min<LONG>(0, vp.yTop - all.yTop);
+    const LONG high = isEmpty(all) ? 0 : std::max<LONG>(0, vp.yBottom - all.yBottom);
+    const LONG target = std::clamp(c.scrollY + amount, std::min(low, c.scrollY), std::max(high, c.scrollY));
+    moved = target - c.scrollY;
+    c.scrollY = target;
+  } else {
+    const LONG width = vp.xRight - vp.xLeft;
+    const LONG low = isEmpty(all) ? 0 : std::min<LONG>(0, all.xLeft);
+    const LONG high = isEmpty(all) ? 0 : std::max<LONG>(0, all.xRight - width);
+    LONG& x = c.scrollX[w];
+    const LONG target = std::clamp(x + amount, std::min(low, x), std::max(high, x));
+    moved = target - x;
+    x = target;
+  }
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+  notifyScroll(hwnd, moved, flags);
+  return TRUE;
+}
+
+void notifyTree(HWND hwnd, ULONG code, PMINIRECORDCORE record)
+{
+  if (HWND owner = WinQueryWindow(hwnd, QW_OWNER))
+    WinSendMsg(owner, WM_CONTROL, WinQueryWindowUShort(hwnd, QWS_ID) | (code << 16),
+               reinterpret_cast<MPARAM>(record));
+}
+
+MRESULT expandTree(HWND hwnd, Container& c, PMINIRECORDCORE record, bool expand)
+{
+  std::vector<Node*> nodes;
+  if (record) {
+    Node* node = c.find(record);
+    if (!node) {
+      fail(PMERR_INVALID_PARAMETER);
+      return 0;
+    }
+    nodes.push_back(node);
+  } else {
+    for (Node* node = c.first; node; node = walkNext(node))
+      if (node->firstChild)
+        nodes.push_back(node);
+  }
+  const ULONG on = expand ? CRA_EXPANDED : CRA_COLLAPSED, off = expand ? CRA_COLLAPSED : CRA_EXPANDED;
+  for (Node* node : nodes) {
+    node->attributes = (node->attributes & ~off) | on;
+    node->record->flRecordAttr = (node->record->flRecordAttr & ~off) | on;
+  }
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+  for (Node* node : nodes)
+    notifyTree(hwnd, expand ? CN_EXPANDTREE : CN_COLLAPSETREE, node->record);
+  return TRUE;
+}
+
+
+// ---- The user ------------------------------------------------------------------
+
+void emphasize(HWND hwnd, Container& c, Node* node, ULONG bit, bool on)
+{
+  if (((node->attributes & bit) != 0) != on)
+    setRecordEmphasis(hwnd, c, node->record, (on ? 1u : 0u) | (bit << 16));
+}
+
+// A click on (or the cursor moved onto) a shown item; shift flags as in
+// WM_CHAR. The cursored record is the anchor of an extended range.
+void pick(HWND hwnd, Container& c, const Layout& l, size_t at, ULONG shift, bool toggle)
+{
+  Node* node = l.items[at].node;
+  const ULONG style = styleOf(hwnd);
+  auto selectOnly = [&](size_t from, size_t to) {
+    for (size_t i = 0; i < l.items.size(); ++i)
+      emphasize(hwnd, c, l.items[i].node, CRA_SELECTED, i >= from && i <= to);
+  };
+  if (style & CCS_MULTIPLESEL) {
+    if (toggle)
+      emphasize(hwnd, c, node, CRA_SELECTED, !(node->attributes & CRA_SELECTED));
+  } else if ((style & CCS_EXTENDSEL) && (shift & KC_SHIFT)) {
+    size_t anchor = at;
+    for (size_t i = 0; i < l.items.size(); ++i)
+      if (l.items[i].node->attributes & CRA_CURSORED)
+        anchor = i;
+    selectOnly(std::min(anchor, at), std::max(anchor, at));
+  } else if ((style & CCS_EXTENDSEL) && (shift & KC_CTRL)) {
+    if (toggle)
+      emphasize(hwnd, c, node, CRA_SELECTED, !(node->attributes & CRA_SELECTED));
+  } else {
+    selectOnly(at, at);
+  }
+  emphasize(hwnd, c, node, CRA_CURSORED, true);
+}
+
+void buttonDown(HWND hwnd, Container& c, MPARAM mp1, MPARAM mp2)
+{
+  if (!WinIsWindowEnabled(hwnd))
+    return;
+  WinSetFocus(HWND_DESKTOP, hwnd);
+  const POINTL p{static_cast<SHORT>(mp1 & 0xFFFFu), static_cast<SHORT>(mp1 >> 16)};
+  const RECTL point{p.x, p.y, p.x + 1, p.y + 1};
+  const Layout l = layOut(hwnd, c);
+  const POINTL by = scrollOf(c, l, 0);
+  for (size_t i = 0; i < l.items.size(); ++i) {
+    const Item& item = l.items[i];
+    if (!isEmpty(item.expand) && meets(point, moved(item.expand, by.x, by.y))) {
+      expandTree(hwnd, c, item.node->record, !(item.node->attributes & CRA_EXPANDED));
+      return;
+    }
+  }
+  // The last item drawn under the point is the one seen.
+  for (size_t i = l.items.size(); i-- > 0;) {
+    for (int window = 0; window < (l.split ? 2 : 1); ++window) {
+      if (meets(point, itemRect(c, l, l.items[i], window, 0))) {
+        pick(hwnd, c, l, i, (mp2 >> 16) & 0xFFFFu, true);
+        return;
+      }
+    }
+  }
+}
+
+// The arrow keys move the cursor (selecting, but for Ctrl and the multiple
+// selection); Page Up and Page Down scroll by the viewport's height.
+bool useKey(HWND hwnd, Container& c, ULONG flags, ULONG key)
+{
+  if (flags & KC_KEYUP || !(flags & KC_VIRTUALKEY))
+    return false;
+  const Layout l = layOut(hwnd, c);
+  if (key == VK_PAGEUP || key == VK_PAGEDOWN) {
+    const LONG page = l.viewport[0].yTop - l.viewport[0].yBottom;
+    scrollWindow(hwnd, c, CMA_VERTICAL, key == VK_PAGEDOWN ? page : -page, 0, CMA_VERTICAL);
+    return true;
+  }
+  if (key != VK_UP && key != VK_DOWN && key != VK_LEFT && key != VK_RIGHT)
+    return false;
+  if (l.items.empty())
+    return true;
+  size_t at = 0;
+  bool found = false;
+  for (size_t i = 0; i < l.items.size(); ++i)
+    if (l.items[i].node->attributes & CRA_CURSORED) {
+      at = i;
+      found = true;
+    }
+  const bool forward = key == VK_DOWN || key == VK_RIGHT;
+  if (found && forward && at + 1 < l.items.size())
+    ++at;
+  else if (found && !forward && at > 0)
+    --at;
+  if ((styleOf(hwnd) & CCS_MULTIPLESEL) || (flags & KC_CTRL))
+    emphasize(hwnd, c, l.items[at].node, CRA_CURSORED, true);
+  else
+    pick(hwnd, c, l, at, flags & ~KC_CTRL, false);
+  return true;
+}
+
+// ---- Picture -------------------------------------------------------------------
+
+struct Painter {
+  HWND hwnd;
+  HPS hps;
+  const Container& c;
+  const Layout& l;
+
+  ULONG color(ULONG id, LONG system) const
+  {
+    return static_cast<ULONG>(presColor(hwnd, id, system)) & 0xFFFFFFu;
+  }
+
+  void text(const RECTL& box, const std::string& s, ULONG rgb) const
+  {
+    const LONG baseline = box.yBottom + (box.yTop - box.yBottom - l.m.H) / 2 + l.m.descender;
+    drawTextRgb(hps, {box.xLeft, baseline}, s.data(), static_cast<LONG>(s.size()), rgb);
+  }
+
+  // A record's text on the highlight colours when selected, framed when
+  // it holds the cursor.
+  void label(const Node& node, const RECTL& box, const std::string& s) const
+  {
+    const bool selected = node.attributes & CRA_SELECTED;
+    if (selected)
+      fillRgb(hps, box, color(PP_HILITEBACKGROUNDCOLOR, SYSCLR_HILITEBACKGROUND));
+    text(box, s, selected ? color(PP_HILITEFOREGROUNDCOLOR, SYSCLR_HILITEFOREGROUND)
+                          : color(PP_FOREGROUNDCOLOR, SYSCLR_WINDOWTEXT));
+    if (node.attributes & CRA_CURSORED)
+      drawFrame(hps, box, static_cast<LONG>(color(PP_BORDERCOLOR, SYSCLR_WINDOWFRAME)));
+  }
+
+  void icon(const Node& node, const RECTL& box) const
+  {
+    if (isEmpty(box))
+      return;
+    if (node.record->hptrIcon)
+      drawImage(hps, node.record->hptrIcon, box, true);
+    else
+      drawFrame(hps, box, static_cast<LONG>(color(PP_FOREGROUNDCOLOR, SYSCLR_WINDOWTEXT)));
+  }
+
+  void treeLines(const Item& item, const RECTL& row, POINTL by) const
+  {
+    if (item.depth == 0 || !(c.info.flWindowAttr & CA_TREELINE))
+      return;
+    const LONG width = std::max<LONG>(c.info.cxTreeLine, 1);
+    const ULONG rgb = color(PP_BORDERCOLOR, SYSCLR_WINDOWFRAME);
+    // From the middle of the parent's expand icon down to the middle of
+    // this row, then right to where the row's own content begins.
+    const Item* parent = itemOf(l, item.node->parent);
+    if (!parent || isEmpty(parent->expand))
+      return;
+    const RECTL up = moved(parent->expand, by.x, by.y);
+    const LONG x = (up.xLeft + up.xRight) / 2, y = (row.yBottom + row.yTop) / 2;
+    const LONG right = isEmpty(item.expand) ? (isEmpty(item.icon) ? item.text.xLeft : item.icon.xLeft) + by.x
+                                            : item.expand.xLeft + by.x;
+    fillRgb(hps, {x, y, x + width, up.yBottom}, rgb);
+    fillRgb(hps, {x, y, right, y + width}, rgb);
+  }
+
+  void expandIcon(const Item& item, POINTL by) const
+  {
+    if (isEmpty(item.expand))
+      return;
+    const RECTL box = moved(item.expand, by.x, by.y);
+    const bool expanded = item.node->attributes & CRA_EXPANDED;
+    const HPOINTER image = expanded ? c.info.hptrExpanded : c.info.hptrCollapsed;
+    if (image) {
+      drawImage(hps, image, box, true);
+      return;
+    }
+    const ULONG rgb = color(PP_FOREGROUNDCOLOR, SYSCLR_WINDOWTEXT);
+    drawFrame(hps, box, static_cast<LONG>(rgb));
+    const LONG mx = (box.xLeft + box.xRight) / 2, my = (box.yBottom + box.yTop) / 2;
+    fillRgb(hps, {box.xLeft + 2, my, box.xRight - 2, my + 1}, rgb);
+    if (!expanded)
+      fillRgb(hps, {mx, box.yBottom + 2, mx + 1, box.yTop - 2}, rgb);
+  }
+
+  void details() const
+  {
+    const LONG A = l.m.A, leftPad = 3 * A / 2;
+    const ULONG ink = color(PP_FOREGROUNDCOLOR, SYSCLR_WINDOWTEXT);
+    for (int w = 0; w < (l.split ? 2 : 1); ++w) {
+      const POINTL by = scrollOf(c, l, w);
+      for (const ColumnSpan& col : l.columns[w]) {
+        const LONG inset = &col == &l.columns[w].front() ? A : leftPad;
+        const LONG left = col.left + by.x + inset, right = col.right + by.x;
+        if (!isEmpty(l.heading) && (col.field->flTitle & CFA_STRING) && col.field->pTitleData)
+          text({left, l.heading.yBottom, right, l.heading.yTop}, static_cast<const char*>(col.field->pTitleData),
+               ink);
+        for (const Item& item : l.items) {
+          const RECTL row = moved(item.text, 0, by.y);
+          if (row.yTop <= l.viewport[w].yBottom || row.yBottom >= l.viewport[w].yTop)
+            continue;
+          if (const auto datum = datumText(*col.field, item.node->record))
+            label(*item.node, {left, row.yBottom, left + textWidth(hwnd, *datum), row.yTop}, *datum);
+        }
+      }
+    }
+    if (!isEmpty(l.heading))
+      fillRgb(hps, {l.heading.xLeft, l.heading.yBottom, l.heading.xRight, l.heading.yBottom + 1}, ink);
+    if (l.split)
+      fillRgb(hps, {l.viewport[0].xRight, l.window.yBottom, l.viewport[1].xLeft, l.viewport[0].yTop},
+              color(PP_BORDERCOLOR, SYSCLR_WINDOWFRAME));
+  }
+
+  void title() const
+  {
+    if (isEmpty(l.title))
+      return;
+    fillRgb(hps, l.title, color(PP_BACKGROUNDCOLOR, SYSCLR_WINDOW));
+    const std::string s = c.info.pszCnrTitle ? c.info.pszCnrTitle : "";
+    const LONG width = textWidth(hwnd, s);
+    const ULONG attr = c.info.flWindowAttr;
+    const LONG x = (attr & CA_TITLELEFT)    ? l.title.xLeft + l.m.A
+                   : (attr & CA_TITLERIGHT) ? l.title.xRight - l.m.A - width
+                                            : (l.title.xLeft + l.title.xRight - width) / 2;
+    const LONG bottom = l.title.yBottom + ((attr & CA_TITLESEPARATOR) ? 2 : 0);
+    text({x, bottom, x + width, l.title.yTop}, s, color(PP_FOREGROUNDCOLOR, SYSCLR_WINDOWTEXT));
+    if (attr & CA_TITLESEPARATOR)
+      fillRgb(hps, {l.title.xLeft, l.title.yBottom, l.title.xRight, l.title.yBottom + 1},
+              color(PP_BORDERCOLOR, SYSCLR_WINDOWFRAME));
+  }
+
+  void run() const
+  {
+    fillRgb(hps, l.window, color(PP_BACKGROUNDCOLOR, SYSCLR_WINDOW));
+    if (l.view == CV_DETAIL) {
+      details();
+    } else {
+      const POINTL by = scrollOf(c, l, 0);
+      for (const Item& item : l.items) {
+        const RECTL box = moved(item.text, by.x, by.y);
+        treeLines(item, box, by);
+        expandIcon(item, by);
+        icon(*item.node, moved(item.icon, by.x, by.y));
+        label(*item.node, box, recordText(item.node));
+      }
+    }
+    title();
+  }
+};
+
+void paint(HWND hwnd, Container& c)
 {
   RECTL update{};
   HPS hps = WinBeginPaint(hwnd, 0, &update);
   if (!hps)
     return;
-  RECTL all{};
-  WinQueryWindowRect(hwnd, &all);
-  WinFillRect(hps, &all, SYSCLR_WINDOW);
+  const Layout l = layOut(hwnd, c);
+  Painter{hwnd, hps, c, l}.run();
   if (c.sourceEmphasis) {
     // A frame one pixel wide round the whole window.
-    const RECTL edges[] = {{all.xLeft, all.yBottom, all.xRight, all.yBottom + 1},
-                           {all.xLeft, all.yTop - 1, all.xRight, all.yTop},
-                           {all.xLeft, all.yBottom, all.xLeft + 1, all.yTop},
-                           {all.xRight - 1, all.yBottom, all.xRight, all.yTop}};
-    for (const RECTL& edge : edges)
-      WinFillRect(hps, &edge, SYSCLR_WINDOWFRAME);
+    drawFrame(hps, l.window, static_cast<LONG>(presColor(hwnd, PP_BORDERCOLOR, SYSCLR_WINDOWFRAME)));
   }
   WinEndPaint(hps);
 }
@@ -1028,6 +1760,44 @@ MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return queryColumn(hwnd, *c, reinterpret_cast<PFIELDINFO>(mp1), static_cast<ULONG>(mp2));
     case CM_SEARCHSTRING:
       return searchString(*c, reinterpret_cast<const SEARCHSTRING*>(mp1), mp2);
+    case CM_QUERYRECORDRECT:
+      return queryRecordRect(hwnd, *c, reinterpret_cast<RECTL*>(mp1), reinterpret_cast<const QUERYRECORDRECT*>(mp2));
+    case CM_QUERYVIEWPORT:
+      return queryViewport(hwnd, *c, reinterpret_cast<RECTL*>(mp1), count, flags != 0);
+    case CM_QUERYRECORDFROMRECT:
+      return recordFromRect(hwnd, *c, mp1, reinterpret_cast<const QUERYRECFROMRECT*>(mp2));
+    case CM_ARRANGE:
+      return arrange(hwnd, *c);
+    case CM_ERASERECORD:
+      if (!c->find(reinterpret_cast<PMINIRECORDCORE>(mp1))) {
+        fail(PMERR_INVALID_PARAMETER);
+        return 0;
+      }
+      WinInvalidateRect(hwnd, nullptr, FALSE);
+      return TRUE;
+    case CM_SCROLLWINDOW:
+      if (mp1 != CMA_VERTICAL && mp1 != CMA_HORIZONTAL) {
+        fail(PMERR_INVALID_PARAMETER);
+        return 0;
+      }
+      return scrollWindow(hwnd, *c, static_cast<ULONG>(mp1), static_cast<LONG>(mp2), 0, static_cast<ULONG>(mp1));
+    case CM_SCROLLSPLITWINDOW:
+      if (mp1 != CMA_LEFT && mp1 != CMA_RIGHT) {
+        fail(PMERR_INVALID_PARAMETER);
+        return 0;
+      }
+      return scrollWindow(hwnd, *c, CMA_HORIZONTAL, static_cast<LONG>(mp2), mp1 == CMA_RIGHT ? 1 : 0,
+                          CMA_HORIZONTAL | static_cast<ULONG>(mp1));
+    case CM_EXPANDTREE:
+    case CM_COLLAPSETREE:
+      return expandTree(hwnd, *c, reinterpret_cast<PMINIRECORDCORE>(mp1), msg == CM_EXPANDTREE);
+    case WM_BUTTON1DOWN:
+      buttonDown(hwnd, *c, mp1, mp2);
+      return TRUE;
+    case WM_CHAR:
+      if (WinIsWindowEnabled(hwnd) && useKey(hwnd, *c, mp1 & 0xFFFFu, (mp2 >> 16) & 0xFFFFu))
+        return TRUE;
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_PAINT:
       paint(hwnd, *c);
       return 0;
