@@ -2,7 +2,9 @@
 #include "win/winstate.hpp"
 
 #include <nexa/gpi.h>
+#include <nexa/sim.h>
 
+#include <atomic>
 #include <vector>
 
 namespace nexa::win {
@@ -123,10 +125,21 @@ BOOL WinSetSysColors(HWND, ULONG flOptions, ULONG flFormat, LONG, ULONG cclrTabl
   return TRUE;
 }
 
+namespace {
+std::atomic<LONG> contextMenuKey{static_cast<LONG>(((KC_VIRTUALKEY | KC_SHIFT) << 16) | VK_F10)};
+}  // namespace
+
+void nexa::sim::setContextMenuKey(LONG value)
+{
+  contextMenuKey = value;
+}
+
 LONG WinQuerySysValue(HWND, LONG iSysValue)
 {
   if (injectedFailure("WinQuerySysValue"))
     return 0;
+  if (iSysValue == SV_CONTEXTMENU)
+    return contextMenuKey;
   for (const SysValue& entry : kSysValues) {
     if (entry.id == iSysValue)
       return entry.value;
