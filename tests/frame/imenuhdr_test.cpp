@@ -4,6 +4,7 @@
 // menu items, by their records and their pixels.
 #include "evtfix.hpp"
 
+#include <iaccel.hpp>
 #include <iframe.hpp>
 #include <imdihdr.hpp>
 #include <imenubar.hpp>
@@ -421,6 +422,33 @@ TEST_F(MenuHandlerTest, AnOwnerDrawnItemIsMeasuredAndDrawnByItsOwner)
       red += image.at(static_cast<ULONG>(x), image.height - 1 - static_cast<ULONG>(y)) == 0xFF0000u;
   EXPECT_GT(red, (r.xRight - r.xLeft) * (r.yTop - r.yBottom) * 8 / 10) << "the owner's drawing";
   drawer.stopHandlingEventsFor(owner);
+}
+
+// ---- Accelerators ----
+
+TEST_F(MenuHandlerTest, AnAcceleratorTableTurnsAKeyIntoACommand)
+{
+  IFrameWindow frame(IResourceId(30), nullptr, nullptr, IRectangle(IPoint(40, 300), ISize(400, 200)),
+                     IFrameWindow::titleBar, "Keys");
+  frame.show();
+  struct {
+    ACCELTABLE head;
+    ACCEL more;
+  } table{{2, 0, {{AF_VIRTUALKEY | AF_CONTROL, VK_F1, 301}}}, {AF_CHAR, 'q', 302}};
+  IAccelerator accelerator(IAccelTblHandle(WinCreateAccelTable(hab, &table.head)), &frame);
+  WinSetFocus(HWND_DESKTOP, frame.handle());
+  nexa::sim::startSpy(frame.handle());
+  nexa::sim::keyDown(VK_F1, 0, 0, KC_CTRL);
+  nexa::sim::keyUp(VK_F1, 0, 0, KC_CTRL);
+  nexa::sim::keyDown(0, 'Q', 0, 0);
+  nexa::sim::keyDown(VK_F1, 0, 0, 0);
+  nexa::sim::pumpMessages();
+  std::vector<std::pair<MPARAM, MPARAM>> commands;
+  for (const auto& m : nexa::sim::readSpy(frame.handle()))
+    if (m.msg == WM_COMMAND)
+      commands.push_back({m.mp1, m.mp2});
+  nexa::sim::stopSpy(frame.handle());
+  EXPECT_EQ(commands, (std::vector<std::pair<MPARAM, MPARAM>>{{301, 3}, {302, 3}}));
 }
 
 }  // namespace
