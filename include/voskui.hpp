@@ -99,6 +99,9 @@
 #include <ihelpwin.hpp>
 #include <ihelpevt.hpp>
 #include <ihelphdr.hpp>
+#include <imdihdr.hpp>
+#include <imenuevt.hpp>
+#include <imenuhdr.hpp>
 #include <imsgbox.hpp>
 #include <inotebk.hpp>
 #include <ipageevt.hpp>

@@ -194,6 +194,17 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return 0;
     case WM_CHAR:
       return passKeyToOwner(me, hwnd, mp1, mp2);
+    case WM_TRANSLATEACCEL: {
+      // A keystroke offered for translation goes up to the parent; a
+      // top-level window has no one left to ask.
+      const HWND parent = WinQueryWindow(hwnd, QW_PARENT);
+      if (!parent || parent == HWND_DESKTOP)
+        return FALSE;
+      return sendMessage(me, parent, WM_TRANSLATEACCEL, mp1, mp2);
+    }
+    case WM_BUTTON2CLICK:
+      // Button 2 asks for the window's context menu, at the pointer.
+      return sendMessage(me, hwnd, WM_CONTEXTMENU, mp1 & 0xFFFFFFFFu, 0);
     default:
       return 0;
   }

@@ -493,6 +493,23 @@ BOOL WinQueryQueueInfo(HMQ hmq, PMQINFO info, ULONG cbCopy)
 
 // ---- Messages ----
 
+namespace {
+
+// A keystroke being handed out is first offered to its window as
+// WM_TRANSLATEACCEL (mp1: the message). An answer of TRUE means the message
+// was rewritten in place (an accelerator's command, a context-menu
+// request): that is what the loop gets.
+void offerForTranslation(ThreadState& me, QMSG& qmsg)
+{
+  if (qmsg.msg != WM_CHAR || !qmsg.hwnd)
+    return;
+  QMSG offered = qmsg;
+  if (sendMessage(me, qmsg.hwnd, WM_TRANSLATEACCEL, reinterpret_cast<MPARAM>(&offered), 0))
+    qmsg = offered;
+}
+
+}  // namespace
+
 BOOL WinGetMsg(HAB, PQMSG qmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast)
 {
   if (injectedFailure("WinGetMsg"))
@@ -514,6 +531,7 @@ BOOL WinGetMsg(HAB, PQMSG qmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast)
       break;
     waitForWork(me);  // the wait point of cooperative kill and suspend
   }
+  offerForTranslation(me, *qmsg);
   return qmsg->msg != WM_QUIT;
 }
 
@@ -533,9 +551,25 @@ BOOL WinPeekMsg(HAB, PQMSG qmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast,
   serveSends(me);
   // Posted messages first, then input, then WM_PAINT, as in WinGetMsg.
   const bool remove = flags & PM_REMOVE;
-  return takePosted(me, hwndFilter, msgFirst, msgLast, remove, *qmsg) ||
-         takeInput(me, hwndFilter, msgFirst, msgLast, remove, *qmsg) ||
-         takePaint(me, hwndFilter, msgFirst, msgLast, *qmsg);
+  if (!takePosted(me, hwndFilter, msgFirst, msgLast, remove, *qmsg) &&
+      !takeInput(me, hwndFilter, msgFirst, msgLast, remove, *qmsg) &&
+      !takePaint(me, hwndFilter, msgFirst, msgLast, *qmsg))
+    return FALSE;
+  if (remove)
+    offerForTranslation(me, *qmsg);
+  return TRUE;
+}
+
+BOOL WinQueryMsgPos(HAB, PPOINTL pptl)
+{
+  if (injectedFailure("WinQueryMsgPos"))
+    return FALSE;
+  if (!pptl) {
+    fail(PMERR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  *pptl = self().lastTaken.qmsg.ptl;
+  return TRUE;
 }
 
 MRESULT WinDispatchMsg(HAB, const QMSG* qmsg)

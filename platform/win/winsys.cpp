@@ -127,6 +127,7 @@ BOOL WinSetSysColors(HWND, ULONG flOptions, ULONG flFormat, LONG, ULONG cclrTabl
 
 namespace {
 std::atomic<ULONG> windowSystemVersion{45};
+std::atomic<LONG> contextMenuKey{static_cast<LONG>(((KC_VIRTUALKEY | KC_SHIFT) << 16) | VK_F10)};
 }  // namespace
 
 ULONG WinQueryVersion(HAB)
@@ -139,12 +140,19 @@ void setWindowSystemVersion(ULONG version)
 {
   windowSystemVersion.store(version);
 }
+
+void setContextMenuKey(LONG value)
+{
+  contextMenuKey = value;
+}
 }  // namespace nexa::sim
 
 LONG WinQuerySysValue(HWND, LONG iSysValue)
 {
   if (injectedFailure("WinQuerySysValue"))
     return 0;
+  if (iSysValue == SV_CONTEXTMENU)
+    return contextMenuKey;
   for (const SysValue& entry : kSysValues) {
     if (entry.id == iSysValue)
       return entry.value;

@@ -299,6 +299,10 @@ std::optional<std::string> clipboardText();
 // Leaves the clipboard empty.
 void emptyClipboard();
 
+// The system's context-menu key (WinQuerySysValue SV_CONTEXTMENU): KC_ flags
+// in the high word, the virtual key in the low. Shift+F10 at the start.
+void setContextMenuKey(LONG value);
+
 // Chooses the item with the id in the menu or its submenus, as the user
 // would with the pointer: the outermost menu's owner gets WM_COMMAND (or
 // WM_SYSCOMMAND for a MIS_SYSCOMMAND item), posted. False for an item that

@@ -710,9 +710,13 @@ BOOL WinSetSysColors(HWND hwndDesktop, ULONG flOptions, ULONG flFormat, LONG clr
 #define SV_CXPOINTER 0x28
 #define SV_CYPOINTER 0x29
 // The value, or 0 for a value the system does not have.
+#define SV_CONTEXTMENU 88   // the context-menu key: KC_ flags high, virtual key low
 LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
 // The window system's version number (45; nexa::sim::setWindowSystemVersion).
 ULONG WinQueryVersion(HAB hab);
+// The pointer position, in desktop coordinates, of the message the calling
+// thread read last (WinGetMsg, WinPeekMsg).
+BOOL WinQueryMsgPos(HAB hab, PPOINTL pptl);
 
 // ---- Presentation spaces ---------------------------------------------------
 // A presentation space for drawing into the window (the desktop included);

@@ -8,6 +8,9 @@
 #include <nexa/gpi.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace nexa::win {
@@ -267,6 +270,62 @@ void formatFrame(HWND frame)
     WinSetMultWindowPos(WinQueryAnchorBlock(HWND_DESKTOP), records.data(), filled);
 }
 
+namespace {
+
+// Whether the keystroke (a WM_CHAR's parameters) is the accelerator's key.
+bool matchesAccelerator(const ACCEL& accel, MPARAM mp1, MPARAM mp2)
+{
+  const ULONG flags = mp1 & 0xFFFFu;
+  constexpr ULONG shifts = KC_SHIFT | KC_CTRL | KC_ALT;
+  if ((flags & KC_KEYUP) || (accel.fs & shifts) != (flags & shifts))
+    return false;
+  if (accel.fs & AF_VIRTUALKEY)
+    return (flags & KC_VIRTUALKEY) && ((mp2 >> 16) & 0xFFFFu) == accel.key;
+  if (accel.fs & AF_SCANCODE)
+    return (flags & KC_SCANCODE) && ((mp1 >> 24) & 0xFFu) == accel.key;
+  const auto folded = [](ULONG c) { return c < 0x80 ? static_cast<ULONG>(std::tolower(static_cast<int>(c))) : c; };
+  return (flags & KC_CHAR) && folded(mp2 & 0xFFFFu) == folded(accel.key);
+}
+
+// Translates a keystroke with the table into the command it stands for,
+// rewriting the message in place (for the frame); false when no entry
+// matches.
+bool translateWith(HACCEL table, HWND frame, QMSG& keystroke)
+{
+  const ULONG size = table ? WinCopyAccelTable(table, nullptr, 0) : 0;
+  if (size < offsetof(ACCELTABLE, aaccel))
+    return false;
+  std::vector<std::uint8_t> bytes(size);
+  auto* record = reinterpret_cast<ACCELTABLE*>(bytes.data());
+  WinCopyAccelTable(table, record, size);
+  const ULONG entries = std::min<ULONG>(record->cAccel, (size - offsetof(ACCELTABLE, aaccel)) / sizeof(ACCEL));
+  for (ULONG i = 0; i < entries; ++i) {
+    ACCEL accel{};
+    std::memcpy(&accel, bytes.data() + offsetof(ACCELTABLE, aaccel) + i * sizeof(ACCEL), sizeof accel);
+    if (!matchesAccelerator(accel, keystroke.mp1, keystroke.mp2))
+      continue;
+    keystroke.hwnd = frame;
+    keystroke.msg = (accel.fs & AF_SYSCOMMAND) ? WM_SYSCOMMAND : (accel.fs & AF_HELP) ? WM_HELP : WM_COMMAND;
+    keystroke.mp1 = accel.cmd;
+    keystroke.mp2 = CMDSRC_ACCELERATOR;
+    return true;
+  }
+  return false;
+}
+
+// A keystroke offered for translation: the frame's accelerator table, then
+// the queue's.
+bool translateAccelerator(HWND frame, QMSG* keystroke)
+{
+  if (!keystroke || keystroke->msg != WM_CHAR)
+    return false;
+  const HAB hab = WinQueryAnchorBlock(frame);
+  return translateWith(WinQueryAccelTable(hab, frame), frame, *keystroke) ||
+         translateWith(WinQueryAccelTable(hab, 0), frame, *keystroke);
+}
+
+}  // namespace
+
 MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
   switch (msg) {
@@ -383,6 +442,10 @@ MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_PAINT:
       paint(hwnd);
       return 0;
+    case WM_TRANSLATEACCEL:
+      if (translateAccelerator(hwnd, reinterpret_cast<QMSG*>(mp1)))
+        return TRUE;
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }

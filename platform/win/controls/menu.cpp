@@ -35,6 +35,10 @@ struct Item {
   std::string text;
   HWND submenu = 0;
   std::uintptr_t handle = 0;
+  // An owner-drawn item's size, as its owner measured it before the first
+  // drawing (WM_MEASUREITEM); 0 by 0 until then.
+  SIZEL measured{0, 0};
+  bool isMeasured = false;
 };
 
 struct MenuState {
@@ -179,6 +183,8 @@ SIZEL contentSize(HWND hwnd, const Item& item)
   if (item.style & MIS_BITMAP)
     return bitmapSize(item.handle);
   const SIZEL text = labelExtent(hwnd, item.text);
+  if ((item.style & MIS_OWNERDRAW) && item.isMeasured)
+    return {item.measured.cx, item.measured.cy > 0 ? item.measured.cy : text.cy};
   return {item.style & (MIS_SEPARATOR | MIS_OWNERDRAW) ? 0 : text.cx, text.cy};
 }
 
@@ -347,8 +353,74 @@ void drawItem(HPS hps, const Item& item, const RECTL& r, Look look, const Colors
     drawFrame(hps, r, ink);
 }
 
+HWND commandTarget(HWND menu);
+
+// Asks the owner for the size of each owner-drawn item not measured yet;
+// the size comes back in the record's right and top.
+void measureOwnerDrawn(HWND hwnd)
+{
+  const MenuState s = stateOf(hwnd);
+  const HWND owner = commandTarget(hwnd);
+  std::vector<std::pair<USHORT, SIZEL>> sizes;
+  for (const Item& item : s.items) {
+    if (!(item.style & MIS_OWNERDRAW) || item.isMeasured)
+      continue;
+    OWNERITEM record{};
+    record.hwnd = hwnd;
+    record.fsAttribute = record.fsAttributeOld = item.attribute;
+    record.idItem = item.id;
+    record.hItem = item.handle;
+    if (owner)
+      WinSendMsg(owner, WM_MEASUREITEM, WinQueryWindowUShort(hwnd, QWS_ID), reinterpret_cast<MPARAM>(&record));
+    sizes.push_back({item.id, {std::max<LONG>(record.rclItem.xRight, 0), std::max<LONG>(record.rclItem.yTop, 0)}});
+  }
+  if (sizes.empty())
+    return;
+  MenuState changed = menus().get(hwnd);
+  for (Item& item : changed.items)
+    for (const auto& [id, size] : sizes)
+      if (item.id == id && (item.style & MIS_OWNERDRAW)) {
+        item.measured = size;
+        item.isMeasured = true;
+      }
+  menus().put(hwnd, changed);
+}
+
+// Asks the owner to draw an item: whole (attribute equal to the old one) or
+// a change of its highlight. The record as the owner left it comes back;
+// false when the owner did not draw.
+bool ownerDraws(HWND hwnd, HPS hps, const Item& item, const RECTL& r, USHORT oldAttribute, OWNERITEM& record)
+{
+  const HWND owner = commandTarget(hwnd);
+  if (!owner)
+    return false;
+  record = OWNERITEM{};
+  record.hwnd = hwnd;
+  record.hps = hps;
+  record.fsAttribute = item.attribute;
+  record.fsAttributeOld = oldAttribute;
+  record.rclItem = r;
+  record.idItem = item.id;
+  record.hItem = item.handle;
+  return WinSendMsg(owner, WM_DRAWITEM, WinQueryWindowUShort(hwnd, QWS_ID),
+                    reinterpret_cast<MPARAM>(&record)) != 0;
+}
+
+// Adds what the owner of a drawn item left to the menu: the check mark,
+// the disabled state (a grey frame) and the highlight (a frame).
+void drawLeftEmphasis(HPS hps, ULONG attribute, const RECTL& r, const Colors& c)
+{
+  if (attribute & MIA_CHECKED)
+    drawCheck(hps, {r.xLeft, r.yBottom, r.xLeft + kCheckWidth, r.yTop}, c.foreground);
+  if (attribute & MIA_DISABLED)
+    drawFrame(hps, r, c.disabledForeground);
+  if (attribute & MIA_HILITED)
+    drawFrame(hps, r, c.highlightBackground);
+}
+
 void paint(HWND hwnd)
 {
+  measureOwnerDrawn(hwnd);
   const MenuState s = stateOf(hwnd);
   HPS hps = WinBeginPaint(hwnd, 0, nullptr);
   if (!hps)
@@ -360,8 +432,14 @@ void paint(HWND hwnd)
   fill(hps, whole, colors.background);
   const Look look = lookOf(hwnd);
   const std::vector<RECTL> rects = itemRects(hwnd, s);
-  for (size_t i = 0; i < s.items.size(); ++i)
-    drawItem(hps, s.items[i], rects[i], look, colors);
+  for (size_t i = 0; i < s.items.size(); ++i) {
+    const Item& item = s.items[i];
+    OWNERITEM record{};
+    if ((item.style & MIS_OWNERDRAW) && ownerDraws(hwnd, hps, item, rects[i], item.attribute, record))
+      drawLeftEmphasis(hps, record.fsAttribute, rects[i], colors);
+    else
+      drawItem(hps, item, rects[i], look, colors);
+  }
   if (look == Look::list)
     drawFrame(hps, whole, colors.border);
   WinEndPaint(hps);
@@ -390,21 +468,43 @@ void notify(HWND top, ULONG msg, MPARAM mp1, MPARAM mp2)
     WinSendMsg(target, msg, mp1, mp2);
 }
 
-// Takes the highlight off every item of the menu but `keep`.
+// Takes the highlight off every item of the menu but `keep`. The owner of
+// an owner-drawn item is asked to draw the change; what it does not draw
+// is repainted.
 void highlightOnly(HWND menu, LONG keep)
 {
   MenuState s = menus().get(menu);
-  bool changed = false;
+  const MenuState before = s;
+  bool repaint = false;
+  std::vector<size_t> ownerDrawn;
   for (size_t i = 0; i < s.items.size(); ++i) {
     const bool on = static_cast<LONG>(i) == keep;
     const USHORT attribute = on ? (s.items[i].attribute | MIA_HILITED) : (s.items[i].attribute & ~MIA_HILITED);
-    changed |= attribute != s.items[i].attribute;
+    if (attribute == s.items[i].attribute)
+      continue;
     s.items[i].attribute = attribute;
+    if (s.items[i].style & MIS_OWNERDRAW)
+      ownerDrawn.push_back(i);
+    else
+      repaint = true;
   }
-  if (changed) {
-    menus().put(menu, s);
+  if (!repaint && ownerDrawn.empty())
+    return;
+  menus().put(menu, s);
+  if (!ownerDrawn.empty() && WinIsWindowVisible(menu)) {
+    const std::vector<RECTL> rects = itemRects(menu, s);
+    HPS hps = WinGetPS(menu);
+    for (size_t i : ownerDrawn) {
+      OWNERITEM record{};
+      repaint |= !hps || !ownerDraws(menu, hps, s.items[i], rects[i], before.items[i].attribute, record);
+    }
+    if (hps)
+      WinReleasePS(hps);
+  } else {
+    repaint = true;
+  }
+  if (repaint)
     WinInvalidateRect(menu, nullptr, FALSE);
-  }
 }
 
 // Hides the open submenus from position `from` of the display on, innermost
@@ -442,6 +542,7 @@ void showListed(HWND menu, POINTL at, bool constrain)
 {
   if (WinQueryWindow(menu, QW_PARENT) != HWND_DESKTOP)
     WinSetParent(menu, HWND_DESKTOP, FALSE);
+  measureOwnerDrawn(menu);
   const SIZEL size = listSize(menu, stateOf(menu));
   LONG x = at.x, y = at.y - size.cy;
   if (WinQueryWindowULong(menu, QWL_STYLE) & MS_VERTICALFLIP)
