@@ -96,6 +96,8 @@
 #include <ihelpevt.hpp>
 #include <ihelphdr.hpp>
 #include <imsgbox.hpp>
+#include <ifiledlg.hpp>
+#include <ifontdlg.hpp>
 #include <inotebk.hpp>
 #include <ipageevt.hpp>
 #include <ipagehdr.hpp>
