@@ -296,16 +296,31 @@ TEST_F(FontDialogTest, OKUpdatesTheFontAndCancelLeavesIt)
   EXPECT_EQ(font.name(), "Tms Rmn");
 }
 
+class FontEnd : public IFontDialogHandler {
+public:
+  int ends = 0;
+
+protected:
+  Boolean modelessDialogEnded(IFontDialog*) override
+  {
+    ++ends;
+    return true;
+  }
+};
+
 TEST_F(FontDialogTest, AModelessDialogUpdatesTheFontAtItsEnd)
 {
   IFont font("Helv", 10);
+  FontEnd handler;
   const ULONG spaces = nexa::sim::livePresSpaceCount();
-  IFontDialog dialog(nullptr, nullptr, IFontDialog::Settings(&font), IFontDialog::modeless);
+  IFontDialog dialog(nullptr, nullptr, &handler, IFontDialog::modeless,
+                     IFontDialog::Settings(&font));
   EXPECT_EQ(nexa::sim::livePresSpaceCount(), spaces + 1) << "held while the dialog is up";
   nexa::sim::queueFontDialogSession({"Courier", 10, 0, true});
   nexa::sim::endModelessDialog(static_cast<HWND>(dialog.handle().handleValue()));
   EXPECT_EQ(nexa::sim::livePresSpaceCount(), spaces);
   EXPECT_EQ(font.name(), "Courier");
+  EXPECT_EQ(handler.ends, 1);
 }
 
 }  // namespace
