@@ -249,6 +249,28 @@ void play(HWND dialog, std::deque<Session> State::*queue, std::optional<Session>
   }
 }
 
+// A dialog destroyed before it ended (with its owner, say) ends cancelled.
+void forget(HWND dialog)
+{
+  std::optional<Dialog> ended;
+  {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    auto found = s.dialogs.find(dialog);
+    if (found == s.dialogs.end())
+      return;
+    ended = found->second;
+    s.dialogs.erase(found);
+  }
+  void* record = WinQueryWindowPtr(dialog, QWL_USER);
+  if (!record)
+    return;
+  if (ended->font)
+    static_cast<PFONTDLG>(record)->lReturn = DID_CANCEL;
+  else
+    static_cast<PFILEDLG>(record)->lReturn = DID_CANCEL;
+}
+
 // ---- Font dialogs ----
 
 // The catalogue font the dialog offers for a choice, or none.
@@ -354,6 +376,9 @@ MRESULT defaultProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, void (*ok)(HWN
       break;
     case WM_INITDLG:
       return FALSE;
+    case WM_DESTROY:
+      forget(hwnd);
+      break;
     case FDM_FILTER:
     case FDM_VALIDATE:
       return TRUE;

@@ -229,7 +229,15 @@ TEST_F(DialogTest, AModelessDialogEndsThroughItsHandler)
     const IWindowHandle handle = dialog.handle();
     (void)handle;
   }
-  EXPECT_EQ(filter.modelessEnds, 2);
+  {
+    // Destroyed from outside: it ends cancelled and leaves the set.
+    IFileDialog dialog(nullptr, nullptr, &filter, IFileDialog::modeless, IFileDialog::Settings());
+    const IWindowHandle handle = dialog.handle();
+    WinDestroyWindow(static_cast<HWND>(handle.handleValue()));
+    EXPECT_EQ(dialog.returnValue(), long(DID_CANCEL));
+    EXPECT_EQ(IWindow::windowWithHandle(handle), nullptr);
+  }
+  EXPECT_EQ(filter.modelessEnds, 3);
   EXPECT_EQ(nexa::sim::liveWindowCount(), windowsBefore);
 }
 
