@@ -384,10 +384,20 @@ void IFileDialog::initialize(IWindow* parent, IWindow* owner, Style style,
   record->papszIDriveList = heapList(settings.ivDrives);
   setDefaultProcedure(&IStandardDialogs::defaultFileDialogProcedure);
   const HWND parentHandle = parent ? handleOf(parent) : HWND_DESKTOP;
-  if (!IStandardDialogs::fileDialog(parentHandle, handleOf(owner), record))
+  HWND made = 0;
+  try {
+    made = IStandardDialogs::fileDialog(parentHandle, handleOf(owner), record);
+  } catch (...) {
+    freeRecord();  // the module or an entry point is missing
+    throw;
+  }
+  if (!made) {
+    // A constructor that fails runs no destructor.
+    freeRecord();
     ITHROWGUIERROR("WinFileDlg", source,
                    "IFileDialog::initialize(IWindow*,IWindow*,Style,IHandler*,const Settings&)",
                    IExceptionHelper::accessError, IException::recoverable);
+  }
 }
 
 IFileDialog::~IFileDialog()
@@ -396,6 +406,13 @@ IFileDialog::~IFileDialog()
   // freed record.
   if (dialogWindow)
     WinDestroyWindow(static_cast<HWND>(dialogWindow));
+  freeRecord();
+}
+
+void IFileDialog::freeRecord()
+{
+  if (!record)
+    return;
   delete[] record->pszTitle;
   delete[] record->pszOKButton;
   delete[] record->pszIType;
@@ -405,6 +422,7 @@ IFileDialog::~IFileDialog()
   if (record->papszFQFilename)
     IStandardDialogs::freeFileDialogList(record->papszFQFilename);
   delete record;
+  record = nullptr;
 }
 
 IBase::Boolean IFileDialog::pressedOK() const

@@ -112,6 +112,7 @@ private:
   IFileDialog& operator=(const IFileDialog&) = delete;
   void initialize(IWindow* parent, IWindow* owner, Style style, IHandler* handler,
                   const Settings& settings);
+  void freeRecord();
 
   FILEDLG* record = nullptr;
   IHandler* handler = nullptr;

@@ -256,14 +256,29 @@ void IFontDialog::initialize(IWindow* parent, IWindow* owner, Style style,
   }
   setDefaultProcedure(&IStandardDialogs::defaultFontDialogProcedure);
   const HWND parentHandle = parent ? handleOf(parent) : HWND_DESKTOP;
-  const HWND made = IStandardDialogs::fontDialog(parentHandle, handleOf(owner), record);
+  HWND made = 0;
+  try {
+    made = IStandardDialogs::fontDialog(parentHandle, handleOf(owner), record);
+  } catch (...) {
+    // The module or an entry point is missing.
+    releaseOwnSpace();
+    freeTexts(*record);
+    delete record;
+    record = nullptr;
+    throw;
+  }
   // A modeless dialog keeps its space until its end.
   if (!made || !dialogWindow)
     releaseOwnSpace();
-  if (!made)
+  if (!made) {
+    // A constructor that fails runs no destructor.
+    freeTexts(*record);
+    delete record;
+    record = nullptr;
     ITHROWGUIERROR("WinFontDlg", source,
                    "IFontDialog::initialize(IWindow*,IWindow*,Style,IHandler*,const Settings&)",
                    IExceptionHelper::accessError, IException::recoverable);
+  }
 }
 
 void IFontDialog::releaseOwnSpace()
@@ -271,7 +286,7 @@ void IFontDialog::releaseOwnSpace()
   if (!ownSpace)
     return;
   WinReleasePS(static_cast<HPS>(ownSpace));
-  if (record->hpsScreen == ownSpace)
+  if (record && record->hpsScreen == ownSpace)
     record->hpsScreen = 0;
   ownSpace = 0;
 }
