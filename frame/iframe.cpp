@@ -238,10 +238,15 @@ IWindowHandle IFrameWindow::create(unsigned long id, const char* text, unsigned 
   return made;
 }
 
-void IFrameWindow::bindFrame(const IWindowHandle& handle)
+void IFrameWindow::attachFrameHandler()
 {
   addHandler(defaultFrameHandler());
   flags |= handlerAttached;
+}
+
+void IFrameWindow::bindFrame(const IWindowHandle& handle)
+{
+  attachFrameHandler();
   IWindow::startHandlingEventsFor(handle);
   if (!(flags & (noClient | hasClient)))
     flags |= clientHandle() ? hasClient : noClient;

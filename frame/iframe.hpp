@@ -165,6 +165,9 @@ public:
 
 protected:
   void tryToLoadDialog(const IResourceId& id, IWindow* parent, IWindow* owner);
+  // Attaches the shared frame handler to a frame whose window another
+  // procedure runs (the standard dialogs).
+  void attachFrameHandler();
 
 private:
   IFrameWindow(const IFrameWindow&) = delete;

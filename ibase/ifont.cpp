@@ -5,6 +5,7 @@
 #include "ifontspc.hpp"
 
 #include <ierrinfo.hpp>
+#include <ifontdlg.hpp>
 #include <iexchelp.hpp>
 #include <iwindow.hpp>
 
@@ -497,6 +498,18 @@ IFont& IFont::setOutline(Boolean on) { return setEmphasis(FATTR_SEL_OUTLINE, on)
 IFont& IFont::setAllEmphasis(Boolean enable)
 {
   attributes->fsSelection = enable ? kAllEmphasis : 0;
+  return *this;
+}
+
+IFont& IFont::setFromDialog(const IFontDialog& dialog, const IPresSpaceHandle& hps)
+{
+  *attributes = dialog.record->fAttrs;
+  const bool outline = (attributes->fsFontUse & FATTR_FONTUSE_OUTLINE) != 0;
+  setFlag(outlineWanted, outline);
+  setFlag(bitmapWanted, !outline);
+  discardMetrics();
+  initSize(dialog.pointSize(), hps);
+  matchFont(hps);
   return *this;
 }
 

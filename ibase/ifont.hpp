@@ -25,6 +25,7 @@
 struct FATTRS;
 struct FONTMETRICS;
 class IWindow;
+class IFontDialog;
 
 class IFont : public IVBase {
 public:
@@ -81,6 +82,8 @@ public:
   IFont& setStrikeout(Boolean strikeout = true);
   IFont& setOutline(Boolean outline = true);
   IFont& setAllEmphasis(Boolean enable = true);
+  // The font the user chose in the dialog, matched again for the space.
+  IFont& setFromDialog(const IFontDialog& dialog, const IPresSpaceHandle& hps = 0);
 
   // ---- Use ----
   // Creates the font in the space and selects it; when no local identifier

@@ -103,6 +103,8 @@
 #include <imenuevt.hpp>
 #include <imenuhdr.hpp>
 #include <imsgbox.hpp>
+#include <ifiledlg.hpp>
+#include <ifontdlg.hpp>
 #include <inotebk.hpp>
 #include <ipageevt.hpp>
 #include <ipagehdr.hpp>

@@ -424,6 +424,50 @@ void clearMessageBoxes();
 // Help hooks set on the calling thread's queue now.
 ULONG helpHookCount();
 
+// ---- The standard dialogs (the module "qwctls") -----------------------------------
+// What the scripted user does in the next file dialog: chooses names in the
+// dialog's folder (several with FDS_MULTIPLESEL; names with a folder of their
+// own, or leading out of the simulated drives, are not taken) and a type,
+// then presses OK or Cancel. Each session is one press; a dialog with no
+// session left is cancelled.
+struct FileDialogSession {
+  std::vector<std::string> names;
+  std::string type;
+  bool ok = true;
+};
+void queueFileDialogSession(FileDialogSession session);
+// The next font dialog: a face, a size in points (10.5 is 0x000A8000) and
+// FATTR_SEL_ emphasis; OK on a face the dialog does not offer leaves it up.
+struct FontDialogSession {
+  std::string face;
+  double points = 10;
+  USHORT emphasis = 0;
+  bool ok = true;
+};
+void queueFontDialogSession(FontDialogSession session);
+void clearDialogSessions();
+// Plays the queued sessions on a modeless dialog until it ends.
+void endModelessDialog(HWND dialog);
+// Each WinFileDlg call: the record as it came, the texts it addressed (a
+// list is empty for a null one), each FDM_FILTER sent (name, answer not 0)
+// and each FDM_VALIDATE.
+struct FileDialogCall {
+  FILEDLG record;
+  std::string title, okButton, type, drive;
+  std::optional<std::vector<std::string>> types, drives;
+  std::vector<std::pair<std::string, bool>> filtered;
+  std::vector<std::pair<std::string, bool>> validated;
+};
+std::vector<FileDialogCall> fileDialogCalls();
+// Each WinFontDlg call: the record as it came, the family-name buffer
+// (usFamilyBufLen bytes as they were), the title and preview texts.
+struct FontDialogCall {
+  FONTDLG record;
+  std::string family, title, preview;
+};
+std::vector<FontDialogCall> fontDialogCalls();
+void clearDialogCalls();
+
 // ---- The help manager ------------------------------------------------------------
 struct HelpInstanceState {
   HWND instance = 0;

@@ -9,6 +9,7 @@
 
 #include <nexa/base.h>
 #include <nexa/kernel.h>  // PFN: the hooks
+#include <nexa/gpi.h>     // FATTRS: the font dialog
 
 // ---- Predefined window handles -------------------------------------------
 #define HWND_DESKTOP ((HWND)1)  // the desktop: parent of every top-level window
@@ -2393,5 +2394,126 @@ typedef HELPINIT* PHELPINIT;
 #define HMERR_PANEL_NOT_FOUND 0x2010u
 #define HMERR_DATABASE_NOT_OPEN 0x2011u
 #define HMERR_LOAD_HELP_TABLE 0x2012u
+
+// ---- The standard dialogs (the module "qwctls") ---------------------------------
+// The module's entry points (found by name with DosQueryProcAddr):
+//   HWND WinFileDlg(HWND parent, HWND owner, PFILEDLG): the open or save-as
+//     dialog, a frame whose window word 0 (QWL_USER) holds the record and
+//     whose procedure is the record's (WinDefFileDlgProc when null). It gets
+//     WM_INITDLG, then FDM_FILTER with each file of the folder of
+//     szFullFile that matches its name pattern ("*" and "?"; only drive
+//     paths are listed, and only under the simulated drives). The scripted
+//     user (nexa/sim.h queueFileDialogSession) then chooses; OK sends
+//     FDM_VALIDATE with the full name (0 keeps the dialog up for the next
+//     session). At the end the record holds lReturn (DID_OK, DID_CANCEL),
+//     lSRC, szFullFile, papszFQFilename and ulFQFCount, sEAType, and the
+//     window is destroyed. Modal: returns the (destroyed) dialog's handle
+//     after the sessions (none queued: cancelled at once); FDS_MODELESS:
+//     returns the dialog at once. 0 (error set) for a wrong cbSize or a
+//     template that cannot be loaded.
+//   MRESULT WinDefFileDlgProc(HWND, ULONG, MPARAM, MPARAM): buttons
+//     (WM_COMMAND DID_OK/DID_CANCEL), WM_CLOSE and WM_SYSCOMMAND SC_CLOSE end
+//     the dialog; FDM_FILTER and FDM_VALIDATE answer TRUE.
+//   BOOL WinFreeFileDlgList(PSZ* list): frees a papszFQFilename.
+//   HWND WinFontDlg(HWND parent, HWND owner, PFONTDLG) and
+//   MRESULT WinDefFontDlgProc(HWND, ULONG, MPARAM, MPARAM): alike, offering
+//     the catalogue's faces that the FNTS_ filters let through; OK fills
+//     pszFamilyname (at most usFamilyBufLen bytes), fxPointSize, fAttrs,
+//     flType (FTYPE_SCREEN with an hpsScreen, else FTYPE_PRINTER) and the
+//     metrics fields.
+#define FDS_CENTER 0x0001u
+#define FDS_CUSTOM 0x0002u
+#define FDS_FILTERUNION 0x0004u
+#define FDS_HELPBUTTON 0x0008u
+#define FDS_APPLYBUTTON 0x0010u
+#define FDS_PRELOAD_VOLINFO 0x0020u
+#define FDS_MODELESS 0x0040u
+#define FDS_INCLUDE_EAS 0x0080u
+#define FDS_OPEN_DIALOG 0x0100u
+#define FDS_SAVEAS_DIALOG 0x0200u
+#define FDS_MULTIPLESEL 0x0400u
+#define FDS_ENABLEFILELB 0x0800u
+#define FDM_FILTER 0x1028u    // mp1 the file's name (PSZ); reply FALSE: not listed
+#define FDM_VALIDATE 0x1029u  // mp1 the full name (PSZ); reply FALSE: the dialog stays up
+#define FDM_ERROR 0x102Au
+#define CCHMAXPATH 260
+
+struct FILEDLG {
+  ULONG cbSize;            // sizeof(FILEDLG)
+  ULONG fl;                // FDS_ flags
+  std::uintptr_t ulUser;
+  LONG lReturn;            // set by the dialog: the ending button
+  LONG lSRC;               // set by the dialog: 0
+  PSZ pszTitle;            // or null
+  PSZ pszOKButton;         // or null
+  PFNWP pfnDlgProc;        // or null
+  PSZ pszIType;            // the type selected at start, or null
+  PSZ* papszITypeList;     // types offered, ending with a null entry; or null
+  PSZ pszIDrive;           // or null
+  PSZ* papszIDriveList;    // as the type list
+  HMODULE hMod;            // FDS_CUSTOM: the template's module
+  CHAR szFullFile[CCHMAXPATH];  // in: the name or pattern; out: the chosen name
+  PSZ* papszFQFilename;    // set by the dialog for FDS_MULTIPLESEL (WinFreeFileDlgList)
+  ULONG ulFQFCount;        // set by the dialog
+  USHORT usDlgId;          // FDS_CUSTOM: the template's id
+  SHORT x, y;              // where the dialog goes (without FDS_CENTER)
+  SHORT sEAType;           // set by the dialog: the chosen type's index, -1 none
+};
+typedef FILEDLG* PFILEDLG;
+
+#define FNTS_CENTER 0x0001u
+#define FNTS_CUSTOM 0x0002u
+#define FNTS_HELPBUTTON 0x0008u
+#define FNTS_APPLYBUTTON 0x0010u
+#define FNTS_RESETBUTTON 0x0020u
+#define FNTS_MODELESS 0x0040u
+#define FNTS_INITFROMFATTRS 0x0080u
+#define FNTS_BITMAPONLY 0x0100u
+#define FNTS_VECTORONLY 0x0200u
+#define FNTS_FIXEDWIDTHONLY 0x0400u
+#define FNTS_PROPORTIONALONLY 0x0800u
+#define FNTS_NOSYNTHESIZEDFONTS 0x1000u
+#define FTYPE_SCREEN 0x0004u   // flType: a screen font was chosen
+#define FTYPE_PRINTER 0x0008u  // flType: a printer font was chosen
+
+struct FONTDLG {
+  ULONG cbSize;             // sizeof(FONTDLG)
+  HPS hpsScreen;
+  HPS hpsPrinter;
+  PSZ pszTitle;
+  PSZ pszPreview;
+  PSZ pszPtSizeList;
+  PFNWP pfnDlgProc;
+  PSZ pszFamilyname;        // a buffer of usFamilyBufLen bytes
+  LONG fxPointSize;         // 16.16
+  ULONG fl;                 // FNTS_ flags
+  ULONG flFlags;
+  ULONG flType;             // set by the dialog: FTYPE_
+  ULONG flTypeMask;
+  ULONG flStyle;
+  ULONG flStyleMask;
+  LONG clrFore;
+  LONG clrBack;
+  std::uintptr_t ulUser;
+  LONG lReturn;
+  LONG lSRC;
+  LONG lEmHeight;
+  LONG lXHeight;
+  LONG lExternalLeading;
+  HMODULE hMod;
+  FATTRS fAttrs;
+  SHORT sNominalPointSize;
+  USHORT usWeight;
+  USHORT usWidth;
+  SHORT x, y;
+  USHORT usDlgId;
+  USHORT usFamilyBufLen;
+  USHORT usReserved;
+};
+typedef FONTDLG* PFONTDLG;
+
+typedef HWND(PFNWINFILEDLG)(HWND, HWND, PFILEDLG);
+typedef HWND(PFNWINFONTDLG)(HWND, HWND, PFONTDLG);
+typedef BOOL(PFNWINFREEFILEDLGLIST)(PSZ*);
 
 #endif

@@ -1,0 +1,144 @@
+// ifiledlg.hpp: IFileDialog, the window system's standard open and save-as
+// dialog, with its settings, its event and its handler. The dialogs live
+// in the standard-dialogs module "qwctls", bound by name on first use.
+#ifndef IFILEDLG_HPP
+#define IFILEDLG_HPP
+
+#include <icontrol.hpp>
+#include <ievent.hpp>
+#include <ifdlcoll.hpp>
+#include <iframe.hpp>
+#include <ihandler.hpp>
+#include <ipoint.hpp>
+#include <ireslib.hpp>
+#include <istring.hpp>
+
+struct FILEDLG;
+
+class IFileDialog : public IFrameWindow {
+public:
+  using Style = IControl::Style;
+  typedef IFileDialogStringList StringList;
+
+  static const Style filterUnion;        // 0x4
+  static const Style helpButton;         // 0x8
+  static const Style applyButton;        // 0x10
+  static const Style preloadVolumeInfo;  // 0x20
+  static const Style modeless;           // 0x40
+  static const Style includeEAs;         // 0x80
+  static const Style multipleSelection;  // 0x400
+  static const Style enableFileListBox;  // 0x800
+  static const Style noStyle;
+  static const Style classDefaultStyle;
+  static Style defaultStyle();
+  static void setDefaultStyle(const Style& style);
+
+  // What the dialog shows at its start. Copies are deep.
+  class Settings {
+  public:
+    Settings();
+    Settings(const Settings& other);
+    Settings& operator=(const Settings& other);
+    ~Settings();
+
+    Settings& setTitle(const char* title);
+    // Loads the string; a missing string raises.
+    Settings& setTitle(const IResourceId& title);
+    Settings& setOKButtonText(const char* text);
+    Settings& setOKButtonText(const IResourceId& text);
+    Settings& setFileName(const char* fileName);
+    Settings& setInitialDrive(const char* drive);
+    Settings& setInitialEAType(const char* type);
+    Settings& addEAType(const char* type);
+    Settings& addDrive(const char* drive);
+    Settings& setPosition(const IPoint& position);
+    Settings& setOpenDialog();
+    Settings& setSaveAsDialog();
+    Settings& setDialogTemplate(const IResourceId& id);
+
+    IString title() const { return ivTitle; }
+    IString okButtonText() const { return ivOKText; }
+    IString fileName() const { return ivFileName; }
+    IString initialDrive() const { return ivDrive; }
+    IString initialEAType() const { return ivType; }
+    const StringList* eaTypeList() const { return ivTypes; }
+    const StringList* driveList() const { return ivDrives; }
+    IPoint position() const { return IPoint(ivX, ivY); }
+    Boolean isPositionSet() const { return ivPositionSet; }
+    Boolean isOpenDialog() const { return ivOpen; }
+    Boolean isDialogTemplateSet() const { return ivTemplateSet; }
+
+  private:
+    friend class IFileDialog;
+    void copyFrom(const Settings& other);
+    void clear();
+
+    IString ivTitle, ivOKText, ivFileName, ivDrive, ivType;
+    StringList* ivTypes = nullptr;
+    StringList* ivDrives = nullptr;
+    unsigned long ivTemplateId = 0;
+    unsigned long ivTemplateModule = 0;
+    long ivX = 0, ivY = 0;
+    Boolean ivOpen = true;
+    Boolean ivPositionSet = false;
+    Boolean ivTemplateSet = false;
+  };
+
+  IFileDialog(IWindow* parent, IWindow* owner, IHandler* handler, const Style& style,
+              const Settings& settings);
+  IFileDialog(IWindow* parent, IWindow* owner, const Style& style, const Settings& settings);
+  IFileDialog(IWindow* parent, IWindow* owner, const Settings& settings,
+              const Style& style = defaultStyle());
+  IFileDialog(IWindow* parent, IWindow* owner, const Style& style = defaultStyle());
+  // A modeless dialog still up is destroyed first.
+  ~IFileDialog() override;
+
+  Boolean pressedOK() const;
+  long returnValue() const;
+  unsigned long systemReturnCode() const;
+  Boolean isModeless() const;
+  unsigned long selectedFileCount() const;
+  // 0: the full name; 1 to selectedFileCount(): the chosen files; else "".
+  IString fileName(unsigned long index = 0) const;
+  // The chosen type; "" when none or outside the offered list.
+  IString selectedEAType() const;
+
+  // The window procedure of the dialog window.
+  static MRESULT fileDialogProcedure(HWND window, ULONG eventId, MPARAM parameter1,
+                                     MPARAM parameter2);
+
+private:
+  IFileDialog(const IFileDialog&) = delete;
+  IFileDialog& operator=(const IFileDialog&) = delete;
+  void initialize(IWindow* parent, IWindow* owner, Style style, IHandler* handler,
+                  const Settings& settings);
+  void freeRecord();
+
+  FILEDLG* record = nullptr;
+  IHandler* handler = nullptr;
+  unsigned long dialogWindow = 0;  // while the dialog is up
+};
+
+class IFileDialogEvent : public IEvent {
+public:
+  IFileDialogEvent(IEvent& event);
+  ~IFileDialogEvent() override;
+  IString fileName() const;
+  unsigned long fileNameLength() const;
+};
+
+class IFileDialogHandler : public IHandler {
+public:
+  IFileDialogHandler();
+  ~IFileDialogHandler() override;
+
+protected:
+  Boolean dispatchHandlerEvent(IEvent& event) override;
+  virtual Boolean filterRequest(IFileDialogEvent& event);
+  virtual Boolean includeFile(const IString& fileName, IWindow* dialog);
+  virtual Boolean validateRequest(IFileDialogEvent& event);
+  virtual Boolean isValidFile(const IString& fileName, IWindow* dialog);
+  virtual Boolean modelessDialogEnded(IFileDialog* dialog);
+};
+
+#endif
