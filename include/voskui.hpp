@@ -85,6 +85,8 @@
 #include <isetcanv.hpp>
 
 #include <ifrmhdr.hpp>
+#include <ifrmevt.hpp>
+#include <ifrmext.hpp>
 #include <iframe.hpp>
 #include <imenuitm.hpp>
 #include <imenu.hpp>

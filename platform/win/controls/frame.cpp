@@ -260,8 +260,15 @@ void formatFrame(HWND frame)
   if (count == 0)
     return;
   std::vector<SWP> records(count);
+  // A handler of the frame may read how many records the array holds;
+  // a layout within a layout keeps its own.
+  const ULONG outerRoom = WinQueryWindowULong(frame, QWL_FORMATROOM);
+  WinSetWindowULong(frame, QWL_FORMATROOM, count);
   auto filled = static_cast<ULONG>(
       WinSendMsg(frame, WM_FORMATFRAME, reinterpret_cast<MPARAM>(records.data()), 0));
+  if (!WinIsWindow(0, frame))
+    return;
+  WinSetWindowULong(frame, QWL_FORMATROOM, outerRoom);
   filled = std::min(filled, count);
   if (filled)
     WinSetMultWindowPos(WinQueryAnchorBlock(HWND_DESKTOP), records.data(), filled);
