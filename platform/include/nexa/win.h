@@ -1555,9 +1555,9 @@ typedef FRAMECDATA* PFRAMECDATA;
 // Frame messages (WinDefWindowProc's answers are the frame class's):
 //  WM_QUERYFRAMECTLCOUNT: reply the number of frame controls and client.
 //  WM_FORMATFRAME: mp1 PSWP array (room for the count), mp2 PRECTL or null:
-//    fills one record per control and the client, front to back; a given
-//    rectangle (frame coordinates) is reduced to the client's; reply the
-//    records filled.
+//    lays out the frame's window rectangle, filling one record per control
+//    and the client, front to back; a given rectangle receives the client's
+//    (frame coordinates); reply the records filled.
 //  WM_CALCFRAMERECT: mp1 PRECTL (parent coordinates), mp2 TRUE for the
 //    client rectangle of that frame rectangle, FALSE for the frame rectangle
 //    of that client rectangle; reply TRUE.

@@ -307,10 +307,7 @@ MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       auto* records = reinterpret_cast<SWP*>(mp1);
       auto* given = reinterpret_cast<RECTL*>(mp2);
       RECTL box{};
-      if (given)
-        box = *given;
-      else
-        WinQueryWindowRect(hwnd, &box);
+      WinQueryWindowRect(hwnd, &box);
       RECTL client{};
       const std::vector<SWP> laid = layout(hwnd, box, client);
       if (given)
