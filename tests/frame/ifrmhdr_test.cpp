@@ -402,3 +402,37 @@ TEST_F(FrameHandlerTest, ResizingAHiddenFrameWaitsForItsShowing)
 }
 
 }  // namespace
+
+namespace {
+
+// Answers the frame-control count without the extensions, as an
+// application handler may.
+class ShortCount : public IHandler {
+protected:
+  Boolean dispatchHandlerEvent(IEvent& event) override
+  {
+    if (event.id() != WM_QUERYFRAMECTLCOUNT)
+      return false;
+    defaultProcedure(event);
+    return true;
+  }
+};
+
+TEST_F(FrameHandlerTest, ASmallerCountLeavesTheExtensionsOutOfTheArray)
+{
+  IFrameWindow& made = frame();
+  IWindow& client = clientOf(made);
+  IWindow& side = extensionWindow(made);
+  made.addExtension(&side, IFrameWindow::leftOfClient, 50ul, IFrameWindow::noSeparator);
+  made.show();
+  ShortCount shortCount;
+  shortCount.handleEventsFor(&made);
+  made.setExtensionSize(&side, 60ul);
+  nexa::sim::pumpMessages();
+  shortCount.stopHandlingEventsFor(&made);
+  // Nothing is written past the array: the extension keeps its old place.
+  EXPECT_EQ(side.size().width(), 50);
+  EXPECT_TRUE(client.isValid());
+}
+
+}  // namespace
