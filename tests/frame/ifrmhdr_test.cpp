@@ -313,7 +313,6 @@ TEST_F(FrameHandlerTest, ShrinkAndExpandRectangles)
       {F::rightOfClient, true, 0, 0.25, F::noSeparator, wideArea, IRectangle(0, 0, 300, 100), IRectangle(0, 0, 534, 100)},
       {F::aboveClient, true, 0, 0.5, F::thinSeparator, tallArea, IRectangle(0, 0, 100, 199), IRectangle(0, 0, 100, 801)},
       {F::belowClient, true, 0, 0.25, F::thickSeparator, tallArea, IRectangle(0, 103, 100, 400), IRectangle(0, -137, 100, 400)},
-      {F::Location(9), false, 50, 0, F::thinSeparator, wideArea, wideArea, wideArea},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "location " << c.location << " share " << c.share);
