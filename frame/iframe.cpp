@@ -4,6 +4,7 @@
 #include <iapp.hpp>
 #include <iexchelp.hpp>
 #include <ierrinfo.hpp>
+#include <ifrmext.hpp>
 #include <ifrmhdr.hpp>
 #include <ithread.hpp>
 #include <ititle.hpp>
@@ -161,6 +162,13 @@ IFrameWindow::~IFrameWindow()
   if (flags & handlerAttached) {
     removeHandler(defaultFrameHandler());
     flags &= ~handlerAttached;
+  }
+  // The records are the frame's; their windows are not.
+  if (extensions) {
+    ExtensionList::Cursor cursor(*extensions);
+    for (extensions->setToFirst(cursor); cursor.isValid(); extensions->setToNext(cursor))
+      delete extensions->elementAt(cursor);
+    delete extensions;
   }
 }
 

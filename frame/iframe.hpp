@@ -11,12 +11,14 @@
 #define IFRAME_HPP
 
 #include <icolor.hpp>
+#include <ifrmcoll.hpp>
 #include <ireshdl.hpp>
 #include <ireslib.hpp>
 #include <iwindow.hpp>
 
 #include <cstdint>
 
+class IFrameExtension;
 class IFrameHandler;
 
 class IFrameWindow : public IWindow {
@@ -71,6 +73,23 @@ public:
   static const unsigned long hasClient;       // 0x20
   static const unsigned long closing;         // 0x40
 
+  // Where a frame extension sits: beside the title bar, the menu bar or the
+  // client, and on which side of it.
+  enum Location {
+    leftOfTitleBar,
+    rightOfTitleBar,
+    leftOfMenuBar,
+    rightOfMenuBar,
+    leftOfClient,
+    rightOfClient,
+    aboveClient,
+    belowClient
+  };
+  // What sets an extension off from its neighbour: nothing, one line, or
+  // three lines.
+  enum SeparatorType { noSeparator, thinSeparator, thickSeparator };
+  typedef IFrameWindowExtensionList ExtensionList;
+
   enum ColorArea {
     background,
     foreground,
@@ -124,6 +143,22 @@ public:
   virtual IWindowHandle clientHandle() const;
   virtual IWindow* client() const;
   virtual IFrameWindow& setClient(IWindow* client);
+  // Extensions. The frame takes the window as its child and lays it out
+  // with its own controls; removing it moves it under the object window.
+  // A window that is already an extension, or the client, raises error
+  // 101; one that is no extension raises 45. A fraction is the extension's
+  // share of the room it and its neighbour have together, 0 <= f < 1. Write
+  // pixel sizes as unsigned long (44ul): an int is ambiguous here.
+  virtual IFrameWindow& addExtension(IWindow* window, Location location, unsigned long pixels,
+                                     SeparatorType separator);
+  virtual IFrameWindow& addExtension(IWindow* window, Location location, double fraction,
+                                     SeparatorType separator);
+  virtual IFrameWindow& removeExtension(IWindow* window);
+  virtual IFrameWindow& setExtensionSize(IWindow* window, unsigned long pixels);
+  virtual IFrameWindow& setExtensionSize(IWindow* window, double fraction);
+  // The frame owns the record once it is added; a refused record stays the
+  // caller's.
+  IFrameWindow& addExtension(IFrameExtension* extension);
   virtual IFrameWindow& update();
   virtual IFrameWindow& setDestroyOnClose(Boolean destroy = true);
   virtual IFrameWindow& addToWindowList();
@@ -164,12 +199,17 @@ public:
   unsigned long borderHeight() const;
 
 protected:
+  // The position (from 1) of the window's extension record; error 45 when
+  // the window is no extension.
+  unsigned long findExtension(IWindow* window) const;
   void tryToLoadDialog(const IResourceId& id, IWindow* parent, IWindow* owner);
   // Attaches the shared frame handler to a frame whose window another
   // procedure runs (the standard dialogs).
   void attachFrameHandler();
 
 private:
+  friend class IFrameHandler;
+
   IFrameWindow(const IFrameWindow&) = delete;
   IFrameWindow& operator=(const IFrameWindow&) = delete;
 
@@ -180,7 +220,11 @@ private:
   IFrameWindow& sendBorderSize(unsigned long width, unsigned long height);
   unsigned short frameWord(long index) const;
 
-  void* extensions = nullptr;  // the frame extensions: none yet
+  // Lays the frame out again now when it is visible; else at its next
+  // showing. `wasVisible` is the visibility before the change.
+  void extensionsChanged(bool wasVisible);
+
+  ExtensionList* extensions = nullptr;  // made by the first addExtension
   std::uint32_t flags = 0x01;
   std::uint32_t modalResult = 0;
   IPointerHandle iconHandle;

@@ -1,10 +1,24 @@
-// ifrmhdr.hpp: IFrameHandler, the one handler every frame of the process
-// shares. Binding a frame attaches it before the window is subclassed, so
-// that every handler the application attaches later sees a message first.
+// ifrmhdr.hpp: IFrameHandler, the handler that gives frame windows their
+// library behaviour. One instance serves every frame of the process:
+// binding a frame attaches it before the window is subclassed, so that
+// every handler the application attaches later sees a message first.
+// Applications derive from it to change the callbacks and attach their own
+// instance; the shared one keeps the defaults.
+//
+// It turns close requests into closed (whose default destroys the frame),
+// activation into activated and deactivated, passes commands on to the
+// client, and works the frame's extensions into the window system's frame
+// layout: the count of frame controls, their placing, the conversion
+// between frame and client rectangles, and the separators.
 #ifndef IFRMHDR_HPP
 #define IFRMHDR_HPP
 
 #include <ihandler.hpp>
+
+class ICommandEvent;
+class IFrameEvent;
+class IFrameFormatEvent;
+class IFrameWindow;
 
 class IFrameHandler : public IHandler {
 public:
@@ -12,9 +26,33 @@ public:
   ~IFrameHandler() override;
 
 protected:
-  // Takes no event yet: the frame's close, activation, command and layout
-  // callbacks come with the frame events.
   Boolean dispatchHandlerEvent(IEvent& event) override;
+
+  // WM_QUERYFRAMECTLCOUNT: the number of the frame's extensions.
+  virtual unsigned long extensionCount(const IFrameWindow* frame);
+  // WM_FORMATFRAME: the window system places its controls, then the
+  // extensions are placed beside theirs. True.
+  virtual Boolean formatFrame(IFrameFormatEvent& event);
+  // A close request, or the frame's destruction without one. The default
+  // ends a modal showing with 2, sends the client WM_SYSCOMMAND SC_CLOSE
+  // (source marked 0x8000) and destroys the frame when it destroys on close.
+  virtual Boolean closed(IFrameEvent& event);
+  // WM_ACTIVATE; false.
+  virtual Boolean activated(IFrameEvent& event);
+  virtual Boolean deactivated(IFrameEvent& event);
+  // WM_SAVEAPPLICATION; false.
+  virtual Boolean saveApplication(IFrameEvent& event);
+  // WM_PAINT: the frame's own painting, then the extensions' separators.
+  virtual Boolean drawSeparators(IFrameEvent& event);
+  // WM_COMMAND: sent on to the client (source marked 0x8000), whose reply
+  // is the result. True, also without a client.
+  virtual Boolean forwardCommand(ICommandEvent& event);
+  // WM_CALCFRAMERECT: the extensions' share between frame and client.
+  virtual Boolean calcFrameRect(IFrameEvent& event);
+
+private:
+  Boolean closeRequested(IEvent& event);
+  Boolean closeItemDisabled(IFrameWindow& frame);
 };
 
 #endif

@@ -89,6 +89,8 @@
 #include <ivporhdr.hpp>
 
 #include <ifrmhdr.hpp>
+#include <ifrmevt.hpp>
+#include <ifrmext.hpp>
 #include <iframe.hpp>
 #include <imenuitm.hpp>
 #include <imenu.hpp>

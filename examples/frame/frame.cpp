@@ -84,7 +84,8 @@ int main(int argc, char** argv)
   ColourPainter painter;
   painter.handleEventsFor(&client);
   Commands commands(frame, client, painter);
-  commands.handleEventsFor(&frame);
+  // The frame passes its commands on to its client.
+  commands.handleEventsFor(&client);
 
   frame.show();
   frame.setFocus();
@@ -100,7 +101,7 @@ int main(int argc, char** argv)
   }
   std::printf("the frame is in %s\n", std::filesystem::absolute(png).string().c_str());
 
-  commands.stopHandlingEventsFor(&frame);
+  commands.stopHandlingEventsFor(&client);
   painter.stopHandlingEventsFor(&client);
   return 0;
 }

@@ -1,6 +1,8 @@
 // The focus window and the active top-level window of the desktop.
 #include "win/winstate.hpp"
 
+#include <array>
+
 namespace nexa::win {
 namespace {
 
@@ -18,6 +20,19 @@ Window* topLevelOf(Window* w)
   while (w && w->parent != desk)
     w = w->parent;
   return w;
+}
+
+// WM_WINDOWPOSCHANGED with AWP_ACTIVATE: the window's place is unchanged.
+void reportActivation(ThreadState& me, HWND active)
+{
+  std::array<SWP, 2> positions{};
+  if (!WinQueryWindowPos(active, &positions[0]))
+    return;
+  positions[0].fl = SWP_ACTIVATE;
+  positions[1] = positions[0];
+  SpyRecord record(positions.data(), sizeof positions);
+  sendMessage(me, active, WM_WINDOWPOSCHANGED, reinterpret_cast<MPARAM>(positions.data()),
+              AWP_ACTIVATE);
 }
 
 struct FocusChange {
@@ -42,8 +57,10 @@ void moveFocus(const FocusChange& change)
   if (oldActive != newActive) {
     if (oldActive)
       sendMessage(me, oldActive, WM_ACTIVATE, FALSE, newActive);
-    if (newActive)
+    if (newActive) {
       sendMessage(me, newActive, WM_ACTIVATE, TRUE, oldActive);
+      reportActivation(me, newActive);
+    }
   }
   if (newFocus && oldFocus != newFocus)
     sendMessage(me, newFocus, WM_SETFOCUS, oldFocus, TRUE);

@@ -304,6 +304,7 @@ TEST_F(FrameTest, OperationsPostOrSend)
   IFrameWindow& made = frame(IFrameWindow::titleBar | IFrameWindow::systemMenu |
                              IFrameWindow::minimizeButton | IFrameWindow::maximizeButton |
                              IFrameWindow::sizingBorder);
+  made.setDestroyOnClose(false);  // the frame outlives its close
   const struct {
     const char* what;
     std::function<void()> call;

@@ -488,6 +488,11 @@ typedef SWP* PSWP;
 #define SWP_SHOW 0x0008u
 #define SWP_HIDE 0x0010u
 #define SWP_NOADJUST 0x0040u  // do not send WM_ADJUSTWINDOWPOS first
+#define SWP_ACTIVATE 0x0080u  // reported: the window became the active window
+// WM_WINDOWPOSCHANGED's mp2 when a top-level window becomes the active one
+// (WinSetActiveWindow, WinSetFocus, a click): sent after its WM_ACTIVATE,
+// mp1 its position twice (new and old alike), fl SWP_ACTIVATE.
+#define AWP_ACTIVATE 0x00080000u
 
 // The desktop's size: the simulated screen.
 #define NEXA_SCREEN_CX 1024
@@ -1608,6 +1613,9 @@ typedef FRAMECDATA* PFRAMECDATA;
 #define QWS_CYRESTORE 18
 #define QWL_DLGRESULT 20   // ULONG: the result WinDismissDlg was given
 #define QWL_CREATEFLAGS 40 // ULONG: the FCF_ flags the frame was made with
+#define QWL_FORMATROOM 44  // ULONG: while the frame's WM_FORMATFRAME runs, the number of
+                           // records its array has room for (its WM_QUERYFRAMECTLCOUNT
+                           // answer); 0 otherwise
 #define QWL_DEFBUTTON 64   // ULONG: the dialog's default push button, set by the buttons and canvases
 #define QWL_FRAMEWORDS 72
 // FF_ flags of QWS_FLAGS.
@@ -1619,9 +1627,9 @@ typedef FRAMECDATA* PFRAMECDATA;
 // Frame messages (WinDefWindowProc's answers are the frame class's):
 //  WM_QUERYFRAMECTLCOUNT: reply the number of frame controls and client.
 //  WM_FORMATFRAME: mp1 PSWP array (room for the count), mp2 PRECTL or null:
-//    fills one record per control and the client, front to back; a given
-//    rectangle (frame coordinates) is reduced to the client's; reply the
-//    records filled.
+//    lays out the frame's window rectangle, filling one record per control
+//    and the client, front to back; a given rectangle receives the client's
+//    (frame coordinates); reply the records filled.
 //  WM_CALCFRAMERECT: mp1 PRECTL (parent coordinates), mp2 TRUE for the
 //    client rectangle of that frame rectangle, FALSE for the frame rectangle
 //    of that client rectangle; reply TRUE.

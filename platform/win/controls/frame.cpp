@@ -263,8 +263,15 @@ void formatFrame(HWND frame)
   if (count == 0)
     return;
   std::vector<SWP> records(count);
+  // A handler of the frame may read how many records the array holds;
+  // a layout within a layout keeps its own.
+  const ULONG outerRoom = WinQueryWindowULong(frame, QWL_FORMATROOM);
+  WinSetWindowULong(frame, QWL_FORMATROOM, count);
   auto filled = static_cast<ULONG>(
       WinSendMsg(frame, WM_FORMATFRAME, reinterpret_cast<MPARAM>(records.data()), 0));
+  if (!WinIsWindow(0, frame))
+    return;
+  WinSetWindowULong(frame, QWL_FORMATROOM, outerRoom);
   filled = std::min(filled, count);
   if (filled)
     WinSetMultWindowPos(WinQueryAnchorBlock(HWND_DESKTOP), records.data(), filled);
@@ -359,10 +366,7 @@ MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       auto* records = reinterpret_cast<SWP*>(mp1);
       auto* given = reinterpret_cast<RECTL*>(mp2);
       RECTL box{};
-      if (given)
-        box = *given;
-      else
-        WinQueryWindowRect(hwnd, &box);
+      WinQueryWindowRect(hwnd, &box);
       RECTL client{};
       const std::vector<SWP> laid = layout(hwnd, box, client);
       if (given)
