@@ -83,6 +83,8 @@
 #include <icanvas.hpp>
 #include <icanvhdr.hpp>
 #include <isetcanv.hpp>
+#include <imcelcv.hpp>
+#include <imcelhdr.hpp>
 
 #include <ifrmhdr.hpp>
 #include <iframe.hpp>
