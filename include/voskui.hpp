@@ -85,6 +85,7 @@
 #include <isetcanv.hpp>
 #include <imcelcv.hpp>
 #include <imcelhdr.hpp>
+#include <isplitcv.hpp>
 
 #include <ifrmhdr.hpp>
 #include <iframe.hpp>
