@@ -243,3 +243,16 @@ ICanvas& ICanvas::setLayoutSize(const ISize& size)
   sizeOfLayout = size;
   return *this;
 }
+
+ICanvas::UpdateHold::UpdateHold(IWindow& window)
+  : window(window), held((window.style() & IWindow::visible) != 0)
+{
+  if (held)
+    window.disableUpdate();
+}
+
+ICanvas::UpdateHold::~UpdateHold()
+{
+  if (held)
+    window.enableUpdate(true);
+}

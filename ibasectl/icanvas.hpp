@@ -80,6 +80,20 @@ public:
   Boolean areChildrenOrdered() const { return childrenOrdered != 0; }
 
 protected:
+  // Puts the window's updating off while it is visible and on again on every
+  // way out, so that the children of one layout move in one repaint.
+  class UpdateHold {
+  public:
+    explicit UpdateHold(IWindow& window);
+    ~UpdateHold();
+    UpdateHold(const UpdateHold&) = delete;
+    UpdateHold& operator=(const UpdateHold&) = delete;
+
+  private:
+    IWindow& window;
+    bool held;
+  };
+
   // The child walk every layout begins with. Walks the children from the
   // top of the z-order down (children without a window object through a
   // temporary one), and answers a position buffer for the canvas that, the

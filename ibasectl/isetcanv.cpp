@@ -37,29 +37,6 @@ long divisorFor(unsigned long style, unsigned long farBit, unsigned long middleB
   return (style & middleBit) ? 2 : (style & farBit) ? 1 : 0;
 }
 
-// Puts the window's updating off while it is visible and on again on every
-// way out, so that the children move in one repaint.
-class UpdateHold {
-public:
-  explicit UpdateHold(IWindow& window)
-    : window(window), held((window.style() & IWindow::visible) != 0)
-  {
-    if (held)
-      window.disableUpdate();
-  }
-  ~UpdateHold()
-  {
-    if (held)
-      window.enableUpdate(true);
-  }
-  UpdateHold(const UpdateHold&) = delete;
-  UpdateHold& operator=(const UpdateHold&) = delete;
-
-private:
-  IWindow& window;
-  bool held;
-};
-
 // The child records of one layout, deleted with the list on every way out.
 class ChildRecords {
 public:

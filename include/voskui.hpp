@@ -84,6 +84,9 @@
 #include <icanvas.hpp>
 #include <icanvhdr.hpp>
 #include <isetcanv.hpp>
+#include <imcelcv.hpp>
+#include <imcelhdr.hpp>
+#include <isplitcv.hpp>
 
 #include <ivport.hpp>
 #include <ivporhdr.hpp>

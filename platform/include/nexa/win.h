@@ -2524,4 +2524,39 @@ typedef HWND(PFNWINFILEDLG)(HWND, HWND, PFILEDLG);
 typedef HWND(PFNWINFONTDLG)(HWND, HWND, PFONTDLG);
 typedef BOOL(PFNWINFREEFILEDLGLIST)(PSZ*);
 
+// ---- Tracking rectangles, the message position and the mouse pointer -----------
+// What WinTrackRect tracks: the rectangle in the window's coordinates, which
+// sides follow the pointer, and the limits it keeps to.
+#define TF_LEFT 0x0001
+#define TF_TOP 0x0002
+#define TF_RIGHT 0x0004
+#define TF_BOTTOM 0x0008
+#define TF_MOVE 0x000F            // every side: the rectangle moves whole
+#define TF_ALLINBOUNDARY 0x0080   // the rectangle stays inside rclBoundary
+struct TRACKINFO {
+  LONG cxBorder;    // the width of the tracking border
+  LONG cyBorder;    // its height
+  LONG cxGrid;      // steps the sides move in; 0 or 1: every pixel
+  LONG cyGrid;
+  LONG cxKeyboard;  // what one arrow key moves (not used by the scripted user)
+  LONG cyKeyboard;
+  RECTL rclTrack;     // in: the start; out: the final rectangle
+  RECTL rclBoundary;  // with TF_ALLINBOUNDARY
+  POINTL ptlMinTrackSize;
+  POINTL ptlMaxTrackSize;
+  ULONG fs;         // TF_ flags
+};
+typedef TRACKINFO* PTRACKINFO;
+// A modal tracking loop over the thread's queued mouse and keyboard input
+// (taken from the queue, not dispatched): the sides named in fs follow the
+// pointer from where it was at the message last taken, within the size
+// limits and, with TF_ALLINBOUNDARY, inside the boundary. TRUE with the
+// final rectangle when a mouse button goes up; FALSE, rectangle unchanged,
+// at Esc or when the queue holds no more input. hps may be 0.
+BOOL WinTrackRect(HWND hwnd, HPS hps, PTRACKINFO pti);
+// The mouse pointer shown: a system pointer (WinQuerySysPointer) or a loaded
+// one; 0 hides it. The desktop argument must be HWND_DESKTOP.
+BOOL WinSetPointer(HWND hwndDesktop, HPOINTER hptr);
+HPOINTER WinQueryPointer(HWND hwndDesktop);
+
 #endif
