@@ -1,5 +1,4 @@
-// Tracking a rectangle with the mouse, the position of the message last
-// taken, and the mouse pointer shown.
+// Tracking a rectangle with the mouse, and the mouse pointer shown.
 #include "gpi/images.hpp"
 #include "win/winstate.hpp"
 
