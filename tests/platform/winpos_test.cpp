@@ -242,16 +242,20 @@ TEST_F(Positions, FocusAndActivationTellEachWindowInOrder)
   ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, frame2));
   ASSERT_TRUE(WinSetActiveWindow(HWND_DESKTOP, field1));  // focus goes to its frame
   auto got = nexa::sim::stopSpy(0);
+  // An activated window also hears of it as a position change.
   expectSequence(got, {
                           {frame1, WM_ACTIVATE, TRUE, 0},
+                          {frame1, WM_WINDOWPOSCHANGED},
                           {field1, WM_SETFOCUS, 0, TRUE},
                           {field1, WM_SETFOCUS, frame2, FALSE},
                           {frame1, WM_ACTIVATE, FALSE, frame2},
                           {frame2, WM_ACTIVATE, TRUE, frame1},
+                          {frame2, WM_WINDOWPOSCHANGED},
                           {frame2, WM_SETFOCUS, field1, TRUE},
                           {frame2, WM_SETFOCUS, frame1, FALSE},
                           {frame2, WM_ACTIVATE, FALSE, frame1},
                           {frame1, WM_ACTIVATE, TRUE, frame2},
+                          {frame1, WM_WINDOWPOSCHANGED},
                           {frame1, WM_SETFOCUS, frame2, TRUE},
                       });
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), frame1);
