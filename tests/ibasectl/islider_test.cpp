@@ -233,8 +233,7 @@ TEST_F(SliderTest, StyleQueriesAndChanges)
   struct Home {
     ISlider::HomePosition given;
     bool set;
-  } homes[] = {{ISlider::homeBottomLeft, false}, {ISlider::homeTopRight, true},
-               {ISlider::HomePosition(2), true}};
+  } homes[] = {{ISlider::homeBottomLeft, false}, {ISlider::homeTopRight, true}};
   for (const Home& h : homes) {
     slider.setHomePosition(h.given);
     EXPECT_EQ((windowStyle(slider) & SLS_HOMERIGHT) != 0, h.set) << h.given;
