@@ -160,7 +160,7 @@ private:
 
   void setUp(Boolean useThread);
   void tearDown();
-  static void queueThread(IDDEClientConversation* conversation);
+  static void queueThread(IDDEClientConversation* conversation, unsigned long queue);
   void handleQueued(IEvent& event);
   Partner partner() const;
   Boolean broadcastQuery(IDDEActiveServerSet& servers, const char* application, const char* topic);

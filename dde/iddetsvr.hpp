@@ -169,7 +169,7 @@ private:
   using Guarded = IDDEGuardedCollection<Collection>;
 
   void tearDown();
-  static void queueThread(IDDETopicServer* server);
+  static void queueThread(IDDETopicServer* server, unsigned long queue);
   void handleQueued(IEvent& event);
   Boolean inConversation(unsigned long client) const;
   Boolean refused(IEvent& event, const char* signature, Boolean answerNegatively);
