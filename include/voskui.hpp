@@ -123,4 +123,6 @@
 #include <iddeclnt.hpp>
 #include <iddetsvr.hpp>
 
+#include <idmimage.hpp>
+
 #endif
