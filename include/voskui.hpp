@@ -126,4 +126,6 @@
 #include <iddeclnt.hpp>
 #include <iddetsvr.hpp>
 
+#include <idmimage.hpp>
+
 #endif
