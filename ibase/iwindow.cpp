@@ -167,6 +167,7 @@ IWindow::~IWindow() noexcept(false)
       frame->nextHandler->invalidate();
   }
   activeDispatch = nullptr;
+  forgetItemProvider();
   try {
     if (handlers) {
       IResourceLock lock(windowSetLock());

@@ -117,6 +117,9 @@
 #include <icnrctl.hpp>
 #include <icnrcol.hpp>
 
+#include <idmitem.hpp>
+#include <idmprov.hpp>
+
 #include <iddeinfo.hpp>
 #include <iddeevt.hpp>
 #include <iddethrd.hpp>
