@@ -44,7 +44,7 @@ class IDMSourcePrintEvent;
 class IDMTargetDropEvent;
 class IDMTargetEndEvent;
 class IWindow;
-struct _DRAGITEM;
+struct DRAGITEM;
 
 // The names of types, mechanisms and formats the library knows.
 class IDM {
@@ -101,7 +101,7 @@ public:
           unsigned long supportedOperations, unsigned long controlFlags);
   // Target form: rebuilt from a drag-item record of a drop; the operation
   // is not counted here.
-  IDMItem(IDMTargetOperation* targetOperation, _DRAGITEM* dragItem);
+  IDMItem(IDMTargetOperation* targetOperation, DRAGITEM* dragItem);
   // Copies share the image and the record, and count their own reference
   // on the operation. Copying from an empty handle raises error 58.
   IDMItem(const IDMItem& item);
@@ -186,12 +186,12 @@ public:
   virtual IDMItem& setObject(void* object);
 
   // ---- The record ----
-  _DRAGITEM* dragItem() const;
+  DRAGITEM* dragItem() const;
   // Stores the pointer only.
-  IDMItem& setDragItem(_DRAGITEM* dragItem);
+  IDMItem& setDragItem(DRAGITEM* dragItem);
   // Writes the item (through its virtual accessors) into the record, with
   // new string handles and this item's address as the item id.
-  void fillDragItem(_DRAGITEM* dragItem);
+  void fillDragItem(DRAGITEM* dragItem);
   IDMItem& setSourceWindowHandle(IWindowHandle handle);
   IDMItem& setContainerName(const char* name);
   IDMItem& setSourceName(const char* name);
@@ -225,7 +225,7 @@ public:
   // The live source item of this process whose own record is the one given,
   // counted; else empty. The record is compared, never read, unless it is
   // such an item's record.
-  static Handle sourceItemOf(const _DRAGITEM* dragItem);
+  static Handle sourceItemOf(const DRAGITEM* dragItem);
   // The generic generator: one item of type "Unknown", added to the
   // operation. Answers true.
   static Boolean generateSourceItems(IDMSourceOperation* sourceOperation);
@@ -256,7 +256,7 @@ private:
   IDMItem& changeSupportedOperation(unsigned long operation, Boolean set);
   // A text field of a source item whose record is its own: a new handle of
   // the text into the record field.
-  void writeThrough(HSTR _DRAGITEM::*field, const IString& text);
+  void writeThrough(HSTR DRAGITEM::*field, const IString& text);
   void writeTypesThrough();
   void writeRMFsThrough();
   void copyFields(const IDMItem& item);
@@ -284,7 +284,7 @@ private:
   unsigned long renderer;
   unsigned char indicator;
   void* itemObject;
-  _DRAGITEM* record;
+  DRAGITEM* record;
 };
 
 #endif
