@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nexa::sim {
@@ -285,7 +286,9 @@ void buttonDown(POINTL screen, int button = 1);
 void buttonUp(POINTL screen, int button = 1);
 void click(POINTL screen, int button = 1);
 void doubleClick(POINTL screen, int button = 1);
-// Down at `from`, moves to `to` in `steps` steps, up there.
+// Down at `from`, moves to `to` in `steps` steps, up there. Moving with
+// button 2 held first queues WM_BEGINDRAG (<nexa/drag.h>) for the window
+// that got the button down, at the point where it went down.
 void drag(POINTL from, POINTL to, int button = 1, int steps = 1);
 // The screen point of a point of the window (its centre when none is given).
 POINTL screenPoint(HWND window);
@@ -368,9 +371,13 @@ struct InputMethodCall {
 // `then`, when given, runs after the step (to look at the windows).
 struct DragStep {
   enum Kind { over, help, cancel, drop };
-  Kind kind = over;
-  POINTL at{0, 0};
-  USHORT operation = 0xBFFEu;  // DO_DEFAULT
+  DragStep(Kind kind, POINTL at, USHORT operation = DO_DEFAULT, std::function<void()> then = {})
+      : kind(kind), at(at), operation(operation), then(std::move(then))
+  {
+  }
+  Kind kind;
+  POINTL at;
+  USHORT operation;
   std::function<void()> then;
 };
 // Queues the script of the next DrgDrag call (one script per call, in order).
