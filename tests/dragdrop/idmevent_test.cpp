@@ -11,15 +11,6 @@ namespace {
 
 using SourceEventTest = DragTest;
 
-// An address that once held a record and now names nothing: reading it is a
-// fault the sanitizers report.
-DRAGITEM* freedRecord()
-{
-  auto* record = new DRAGITEM{};
-  delete record;
-  return record;
-}
-
 TEST_F(SourceEventTest, BeginMessageGivesThePointerAndNoContainer)
 {
   IEvent message = event(source, WM_BEGINDRAG, (200u << 16) | 300u);
@@ -38,7 +29,7 @@ TEST_F(SourceEventTest, BeginNotificationReadsTheDragStartRecord)
   ICnrCtl& container = makeContainer();
   auto* object = new cnrfix::Tracked("a");
   container.addObject(object);
-  CNRDRAGINIT start{container.handle(), ICnrObj::recordOf(object), 5, -6, 7, 8};
+  CNRDRAGINIT start{HWND(container.handle()), ICnrObj::recordOf(object), 5, -6, 7, 8};
   IEvent notification = event(owner->handle(), WM_CONTROL,
                               (CN_INITDRAG << 16) | container.id(), reinterpret_cast<std::uintptr_t>(&start));
   IDMSourceBeginEvent begin(notification);
@@ -114,7 +105,7 @@ TEST_F(SourceEventTest, RenderPrepareAndPrintRefuseRecordsThatAreNotOurItems)
     const char* what;
     DRAGITEM* record;
   };
-  const Case cases[] = {{"a freed record", freedRecord()},
+  const Case cases[] = {{"an address of nothing", nowhere<DRAGITEM>()},
                         {"a record of ours with another id", changed.record(0)},
                         {"a peer's record with our item's id", peerRecord}};
   for (const Case& c : cases) {
@@ -177,6 +168,11 @@ TEST_F(SourceEventTest, EndEventTakesOnlyIdsOfOurLiveItems)
   AttachedDrag drag(source, 1);
   IDMItem::Handle detached(new IDMItem(drag.operation.valueOf(), "Text", 0, 0));
   drag.operation->addItem(detached);  // a live item without a record
+  std::uintptr_t freedItem = 0;
+  {
+    AttachedDrag gone(source, 1);
+    freedItem = reinterpret_cast<std::uintptr_t>(gone.item(1).valueOf());
+  }
   struct Case {
     const char* what;
     std::uintptr_t id;
@@ -191,7 +187,7 @@ TEST_F(SourceEventTest, EndEventTakesOnlyIdsOfOurLiveItems)
        drag.item(1).valueOf(), false},
       {"no id", 0, 1, nullptr, true},
       {"an address of nothing", 0xDEAD0000DEAD0000u, 3, nullptr, true},
-      {"a freed address", reinterpret_cast<std::uintptr_t>(freedRecord()), 0, nullptr, false},
+      {"a freed item", freedItem, 0, nullptr, false},
       {"our item without a record", reinterpret_cast<std::uintptr_t>(detached.valueOf()), 1,
        nullptr, true}};
   for (const Case& c : cases) {
@@ -231,9 +227,8 @@ TEST_F(SourceEventTest, DiscardOfAPeersDragFindsNoOperation)
 
 TEST_F(SourceEventTest, DiscardOfADragInformationThatNamesNothingRaises)
 {
-  auto* nothing = new DRAGINFO{};
-  delete nothing;
-  IEvent message = event(source, DM_DISCARDOBJECT, reinterpret_cast<std::uintptr_t>(nothing));
+  IEvent message = event(source, DM_DISCARDOBJECT,
+                        reinterpret_cast<std::uintptr_t>(nowhere<DRAGINFO>()));
   evtfix::expectNamedError<IAccessError>([&] { IDMSourceDiscardEvent e(message); },
                                          "DrgAccessDraginfo");
 }

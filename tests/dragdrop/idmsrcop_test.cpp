@@ -113,6 +113,19 @@ TEST_F(SourceOperationTest, OperationStartsAsTheBeginEventSays)
   EXPECT_EQ(made->numberOfItems(), 0u);
 }
 
+TEST_F(SourceOperationTest, OperationFromAContainerStartsAtTheContainer)
+{
+  ICnrCtl& container = makeContainer();
+  CNRDRAGINIT start{HWND(container.handle()), nullptr, 30, 40, 1, 2};
+  IEvent notification = event(owner->handle(), WM_CONTROL, (CN_INITDRAG << 16) | container.id(),
+                              reinterpret_cast<std::uintptr_t>(&start));
+  IDMSourceBeginEvent beginEvent(notification);
+  IDMSourceOperation::Handle made(new IDMSourceOperation(beginEvent, 2));
+  EXPECT_EQ(made->sourceWindowHandle(), container.handle());
+  EXPECT_EQ(made->position(), IPoint(30, 40));
+  EXPECT_EQ(made->offset(), IPoint(0, 0)) << "the source handler sets it";
+}
+
 // ---- begin() -----------------------------------------------------------------
 
 TEST_F(SourceOperationTest, BeginWithoutItemsCallsNothing)
@@ -232,21 +245,34 @@ TEST_F(SourceOperationTest, StackedImagesMoveOnByHalfTheirSize)
   EXPECT_EQ(made->imageOffset(), IPoint(2 * step.x(), 2 * step.y()));
 }
 
-TEST_F(SourceOperationTest, PointerImagesMoveOnByHalfThePointerSize)
+// A pointer image moves the stack on by half the pointer size, an icon by
+// half the icon size (each with the stretch size added).
+TEST_F(SourceOperationTest, PointerAndIconImagesMoveOnByHalfTheirSystemSize)
 {
   const ISystemPointerHandle pointer(ISystemPointerHandle::arrow);
-  POINTERINFO information{};
-  ASSERT_TRUE(WinQueryPointerInfo(pointer.handleValue(), &information));
-  const LONG across = WinQuerySysValue(HWND_DESKTOP, information.fPointer ? SV_CXPOINTER : SV_CXICON);
-  const LONG up = WinQuerySysValue(HWND_DESKTOP, information.fPointer ? SV_CYPOINTER : SV_CYICON);
-  IDMSourceOperation::Handle made = operation(1, 2);
-  for (unsigned int i = 1; i <= 2; ++i)
-    made->item(i)->setImage(IDMImage(pointer, IPoint(0, 0), ISize(0, 0), 0));
-  made->begin();
-  const std::vector<DRAGIMAGE> records = nexa::sim::dragCalls().at(0).images;
-  ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[0].hImage, pointer.handleValue());
-  EXPECT_EQ(IPoint(records[1].cxOffset, records[1].cyOffset), IPoint(across / 2, up / 2));
+  const ISystemPointerHandle icon(ISystemPointerHandle::qarvoIcon);
+  std::vector<ULONG> kinds;
+  for (const IPointerHandle* handle : {static_cast<const IPointerHandle*>(&pointer),
+                                       static_cast<const IPointerHandle*>(&icon)}) {
+    POINTERINFO information{};
+    ASSERT_TRUE(WinQueryPointerInfo(handle->handleValue(), &information));
+    kinds.push_back(information.fPointer);
+    const LONG across =
+        WinQuerySysValue(HWND_DESKTOP, information.fPointer ? SV_CXPOINTER : SV_CXICON);
+    const LONG up = WinQuerySysValue(HWND_DESKTOP, information.fPointer ? SV_CYPOINTER : SV_CYICON);
+    nexa::sim::clearDragCalls();
+    IDMSourceOperation::Handle made = operation(1, 2);
+    for (unsigned int i = 1; i <= 2; ++i)
+      made->item(i)->setImage(IDMImage(*handle, IPoint(0, 0), ISize(4, 6), 0));
+    made->begin();
+    const std::vector<DRAGIMAGE> records = nexa::sim::dragCalls().at(0).images;
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].hImage, handle->handleValue());
+    EXPECT_EQ(records[0].fl, DRG_ICON | DRG_STRETCH);
+    EXPECT_EQ(IPoint(records[1].cxOffset, records[1].cyOffset),
+              IPoint((4 + across) / 2, (6 + up) / 2));
+  }
+  EXPECT_NE(kinds[0], kinds[1]) << "a pointer and an icon";
 }
 
 // A cancelled drag leaves nothing: no item, no string handle, no drag

@@ -16,24 +16,12 @@ protected:
     return event(owner->handle(), WM_CONTROL, (code << 16) | container.id(),
                  reinterpret_cast<std::uintptr_t>(&record));
   }
-  static DRAGITEM* freedRecordOfNobody()
-  {
-    auto* record = new DRAGITEM{};
-    delete record;
-    return record;
-  }
-  static DRAGINFO* freedInfo()
-  {
-    auto* info = new DRAGINFO{};
-    delete info;
-    return info;
-  }
 };
 
 TEST_F(TargetEventTest, DragOverTakesThePointerFromItsSecondParameter)
 {
   // The drag information is never needed: the first parameter names nothing.
-  IEvent message = event(target, DM_DRAGOVER, reinterpret_cast<std::uintptr_t>(freedInfo()),
+  IEvent message = event(target, DM_DRAGOVER, reinterpret_cast<std::uintptr_t>(nowhere<DRAGINFO>()),
                          (200u << 16) | 300u);
   IDMTargetEnterEvent enter(message);
   EXPECT_EQ(enter.position(), IPoint(300, 200));
@@ -85,13 +73,13 @@ TEST_F(TargetEventTest, ContainerNotificationsNameTheObjectUnlessAtTheFirstPosit
 TEST_F(TargetEventTest, AccessOfADragInformationThatNamesNothingRaises)
 {
   ICnrCtl& container = makeContainer();
-  CNRDRAGINFO record{freedInfo(), nullptr};
+  CNRDRAGINFO record{nowhere<DRAGINFO>(), nullptr};
   IEvent over = notification(container, CN_DRAGOVER, record);
   IDMTargetEnterEvent enter(over);
   evtfix::expectNamedError<IAccessError>([&] { enter.position(); }, "DrgAccessDraginfo");
-  IEvent drop = event(target, DM_DROP, reinterpret_cast<std::uintptr_t>(freedInfo()));
+  IEvent drop = event(target, DM_DROP, reinterpret_cast<std::uintptr_t>(nowhere<DRAGINFO>()));
   evtfix::expectNamedError<IAccessError>([&] { IDMTargetDropEvent e(drop); }, "DrgAccessDraginfo");
-  IEvent help = event(target, DM_DROPHELP, reinterpret_cast<std::uintptr_t>(freedInfo()));
+  IEvent help = event(target, DM_DROPHELP, reinterpret_cast<std::uintptr_t>(nowhere<DRAGINFO>()));
   IDMTargetHelpEvent helpEvent(help);
   evtfix::expectNamedError<IAccessError>([&] { helpEvent.operation(); }, "DrgAccessDraginfo");
 }
@@ -172,7 +160,7 @@ TEST_F(TargetEventTest, EndEventFindsTheItemOfTheCurrentOperation)
                     DMFL_RENDEROK);
   EXPECT_FALSE(IDMTargetEndEvent(ok).isRenderFailed());
 
-  DRAGTRANSFER foreign = transferFor(freedRecordOfNobody(), target);
+  DRAGTRANSFER foreign = transferFor(nowhere<DRAGITEM>(), target);
   IEvent stranger = event(target, DM_RENDERCOMPLETE, reinterpret_cast<std::uintptr_t>(&foreign));
   evtfix::expectLibraryError([&] { IDMTargetEndEvent e(stranger); }, 163, "idmtgevt",
                              "IDMTargetEndEvent::IDMTargetEndEvent(IEvent&)");

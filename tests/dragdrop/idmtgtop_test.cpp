@@ -6,6 +6,8 @@
 #include <idmprov.hpp>
 #include <iexcept.hpp>
 
+#include <memory>
+
 using namespace opsfix;
 
 namespace {
@@ -30,6 +32,11 @@ protected:
     DragTest::SetUp();
     IWindow::windowWithHandle(target)->setItemProvider(&provider);
   }
+  void TearDown() override
+  {
+    IWindow::windowWithHandle(target)->setItemProvider(nullptr);
+    DragTest::TearDown();
+  }
   static IEvent dragOver(HWND window, DRAGINFO* info)
   {
     return event(window, DM_DRAGOVER, reinterpret_cast<std::uintptr_t>(info), 0);
@@ -40,7 +47,8 @@ protected:
       operation.removeItem(operation.numberOfItems());
   }
 
-  IDMItemProvider provider;
+  std::unique_ptr<IDMItemProvider> owned = std::make_unique<IDMItemProvider>();
+  IDMItemProvider& provider = *owned;
 };
 
 // A peer's drag: ids that are no addresses of ours (one is even our own
@@ -114,8 +122,8 @@ TEST_F(TargetOperationTest, WindowWithoutProviderRaises162)
 // sanitizers see no leak and no use of the dead operation).
 TEST_F(TargetOperationTest, ProviderWithoutItemRaises162AndLeavesNothing)
 {
-  FailingProvider failing(2);
-  IWindow::windowWithHandle(target)->setItemProvider(&failing);
+  auto failing = std::make_unique<FailingProvider>(2);
+  IWindow::windowWithHandle(target)->setItemProvider(failing.get());
   PeerDrag peer(source, {1, 2, 3});
   IEvent over = dragOver(target, peer.info);
   IDMTargetEnterEvent enter(over);
@@ -128,9 +136,7 @@ TEST_F(TargetOperationTest, ProviderWithoutItemRaises162AndLeavesNothing)
 
 TEST_F(TargetOperationTest, DragInformationThatNamesNothingRaises)
 {
-  auto* nothing = new DRAGINFO{};
-  delete nothing;
-  IEvent over = dragOver(target, nothing);
+  IEvent over = dragOver(target, nowhere<DRAGINFO>());
   IDMTargetEnterEvent enter(over);
   evtfix::expectNamedError<IAccessError>([&] { IDMTargetOperation operation(enter); },
                                          "DrgAccessDraginfo");
@@ -171,9 +177,7 @@ TEST_F(TargetOperationTest, ContainerNotificationsSetThePlacement)
 // another drag empties it.
 TEST_F(TargetOperationTest, InstanceForAnswersOnlyTheCurrentDrag)
 {
-  auto* nothing = new DRAGINFO{};
-  delete nothing;
-  IEvent unread = dragOver(target, nothing);
+  IEvent unread = dragOver(target, nowhere<DRAGINFO>());
   IDMTargetEnterEvent none(unread);
   EXPECT_FALSE(IDMTargetOperation::instanceFor(none)) << "none: the information is not read";
 

@@ -43,6 +43,14 @@ inline ULONG ourUses(const DRAGINFO* info)
   return nexa::sim::draginfoUses(info, ownProcess());
 }
 
+// An address where no record lives: the library must refuse it without
+// reading it (a read faults).
+template <class Record>
+Record* nowhere()
+{
+  return reinterpret_cast<Record*>(std::uintptr_t{0xDEAD0000u});
+}
+
 // An event of a message to a window, as a handler is offered it.
 inline IEvent event(HWND window, ULONG message, std::uintptr_t parameter1,
                     std::uintptr_t parameter2 = 0)
