@@ -132,4 +132,6 @@
 #include <iddeclnt.hpp>
 #include <iddetsvr.hpp>
 
+#include <idmimage.hpp>
+
 #endif

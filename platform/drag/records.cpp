@@ -78,6 +78,15 @@ InfoRecord* findInfo(Ledger& state, const void* info)
   return found == state.infos.end() ? nullptr : &found->second;
 }
 
+// The same with PMERR_INVALID_DRAGINFO set when there is none.
+InfoRecord* liveInfo(Ledger& state, const void* info)
+{
+  InfoRecord* record = findInfo(state, info);
+  if (!record)
+    nexa::win::fail(PMERR_INVALID_DRAGINFO);
+  return record;
+}
+
 // Under the ledger lock: the transfer block that holds a record starting at
 // this address (an element of the block, not a place inside one).
 std::map<std::uintptr_t, TransferRecord>::iterator findTransfer(Ledger& state, const void* p)
@@ -196,11 +205,9 @@ BOOL DrgAccessDraginfo(PDRAGINFO info)
     return FALSE;
   Ledger& state = ledger();
   std::lock_guard lock(state.mutex);
-  InfoRecord* record = findInfo(state, info);
-  if (!record) {
-    fail(PMERR_INVALID_DRAGINFO);
+  InfoRecord* record = liveInfo(state, info);
+  if (!record)
     return FALSE;
-  }
   ++record->uses[callingProcess()];
   return TRUE;
 }
@@ -241,11 +248,9 @@ BOOL DrgSetDragitem(PDRAGINFO info, const DRAGITEM* item, ULONG cbBuffer, ULONG 
   }
   Ledger& state = ledger();
   std::lock_guard lock(state.mutex);
-  InfoRecord* record = findInfo(state, info);
-  if (!record) {
-    fail(PMERR_INVALID_DRAGINFO);
+  InfoRecord* record = liveInfo(state, info);
+  if (!record)
     return FALSE;
-  }
   if (iItem >= record->items) {
     fail(PMERR_INVALID_ITEM_INDEX);
     return FALSE;
@@ -260,11 +265,9 @@ PDRAGITEM DrgQueryDragitemPtr(PDRAGINFO info, ULONG iItem)
     return nullptr;
   Ledger& state = ledger();
   std::lock_guard lock(state.mutex);
-  InfoRecord* record = findInfo(state, info);
-  if (!record) {
-    fail(PMERR_INVALID_DRAGINFO);
+  InfoRecord* record = liveInfo(state, info);
+  if (!record)
     return nullptr;
-  }
   if (iItem >= record->items) {
     fail(PMERR_INVALID_ITEM_INDEX);
     return nullptr;
@@ -278,11 +281,9 @@ ULONG DrgQueryDragitemCount(PDRAGINFO info)
     return 0;
   Ledger& state = ledger();
   std::lock_guard lock(state.mutex);
-  InfoRecord* record = findInfo(state, info);
-  if (!record) {
-    fail(PMERR_INVALID_DRAGINFO);
+  InfoRecord* record = liveInfo(state, info);
+  if (!record)
     return 0;
-  }
   return record->items;
 }
 
