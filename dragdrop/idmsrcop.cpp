@@ -2,6 +2,7 @@
 // drag information.
 #include <idmsrcop.hpp>
 
+#include <ictlevt.hpp>
 #include <idmevent.hpp>
 #include <idmimage.hpp>
 #include <idmintl.hpp>
@@ -164,7 +165,7 @@ IDMSourceOperation::Handle IDMSourceOperation::operationFrom(DRAGINFO* info)
     ITHROWGUIERROR("DrgAccessDraginfo", "idmsrcop",
                    "IDMSourceOperation::operationFrom(DRAGINFO*)",
                    IExceptionHelper::accessError, IException::recoverable);
-  DragInfoAccess access(info);
+  IDMDragIntl::DragInfoAccess access(info);
   for (unsigned long index = 0; index < info->cditem; ++index) {
     DRAGITEM* record = DrgQueryDragitemPtr(info, index);
     if (!record || record->ulItemID == 0)
