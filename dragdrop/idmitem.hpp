@@ -227,7 +227,7 @@ public:
   // such an item's record.
   static Handle sourceItemOf(const DRAGITEM* dragItem);
   // The generic generator: one item of type "Unknown", added to the
-  // operation. Answers true.
+  // operation. Answers true (false without an operation).
   static Boolean generateSourceItems(IDMSourceOperation* sourceOperation);
 
   // ---- Pair lists (pure functions of their arguments) ----

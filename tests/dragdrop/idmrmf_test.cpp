@@ -201,6 +201,24 @@ TEST(PairList, ExpandingACompressedListGivesItBack)
   }
 }
 
+// Any text, as a peer may send it: expansion gives single pairs that expand
+// to themselves, and every operation stays within its texts.
+TEST(PairList, AnyTextExpandsToAFixedPoint)
+{
+  std::mt19937 random(815);
+  const char alphabet[] = "<>(),x AB1\x07";
+  for (int round = 0; round < 5000; ++round) {
+    std::string input;
+    for (int i = static_cast<int>(random() % 24); i > 0; --i)
+      input += alphabet[random() % (sizeof alphabet - 1)];
+    IString list(input.data(), static_cast<unsigned>(input.size()));
+    IString expanded = IDMItem::expandRMFs(list);
+    ASSERT_EQ(text(IDMItem::expandRMFs(expanded)), text(expanded)) << input;
+    IDMItem::compressRMFs(list);
+    IDMItem::matchingRMFs(list, expanded, false);
+  }
+}
+
 TEST(PairList, ProcessFormatNamesTheProcess)
 {
   IString expected = IString("DRF_PROCESS=") + IString(IApplication::currentId().handleValue());
