@@ -134,4 +134,6 @@
 
 #include <idmimage.hpp>
 
+#include <idmrendr.hpp>
+
 #endif
