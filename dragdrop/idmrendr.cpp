@@ -153,7 +153,10 @@ IDMSourceRenderer& IDMSourceRenderer::sourcePrepare(IDMSourceRenderEvent& event)
 
 IDMSourceRenderer& IDMSourceRenderer::sourceEnd(IDMSourceEndEvent& event)
 {
+  // An id that names no live item of ours leaves nothing to end.
   IDMItem::Handle item = event.item();
+  if (!item)
+    return *this;
   item->sourceEnd(event);
   if (DRAGITEM* record = item->dragItem())
     record->ulItemID = 0;
@@ -164,13 +167,15 @@ IDMSourceRenderer& IDMSourceRenderer::sourceEnd(IDMSourceEndEvent& event)
 
 IDMSourceRenderer& IDMSourceRenderer::sourceDiscard(IDMSourceDiscardEvent& event)
 {
-  event.sourceOperation()->item(1)->sourceDiscard(event);
+  if (IDMSourceOperation::Handle operation = event.sourceOperation())
+    operation->item(1)->sourceDiscard(event);
   return *this;
 }
 
 IDMSourceRenderer& IDMSourceRenderer::sourcePrint(IDMSourcePrintEvent& event)
 {
-  event.sourceOperation()->item(1)->sourcePrint(event);
+  if (IDMSourceOperation::Handle operation = event.sourceOperation())
+    operation->item(1)->sourcePrint(event);
   return *this;
 }
 

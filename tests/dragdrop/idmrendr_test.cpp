@@ -413,6 +413,98 @@ TEST_F(SourceCopyTest, PrepareAnnouncesContentsLengthAndZeroByte)
   }
 }
 
+// Counts the hooks the source renderer calls.
+class HookedItem : public IDMItem {
+public:
+  HookedItem(IDMSourceOperation* operation) : IDMItem(operation, "Text", allowCopy, controlNone) {}
+  Boolean sourceDiscard(IDMSourceDiscardEvent&) override { return ++discards, true; }
+  Boolean sourcePrint(IDMSourcePrintEvent&) override { return ++prints, true; }
+  Boolean sourceEnd(IDMSourceEndEvent&) override { return ++ends, true; }
+  int discards = 0;
+  int prints = 0;
+  int ends = 0;
+};
+
+TEST_F(SourceCopyTest, DiscardPrintAndEndGoToTheHooks)
+{
+  auto* hooked = new HookedItem(drag->operation.valueOf());
+  IDMItem::Handle held(hooked);
+  // The hooked item goes first, so that discard and print find it.
+  IDMItem::Handle plain = drag->item(1);
+  drag->operation->removeItem(1);
+  drag->operation->addItem(held);
+  drag->operation->addItem(plain);
+
+  IEvent discardMessage = event(source, DM_DISCARDOBJECT, reinterpret_cast<std::uintptr_t>(drag->info));
+  IDMSourceDiscardEvent discard(discardMessage);
+  discard.setSourceOperation(drag->operation);
+  renderer.sourceDiscard(discard);
+  EXPECT_EQ(hooked->discards, 1);
+  EXPECT_EQ(discard.replyCode(), 1) << "unchanged";
+
+  IEvent printMessage = event(source, DM_PRINTOBJECT, reinterpret_cast<std::uintptr_t>(drag->record(0)));
+  IDMSourcePrintEvent print(printMessage);
+  print.setSourceOperation(drag->operation);
+  renderer.sourcePrint(print);
+  EXPECT_EQ(hooked->prints, 1);
+
+  // The end: the hook, the id cleared in the record, the item out of its
+  // operation. An id of nobody ends nothing.
+  DRAGITEM record{};
+  hooked->fillDragItem(&record);
+  hooked->setDragItem(&record);
+  IEvent endMessage = event(source, DM_ENDCONVERSATION, record.ulItemID, DMFL_TARGETSUCCESSFUL);
+  IDMSourceEndEvent end(endMessage);
+  ASSERT_EQ(end.item(), held);
+  const unsigned long items = drag->operation->numberOfItems();
+  renderer.sourceEnd(end);
+  EXPECT_EQ(hooked->ends, 1);
+  EXPECT_EQ(record.ulItemID, 0u);
+  EXPECT_EQ(drag->operation->numberOfItems(), items - 1);
+  hooked->setDragItem(nullptr);
+  for (HSTR* field : {&record.hstrType, &record.hstrRMF, &record.hstrContainerName,
+                      &record.hstrSourceName, &record.hstrTargetName})
+    if (*field)
+      DrgDeleteStrHandle(*field);
+
+  IEvent strangerMessage = event(source, DM_ENDCONVERSATION, 0xDEAD0000DEAD0000u, 1);
+  IDMSourceEndEvent stranger(strangerMessage);
+  renderer.sourceEnd(stranger);
+  EXPECT_EQ(drag->operation->numberOfItems(), items - 1);
+}
+
+TEST_F(SourceCopyTest, FileRenderPostsCompletionAndReleasesTheTransfer)
+{
+  const ULONG transfers = nexa::sim::liveDragtransferCount();
+  for (HWND client : {target, HWND{0x7FFFFFF0}}) {
+    DRAGTRANSFER* transfer = DrgAllocDragtransfer(1);
+    ASSERT_NE(transfer, nullptr);
+    *transfer = transferFor(drag->record(0), client, "<DRM_NEXAFILE,DRF_TEXT>");
+    const HSTR pair = transfer->hstrSelectedRMF;
+    IEvent message = event(source, DM_RENDER, reinterpret_cast<std::uintptr_t>(transfer));
+    IDMSourceRenderEvent render(message);
+    if (client == target) {
+      nexa::sim::startSpy(target);
+      renderer.sourceRender(render);
+      EXPECT_EQ(nexa::sim::liveDragtransferCount(), transfers) << "released after the post";
+      nexa::sim::pumpMessages();
+      std::vector<nexa::sim::SpiedMessage> spied;
+      for (const nexa::sim::SpiedMessage& m : nexa::sim::stopSpy(target))
+        if (m.msg == DM_RENDERCOMPLETE)
+          spied.push_back(m);
+      ASSERT_EQ(spied.size(), 1u);
+      EXPECT_FALSE(spied[0].sent);
+      EXPECT_EQ(spied[0].mp2, MPARAM{DMFL_RENDEROK});
+    } else {
+      evtfix::expectNamedError<IAccessError>([&] { renderer.sourceRender(render); },
+                                             "DrgPostTransferMsg");
+      DrgFreeDragtransfer(transfer);
+    }
+    DrgDeleteStrHandle(pair);
+  }
+  EXPECT_EQ(nexa::sim::liveDragtransferCount(), transfers);
+}
+
 // ---- The target's side of shared memory ----------------------------------------------------
 
 // Answers the render-prepare message of the source window with a size, and
@@ -599,6 +691,119 @@ TEST_F(TargetTransferTest, CompletionEndsTheConversationAndTheLastItemTheOperati
   evtfix::expectLibraryError(
       [&] { renderer.informSourceOfCompletion(recordless); }, 163, "idmtgtrn",
       "IDMTargetRenderer::informSourceOfCompletion(const IDMItem::Handle&)");
+}
+
+// ---- One process: the whole exchange through both renderers ------------------------------
+
+// The source window's side of the conversation, as a source handler
+// answers it: each message becomes its event and goes to the renderer.
+class SourceSide : public IHandler {
+public:
+  explicit SourceSide(IDMSourceRenderer& renderer) : renderer(renderer) {}
+
+protected:
+  Boolean dispatchHandlerEvent(IEvent& event) override
+  {
+    switch (event.id()) {
+    case DM_RENDERPREPARE: {
+      IDMSourcePrepareEvent prepare(event);
+      renderer.sourcePrepare(prepare);
+      event.setResult(1);
+      return true;
+    }
+    case DM_RENDER: {
+      IDMSourceRenderEvent render(event);
+      render.setResult(1);
+      renderer.sourceRender(render);
+      event.setResult(render.result());
+      return true;
+    }
+    case DM_ENDCONVERSATION: {
+      IDMSourceEndEvent end(event);
+      renderer.sourceEnd(end);
+      event.setResult(0);
+      return true;
+    }
+    default:
+      return false;
+    }
+  }
+
+private:
+  IDMSourceRenderer& renderer;
+};
+
+class ExchangeTest : public RendererTest {
+protected:
+  void SetUp() override
+  {
+    RendererTest::SetUp();
+    IWindow::windowWithHandle(target)->setItemProvider(provider.get());
+    sourceSide->handleEventsFor(IWindow::windowWithHandle(source));
+  }
+  void TearDown() override
+  {
+    sourceSide->stopHandlingEventsFor(IWindow::windowWithHandle(source));
+    IWindow::windowWithHandle(target)->setItemProvider(nullptr);
+    RendererTest::TearDown();
+  }
+
+  std::unique_ptr<IDMItemProvider> provider = std::make_unique<IDMItemProvider>();
+  std::unique_ptr<IDMSourceRenderer> sourceRenderer = std::make_unique<IDMSourceRenderer>();
+  std::unique_ptr<IDMTargetRenderer> targetRenderer = std::make_unique<IDMTargetRenderer>();
+  std::unique_ptr<SourceSide> sourceSide = std::make_unique<SourceSide>(*sourceRenderer);
+};
+
+TEST_F(ExchangeTest, EveryOwnFormatArrivesAndBothSidesEnd)
+{
+  int object = 0;
+  struct Case {
+    IString format;
+    std::string contents;
+    bool object;
+    std::vector<ULONG> sourceMessages;
+  } cases[] = {
+      {IDM::formatSharedMemory, std::string("hello\0", 6), false,
+       {DM_RENDERPREPARE, DM_RENDER, DM_ENDCONVERSATION}},
+      {process(), "hello", true, {DM_ENDCONVERSATION}},
+      {IDM::formatText, "from.txt", false, {DM_ENDCONVERSATION}},
+  };
+  for (const Case& c : cases) {
+    const ULONG transfers = nexa::sim::liveDragtransferCount();
+    const ULONG blocks = nexa::sim::liveSharedBlockCount();
+    AttachedDrag drag(source, 1);
+    IDMItem::Handle sourceItem = drag.item(1);
+    sourceItem->setContents("hello");
+    sourceItem->setObject(&object);
+    sourceItem->setSourceName("from.txt");
+    sourceItem->setRMFList(IDMItem::rmfFrom(IDM::mechanismLibrary, c.format));
+    // The drag information now carries the item's latest record.
+    IEvent over = event(target, DM_DRAGOVER, reinterpret_cast<std::uintptr_t>(drag.info));
+    IDMTargetEnterEvent enter(over);
+    IDMTargetOperation::Handle operation(new IDMTargetOperation(enter));
+    IDMTargetOperation::setCurrentTargetOperation(operation);
+    operation->setFreeDragInfo(true);
+    IDMItem::Handle item = operation->item(1);
+    ASSERT_EQ(targetRenderer->canRender(item), 1) << c.format;
+
+    IEvent message = event(target, DM_DROP, reinterpret_cast<std::uintptr_t>(drag.info));
+    IDMTargetDropEvent drop(message);
+    nexa::sim::startSpy(source);
+    targetRenderer->targetRender(drop, item);
+    std::vector<ULONG> seen;
+    for (const nexa::sim::SpiedMessage& m : nexa::sim::stopSpy(source))
+      seen.push_back(m.msg);
+
+    EXPECT_EQ(seen, c.sourceMessages) << c.format;
+    EXPECT_EQ(text(item->contents()), c.contents) << c.format;
+    EXPECT_EQ(item->object(), c.object ? &object : nullptr) << c.format;
+    EXPECT_EQ(drag.operation->numberOfItems(), 0u) << c.format << ": the source item ended";
+    EXPECT_FALSE(IDMTargetOperation::currentTargetOperation()) << c.format;
+    EXPECT_EQ(operation->numberOfItems(), 0u);
+    EXPECT_EQ(targetRenderer->dragTransfer(), nullptr);
+    EXPECT_EQ(nexa::sim::liveDragtransferCount(), transfers) << c.format;
+    EXPECT_EQ(nexa::sim::liveSharedBlockCount(), blocks) << c.format;
+  }
 }
 
 }  // namespace
