@@ -427,24 +427,25 @@ public:
 
 TEST_F(SourceCopyTest, DiscardPrintAndEndGoToTheHooks)
 {
-  auto* hooked = new HookedItem(drag->operation.valueOf());
+  // An operation of its own whose first item is the hooked one.
+  IEvent begin = event(source, WM_BEGINDRAG, 0x00C8012C);
+  IDMSourceBeginEvent beginEvent(begin);
+  IDMSourceOperation::Handle operation(new IDMSourceOperation(beginEvent, 2));
+  auto* hooked = new HookedItem(operation.valueOf());
   IDMItem::Handle held(hooked);
-  // The hooked item goes first, so that discard and print find it.
-  IDMItem::Handle plain = drag->item(1);
-  drag->operation->removeItem(1);
-  drag->operation->addItem(held);
-  drag->operation->addItem(plain);
+  operation->addItem(held);
+  operation->addItem(IDMItem::Handle(new IDMItem(operation.valueOf(), "Text", 0, 0)));
 
   IEvent discardMessage = event(source, DM_DISCARDOBJECT, reinterpret_cast<std::uintptr_t>(drag->info));
   IDMSourceDiscardEvent discard(discardMessage);
-  discard.setSourceOperation(drag->operation);
+  discard.setSourceOperation(operation);
   renderer.sourceDiscard(discard);
   EXPECT_EQ(hooked->discards, 1);
   EXPECT_EQ(discard.replyCode(), 1) << "unchanged";
 
   IEvent printMessage = event(source, DM_PRINTOBJECT, reinterpret_cast<std::uintptr_t>(drag->record(0)));
   IDMSourcePrintEvent print(printMessage);
-  print.setSourceOperation(drag->operation);
+  print.setSourceOperation(operation);
   renderer.sourcePrint(print);
   EXPECT_EQ(hooked->prints, 1);
 
@@ -456,11 +457,10 @@ TEST_F(SourceCopyTest, DiscardPrintAndEndGoToTheHooks)
   IEvent endMessage = event(source, DM_ENDCONVERSATION, record.ulItemID, DMFL_TARGETSUCCESSFUL);
   IDMSourceEndEvent end(endMessage);
   ASSERT_EQ(end.item(), held);
-  const unsigned long items = drag->operation->numberOfItems();
   renderer.sourceEnd(end);
   EXPECT_EQ(hooked->ends, 1);
   EXPECT_EQ(record.ulItemID, 0u);
-  EXPECT_EQ(drag->operation->numberOfItems(), items - 1);
+  EXPECT_EQ(operation->numberOfItems(), 1u);
   hooked->setDragItem(nullptr);
   for (HSTR* field : {&record.hstrType, &record.hstrRMF, &record.hstrContainerName,
                       &record.hstrSourceName, &record.hstrTargetName})
@@ -470,7 +470,8 @@ TEST_F(SourceCopyTest, DiscardPrintAndEndGoToTheHooks)
   IEvent strangerMessage = event(source, DM_ENDCONVERSATION, 0xDEAD0000DEAD0000u, 1);
   IDMSourceEndEvent stranger(strangerMessage);
   renderer.sourceEnd(stranger);
-  EXPECT_EQ(drag->operation->numberOfItems(), items - 1);
+  EXPECT_EQ(operation->numberOfItems(), 1u);
+  operation->removeItem(1);
 }
 
 TEST_F(SourceCopyTest, FileRenderPostsCompletionAndReleasesTheTransfer)
