@@ -135,5 +135,6 @@
 #include <idmimage.hpp>
 
 #include <idmrendr.hpp>
+#include <idmhandl.hpp>
 
 #endif

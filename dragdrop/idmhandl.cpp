@@ -1,0 +1,63 @@
+// idmhandl.cpp: IDMHandler's renderer list.
+#include <idmhandl.hpp>
+
+IDMHandler::IDMHandler() : rendererList(nullptr) {}
+
+IDMHandler::~IDMHandler()
+{
+  delete rendererList;
+}
+
+IDMHandler::RendererList& IDMHandler::renderers()
+{
+  if (!rendererList)
+    rendererList = new RendererList(100);
+  return *rendererList;
+}
+
+unsigned long IDMHandler::numberOfRenderers()
+{
+  return renderers().numberOfElements();
+}
+
+IDMRenderer* IDMHandler::renderer(unsigned long position)
+{
+  return renderers().elementAtPosition(position);
+}
+
+IDMHandler& IDMHandler::replaceRenderer(unsigned long position, IDMRenderer* replacement)
+{
+  RendererList& list = renderers();
+  list.removeAtPosition(position);
+  list.addAtPosition(position, replacement);
+  return *this;
+}
+
+IDMHandler& IDMHandler::addRenderer(IDMRenderer* newRenderer)
+{
+  renderers().addAsLast(newRenderer);
+  return *this;
+}
+
+IDMHandler& IDMHandler::removeRenderer(unsigned long position)
+{
+  renderers().removeAtPosition(position);
+  return *this;
+}
+
+IDMHandler& IDMHandler::removeRenderer(IDMRenderer* oldRenderer)
+{
+  renderers().removeAll(
+      [](IDMRenderer*& entry, void* removed) {
+        return entry == static_cast<IDMRenderer*>(removed);
+      },
+      oldRenderer);
+  return *this;
+}
+
+IDMHandler& IDMHandler::setRenderer(IDMRenderer* newRenderer)
+{
+  delete rendererList;
+  rendererList = nullptr;
+  return addRenderer(newRenderer);
+}

@@ -1,0 +1,49 @@
+// idmhandl.hpp: IDMHandler, the common base of the drag handlers, with its
+// ordered list of renderers.
+//
+// A handler points to its renderers and does not own them: the library's
+// default renderers are shared by every handler of the process. Positions
+// count from 1; a position outside the list fails the collection's
+// position check (IInvalidParameter, code 8).
+#ifndef IDMHANDL_HPP
+#define IDMHANDL_HPP
+
+#include <ihandler.hpp>
+#include <ilnseq.hpp>
+
+class IDMRenderer;
+
+class IDMHandler : public IHandler {
+public:
+  typedef ILinkedList<IDMRenderer*> RendererList;
+
+  // An empty list.
+  IDMHandler();
+  // Deletes the list, not the renderers.
+  ~IDMHandler() override;
+
+  // ---- Virtual operations, in their fixed order ----
+  virtual unsigned long numberOfRenderers();
+  virtual IDMRenderer* renderer(unsigned long position);
+  // The renderer at the position gives way to the new one.
+  virtual IDMHandler& replaceRenderer(unsigned long position, IDMRenderer* replacement);
+  // Appends.
+  virtual IDMHandler& addRenderer(IDMRenderer* newRenderer);
+  virtual IDMHandler& removeRenderer(unsigned long position);
+  // Every entry of the renderer; one that is not in the list changes
+  // nothing.
+  virtual IDMHandler& removeRenderer(IDMRenderer* oldRenderer);
+  // The list then holds exactly this renderer.
+  virtual IDMHandler& setRenderer(IDMRenderer* newRenderer);
+
+protected:
+  Boolean dispatchHandlerEvent(IEvent& event) override = 0;
+
+private:
+  // The list, made with the first renderer operation.
+  RendererList& renderers();
+
+  RendererList* rendererList;
+};
+
+#endif
