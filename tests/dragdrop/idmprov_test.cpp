@@ -68,6 +68,7 @@ TEST_F(ProviderTest, CheckEnterRefusesAnEntryFieldsOwnText)
   IWindow field{IWindowHandle(fieldHandle)};
   field.setItemProvider(&provider);
   source->setItemProvider(&provider);
+  HWND sourceHandle = static_cast<HWND>(source->handle().handleValue());
   struct Case {
     const char* name;
     IWindow* over;
@@ -76,8 +77,8 @@ TEST_F(ProviderTest, CheckEnterRefusesAnEntryFieldsOwnText)
     unsigned char indicator;
   } cases[] = {
       {"entry field, its own text", &field, fieldHandle, false, DOR_NEVERDROP},
-      {"entry field, other text", &field, source->handle(), true, DOR_DROP},
-      {"plain window, its own drag", source, source->handle(), true, DOR_DROP},
+      {"entry field, other text", &field, sourceHandle, true, DOR_DROP},
+      {"plain window, its own drag", source, sourceHandle, true, DOR_DROP},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
