@@ -668,6 +668,60 @@ TEST_F(TargetTransferTest, TargetRenderChecksMechanismAndFormat)
   }
 }
 
+// A render-complete message of the peer names a block: it is read only as
+// far as this process holds it, and the conversation ends either way.
+class ForeignCompleteTest : public TargetTransferTest {
+protected:
+  // Ends the item's conversation through a render-complete message whose
+  // transfer the peer allocated, naming a 16-byte block holding "peer".
+  // Answers whether the block was read.
+  bool complete(std::uintptr_t announced)
+  {
+    IDMTargetOperation::setCurrentTargetOperation(operation);
+    item->setContents("before");
+    IEvent message = dropMessage();
+    IDMTargetDropEvent drop(message);
+    renderer.allocDragTransfer(drop, item)->ulTargetInfo = announced;
+    Block block(16, peer, PAG_READ | PAG_WRITE);
+    std::memcpy(block.bytes(), "peer", 5);
+    DRAGTRANSFER* theirs = nullptr;
+    {
+      nexa::sim::ActingAs as(peer);
+      theirs = DrgAllocDragtransfer(1);
+      theirs->cb = sizeof(DRAGTRANSFER);
+      theirs->hwndClient = target;
+      theirs->pditem = item->dragItem();
+      theirs->ulTargetInfo = block.address();
+    }
+    const ULONG access = block.ourAccess();
+    {
+      IEvent message = event(target, DM_RENDERCOMPLETE, reinterpret_cast<std::uintptr_t>(theirs),
+                             DMFL_RENDEROK);
+      IDMTargetEndEvent end(message);
+      renderer.targetEnd(end);
+    }
+    EXPECT_FALSE(IDMTargetOperation::currentTargetOperation()) << "the conversation ended";
+    EXPECT_EQ(renderer.dragTransfer(), nullptr);
+    nexa::sim::ActingAs as(peer);
+    DrgFreeDragtransfer(theirs);
+    const bool read = block.ourAccess() != access;
+    EXPECT_EQ(read, item->contents() != IString("before")) << "freed exactly when read";
+    return read;
+  }
+};
+
+TEST_F(ForeignCompleteTest, ReadsWithinABlockOfOurs)
+{
+  EXPECT_TRUE(complete(5));
+  EXPECT_EQ(text(item->contents()), std::string("peer\0", 5));
+}
+
+TEST_F(ForeignCompleteTest, ReadsNothingPastTheBlock)
+{
+  EXPECT_FALSE(complete(32));
+  EXPECT_EQ(item->contents(), IString("before"));
+}
+
 TEST_F(TargetTransferTest, CompletionEndsTheConversationAndTheLastItemTheOperation)
 {
   const ULONG handles = nexa::sim::liveStrHandleCount();
