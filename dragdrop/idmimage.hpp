@@ -30,11 +30,11 @@ public:
   IDMImage();
   // The pointer; style = the given style with pointerImage added, and
   // stretchImage when the stretch size is not (0, 0).
-  IDMImage(const IPointerHandle& pointer, const IPoint& offset = IPoint(),
-           const ISize& stretchSize = ISize(), unsigned long style = 0);
+  IDMImage(const IPointerHandle& pointer, const IPoint& offset, const ISize& stretchSize,
+           unsigned long style);
   // The same with the bitmap and bitmapImage.
-  IDMImage(const IBitmapHandle& bitmap, const IPoint& offset = IPoint(),
-           const ISize& stretchSize = ISize(), unsigned long style = 0);
+  IDMImage(const IBitmapHandle& bitmap, const IPoint& offset, const ISize& stretchSize,
+           unsigned long style);
   // The icon (isPointer) or bitmap of a resource, loaded from its resource
   // library, then as the pointer or bitmap form.
   IDMImage(const IResourceId& resource, const IPoint& offset, const ISize& stretchSize,

@@ -61,7 +61,7 @@ TEST(DragImage, EachFormAddsItsStyle)
                 IDMImage::stretchImage | IDMImage::transparentImage | IDMImage::closedPolygon,
             0x3Fu);
 
-  IDMImage image(bitmap);
+  IDMImage image(bitmap, IPoint(), ISize(), 0);
   image.setPointer(pointer);
   EXPECT_EQ(image.style(), 0x03u) << "the bitmap's flag stays";
   EXPECT_EQ(filled(image).hImage, pointer.handleValue()) << "the pointer is shown";
