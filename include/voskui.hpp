@@ -80,6 +80,7 @@
 #include <icombobx.hpp>
 
 #include <ititle.hpp>
+#include <iinfoa.hpp>
 
 #include <icanvas.hpp>
 #include <icanvhdr.hpp>

@@ -1741,7 +1741,10 @@ typedef MENUITEM* PMENUITEM;
 // and separator items are not chosen. The owner of the outermost menu is
 // sent WM_INITMENU (item id, submenu) before a submenu or pop-up menu shows,
 // WM_MENUSELECT (item id, menu) when an item is highlighted by the pointer,
-// and WM_MENUEND (item id, menu) when it is hidden again.
+// WM_MENUSELECT (MID_NONE, menu) when a submenu closes (the item that held
+// it is still highlighted in the menu above) and when the display ends (the
+// menu it began in), and WM_MENUEND (item id, menu) when a submenu or a
+// pop-up menu is hidden again.
 
 // Makes a hidden menu bar (MS_ACTIONBAR, id FID_MENU) from menu resource
 // `id` of the module, child and owned window of hwndFrame; its submenus are
