@@ -59,7 +59,7 @@ ICnrMenuHandler& ICnrMenuHandler::stopHandlingEventsFor(ICnrCtl* container)
 // The record is asked for by address only: the object may be gone.
 ICnrObj* ICnrMenuHandler::popupMenuObject() const
 {
-  if (!popupObject)
+  if (!popupObject || !WinIsWindow(0, popupContainer))
     return nullptr;
   const MRESULT parent = WinSendMsg(popupContainer, CM_QUERYRECORD, reinterpret_cast<MPARAM>(popupRecord),
                                     CMA_PARENT | (CMA_ITEMORDER << 16));
