@@ -450,6 +450,11 @@ public:
   virtual ICnrCtl& scrollToObject(const ICnrObj* object, const IContainerColumn* column = 0,
                                   Boolean toTopLeft = false);
 
+  // ---- The open in-place edit: each 0 when none is open ----
+  IWindow* editWindow() const { return currentEditWindow; }
+  IContainerColumn* editColumn() const { return currentEditColumn; }
+  ICnrObj* editObject() const { return currentEditObject; }
+
 protected:
   ISize calcMinimumSize() const override;
 
@@ -489,9 +494,9 @@ private:
 
   std::unique_ptr<Info> info;
   IContainerColumn* lastColumnBeforeSplit = 0;
-  IContainerColumn* editColumn = 0;
-  ICnrObj* editObject = 0;
-  IWindow* editWindow = 0;
+  IContainerColumn* currentEditColumn = 0;
+  ICnrObj* currentEditObject = 0;
+  IWindow* currentEditWindow = 0;
   std::int32_t splitBarPosition = -1;
   std::uint32_t containerFlags = 0;
   IBitmapHandle backgroundBitmap;

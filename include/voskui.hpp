@@ -117,6 +117,11 @@
 #include <icnrobj.hpp>
 #include <icnrctl.hpp>
 #include <icnrcol.hpp>
+#include <icnrevt.hpp>
+#include <icnrhdr.hpp>
+#include <icnrmhdr.hpp>
+#include <icnrdevt.hpp>
+#include <icnrdhdr.hpp>
 
 #include <iddeinfo.hpp>
 #include <iddeevt.hpp>
