@@ -116,6 +116,8 @@
 #include <icnrobj.hpp>
 #include <icnrctl.hpp>
 #include <icnrcol.hpp>
+#include <icnredit.hpp>
+#include <icnrehdr.hpp>
 
 #include <iddeinfo.hpp>
 #include <iddeevt.hpp>

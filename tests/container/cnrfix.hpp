@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace cnrfix {
@@ -31,6 +32,21 @@ public:
 private:
   std::set<const void*>* deleted;
 };
+
+// Runs f and checks that it raises `Kind` for the assertion of that text.
+template <class Kind, class F>
+void expectAssertion(F f, const std::string& text)
+{
+  try {
+    f();
+    ADD_FAILURE() << "no exception, wanted the assertion " << text;
+  } catch (const Kind& e) {
+    const std::string got(e.text());
+    EXPECT_NE(got.find(text), std::string::npos) << got;
+  } catch (const IException& e) {
+    ADD_FAILURE() << "another kind of exception: " << e.text();
+  }
+}
 
 class ContainerTest : public evtfix::EventTest {
 protected:
