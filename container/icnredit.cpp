@@ -19,7 +19,7 @@ IString editWindowTextOf(const ICnrCtl* container)
 
 }  // namespace
 
-ICnrEditEvent::ICnrEditEvent(const IEvent& event) : IControlEvent(event) {}
+ICnrEditEvent::ICnrEditEvent(const IEvent& event) : ICnrEvent(event) {}
 ICnrEditEvent::ICnrEditEvent(const ICnrEditEvent& event) = default;
 ICnrEditEvent::~ICnrEditEvent() = default;
 

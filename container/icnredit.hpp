@@ -4,7 +4,7 @@
 #ifndef ICNREDIT_HPP
 #define ICNREDIT_HPP
 
-#include <ictlevt.hpp>
+#include <icnrevt.hpp>
 #include <istring.hpp>
 
 class ICnrCtl;
@@ -12,7 +12,7 @@ class ICnrObj;
 class IContainerColumn;
 struct CNREDITDATA;
 
-class ICnrEditEvent : public IControlEvent {
+class ICnrEditEvent : public ICnrEvent {
 public:
   ICnrEditEvent(const IEvent& event);
   ICnrEditEvent(const ICnrEditEvent& event);
@@ -23,7 +23,7 @@ public:
   // In the details view the column edited (heading or datum), else 0.
   IContainerColumn* column() const;
   // The object whose text or datum is edited, 0 for a heading or the title.
-  ICnrObj* object() const;
+  ICnrObj* object() const override;
   // The text pointer edited, by reference.
   char*& textRef() const;
   IString text() const;

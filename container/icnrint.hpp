@@ -6,6 +6,7 @@
 
 #include <nexa/win.h>
 
+#include <cstring>
 #include <vector>
 
 namespace icnr {
@@ -33,6 +34,14 @@ inline MRESULT send(const IWindowHandle& window, ULONG msg, MPARAM mp1 = 0, MPAR
 inline MPARAM recordArray(MINIRECORDCORE* const& record)
 {
   return reinterpret_cast<MPARAM>(&record);
+}
+
+// Whether the window is of the window system's container class ("#37"),
+// whatever object the library made of it.
+inline bool isContainerWindow(const IWindowHandle& window)
+{
+  char name[8] = {};
+  return WinQueryClassName(window, sizeof name, name) > 0 && std::strcmp(name, "#37") == 0;
 }
 
 }  // namespace icnr

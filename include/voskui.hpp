@@ -116,6 +116,8 @@
 #include <icnrobj.hpp>
 #include <icnrctl.hpp>
 #include <icnrcol.hpp>
+#include <icnrevt.hpp>
+#include <icnrhdr.hpp>
 #include <icnredit.hpp>
 #include <icnrehdr.hpp>
 

@@ -3,15 +3,22 @@
 // handler writes back; what the container refuses; keys and help while an
 // edit is open; the close-time clean-up of an open edit.
 #include "cnrfix.hpp"
+#include "hdrfix.hpp"
 
 #include <icnrcol.hpp>
 #include <icnrehdr.hpp>
+#include <icnrhdr.hpp>
+#include <ihelpwin.hpp>
 #include <imle.hpp>
 
 #include <nexa/win.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 using namespace cnrfix;
@@ -391,6 +398,61 @@ TEST_F(EditTest, AttachingAndEventChecks)
   EXPECT_EQ(event.container(), container);
   EXPECT_EQ(event.textLength(), 0u);
   expectAssertion<IInvalidRequest>([&] { event.textRef(); }, "editData != 0 && editData->ppszText != 0");
+}
+
+// Help during an edit, with the container handler beside the edit handler.
+class EditHelpTest : public hdrfix::HandlerTest {};
+
+// Notes the object of each help event, then helps as by default.
+class HelpRecorder : public ICnrHandler {
+public:
+  std::vector<ICnrObj*> objects;
+
+protected:
+  Boolean help(ICnrHelpEvent& event) override
+  {
+    objects.push_back(event.object());
+    return ICnrHandler::help(event);
+  }
+};
+
+TEST_F(EditHelpTest, F1DuringAnEditShowsTheEditColumnsPanel)
+{
+  const auto library = std::filesystem::temp_directory_path() /
+                       ("voskui-cnredithelp-" + std::to_string(::getpid()) + ".hlp");
+  std::ofstream(library) << ".HELPLIBRARY 1\n:panel 345 bob Bob\nAbout Bob.\n:panel 678 name Names\nAbout names.\n";
+  IHelpWindow help(frame.get());
+  help.addLibraries(library.string().c_str());
+  auto helper = std::make_unique<HelpRecorder>();
+  auto editor = std::make_unique<ICnrEditHandler>();
+  helper->handleEventsFor(container.get());
+  editor->handleEventsFor(container.get());
+  items[1]->help = 345;
+  nameColumn->setHelpId(678).enableDataEditing();
+  container->enableEditing(items[1]);
+  container->showDetailsView();
+  container->setCursored(items[0]);
+
+  container->editObject(items[1], nameColumn);
+  nexa::sim::startSpy(frame->handle());
+  press(VK_F1);
+  const auto spied = nexa::sim::stopSpy(frame->handle());
+  std::vector<MPARAM> helpNotices;
+  for (const auto& [code, record] : notices(spied))
+    if (code == CN_HELP)
+      helpNotices.push_back(record);
+  EXPECT_EQ(helpNotices, std::vector<MPARAM>{reinterpret_cast<MPARAM>(items[1]->record())})
+      << "the edited record, not the cursored one";
+  EXPECT_EQ(helper->objects, std::vector<ICnrObj*>{items[1]});
+  const auto state = nexa::sim::helpInstance(help.handle().handleValue());
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->panel, 678u) << "the edit column's panel, not the object's";
+
+  container->closeEdit();
+  helper->stopHandlingEventsFor(container.get());
+  editor->stopHandlingEventsFor(container.get());
+  help.associateWindow(nullptr);
+  std::filesystem::remove(library);
 }
 
 }  // namespace

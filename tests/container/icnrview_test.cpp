@@ -13,11 +13,12 @@
 
 #include <cstring>
 
+using cnrfix::expectAssertion;
+
 namespace {
 
 using cnrfix::ContainerTest;
 using cnrfix::Tracked;
-using cnrfix::expectAssertion;
 
 struct Font {
   LONG H = 0, A = 0;

@@ -2130,6 +2130,63 @@ typedef NOTIFYSCROLL* PNOTIFYSCROLL;
 // expands or collapses the node; the arrow keys move the cursor; Page Up and
 // Page Down scroll by a viewport.
 
+// ---- Container notices of the user, and owner drawing ----
+// Enter (fKey TRUE, the cursored record) or a double click (fKey FALSE, the
+// record under the pointer) sends CN_ENTER with a NOTIFYRECORDENTER; pRecord
+// is 0 on the background.
+struct NOTIFYRECORDENTER {
+  HWND hwndCnr;
+  ULONG fKey;
+  PMINIRECORDCORE pRecord;
+};
+typedef NOTIFYRECORDENTER* PNOTIFYRECORDENTER;
+// With a caching delta set (CNRINFO cDelta), a vertical scroll that ends at
+// the top or the bottom of the workspace sends CN_QUERYDELTA (CMA_DELTATOP,
+// CMA_DELTABOT), and Home or End, which scroll there, CMA_DELTAHOME or
+// CMA_DELTAEND.
+#define CN_QUERYDELTA 111u
+#define CMA_DELTATOP 0x0001u
+#define CMA_DELTABOT 0x0002u
+#define CMA_DELTAHOME 0x0004u
+#define CMA_DELTAEND 0x0008u
+struct NOTIFYDELTA {
+  HWND hwndCnr;
+  ULONG fDelta;
+};
+typedef NOTIFYDELTA* PNOTIFYDELTA;
+// F1 sends CN_HELP, mp2 the cursored record or 0.
+#define CN_HELP 118u
+// WM_CONTEXTMENU (button 2, or the context-menu key) sends CN_CONTEXTMENU,
+// mp2 the record under the pointer or 0; the pointer is where WinQueryMsgPos
+// says it was.
+#define CN_CONTEXTMENU 119u
+// Owner drawing. With CA_OWNERDRAW every item drawn is first offered to the
+// owner: WM_DRAWITEM, mp1 the container's id, mp2 an OWNERITEM whose idItem
+// is the part (CMA_TEXT, CMA_ICON, CMA_TREEICON, CMA_CNRTITLE, or
+// CMA_DETAILSFIELD for a details-view field) and whose hItem points at a
+// CNRDRAWITEMINFO (pRecord 0 for the title); TRUE: the owner drew it and
+// the container leaves it. With CA_OWNERPAINTBACKGROUND the container sends
+// itself CM_PAINTBACKGROUND with an OWNERBACKGROUND before its fill; TRUE
+// leaves the fill out.
+#define CA_OWNERDRAW 0x4000u
+#define CA_OWNERPAINTBACKGROUND 0x100000u
+#define CMA_CNRTITLE 0x0001u
+#define CMA_TREEICON 0x0400u
+#define CMA_DETAILSFIELD 0x0000u
+struct CNRDRAWITEMINFO {
+  PMINIRECORDCORE pRecord;
+  PFIELDINFO pFieldInfo;  // the details-view column, else 0
+};
+typedef CNRDRAWITEMINFO* PCNRDRAWITEMINFO;
+#define CM_PAINTBACKGROUND 0x033Cu
+struct OWNERBACKGROUND {
+  HWND hwnd;
+  HPS hps;
+  RECTL rclBackground;  // window coordinates
+  LONG idWindow;        // the container's id
+};
+typedef OWNERBACKGROUND* POWNERBACKGROUND;
+
 // Compares two texts for the country and code page (0, 0: the current
 // ones): WCS_EQ, WCS_LT, WCS_GT, or WCS_ERROR (a null text, another
 // country) with the error set.
@@ -2179,8 +2236,8 @@ typedef CNREDITDATA* PCNREDITDATA;
 // button 1 on the container outside the edit window. With the text
 // changed: CN_REALLOCTEXT with cbText the new size; on a TRUE reply
 // exactly cbText bytes go to *ppszText as it then is. Then CN_ENDEDIT, then
-// the edit window is destroyed. F1 in the edit window sends the help
-// notification (code 118, mp2 the record edited) to the owner; other keys
+// the edit window is destroyed. F1 in the edit window sends CN_HELP with
+// the record edited (0 for a heading or the title) to the owner; other keys
 // the edit window does not use go to the container.
 #define CM_CLOSEEDIT 0x034Du
 // Notifications to the owner, mp2 the container's PCNREDITDATA.

@@ -11,10 +11,6 @@
 namespace nexa::win {
 namespace {
 
-// The help notification, sent for F1 in the edit window with the record
-// being edited.
-constexpr ULONG helpNotification = 118;
-
 struct EditSession {
   HWND edit = 0;
   CNREDITDATA block{};   // as sent with the notifications
@@ -44,7 +40,8 @@ bool isHelpKey(MPARAM mp1, MPARAM mp2)
 }
 
 // The edit window's procedure in front of the multi-line edit's own: F1
-// (down; its release is swallowed) asks for help on the record edited.
+// (down; its release is swallowed) asks for help on the record edited
+// (CN_HELP), not on the cursored one.
 MRESULT editProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
   if (msg == WM_CHAR && isHelpKey(mp1, mp2)) {
@@ -52,7 +49,7 @@ MRESULT editProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       const HWND container = WinQueryWindow(hwnd, QW_PARENT);
       const PMINIRECORDCORE record = sessions().read(
           container, [](const EditSession* s) { return s ? s->block.pRecord : nullptr; });
-      notify(container, helpNotification, reinterpret_cast<MPARAM>(record));
+      notify(container, CN_HELP, reinterpret_cast<MPARAM>(record));
     }
     return TRUE;
   }
