@@ -118,6 +118,9 @@
 #include <icnrcol.hpp>
 #include <icnrevt.hpp>
 #include <icnrhdr.hpp>
+#include <icnrmhdr.hpp>
+#include <icnrdevt.hpp>
+#include <icnrdhdr.hpp>
 #include <icnredit.hpp>
 #include <icnrehdr.hpp>
 
