@@ -381,6 +381,30 @@ TEST_F(EditTest, ClosingTheContainerEndsTheEdit)
   EXPECT_LT(nexa::sim::liveWindowCount(), windowsBefore - 1) << "the container and its edit window went";
 }
 
+TEST_F(EditTest, NoEditWindowObjectLeavesNoEditRecorded)
+{
+  class WithoutWindow : public ICnrEditHandler {
+  protected:
+    IMultiLineEdit* createEditWindow(const IWindowHandle&) override { return nullptr; }
+  };
+  auto without = std::make_unique<WithoutWindow>();
+  handler.stopHandlingEventsFor(container);
+  without->handleEventsFor(container);
+  container->showTextView();
+  container->setCursored(bolt);
+  container->editObject(bolt);
+  EXPECT_NE(editWindow(), 0u) << "the window system's edit is open";
+  EXPECT_EQ(container->editWindow(), nullptr);
+  EXPECT_EQ(container->editObject(), nullptr);
+  // With no edit recorded the container's keys are not eaten.
+  WinSendMsg(container->handle(), WM_CHAR, KC_VIRTUALKEY, VK_DOWN << 16);
+  EXPECT_EQ(container->cursoredObject(), nut);
+  clickElsewhere();
+  EXPECT_EQ(editWindow(), 0u);
+  EXPECT_EQ(bolt->iconText(), "bolt");
+  without->stopHandlingEventsFor(container);
+}
+
 TEST_F(EditTest, AttachingAndEventChecks)
 {
   IHandler& plain = handler;
