@@ -134,6 +134,15 @@ TEST_F(CnrHandlerTest, OneNoticeOfSelectionAndCursorRunsTheCursoredCallbackFirst
   seenAfter.stopHandlingEventsFor(container.get());
 }
 
+TEST_F(CnrHandlerTest, AFailedEmphasisQueryTellsTheHookTheEmphasisIsThere)
+{
+  NOTIFYRECORDEMPHASIS notice{cnr(), items[1]->record(), CRA_CURSORED};
+  nexa::sim::refuseNextMessage(0xFFFF0025u, CM_QUERYRECORDINFO, 0, PMERR_INVALID_PARAMETER);
+  notify(CN_EMPHASIS, &notice);
+  nexa::sim::clearRefusals();
+  EXPECT_EQ(log, (Log{"cursoredChanged Bob", "cursored Bob"}));
+}
+
 TEST_F(CnrHandlerTest, NoticesWithoutAnObjectCallNoHook)
 {
   NOTIFYRECORDEMPHASIS emphasis{cnr(), nullptr, CRA_SELECTED | CRA_CURSORED | CRA_INUSE};
