@@ -122,6 +122,8 @@
 #include <icnrmhdr.hpp>
 #include <icnrdevt.hpp>
 #include <icnrdhdr.hpp>
+#include <icnredit.hpp>
+#include <icnrehdr.hpp>
 
 #include <iddeinfo.hpp>
 #include <iddeevt.hpp>

@@ -2199,6 +2199,55 @@ typedef OWNERBACKGROUND* POWNERBACKGROUND;
 #define WCS_GT 3u
 ULONG WinCompareStrings(HAB hab, ULONG idcp, ULONG idcc, PCSZ first, PCSZ second, ULONG reserved);
 
+// ---- Container in-place editing ----
+// The container draws its title, its details-view headings and its
+// details-view data itself; these identifiers name those areas in an edit
+// data block (an object's text outside the details view: the container's
+// own identifier). CNRID_EDIT is the multi-line edit window (class 10) the
+// container makes, as its child and owned by it, over the area edited.
+#define CNRID_LEFTHEADING 0x7FF0u
+#define CNRID_RIGHTHEADING 0x7FF1u
+#define CNRID_TITLE 0x7FF5u
+#define CNRID_LEFTDETAILS 0x7FF7u
+#define CNRID_RIGHTDETAILS 0x7FF8u
+#define CNRID_EDIT 0x7FFAu
+#define CA_TITLEREADONLY 0x80000u
+// The edit data block of CM_OPENEDIT and of the editing notifications. The
+// container fills ppszText and cbText in the blocks it sends: the address
+// of the text pointer edited (&pszIcon, the record's word at offStruct,
+// &pTitleData, or its own copy of pszCnrTitle) and the text's size with its
+// zero.
+struct CNREDITDATA {
+  ULONG cb;
+  HWND hwndCnr;
+  PMINIRECORDCORE pRecord;
+  PFIELDINFO pFieldInfo;
+  PSZ* ppszText;
+  ULONG cbText;
+  ULONG id;
+};
+typedef CNREDITDATA* PCNREDITDATA;
+// mp1 PCNREDITDATA, mp2 0: ends an open edit, opens the edit window over
+// the area holding the text, gives it the focus, then CN_BEGINEDIT. 0
+// (PMERR_INVALID_PARAMETER) for a block that names another container, a
+// record or column not held, an area not shown or not text; 0 with
+// PMERR_TEXT_READONLY for a read-only container (CCS_READONLY), record,
+// column, heading or title.
+#define CM_OPENEDIT 0x034Cu
+#define PMERR_TEXT_READONLY 0x1030u
+// Ends the open edit (TRUE also when none is open). So does a click of
+// button 1 on the container outside the edit window. With the text
+// changed: CN_REALLOCTEXT with cbText the new size; on a TRUE reply
+// exactly cbText bytes go to *ppszText as it then is. Then CN_ENDEDIT, then
+// the edit window is destroyed. F1 in the edit window sends CN_HELP with
+// the record edited (0 for a heading or the title) to the owner; other keys
+// the edit window does not use go to the container.
+#define CM_CLOSEEDIT 0x034Du
+// Notifications to the owner, mp2 the container's PCNREDITDATA.
+#define CN_REALLOCTEXT 113u
+#define CN_BEGINEDIT 114u
+#define CN_ENDEDIT 115u
+
 // ---- Atoms ---------------------------------------------------------------------
 // One system atom table serves the desktop and every simulated process. An
 // atom stands for a name (compared byte for byte, any length) and counts its

@@ -7,6 +7,7 @@
 // A record may sit in several containers at once; each container keeps a
 // node for it (parent, children, siblings in item order, top-level z-order)
 // and the record itself counts the containers that hold it.
+#include "win/controls/cnredit.hpp"
 #include "win/controls/controls.hpp"
 #include "win/winstate.hpp"
 
@@ -1256,6 +1257,76 @@ MRESULT queryRecordRect(HWND hwnd, Container& c, RECTL* answer, const QUERYRECOR
   return TRUE;
 }
 
+// ---- In-place editing: what an edit data block names --------------------------
+
+// The area and text pointer of the block's title, heading, details datum or
+// record text; nothing when it names none shown here. `readOnly` tells
+// whether the user may change it.
+std::optional<EditTarget> editTarget(HWND hwnd, Container& c, const CNREDITDATA& block, bool& readOnly)
+{
+  const Layout l = layOut(hwnd, c);
+  const ULONG id = block.id;
+  if (id == CNRID_TITLE) {
+    readOnly = c.info.flWindowAttr & CA_TITLEREADONLY;
+    if (isEmpty(l.title))
+      return std::nullopt;
+    return EditTarget{l.title, &c.info.pszCnrTitle};
+  }
+  Node* node = c.find(block.pRecord);
+  const Item* item = node ? itemOf(l, node) : nullptr;
+  const bool heading = id == CNRID_LEFTHEADING || id == CNRID_RIGHTHEADING;
+  if (heading || id == CNRID_LEFTDETAILS || id == CNRID_RIGHTDETAILS) {
+    const PFIELDINFO field = block.pFieldInfo;
+    if (l.view != CV_DETAIL || !field)
+      return std::nullopt;
+    for (int w = 0; w < 2; ++w) {
+      for (const ColumnSpan& col : l.columns[w]) {
+        if (col.field != field)
+          continue;
+        const POINTL by = scrollOf(c, l, w);
+        const LONG left = col.left + by.x, right = col.right + by.x;
+        if (heading) {
+          readOnly = field->flTitle & CFA_FITITLEREADONLY;
+          if (isEmpty(l.heading) || !(field->flTitle & CFA_STRING))
+            return std::nullopt;
+          return EditTarget{{left, l.heading.yBottom, right, l.heading.yTop},
+                            reinterpret_cast<PSZ*>(&field->pTitleData)};
+        }
+        if (!item || !(field->flData & CFA_STRING) || !wordOf<PSZ>(block.pRecord, field->offStruct))
+          return std::nullopt;
+        readOnly = (field->flData & CFA_FIREADONLY) || (node->attributes & CRA_RECORDREADONLY);
+        return EditTarget{{left, item->text.yBottom + by.y, right, item->text.yTop + by.y},
+                          reinterpret_cast<PSZ*>(reinterpret_cast<char*>(block.pRecord) + field->offStruct)};
+      }
+    }
+    return std::nullopt;
+  }
+  if (id != WinQueryWindowUShort(hwnd, QWS_ID) || l.view == CV_DETAIL || !item)
+    return std::nullopt;
+  readOnly = node->attributes & CRA_RECORDREADONLY;
+  // Room for a few characters more than an empty or short text takes.
+  RECTL area = itemRect(c, l, *item, 0, CMA_TEXT);
+  area.xRight = std::max(area.xRight, area.xLeft + 8 * l.m.A);
+  return EditTarget{area, &block.pRecord->pszIcon};
+}
+
+MRESULT openEdit(HWND hwnd, Container& c, const CNREDITDATA* block)
+{
+  bool readOnly = false;
+  const auto target = block && block->cb >= sizeof(CNREDITDATA) && block->hwndCnr == hwnd
+                          ? editTarget(hwnd, c, *block, readOnly)
+                          : std::nullopt;
+  if (!target) {
+    fail(PMERR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (readOnly || (styleOf(hwnd) & CCS_READONLY)) {
+    fail(PMERR_TEXT_READONLY);
+    return 0;
+  }
+  return openContainerEdit(hwnd, *block, *target);
+}
+
 // The bounds of everything a window lays out, in workspace coordinates.
 RECTL extentOf(const Layout& l, int window)
 {
@@ -1829,6 +1900,7 @@ void destroy(HWND hwnd)
   if (!c)
     return;
   containers().erase(hwnd);
+  forgetContainerEdit(hwnd);
   for (auto& [record, node] : c->nodes)
     changeHolders(record, -1);  // a destroyed container frees none
   for (PFIELDINFO field : c->columns) {
@@ -1933,7 +2005,13 @@ MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case CM_EXPANDTREE:
     case CM_COLLAPSETREE:
       return expandTree(hwnd, *c, reinterpret_cast<PMINIRECORDCORE>(mp1), msg == CM_EXPANDTREE);
+    case CM_OPENEDIT:
+      return openEdit(hwnd, *c, reinterpret_cast<const CNREDITDATA*>(mp1));
+    case CM_CLOSEEDIT:
+      return closeContainerEdit(hwnd);
     case WM_BUTTON1DOWN:
+      if (isContainerEditOpen(hwnd))
+        return closeContainerEdit(hwnd);  // the click that ends an edit does nothing more
       buttonDown(hwnd, *c, mp1, mp2);
       return TRUE;
     case WM_CHAR:
