@@ -445,7 +445,9 @@ void step(HWND hwnd, SliderState& s, const Geometry& g, bool towardLow)
     if (at >= 0)
       target = at;
   }
-  moveByUser(hwnd, s, std::clamp<LONG>(target, 0, g.range - 1), SLN_CHANGE);
+  target = std::clamp<LONG>(target, 0, g.range - 1);
+  if (target != s.armOffset)  // at the end already: nothing moved, nothing to tell
+    moveByUser(hwnd, s, target, SLN_CHANGE);
 }
 
 // The arrow keys along the shaft move the arm, unless the slider is
