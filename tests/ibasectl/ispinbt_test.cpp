@@ -304,6 +304,22 @@ TEST_F(SpinTest, MinimumSizes)
   }
 }
 
+TEST_F(SpinTest, TheFieldIsTheChildWithTheOwnIdElseId1)
+{
+  ISpinButton spin(5, owner, owner, IRectangle(10, 10, 130, 34), ISpinButton::numericOnly);
+  HWND field = WinWindowFromID(spin.handle(), 5);
+  spin.setValue(-5);
+  EXPECT_EQ(shown(spin), "-5");
+  WinSetWindowUShort(field, QWS_ID, 1);
+  spin.setValue(42);
+  char text[8] = {};
+  WinQueryWindowText(field, sizeof text, text);
+  EXPECT_STREQ(text, "42") << "renumbered: the child with id 1";
+  spin.setInputType(ISpinButton::alphanumeric);
+  spin.setText("word");
+  EXPECT_EQ(spin.text(), "word");
+}
+
 class SpinRecorder : public ISpinHandler {
 public:
   std::vector<std::string> calls;

@@ -423,7 +423,8 @@ MRESULT spinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case SPBM_SETMASTER:
       return setMaster(hwnd, mp1);
     case WM_CONTROL:
-      if ((mp1 & 0xFFFFu) == WinQueryWindowUShort(hwnd, QWS_ID))
+      // Known by its handle: a program may renumber the field.
+      if (mp2 && static_cast<HWND>(mp2) == spins().get(hwnd).entry)
         fieldNotified(hwnd, (mp1 >> 16) & 0xFFFFu);
       return 0;
     case WM_CHAR:
