@@ -65,6 +65,9 @@
 #include <itextctl.hpp>
 #include <iscroll.hpp>
 #include <islider.hpp>
+#include <ispinbt.hpp>
+#include <ispinhdr.hpp>
+#include <ispinszh.hpp>
 #include <ibutton.hpp>
 #include <ipushbut.hpp>
 #include <icheckbx.hpp>

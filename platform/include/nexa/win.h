@@ -1094,6 +1094,8 @@ typedef SBCDATA* PSBCDATA;
 // A shaft with an arm, tick marks on two scales (texts on the primary one),
 // arrow buttons and detents. Horizontal, shaft centred, home at the left or
 // bottom, scale 1 primary and no buttons have no bit.
+// The arrow keys along the shaft (Left and Right, or Down and Up) move the
+// arm one tick as the buttons do, with SLN_CHANGE, unless SLS_READONLY.
 #define SLS_VERTICAL 0x0001u
 #define SLS_LEFT 0x0002u           // vertical shaft at the left
 #define SLS_BOTTOM 0x0002u         // horizontal shaft at the bottom
@@ -1314,6 +1316,56 @@ typedef ENTRYFDATA* PENTRYFDATA;
 #define CBN_LBSELECT 4u   // an item was selected
 #define CBN_SHOWLIST 6u   // the list is about to drop down
 #define CBN_ENTER 7u      // a double click or Enter chose an item
+
+// ---- Spin buttons (predefined class 32, WC_SPINBUTTON) ----------------------------
+// An entry field child with the spin button's own id, and up and down
+// arrows at its right (a servant, without SPBS_MASTER, has none). Numeric
+// (SPBS_NUMERICONLY, read live from the style) it steps through the numbers
+// between its limits; otherwise through a list of texts that SPBM_SETARRAY
+// copies. Values wrap around at either end. The arrows (the pointer, or
+// the Up and Down keys in the field) spin one step; a master's arrows spin
+// the servant that has the focus, when one does, else the master itself.
+// Clicking an arrow leaves the focus where it is. The field's text limit
+// starts at 255.
+#define SPBS_NUMERICONLY 0x0001u
+#define SPBS_READONLY 0x0002u      // the field takes no typing
+#define SPBS_JUSTRIGHT 0x0004u
+#define SPBS_JUSTLEFT 0x0008u      // both: centred
+#define SPBS_MASTER 0x0010u        // has arrows, and may drive servants
+#define SPBS_NOBORDER 0x0020u
+#define SPBS_PADWITHZEROS 0x0080u  // numbers as wide as the wider limit, with leading zeros
+#define SPBS_FASTSPIN 0x0100u
+
+// A new numeric spin button's limits and value.
+#define SPINBUTTON_DEFAULT_LOWER 0
+#define SPINBUTTON_DEFAULT_UPPER 100
+
+// Messages to a spin button. Values and limits are 32-bit signed numbers;
+// a text spin button's value is the 0-based index of its text.
+#define SPBM_OVERRIDESETLIMITS 0x0200u  // mp1 upper, mp2 lower; the value stays as it is; 0 for lower > upper
+#define SPBM_QUERYLIMITS 0x0201u        // mp1, mp2: LONG* receiving upper, lower; 0 without both
+#define SPBM_SETTEXTLIMIT 0x0202u       // mp1 the field's limit (low word); 0 for 0
+#define SPBM_SPINUP 0x0203u             // mp1 steps; 0 when there is nothing to spin
+#define SPBM_SPINDOWN 0x0204u
+#define SPBM_QUERYVALUE 0x0205u         // mp1 LONG* (or 0), mp2 high word an SPBQ_ mode; reply TRUE when the field holds a valid value
+#define SPBM_SETARRAY 0x0206u           // mp1 an array of text addresses (copied), mp2 the count (low word); value 0
+#define SPBM_SETLIMITS 0x0207u          // as SPBM_OVERRIDESETLIMITS, then the value is brought into range
+#define SPBM_SETCURRENTVALUE 0x0208u    // mp1 the value or index; 0 outside the limits or the list
+#define SPBM_SETMASTER 0x0209u          // mp1 a master spin button (SPBS_MASTER), 0 for none
+// SPBM_QUERYVALUE's modes: the field's valid text becomes the value, or it
+// is only read. Either way the word receives the field's value when it is
+// valid, else the current value.
+#define SPBQ_ALWAYSUPDATE 1u
+#define SPBQ_DONOTUPDATE 3u
+
+// Notifications to the owner: WM_CONTROL, sent, mp1 id (low word) and
+// code (high word), mp2 the spin button.
+#define SPBN_UPARROW 0x020Au    // the up arrow went down (it spins after this)
+#define SPBN_DOWNARROW 0x020Bu
+#define SPBN_ENDSPIN 0x020Cu    // the arrow went up
+#define SPBN_CHANGE 0x020Du     // the field's text changed
+#define SPBN_SETFOCUS 0x020Eu
+#define SPBN_KILLFOCUS 0x020Fu
 
 // ---- Clipboard ---------------------------------------------------------------
 // One clipboard per desktop. The entry field's EM_CUT, EM_COPY and EM_PASTE
