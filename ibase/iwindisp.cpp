@@ -48,6 +48,12 @@ struct ControlRoute {
   IWindow* owner = nullptr;
 };
 
+// The messages that processAfterHandlers acts on.
+bool isProcessedAfterHandlers(unsigned long msg)
+{
+  return msg == WM_PRESPARAMCHANGED || msg == WM_SYSCOLORCHANGE || msg == WM_DESTROY;
+}
+
 bool isControlNotification(ULONG msg)
 {
   return msg == WM_CONTROL || msg == WM_DRAWITEM || msg == WM_MEASUREITEM;
@@ -162,11 +168,12 @@ IBase::Boolean IWindow::dispatch(IEvent& event)
   return dispatchEvent(event, frame);
 }
 
-IBase::Boolean IWindow::dispatchEvent(IEvent& event, DispatchFrame& frame)
+// Inline: the window procedure's road, and only this file calls it.
+inline IBase::Boolean IWindow::dispatchEvent(IEvent& event, DispatchFrame& frame)
 {
   DispatchScope scope(*this, frame);
   Boolean handled = walkHandlers(event, frame);
-  if (!frame.objectDeleted)
+  if (!frame.objectDeleted && isProcessedAfterHandlers(event.id()))
     processAfterHandlers(event, handled);
   return handled;
 }
@@ -190,23 +197,18 @@ void IWindow::endDispatch(DispatchFrame& frame, bool outermost)
 
 IBase::Boolean IWindow::walkHandlers(IEvent& event, DispatchFrame& frame)
 {
-  if (!handlers || handlers->isEmpty())
-    return false;
   static const char* const signature = "IWindow::dispatch(IEvent&)";
-  HandlerList& list = *handlers;
-  // The cursor stands on the next handler to offer the event to, moved on
-  // before each call: removeHandler moves it past a handler it removes, a
-  // handler attached meanwhile goes before it, and the destructor
-  // invalidates it.
-  HandlerList::Cursor next(list);
-  list.setToFirst(next);
-  frame.nextHandler = &next;
+  // The frame holds the node of the next handler to offer the event to,
+  // moved on before each call: removeHandler moves it past a handler it
+  // removes, a handler attached meanwhile goes before it, and the destructor
+  // clears it.
+  frame.nextHandler = handlers ? handlers->firstNode() : nullptr;
   Boolean handled = false;
-  while (!handled && next.isValid()) {
-    IHandler* handler = list.elementAt(next);
-    list.setToNext(next);
+  while (!handled && frame.nextHandler) {
+    IHandler* handler = frame.nextHandler->element;
+    frame.nextHandler = HandlerList::nodeAfter(frame.nextHandler);
     const std::int32_t state = static_cast<const IHandlerState&>(*handler).state;
-    if (state == IHandler::enabledState) {
+    if (state == IHandler::enabledState) [[likely]] {
       try {
         handled = handler->dispatchHandlerEvent(event);
       } catch (IException& exception) {
