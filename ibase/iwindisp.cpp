@@ -279,7 +279,7 @@ void IWindow::endDispatch(DispatchFrame& frame, bool outermost)
   }
 }
 
-IBase::Boolean IWindow::walkHandlers(IEvent& event, DispatchFrame& frame)
+inline IBase::Boolean IWindow::walkHandlers(IEvent& event, DispatchFrame& frame)
 {
   static const char* const signature = "IWindow::dispatch(IEvent&)";
   // The frame holds the node of the next handler to offer the event to,
