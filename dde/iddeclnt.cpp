@@ -509,10 +509,10 @@ void IDDEClientConversation::handleQueued(IEvent& event)
   }
 }
 
-void IDDEClientConversation::queueThread(IDDEClientConversation* conversation)
+void IDDEClientConversation::queueThread(IDDEClientConversation* conversation,
+                                         unsigned long queue)
 {
-  IDDEConversationThread::readQueue(conversation, clientKind(),
-                                    conversation->callbacks.queueHandle(),
+  IDDEConversationThread::readQueue(conversation, clientKind(), queue,
                                     [conversation](IEvent& event) {
                                       conversation->handleQueued(event);
                                     });

@@ -83,6 +83,9 @@ public:
   // Sets up without a conversation.
   explicit IDDEClientConversation(Boolean useThread = false);
   // Ends a conversation in progress (no callback) and stops the thread.
+  // The thread stops here, after a derived class's part is gone: with a
+  // conversation thread, end the conversation and let its last callback
+  // return before an object of a derived class is destroyed.
   ~IDDEClientConversation() override;
 
   // ---- Virtual operations, in their fixed order ----
@@ -160,7 +163,7 @@ private:
 
   void setUp(Boolean useThread);
   void tearDown();
-  static void queueThread(IDDEClientConversation* conversation);
+  static void queueThread(IDDEClientConversation* conversation, unsigned long queue);
   void handleQueued(IEvent& event);
   Partner partner() const;
   Boolean broadcastQuery(IDDEActiveServerSet& servers, const char* application, const char* topic);

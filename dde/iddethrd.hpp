@@ -65,25 +65,29 @@ private:
   IPrivateResource resource;
 };
 
-// The conversation thread's function object: the conversation object and
-// the thread body to run with it. When the thread no longer runs the body,
+// The conversation thread's function object: the conversation object, the
+// thread body to run with it and the queue the body reads (handed over at
+// the start: the object's own copy goes at its shutdown, which may come
+// before the thread has begun). When the thread no longer runs the body,
 // however it ended (returned, or killed and unwound), the function object
 // goes and posts the object's semaphore, so a destructor that killed the
 // thread knows when the thread has let go of the object.
 template <class Conversation>
 class IDDEQueueThreadFn : public IThreadFn {
 public:
-  using Body = void (*)(Conversation* conversation);
-  IDDEQueueThreadFn(Conversation& aConversation, Body aBody, unsigned long aSemaphore)
-    : conversation(&aConversation), body(aBody), semaphore(aSemaphore)
+  using Body = void (*)(Conversation* conversation, unsigned long queue);
+  IDDEQueueThreadFn(Conversation& aConversation, Body aBody, unsigned long aQueue,
+                    unsigned long aSemaphore)
+    : conversation(&aConversation), body(aBody), queue(aQueue), semaphore(aSemaphore)
   {
   }
   ~IDDEQueueThreadFn() override;
-  void run() override { body(conversation); }
+  void run() override { body(conversation, queue); }
 
 private:
   Conversation* conversation;
   Body body;
+  unsigned long queue;
   unsigned long semaphore;
 };
 
@@ -111,8 +115,8 @@ public:
   {
     const unsigned long semaphore = prepare(&conversation, kind, where);
     try {
-      launch(IReference<IThreadFn>(new IDDEQueueThreadFn<Conversation>(conversation, body,
-                                                                       semaphore)));
+      launch(IReference<IThreadFn>(
+        new IDDEQueueThreadFn<Conversation>(conversation, body, queue, semaphore)));
     } catch (...) {
       release(&conversation, kind);
       throw;

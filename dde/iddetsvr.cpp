@@ -878,10 +878,9 @@ void IDDETopicServer::handleQueued(IEvent& event)
   }
 }
 
-void IDDETopicServer::queueThread(IDDETopicServer* server)
+void IDDETopicServer::queueThread(IDDETopicServer* server, unsigned long queue)
 {
-  IDDEConversationThread::readQueue(server, serverKind().semaphores,
-                                    server->callbacks.queueHandle(),
+  IDDEConversationThread::readQueue(server, serverKind().semaphores, queue,
                                     [server](IEvent& event) { server->handleQueued(event); });
 }
 

@@ -102,7 +102,10 @@ public:
   // by the first server of the process, owned by `owner`.
   IDDETopicServer(const char* applicationName, const char* supportedTopic,
                   IFrameWindow* owner = 0, Boolean useThread = false);
-  // Posts a terminate to every client; no callback is called.
+  // Posts a terminate to every client; no callback is called. The thread
+  // stops here, after a derived class's part is gone: with a conversation
+  // thread, let the last callback return before an object of a derived
+  // class is destroyed.
   ~IDDETopicServer() override;
   IDDETopicServer(const IDDETopicServer&) = delete;
   IDDETopicServer& operator=(const IDDETopicServer&) = delete;
@@ -169,7 +172,7 @@ private:
   using Guarded = IDDEGuardedCollection<Collection>;
 
   void tearDown();
-  static void queueThread(IDDETopicServer* server);
+  static void queueThread(IDDETopicServer* server, unsigned long queue);
   void handleQueued(IEvent& event);
   Boolean inConversation(unsigned long client) const;
   Boolean refused(IEvent& event, const char* signature, Boolean answerNegatively);

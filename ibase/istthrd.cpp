@@ -250,6 +250,13 @@ void IStartedThread::threadEnded()
   removeFromArray();  // may delete this record: the last step
 }
 
+void IStartedThread::messageQueueEnded()
+{
+  std::uint32_t queue = hmq.load();
+  if (queue != 0 && hmq.compare_exchange_strong(queue, 0))
+    removeRef();
+}
+
 void IStartedThread::threadBegins()
 {
   unsigned long own = IThread::currentId().handleValue();

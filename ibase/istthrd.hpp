@@ -62,6 +62,8 @@ public:
   // The end-of-thread clean-up: the record loses its function and leaves
   // the table; id, settings, window set and named values stay.
   void threadEnded();
+  // The thread's message queue ends with the thread: the use it held goes.
+  void messageQueueEnded();
   // The thread's information block, once the thread itself asked for it;
   // the record keeps it readable for its own life.
   struct TIB* tib();

@@ -391,11 +391,16 @@ void IThread::threadStarted(IStartedThread* record, int result)
 namespace {
 
 // Releases the thread body's use of its record however the thread ends,
-// also when it is stopped and its stack unwinds.
+// also when it is stopped and its stack unwinds. A message queue the thread
+// still has then ends with the thread: the use it held goes too.
 class BodyUse {
 public:
   explicit BodyUse(IStartedThread* aRecord) : record(aRecord) {}
-  ~BodyUse() { record->removeRef(); }
+  ~BodyUse()
+  {
+    record->messageQueueEnded();
+    record->removeRef();
+  }
   BodyUse(const BodyUse&) = delete;
   BodyUse& operator=(const BodyUse&) = delete;
 

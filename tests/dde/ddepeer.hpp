@@ -405,13 +405,18 @@ public:
   ~RecordingServer() override = default;
 
   std::atomic<bool> accept{true};
-  std::string value = "42";
   std::atomic<bool> requestAcks{false};
+  // The data requests and hot links answer with, set from any thread.
+  void setValue(const std::string& text)
+  {
+    std::lock_guard lock(valueMutex);
+    value = text;
+  }
 
   Boolean requestData(unsigned long, IDDERequestDataEvent& event) override
   {
     record("request " + text(event));
-    event.setData(value.c_str());
+    event.setData(currentValue().c_str());
     if (requestAcks)
       event.setAckRequested();
     return accept;
@@ -440,7 +445,7 @@ public:
   IDDETopicServer& supplyHotLinkData(IDDERequestDataEvent& event) override
   {
     record("supply " + std::string(event.item()) + "/" + std::string(event.format()));
-    event.setData(value.c_str());
+    event.setData(currentValue().c_str());
     return *this;
   }
   IDDETopicServer& hotLinkEnded(unsigned long, IDDEEvent& event) override
@@ -468,6 +473,14 @@ private:
     std::snprintf(status, sizeof status, "%04X", event.status());
     return std::string(event.item()) + "/" + std::string(event.format()) + " " + status;
   }
+  std::string currentValue()
+  {
+    std::lock_guard lock(valueMutex);
+    return value;
+  }
+
+  std::mutex valueMutex;
+  std::string value = "42";
 };
 
 // Records the exceptions the library logs, while it lives.

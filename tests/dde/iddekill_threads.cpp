@@ -1,6 +1,5 @@
 // Destroying a client whose conversation thread is stuck in a callback.
-// Its own executable: stopping a thread leaves the thread core's record of
-// it behind (kill.supp keeps LeakSanitizer quiet about that one record).
+// Its own executable: the thread is killed, which no other test should see.
 #include "ddepeer.hpp"
 
 #include <atomic>

@@ -208,7 +208,7 @@ TEST_F(TopicServerTest, UpdatesArePacedByAcknowledgements)
   link(paced, DDE_FACKREQ);
 
   for (const char* value : {"1", "2", "3"}) {
-    server->value = value;
+    server->setValue(value);
     EXPECT_EQ(server->hotLinkUpdate("Price"), value == std::string("1") ? 2u : 1u);
   }
   nexa::sim::pumpMessages();
@@ -221,7 +221,7 @@ TEST_F(TopicServerTest, UpdatesArePacedByAcknowledgements)
   EXPECT_EQ(server->calls(), (Calls{"supply Price/Text", "supply Price/Text", "supply Price/Text"}));
 
   server->forget();
-  server->value = "4";
+  server->setValue("4");
   send(paced, WM_DDE_ACK, "Price", "Text", DDE_FACK);
   EXPECT_EQ(paced.waitFor(1),
             (std::vector<Received>{{WM_DDE_DATA, from, "Price", "Text", "4", DDE_FACKREQ}}));

@@ -50,7 +50,7 @@ TEST_P(ClientAndServerTest, UpdatesRaceAcknowledgementsAndTheEnd)
     // acknowledged; the others wait and are resent with the acknowledgement.
     unsigned long posted = 0;
     for (int i = 0; i < 300; ++i) {
-      server.value = std::to_string(i);
+      server.setValue(std::to_string(i));
       posted += server.hotLinkUpdate("Price");
       if (i % 7 == 0)
         nexa::sim::pumpMessages();
@@ -91,6 +91,19 @@ TEST_P(ClientAndServerTest, ABroadcastListsTheServersTopicOnce)
     nexa::sim::pumpMessages();
     return other.conversationCount() == 0;
   })) << "the broadcast's conversations are ended";
+
+  // The objects go only once their threads are done with every message: the
+  // answers to the broadcast's terminates come before the end of the
+  // partner's own conversation, whose callbacks are the last on both sides.
+  partner.end();
+  const auto ended = [](CallLog& log) {
+    const auto calls = log.calls();
+    return !calls.empty() && calls.back().rfind("ended", 0) == 0;
+  };
+  EXPECT_TRUE(eventually([&] {
+    nexa::sim::pumpMessages();
+    return ended(partner) && ended(server);
+  }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, ClientAndServerTest, ::testing::Bool(),

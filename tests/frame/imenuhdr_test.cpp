@@ -283,8 +283,9 @@ TEST_F(MenuHandlerTest, TheContextMenuKeyThroughMessageRetrieval)
     nexa::sim::keyDown(c.vk, 0, 0, c.flags);
     nexa::sim::pumpMessages();
     EXPECT_EQ(handler.calls.size(), c.translated ? 1u : 0u) << c.what;
-    if (c.translated)
+    if (c.translated) {
       EXPECT_EQ(handler.contextParameter2.asULong(), 0x10000u) << "from the keyboard";
+    }
     handler.calls.clear();
     nexa::sim::keyUp(c.vk, 0, 0, c.flags);
     nexa::sim::pumpMessages();
@@ -376,8 +377,9 @@ TEST(MenuDrawItem, RequestsAndWhatTheOwnerLeavesToTheMenu)
     EXPECT_EQ(record.fsAttribute, c.attributeAfter) << c.what;
     EXPECT_EQ(record.fsAttributeOld, c.oldAttributeAfter) << c.what;
     EXPECT_EQ(event.result().asULong(), c.result) << c.what;
-    if (c.msg == WM_MEASUREITEM)
+    if (c.msg == WM_MEASUREITEM) {
       EXPECT_EQ(record.rclItem.xRight, 3) << "untouched";
+    }
   }
 
   DrawHandler handler;

@@ -317,19 +317,24 @@ TEST(Thread, SuspendingItselfWithAQueueRaisesError48)
   IThread::current().terminateQW();
 }
 
+// With a message queue too: the queue ends with the killed thread, and the
+// record's use for it goes (the sanitizer build finds the record otherwise).
 TEST(Thread, StopEndsAThreadAtItsNextWaitAndCleansUpItsRecord)
 {
-  IReference<IThreadFn> keep(new Gate);
-  Gate& gate = static_cast<Gate&>(*keep);
-  IThread thread(keep, false);
-  ASSERT_TRUE(eventually([&] { return gate.running.load(); }));
-  thread.suspend();
-  thread.resume();
-  thread.stop();
-  EXPECT_FALSE(thread.isStarted());
-  IThread::current().waitFor(thread);
-  EXPECT_FALSE(gate.released.load()) << "the function never returned";
-  EXPECT_EQ(keep.valueOf()->useCount(), 1) << "the record and the body let go of the function";
+  for (const bool withQueue : {false, true}) {
+    SCOPED_TRACE(withQueue ? "with a message queue" : "without a message queue");
+    IReference<IThreadFn> keep(new Gate);
+    Gate& gate = static_cast<Gate&>(*keep);
+    IThread thread(keep, withQueue);
+    ASSERT_TRUE(eventually([&] { return gate.running.load(); }));
+    thread.suspend();
+    thread.resume();
+    thread.stop();
+    EXPECT_FALSE(thread.isStarted());
+    IThread::current().waitFor(thread);
+    EXPECT_FALSE(gate.released.load()) << "the function never returned";
+    EXPECT_EQ(keep.valueOf()->useCount(), 1) << "the record and the body let go of the function";
+  }
 }
 
 TEST(Thread, SystemCallFailuresRaiseAccessErrors)

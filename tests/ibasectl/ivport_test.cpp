@@ -114,10 +114,12 @@ TEST_F(ViewPortTest, BarsAndViewRectangleArePlacedForStyleExtentAndSize)
     EXPECT_EQ(hbar.visibleCount(), static_cast<unsigned long>(visibleW));
     EXPECT_EQ(vbar.scrollableRange(), IRange(1, c.eh));
     EXPECT_EQ(vbar.visibleCount(), static_cast<unsigned long>(visibleH));
-    if (c.h)
+    if (c.h) {
       EXPECT_EQ(rectOf(hbar), IRectangle(0, 0, visibleW, hh));
-    if (c.v)
+    }
+    if (c.v) {
       EXPECT_EQ(rectOf(vbar), IRectangle(visibleW, hh, c.cx, hh + visibleH));
+    }
     // The view window's top left corner sits at the view rectangle's.
     EXPECT_EQ(positionOf(view->handle()), IPoint(0, visibleH - c.eh));
   }
@@ -239,10 +241,10 @@ TEST_F(ViewPortTest, AScriptedUserScrollsWithBarsAndKeys)
   const long arrow = static_cast<long>(IScrollBar::systemArrowLength(true));
   ASSERT_GT(line, 0);
   const auto clickV = [&](LONG y) {
-    nexa::sim::click(nexa::sim::screenPoint(vbar.handle(), {bar / 2, y}));
+    nexa::sim::click(nexa::sim::screenPoint(vbar.handle(), {LONG(bar / 2), y}));
   };
   const auto clickH = [&](LONG x) {
-    nexa::sim::click(nexa::sim::screenPoint(hbar.handle(), {x, barH / 2}));
+    nexa::sim::click(nexa::sim::screenPoint(hbar.handle(), {x, LONG(barH / 2)}));
   };
   port.setFocus();
   struct Step {
@@ -268,8 +270,9 @@ TEST_F(ViewPortTest, AScriptedUserScrollsWithBarsAndKeys)
       {"Alt+Page Up does nothing", [&] { nexa::sim::pressKey(VK_PAGEUP, 0, 0, KC_ALT); }, hpage,
        line + page},
       {"box dragged to the bottom", [&] {
-         const POINTL grab = nexa::sim::screenPoint(vbar.handle(), {bar / 2, visibleH - arrow - 3 -
-                                                     (line + page) * (visibleH - 2 * arrow) / 500});
+         const POINTL grab = nexa::sim::screenPoint(
+             vbar.handle(), {LONG(bar / 2),
+                             LONG(visibleH - arrow - 3 - (line + page) * (visibleH - 2 * arrow) / 500)});
          nexa::sim::drag(grab, {grab.x, grab.y - 400}, 1, 4);
        }, hpage, 500 - visibleH},
       {"down arrow at the end", [&] { clickV(arrow / 2); }, hpage, 500 - visibleH},
