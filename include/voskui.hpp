@@ -134,4 +134,6 @@
 #include <iddeclnt.hpp>
 #include <iddetsvr.hpp>
 
+#include <idmimage.hpp>
+
 #endif

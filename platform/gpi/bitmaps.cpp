@@ -279,6 +279,23 @@ BOOL GpiQueryBitmapParameters(HBITMAP hbm, PBITMAPINFOHEADER header)
   return TRUE;
 }
 
+BOOL GpiQueryBitmapDimension(HBITMAP hbm, PSIZEL size)
+{
+  if (injectedFailure("GpiQueryBitmapDimension"))
+    return FALSE;
+  ImageStore& images = store();
+  std::lock_guard lock(images.mutex);
+  Bitmap* bitmap = find(images.bitmaps, hbm, PMERR_INVALID_HBITMAP);
+  if (!bitmap)
+    return FALSE;
+  if (!size) {
+    fail(PMERR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  *size = SIZEL{LONG(bitmap->image.cx), LONG(bitmap->image.cy)};
+  return TRUE;
+}
+
 BOOL GpiQueryBitmapInfoHeader(HBITMAP hbm, PBITMAPINFOHEADER2 header)
 {
   if (injectedFailure("GpiQueryBitmapInfoHeader"))

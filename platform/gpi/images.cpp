@@ -38,6 +38,7 @@ bool imageFromResource(HMODULE module, ULONG type, ULONG id, Image& image)
   image.xHotspot = record->xHotspot;
   image.yHotspot = record->yHotspot;
   image.monochrome = (record->flags & NEXA_IMAGE_MONOCHROME) != 0;
+  image.icon = (record->flags & NEXA_IMAGE_ICON) != 0;
   image.pixels.assign(record->pixels, record->pixels + std::size_t(record->cx) * record->cy);
   return true;
 }

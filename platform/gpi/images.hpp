@@ -21,6 +21,7 @@ struct Image {
   LONG xHotspot = 0;  // pointers only
   LONG yHotspot = 0;
   bool monochrome = false;    // pointers only: drawn by the mask alone
+  bool icon = false;          // pointers only: an icon, not a pointer (WinQueryPointerInfo)
   std::vector<ULONG> pixels;  // cx * cy, bottom row first
 };
 

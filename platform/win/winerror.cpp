@@ -1,5 +1,6 @@
 #include "win/winerror.hpp"
 
+#include <nexa/drag.h>
 #include <nexa/gpi.h>
 #include <nexa/shell.h>
 #include <nexa/win.h>
@@ -61,6 +62,12 @@ constexpr ErrorText errorTexts[] = {
   {PMERR_INVALID_ATOM_NAME, "The atom name is not valid."},
   {PMERR_DDE_NOT_INITIATING, "The window is not initiating a conversation."},
   {PMERR_DDE_RECORD_NOT_HELD, "The exchange record is not accessible to the process."},
+  {PMERR_INVALID_DRAGINFO, "The pointer does not name live drag information."},
+  {PMERR_INVALID_DRAGTRANSFER, "The pointer does not name a live drag transfer record."},
+  {PMERR_INVALID_HSTR, "The string handle does not name a text."},
+  {PMERR_INVALID_ITEM_INDEX, "The item index lies past the drag information's items."},
+  {PMERR_DRAG_NOT_HELD, "The process holds no use of the drag record."},
+  {PMERR_ALREADY_DRAGGING, "A drag is already running."},
 };
 
 }  // namespace

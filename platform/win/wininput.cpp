@@ -3,6 +3,7 @@
 // taken after its posted messages.
 #include "win/winstate.hpp"
 
+#include <nexa/drag.h>
 #include <nexa/sim.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@ struct UserState {
   POINTL pointer{0, 0};
   POINTL downAt{-1, -1};
   bool movedSinceDown = false;
+  int buttonHeld = 0;  // the button down now, 0 for none
 };
 
 UserState& user()
@@ -200,7 +202,18 @@ void mouseMove(POINTL screen)
 {
   {
     std::lock_guard lock(desktop().lock);
-    if (screen.x != user().pointer.x || screen.y != user().pointer.y)
+    const bool moved = screen.x != user().pointer.x || screen.y != user().pointer.y;
+    // Moving with button 2 held starts a drag: the window that got the
+    // button down is asked to begin one, at the point where it went down.
+    if (moved && !user().movedSinceDown && user().buttonHeld == 2) {
+      if (Window* w = findWindow(desktop().capture)) {
+        const POINTL origin = screenOrigin(*w);
+        queueInput(*w, WM_BEGINDRAG,
+                   pointParam({user().downAt.x - origin.x, user().downAt.y - origin.y}),
+                   shiftState() << 16);
+      }
+    }
+    if (moved)
       user().movedSinceDown = true;
   }
   mouseEvent(screen, WM_MOUSEMOVE);
@@ -213,6 +226,7 @@ void buttonDown(POINTL screen, int button)
   desktop().capture = got;
   user().downAt = screen;
   user().movedSinceDown = false;
+  user().buttonHeld = button;
 }
 
 void buttonUp(POINTL screen, int button)
@@ -221,6 +235,7 @@ void buttonUp(POINTL screen, int button)
   {
     std::lock_guard lock(desktop().lock);
     clicked = !user().movedSinceDown && screen.x == user().downAt.x && screen.y == user().downAt.y;
+    user().buttonHeld = 0;
   }
   mouseEvent(screen, buttonMessage(button, WM_BUTTON1UP));
   if (clicked)

@@ -2,7 +2,9 @@
 // peek, dispatch, send (same thread and across threads) and broadcast.
 #include "win/winstate.hpp"
 
+#include "drag/records.hpp"
 #include "kernel/calls.hpp"
+#include "kernel/process.hpp"
 #include "kernel/threadrec.hpp"
 
 #include <cstring>
@@ -306,11 +308,38 @@ MRESULT sendAcross(ThreadState& me, PendingSend& request, std::exception_ptr& er
   return request.reply;
 }
 
+namespace {
+
+// A drag message that another process sends or posts to window h reaches it
+// only when its first parameter names a live record of the message's kind.
+bool dragMessagePasses(HWND h, ULONG msg, MPARAM mp1)
+{
+  PID receiver = 0;
+  {
+    std::lock_guard lock(desktop().lock);
+    Window* w = findWindow(h);
+    if (!w)
+      return true;  // the delivery reports the window
+    receiver = w->pid;
+  }
+  if (receiver == nexa::detail::callingProcess() || nexa::drag::carriesLiveRecord(msg, mp1))
+    return true;
+  fail(msg >= DM_RENDERPREPARE && msg <= DM_RENDER ? PMERR_INVALID_DRAGTRANSFER
+                                                   : PMERR_INVALID_DRAGINFO);
+  return false;
+}
+
+}  // namespace
+
 MRESULT sendMessage(ThreadState& me, HWND h, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
   if (refusalsWaiting.load(std::memory_order_relaxed)) {
     if (std::optional<MRESULT> reply = takeRefusal(h, msg))
       return *reply;
+  }
+  if (nexa::drag::isCheckedDragMessage(msg)) [[unlikely]] {
+    if (!dragMessagePasses(h, msg, mp1))
+      return 0;
   }
   if (Window* w = findOwn(h, me))
     return deliver(*w, h, msg, mp1, mp2, true, me.tid);
@@ -341,6 +370,10 @@ MRESULT sendMessage(ThreadState& me, HWND h, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 bool postMessage(ThreadState& me, HWND h, ULONG msg, MPARAM mp1, MPARAM mp2, PID recordHolder)
 {
+  if (h != 0 && nexa::drag::isCheckedDragMessage(msg)) [[unlikely]] {
+    if (!dragMessagePasses(h, msg, mp1))
+      return false;
+  }
   QMSG qmsg{h, msg, mp1, mp2, messageTime(), {0, 0}, 0};
   if (h == 0 || findOwn(h, me)) {
     if (ERRORID error = enqueue(me, qmsg, me.tid, recordHolder)) {

@@ -100,6 +100,14 @@ bool isSystemPointer(LONG id)
          (id >= SPTR_ILLEGAL && id <= SPTR_PROGRAM);
 }
 
+// The system's icons among its pointers: WinQueryPointerInfo tells them.
+nexa::gpi::Image systemPointerImage(LONG id)
+{
+  nexa::gpi::Image image = nexa::gpi::systemImage(ULONG(id), true);
+  image.icon = (id >= SPTR_APPICON && id <= SPTR_ICONWARNING) || (id >= SPTR_FILE && id <= SPTR_PROGRAM);
+  return image;
+}
+
 HPOINTER addPointer(nexa::gpi::Image image)
 {
   auto& images = nexa::gpi::store();
@@ -282,9 +290,9 @@ nexa::gpi::ImageStore::PointerBitmaps makePointerBitmaps(nexa::gpi::ImageStore& 
                                                          const nexa::gpi::Image& image)
 {
   using nexa::gpi::Bitmap;
-  Bitmap mask{{image.cx, image.cy * 2, 0, 0, false, {}}, 0, true};
+  Bitmap mask{{image.cx, image.cy * 2, 0, 0, false, false, {}}, 0, true};
   mask.image.pixels.assign(std::size_t(image.cx) * image.cy * 2, 0);
-  Bitmap color{{image.cx, image.cy, 0, 0, false, {}}, 0, false};
+  Bitmap color{{image.cx, image.cy, 0, 0, false, false, {}}, 0, false};
   color.image.pixels.assign(std::size_t(image.cx) * image.cy, 0);
   const std::size_t half = std::size_t(image.cx) * image.cy;
   for (std::size_t i = 0; i < half; ++i) {
@@ -331,7 +339,7 @@ BOOL WinQueryPointerInfo(HPOINTER hptr, PPOINTERINFO pPointerInfo)
   auto made = images.pointerBitmaps.find(hptr);
   if (made == images.pointerBitmaps.end())
     made = images.pointerBitmaps.emplace(hptr, makePointerBitmaps(images, *image)).first;
-  *pPointerInfo = POINTERINFO{TRUE, image->xHotspot, image->yHotspot, made->second.mask,
+  *pPointerInfo = POINTERINFO{image->icon ? ULONG(FALSE) : ULONG(TRUE), image->xHotspot, image->yHotspot, made->second.mask,
                               made->second.color, 0, 0};
   return TRUE;
 }
@@ -345,12 +353,12 @@ HPOINTER WinQuerySysPointer(HWND hwndDesktop, LONG id, BOOL copy)
     return 0;
   }
   if (copy)
-    return addPointer(nexa::gpi::systemImage(ULONG(id), true));
+    return addPointer(systemPointerImage(id));
   auto& images = nexa::gpi::store();
   std::lock_guard lock(images.mutex);
   HPOINTER handle = nexa::gpi::systemPointerHandle(ULONG(id));
   if (!images.systemPointers.count(handle))
-    images.systemPointers[handle] = nexa::gpi::systemImage(ULONG(id), true);
+    images.systemPointers[handle] = systemPointerImage(id);
   return handle;
 }
 

@@ -213,7 +213,7 @@ public:
       else if (keyword == "BITMAP")
         image(RT_BITMAP, false);
       else if (keyword == "POINTER" || keyword == "ICON")
-        image(RT_POINTER, true);
+        image(RT_POINTER, true, keyword == "ICON");
       else
         lexer.fail("unknown statement " + keyword);
     }
@@ -554,12 +554,12 @@ private:
     return pixels;
   }
 
-  void image(ULONG type, bool pointer)
+  void image(ULONG type, bool pointer, bool icon = false)
   {
     ULONG id = resourceId();
     ULONG cx = 0, cy = 0;
     LONG xHot = 0, yHot = 0;
-    ULONG flags = 0;
+    ULONG flags = icon ? NEXA_IMAGE_ICON : 0;
     if (pointer && token.kind == Token::word && token.value == "MONOCHROME") {
       advance();
       flags |= NEXA_IMAGE_MONOCHROME;

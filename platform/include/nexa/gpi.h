@@ -424,6 +424,9 @@ BOOL GpiDeleteBitmap(HBITMAP hbm);
 HBITMAP GpiSetBitmap(HPS hps, HBITMAP hbm);
 BOOL GpiQueryBitmapParameters(HBITMAP hbm, PBITMAPINFOHEADER header);
 BOOL GpiQueryBitmapInfoHeader(HBITMAP hbm, PBITMAPINFOHEADER2 header);
+// The bitmap's width and height in pixels (PMERR_INVALID_HBITMAP for a
+// handle that names no bitmap).
+BOOL GpiQueryBitmapDimension(HBITMAP hbm, PSIZEL size);
 
 // Raster operations and stretch options of the bit-block transfers.
 #define ROP_SRCCOPY 0x00CCL

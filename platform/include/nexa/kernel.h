@@ -437,12 +437,14 @@ struct NEXA_IMAGE {
   ULONG cy;
   LONG xHotspot;
   LONG yHotspot;
-  ULONG flags;      // NEXA_IMAGE_MONOCHROME
+  ULONG flags;      // NEXA_IMAGE_MONOCHROME, NEXA_IMAGE_ICON
   ULONG pixels[1];  // cx * cy of them
 };
 // A two-colour icon: it has no colour bitmap, its mask alone draws it
 // (WinQueryPointerInfo); opaque pixels lighter than half are white.
 #define NEXA_IMAGE_MONOCHROME 0x1u
+// Made by the ICON statement: WinQueryPointerInfo tells an icon.
+#define NEXA_IMAGE_ICON 0x2u
 
 // Answers the address of resource (type, id) of the module; the data stays
 // valid while the module is loaded. Release it with DosFreeResource.

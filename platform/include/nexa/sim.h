@@ -5,12 +5,14 @@
 #define NEXA_SIM_H
 
 #include <nexa/base.h>
+#include <nexa/drag.h>
 #include <nexa/win.h>
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nexa::sim {
@@ -284,7 +286,9 @@ void buttonDown(POINTL screen, int button = 1);
 void buttonUp(POINTL screen, int button = 1);
 void click(POINTL screen, int button = 1);
 void doubleClick(POINTL screen, int button = 1);
-// Down at `from`, moves to `to` in `steps` steps, up there.
+// Down at `from`, moves to `to` in `steps` steps, up there. Moving with
+// button 2 held first queues WM_BEGINDRAG (<nexa/drag.h>) for the window
+// that got the button down, at the point where it went down.
 void drag(POINTL from, POINTL to, int button = 1, int steps = 1);
 // The screen point of a point of the window (its centre when none is given).
 POINTL screenPoint(HWND window);
@@ -353,6 +357,70 @@ struct InputMethodCall {
   ULONG mode;      // the mode control's fourth argument
   ULONG data[2];   // the IME record's two words, or the mode control's 16-bit word
 };
+
+// ---- Drag and drop (<nexa/drag.h>) -------------------------------------------------
+// One step of the scripted user's drag. Each step first moves the pointer to
+// `at` (screen coordinates) with the user's operation `operation` (a DO_
+// code, written into the DRAGINFO's usOperation) and sends drag-over to the
+// window under the pointer (drag-leave to the window it left). Then:
+// `over` does nothing more; `help` sends drop-help there (the F1 key; the
+// drag goes on); `cancel` (the Esc key) sends drag-leave there and ends the
+// drag with 0; `drop` sends the drop there when its last drag-over reply had
+// the indicator DOR_DROP and the drag answers that window, else it sends
+// drag-leave and the drag answers 0. A script that runs out ends as a cancel.
+// `then`, when given, runs after the step (to look at the windows).
+struct DragStep {
+  enum Kind { over, help, cancel, drop };
+  DragStep(Kind kind, POINTL at, USHORT operation = DO_DEFAULT, std::function<void()> then = {})
+      : kind(kind), at(at), operation(operation), then(std::move(then))
+  {
+  }
+  Kind kind;
+  POINTL at;
+  USHORT operation;
+  std::function<void()> then;
+};
+// Queues the script of the next DrgDrag call (one script per call, in order).
+void queueDragScript(std::vector<DragStep> steps);
+// Drops the scripts not yet used.
+void clearDragScripts();
+
+// One DrgDrag call as it came, with copies of its records.
+struct DragCall {
+  HWND source = 0;
+  const DRAGINFO* info = nullptr;   // the pointer passed
+  HWND infoSource = 0;              // its hwndSource
+  std::vector<DRAGITEM> items;      // its items when the call came
+  std::vector<DRAGIMAGE> images;    // the cdimg image records
+  LONG vkTerminate = 0;
+  ULONG flags = 0;
+  HWND result = 0;                  // what the call answered (0 while running)
+  // Each drag message the drag sent: window, message, reply.
+  struct Sent {
+    HWND window;
+    ULONG msg;
+    MRESULT reply;
+  };
+  std::vector<Sent> sent;
+};
+// The DrgDrag calls since the process started or the last clear, in order.
+std::vector<DragCall> dragCalls();
+void clearDragCalls();
+
+// String handles that name a text now.
+ULONG liveStrHandleCount();
+// DRAGINFO blocks alive now, and the uses process `pid` holds of one (0 for
+// a block that is no live DRAGINFO).
+ULONG liveDraginfoCount();
+ULONG draginfoUses(const DRAGINFO* info, PID pid);
+// DRAGTRANSFER blocks alive now, and the allocation and receiver uses
+// process `pid` holds of the block that holds `transfer`.
+ULONG liveDragtransferCount();
+struct TransferUses {
+  ULONG allocation = 0;
+  ULONG receiver = 0;
+};
+TransferUses dragtransferUses(const DRAGTRANSFER* transfer, PID pid);
 
 // ---- Message loop helpers --------------------------------------------------
 // Gets and dispatches the calling thread's messages (serving sends) until

@@ -1552,7 +1552,7 @@ HPOINTER WinQuerySysPointer(HWND hwndDesktop, LONG id, BOOL copy);
 // it is transparent; a monochrome icon (resources/README.md) has none. Both
 // belong to the pointer and go with it; the mini bitmaps are always 0.
 struct POINTERINFO {
-  ULONG fPointer;  // TRUE for a pointer, FALSE for an icon: always TRUE here
+  ULONG fPointer;  // TRUE for a pointer, FALSE for an icon (the system's icons, ICON resources)
   LONG xHotspot;
   LONG yHotspot;
   HBITMAP hbmPointer;
