@@ -166,6 +166,7 @@ IWindow::~IWindow() noexcept(false)
     frame->nextHandler = nullptr;
   }
   activeDispatch = nullptr;
+  forgetItemProvider();
   try {
     if (handlers) {
       IResourceLock lock(windowSetLock());

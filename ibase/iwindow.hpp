@@ -31,6 +31,7 @@
 
 #include <cstdint>
 
+class IDMItemProvider;
 class IException;
 class IHandler;
 class IPrivateResource;
@@ -298,7 +299,16 @@ public:
     layoutChildDestroying = 0x800
   };
 
+  // ---- Drag and drop: the window's item provider (dragdrop/idmprov.cpp) ----
+  // The registry does not own the provider; the window's element goes with
+  // the window object.
+  IWindow& setItemProvider(IDMItemProvider* provider);
+  // Null when the window has none.
+  IDMItemProvider* itemProvider() const;
+
 private:
+  // Takes the window's element out of the item-provider registry.
+  void forgetItemProvider() noexcept;
   friend struct IWindowSetKey;
   friend MRESULT _pfnwpZUWinProc(HWND, ULONG, MPARAM, MPARAM);
 

@@ -128,6 +128,15 @@
 #include <icnredit.hpp>
 #include <icnrehdr.hpp>
 
+#include <idmitem.hpp>
+#include <idmprov.hpp>
+
+#include <idmoper.hpp>
+#include <idmsrcop.hpp>
+#include <idmtgtop.hpp>
+#include <idmevent.hpp>
+#include <idmtgevt.hpp>
+
 #include <iddeinfo.hpp>
 #include <iddeevt.hpp>
 #include <iddethrd.hpp>

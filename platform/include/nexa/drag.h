@@ -201,4 +201,30 @@ MRESULT DrgSendTransferMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL DrgPostTransferMsg(HWND hwnd, ULONG msg, PDRAGTRANSFER transfer, ULONG flags,
                         ULONG reserved, BOOL fRetry);
 
+// ---- Container drag notifications ------------------------------------------------
+// WM_CONTROL codes (high word of mp1) the container control sends its owner
+// for drags over it and from it. mp2 of codes 101 to 105 points to a
+// CNRDRAGINFO, that of 107 to a CNRDRAGINIT.
+#define CN_DRAGAFTER 101u  // over a place between records (ordered views)
+#define CN_DRAGLEAVE 102u
+#define CN_DRAGOVER 103u
+#define CN_DROP 104u
+#define CN_DROPHELP 105u
+#define CN_INITDRAG 107u   // the user starts dragging from the container
+// The record under the pointer, or 0; in CN_DRAGAFTER (and its drop) this
+// value names the container's first position rather than a record.
+#define CNRDRAG_FIRSTPOSITION ((MINIRECORDCORE*)16)
+struct CNRDRAGINFO {
+  DRAGINFO* pDragInfo;
+  MINIRECORDCORE* pRecord;
+};
+struct CNRDRAGINIT {
+  HWND hwndCnr;
+  MINIRECORDCORE* pRecord;  // the record the drag starts on, or 0
+  LONG x;                   // the pointer, in the container
+  LONG y;
+  LONG cx;                  // the pointer's offset in the record
+  LONG cy;
+};
+
 #endif
