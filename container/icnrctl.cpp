@@ -7,6 +7,7 @@
 #include <ireslib.hpp>
 #include <ireslock.hpp>
 #include <ithread.hpp>
+#include <itrace.hpp>
 
 #include <cstring>
 #include <new>
@@ -590,6 +591,85 @@ void ICnrCtl::refreshPendingContainers()
   }
 }
 
+// ---- In-place editing --------------------------------------------------------------
+
+ICnrCtl& ICnrCtl::openEdit(FIELDINFO* field, MINIRECORDCORE* record, unsigned long id,
+                           const char* signature)
+{
+  CNREDITDATA block{};
+  block.cb = sizeof block;
+  block.hwndCnr = handle();
+  block.pRecord = record;
+  block.pFieldInfo = field;
+  block.id = static_cast<ULONG>(id);
+  if (!icnr::send(handle(), CM_OPENEDIT, reinterpret_cast<MPARAM>(&block)))
+    ITHROWGUIERROR("CM_OPENEDIT", source, signature, IExceptionHelper::accessError,
+                   IException::recoverable);
+  return *this;
+}
+
+ICnrCtl& ICnrCtl::editContainerTitle()
+{
+  return openEdit(nullptr, nullptr, CNRID_TITLE, "ICnrCtl::editContainerTitle()");
+}
+
+ICnrCtl& ICnrCtl::editColumnTitle(IContainerColumn* column)
+{
+  IASSERTPARM(column!=0, source, "ICnrCtl::editColumnTitle(IContainerColumn*)");
+  setEditColumn(column);
+  return openEdit(column->fieldInfo(), nullptr,
+                  isColumnRight(column) ? CNRID_RIGHTHEADING : CNRID_LEFTHEADING,
+                  "ICnrCtl::editColumnTitle(IContainerColumn*)");
+}
+
+ICnrCtl& ICnrCtl::editObject(ICnrObj* object, IContainerColumn* column)
+{
+  IASSERTPARM(object!=0, source, "ICnrCtl::editObject(ICnrObj*,IContainerColumn*)");
+  setEditColumn(column);
+  unsigned long id = this->id();
+  if (column) {
+    // Left: among the columns up to and including the split column (all
+    // of them when there is none).
+    id = CNRID_RIGHTDETAILS;
+    const IContainerColumn* split = splitColumn();
+    for (IContainerColumn* each = this->column(nullptr, CMA_FIRST); each;
+         each = each == split ? nullptr : this->column(each, CMA_NEXT)) {
+      if (each == column) {
+        id = CNRID_LEFTDETAILS;
+        break;
+      }
+    }
+  }
+  return openEdit(column ? column->fieldInfo() : nullptr, object->record(), id,
+                  "ICnrCtl::editObject(ICnrObj*,IContainerColumn*)");
+}
+
+ICnrCtl& ICnrCtl::closeEdit()
+{
+  if (currentEditWindow && !icnr::send(handle(), CM_CLOSEEDIT))
+    ITHROWGUIERROR("CM_CLOSEEDIT", source, "ICnrCtl::closeEdit()", IExceptionHelper::accessError,
+                   IException::recoverable);
+  return *this;
+}
+
+ICnrCtl& ICnrCtl::setEditWindow(IWindow* window)
+{
+  currentEditWindow = window;
+  return *this;
+}
+
+ICnrCtl& ICnrCtl::setEditColumn(IContainerColumn* column)
+{
+  currentEditColumn = column;
+  return *this;
+}
+
+ICnrCtl& ICnrCtl::setEditObject(ICnrObj* object)
+{
+  currentEditObject = object;
+  return *this;
+}
+
 // ---- Close-time clean-up -----------------------------------------------------------
 
 ICnrCtl& ICnrCtl::setDeleteObjectsOnClose(Boolean deleteObjects)
@@ -611,6 +691,17 @@ void ICnrCtl::stopDestroyHandler(ICnrCtl* container)
   ICnrDestroyHandler::instance().stopHandlingEventsFor(container);
 }
 
+// The edit ends with its notifications while the container can still take
+// the text; on the way out a failure is written to the trace, not raised.
+void ICnrCtl::closeOpenEdit()
+{
+  try {
+    closeEdit();
+  } catch (const IException& failure) {
+    ITrace::write(IString("ICnrCtl: an in-place edit did not end at close: ") + failure.text());
+  }
+}
+
 // Once, by whichever comes first: the window's destruction or the object's.
 void ICnrCtl::cleanUp()
 {
@@ -620,6 +711,7 @@ void ICnrCtl::cleanUp()
   if (IWindow::isValid()) {
     hide();
     disableRefresh();
+    closeOpenEdit();
     if (containerFlags & deleteObjectsOnClose) {
       ObjectCursor objects(*this);
       while (objects.setToLast()) {

@@ -450,6 +450,25 @@ public:
   virtual ICnrCtl& scrollToObject(const ICnrObj* object, const IContainerColumn* column = 0,
                                   Boolean toTopLeft = false);
 
+  // ---- In-place editing ----
+  // Each asks the window system to open its edit window over the text
+  // ("CM_OPENEDIT" when it refuses: a read-only text, or one not shown);
+  // an ICnrEditHandler attached to the container follows the edit and
+  // writes the text back. The column of an object's edit names a details
+  // datum; without one the object's own text is edited.
+  virtual ICnrCtl& editContainerTitle();
+  virtual ICnrCtl& editColumnTitle(IContainerColumn* column);
+  virtual ICnrCtl& editObject(ICnrObj* object, IContainerColumn* column = 0);
+  // Ends the open edit, if any ("CM_CLOSEEDIT").
+  virtual ICnrCtl& closeEdit();
+  // The open edit as the edit handler records it; each 0 when none.
+  virtual ICnrCtl& setEditWindow(IWindow* window);
+  virtual ICnrCtl& setEditColumn(IContainerColumn* column);
+  virtual ICnrCtl& setEditObject(ICnrObj* object);
+  IWindow* editWindow() const { return currentEditWindow; }
+  IContainerColumn* editColumn() const { return currentEditColumn; }
+  ICnrObj* editObject() const { return currentEditObject; }
+
 protected:
   ISize calcMinimumSize() const override;
 
@@ -468,6 +487,7 @@ private:
 
   void construct();
   void cleanUp();
+  void closeOpenEdit();
   ICnrCtl& sendInfo(unsigned long mask) const;
   // The cached information record, as last queried or written.
   CNRINFO& cachedInfo() const;
@@ -482,6 +502,7 @@ private:
   IRectangle recordRectangle(const ICnrObj* object, Boolean rightWindow, unsigned long extent,
                              const char* signature) const;
   IRectangle windowViewport(Boolean rightWindow) const;
+  ICnrCtl& openEdit(FIELDINFO* field, MINIRECORDCORE* record, unsigned long id, const char* signature);
   IPoint workspaceOrigin(Boolean rightWindow) const;
   // The window-x span of the column in its split window; false for a
   // hidden one.
@@ -489,9 +510,9 @@ private:
 
   std::unique_ptr<Info> info;
   IContainerColumn* lastColumnBeforeSplit = 0;
-  IContainerColumn* editColumn = 0;
-  ICnrObj* editObject = 0;
-  IWindow* editWindow = 0;
+  IContainerColumn* currentEditColumn = 0;
+  ICnrObj* currentEditObject = 0;
+  IWindow* currentEditWindow = 0;
   std::int32_t splitBarPosition = -1;
   std::uint32_t containerFlags = 0;
   IBitmapHandle backgroundBitmap;

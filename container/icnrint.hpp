@@ -6,6 +6,7 @@
 
 #include <nexa/win.h>
 
+#include <cstring>
 #include <vector>
 
 namespace icnr {
@@ -33,6 +34,19 @@ inline MRESULT send(const IWindowHandle& window, ULONG msg, MPARAM mp1 = 0, MPAR
 inline MPARAM recordArray(MINIRECORDCORE* const& record)
 {
   return reinterpret_cast<MPARAM>(&record);
+}
+
+// Whether the window is of the predefined class named ("#37" the
+// container, "#1" the frame), whatever object the library made of it.
+inline bool isOfClass(const IWindowHandle& window, const char* className)
+{
+  char name[8] = {};
+  return WinQueryClassName(window, sizeof name, name) > 0 && std::strcmp(name, className) == 0;
+}
+
+inline bool isContainerWindow(const IWindowHandle& window)
+{
+  return isOfClass(window, "#37");
 }
 
 }  // namespace icnr

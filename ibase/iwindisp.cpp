@@ -4,13 +4,17 @@
 
 #include <iexchelp.hpp>
 #include <ihandler.hpp>
+#include <ithread.hpp>
+#include <iwincoll.hpp>
 
 #include "iwinintl.hpp"
 
 #include <nexa/win.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace {
 
@@ -48,6 +52,12 @@ struct ControlRoute {
   IWindow* owner = nullptr;
 };
 
+// The messages that processAfterHandlers acts on.
+bool isProcessedAfterHandlers(unsigned long msg)
+{
+  return msg == WM_PRESPARAMCHANGED || msg == WM_SYSCOLORCHANGE || msg == WM_DESTROY;
+}
+
 bool isControlNotification(ULONG msg)
 {
   return msg == WM_CONTROL || msg == WM_DRAWITEM || msg == WM_MEASUREITEM;
@@ -75,12 +85,92 @@ ControlRoute lookUpControlRoute(HWND hwnd, std::uint32_t controlId)
   return route;
 }
 
+// Beside the one entry, each thread keeps the objects of the windows it
+// looked up most recently, in a table indexed by a hash of the handle and
+// kept about twice as large as the thread's window set, so that a send to
+// any of many windows seldom searches the set. Entries count under the same
+// rule as the one entry; only objects found are entered.
+struct PlainRoutes {
+  struct Entry {
+    IWindow* window;
+    std::uint64_t generation;
+    HWND handle;
+  };
+  Entry* entries = nullptr;
+  std::uint32_t bits = 0;  // the table holds 1 << bits entries
+  bool threadEnded = false;
+};
+constinit thread_local PlainRoutes plainRoutes [[gnu::tls_model("initial-exec")]];
+constexpr std::uint32_t fewestRouteBits = 4;
+constexpr std::uint32_t mostRouteBits = 17;
+
+PlainRoutes::Entry* routeEntry(HWND hwnd)
+{
+  if (!plainRoutes.entries)
+    return nullptr;
+  const std::uint64_t hash = std::uint64_t{hwnd} * 0x9E3779B97F4A7C15u;
+  return &plainRoutes.entries[hash >> (64 - plainRoutes.bits)];
+}
+
+// Frees the thread's table when the thread ends. Made on the thread's first
+// table, so that threads that never look a window up pay nothing.
+struct PlainRoutesOwner {
+  ~PlainRoutesOwner()
+  {
+    delete[] plainRoutes.entries;
+    plainRoutes = {nullptr, 0, true};
+  }
+};
+
+// Makes the thread's table, or a larger one when an entry in use must give
+// way and the table is not twice the size of the window set yet.
+void sizeRoutes(PlainRoutes::Entry* displaced, std::uint64_t generation)
+{
+  std::uint32_t bits = fewestRouteBits;
+  if (displaced) {
+    if (displaced->generation != generation || plainRoutes.bits >= mostRouteBits)
+      return;
+    const IWindow::WindowSet* set = IThread::current().windowList();
+    const unsigned long wanted = set ? 2 * set->numberOfElements() : 0;
+    if ((std::uint64_t{1} << plainRoutes.bits) >= wanted)
+      return;
+    bits = plainRoutes.bits + 1;
+  } else {
+    if (plainRoutes.threadEnded)
+      return;
+    static thread_local PlainRoutesOwner owner;
+    static_cast<void>(owner);
+  }
+  // Generation 0 never matches: forgetCount starts at 1. Without memory the
+  // thread goes on with the table it has.
+  auto* entries = new (std::nothrow) PlainRoutes::Entry[std::size_t{1} << bits]();
+  if (!entries)
+    return;
+  delete[] plainRoutes.entries;
+  plainRoutes.entries = entries;
+  plainRoutes.bits = bits;
+}
+
 IWindow* plainRoute(HWND hwnd)
 {
   if (cached(routingCache, hwnd, 0)) [[likely]]
     return routingCache.window;
   const std::uint64_t generation = forgetCount.load(std::memory_order_acquire);
-  IWindow* window = IWindow::windowWithHandle(hwnd);
+  PlainRoutes::Entry* entry = routeEntry(hwnd);
+  IWindow* window = nullptr;
+  if (entry && entry->handle == hwnd && entry->generation == generation) {
+    window = entry->window;
+  } else {
+    window = IWindow::windowWithHandle(hwnd);
+    if (window) {
+      if (!entry || (entry->handle != hwnd && entry->generation == generation)) {
+        sizeRoutes(entry, generation);
+        entry = routeEntry(hwnd);
+      }
+      if (entry)
+        *entry = {window, generation, hwnd};
+    }
+  }
   routingCache = {window, nullptr, window ? hwnd : 0, 0, generation};
   return window;
 }
@@ -162,11 +252,12 @@ IBase::Boolean IWindow::dispatch(IEvent& event)
   return dispatchEvent(event, frame);
 }
 
-IBase::Boolean IWindow::dispatchEvent(IEvent& event, DispatchFrame& frame)
+// Inline: the window procedure's road, and only this file calls it.
+inline IBase::Boolean IWindow::dispatchEvent(IEvent& event, DispatchFrame& frame)
 {
   DispatchScope scope(*this, frame);
   Boolean handled = walkHandlers(event, frame);
-  if (!frame.objectDeleted)
+  if (!frame.objectDeleted && isProcessedAfterHandlers(event.id()))
     processAfterHandlers(event, handled);
   return handled;
 }
@@ -188,25 +279,20 @@ void IWindow::endDispatch(DispatchFrame& frame, bool outermost)
   }
 }
 
-IBase::Boolean IWindow::walkHandlers(IEvent& event, DispatchFrame& frame)
+inline IBase::Boolean IWindow::walkHandlers(IEvent& event, DispatchFrame& frame)
 {
-  if (!handlers || handlers->isEmpty())
-    return false;
   static const char* const signature = "IWindow::dispatch(IEvent&)";
-  HandlerList& list = *handlers;
-  // The cursor stands on the next handler to offer the event to, moved on
-  // before each call: removeHandler moves it past a handler it removes, a
-  // handler attached meanwhile goes before it, and the destructor
-  // invalidates it.
-  HandlerList::Cursor next(list);
-  list.setToFirst(next);
-  frame.nextHandler = &next;
+  // The frame holds the node of the next handler to offer the event to,
+  // moved on before each call: removeHandler moves it past a handler it
+  // removes, a handler attached meanwhile goes before it, and the destructor
+  // clears it.
+  frame.nextHandler = handlers ? handlers->firstNode() : nullptr;
   Boolean handled = false;
-  while (!handled && next.isValid()) {
-    IHandler* handler = list.elementAt(next);
-    list.setToNext(next);
+  while (!handled && frame.nextHandler) {
+    IHandler* handler = frame.nextHandler->element;
+    frame.nextHandler = HandlerList::nodeAfter(frame.nextHandler);
     const std::int32_t state = static_cast<const IHandlerState&>(*handler).state;
-    if (state == IHandler::enabledState) {
+    if (state == IHandler::enabledState) [[likely]] {
       try {
         handled = handler->dispatchHandlerEvent(event);
       } catch (IException& exception) {

@@ -163,8 +163,7 @@ IWindow::~IWindow() noexcept(false)
   // they must not touch it again.
   for (DispatchFrame* frame = activeDispatch; frame; frame = frame->outer) {
     frame->objectDeleted = true;
-    if (frame->nextHandler)
-      frame->nextHandler->invalidate();
+    frame->nextHandler = nullptr;
   }
   activeDispatch = nullptr;
   forgetItemProvider();
@@ -295,9 +294,8 @@ IWindow& IWindow::removeHandler(IHandler* handler)
       continue;
     // A walk about to offer the event to this handler moves on past it.
     for (DispatchFrame* frame = activeDispatch; frame; frame = frame->outer) {
-      HandlerList::Cursor* next = frame->nextHandler;
-      if (next && next->isValid() && handlers->elementAt(*next) == handler)
-        handlers->setToNext(*next);
+      if (frame->nextHandler && frame->nextHandler->element == handler)
+        frame->nextHandler = HandlerList::nodeAfter(frame->nextHandler);
     }
     handlers->removeAt(cursor);
     --handler->windowCount;

@@ -327,7 +327,7 @@ private:
   // about to visit it on, and the destructor tells them the object is gone.
   struct DispatchFrame {
     DispatchFrame* outer;
-    HandlerList::Cursor* nextHandler;  // null before the walk begins
+    const HandlerList::Node* nextHandler;  // null before and after the walk
     bool objectDeleted;
   };
 

@@ -65,6 +65,9 @@
 #include <itextctl.hpp>
 #include <iscroll.hpp>
 #include <islider.hpp>
+#include <ispinbt.hpp>
+#include <ispinhdr.hpp>
+#include <ispinszh.hpp>
 #include <ibutton.hpp>
 #include <ipushbut.hpp>
 #include <icheckbx.hpp>
@@ -80,6 +83,7 @@
 #include <icombobx.hpp>
 
 #include <ititle.hpp>
+#include <iinfoa.hpp>
 
 #include <icanvas.hpp>
 #include <icanvhdr.hpp>
@@ -116,6 +120,13 @@
 #include <icnrobj.hpp>
 #include <icnrctl.hpp>
 #include <icnrcol.hpp>
+#include <icnrevt.hpp>
+#include <icnrhdr.hpp>
+#include <icnrmhdr.hpp>
+#include <icnrdevt.hpp>
+#include <icnrdhdr.hpp>
+#include <icnredit.hpp>
+#include <icnrehdr.hpp>
 
 #include <idmitem.hpp>
 #include <idmprov.hpp>

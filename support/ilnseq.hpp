@@ -264,6 +264,15 @@ public:
     return true;
   }
 
+  // The nodes themselves, for an owner that walks the sequence without a
+  // cursor (it must then itself step past a node it removes): the first
+  // node, null when empty, and the one after a node, null after the last.
+  const Node* firstNode() const noexcept { return static_cast<const Node*>(ivList.first()); }
+  static const Node* nodeAfter(const Node* node) noexcept
+  {
+    return static_cast<const Node*>(node->next);
+  }
+
   bool setToFirst(Cursor& cursor) const
   {
     checkCursor(cursor, "ILinkedList<Element>::setToFirst(Cursor&) const");

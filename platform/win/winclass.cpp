@@ -32,7 +32,7 @@ void registerPredefinedClasses(Desktop& desk)
       {8, scrollBarProc, 0},            // scroll bar
       {9, titleBarProc, 0},             // title bar
       {10, mleProc, 0},                 // multi-line edit
-      {32, WinDefWindowProc, 0},        // spin button
+      {32, spinButtonProc, 0},          // spin button
       {37, containerProc, 0},           // container
       {38, sliderProc, 0},              // slider
       {39, WinDefWindowProc, 0},        // value set

@@ -9,9 +9,25 @@
 
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace cnrfix {
+
+// Runs f and checks that it raises `Kind` for the assertion of that text.
+template <class Kind, class F>
+void expectAssertion(F f, const std::string& text)
+{
+  try {
+    f();
+    ADD_FAILURE() << "no exception, wanted the assertion " << text;
+  } catch (const Kind& e) {
+    const std::string got(e.text());
+    EXPECT_NE(got.find(text), std::string::npos) << got;
+  } catch (const IException& e) {
+    ADD_FAILURE() << "another kind of exception: " << e.text();
+  }
+}
 
 // An object that records its own deletion in a set the test keeps.
 class Tracked : public ICnrObj {

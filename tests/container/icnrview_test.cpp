@@ -13,6 +13,8 @@
 
 #include <cstring>
 
+using cnrfix::expectAssertion;
+
 namespace {
 
 using cnrfix::ContainerTest;
@@ -46,21 +48,6 @@ LONG widthOf(HWND hwnd, const char* text)
 // The container is 200 by 200: its viewport leaves the vertical bar (16)
 // on the right and the horizontal one (16) at the bottom.
 constexpr long viewTop = 200, viewRight = 184, viewBottom = 16;
-
-// Runs f and checks that it raises `Kind` for the assertion of that text.
-template <class Kind, class F>
-void expectAssertion(F f, const std::string& text)
-{
-  try {
-    f();
-    ADD_FAILURE() << "no exception, wanted the assertion " << text;
-  } catch (const Kind& e) {
-    const std::string got(e.text());
-    EXPECT_NE(got.find(text), std::string::npos) << got;
-  } catch (const IException& e) {
-    ADD_FAILURE() << "another kind of exception: " << e.text();
-  }
-}
 
 class ViewTest : public ContainerTest {
 protected:

@@ -275,6 +275,47 @@ TEST_F(WindowCore, RoutingCacheNeverYieldsADeletedObject)
   EXPECT_EQ(log, (Names{"h", "next"}));
 }
 
+TEST_F(WindowCore, RoutingOfManyWindowsInTurnNeverYieldsADeletedObject)
+{
+  // Enough windows that the thread's routes outgrow their first table.
+  constexpr int count = 100;
+  std::vector<HWND> windows;
+  std::vector<std::unique_ptr<IWindow>> objects;
+  std::vector<std::unique_ptr<Recorder>> handlers;
+  for (int i = 0; i < count; ++i) {
+    windows.push_back(makeWindow());
+    objects.push_back(std::make_unique<IWindow>(IWindowHandle(windows.back())));
+    handlers.push_back(std::make_unique<Recorder>(std::to_string(i), log));
+    handlers.back()->handleEventsFor(objects.back().get());
+  }
+  Names expected;
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < count; ++i) {
+      send(windows[i], WM_USER);
+      expected.push_back(std::to_string(i));
+    }
+  EXPECT_EQ(log, expected);
+
+  // Every other object goes (its window routed through the library's
+  // procedure still); a new one takes the place of the first.
+  for (int i = 0; i < count; i += 2) {
+    objects[i].reset();
+    if (i != 0)
+      WinSubclassWindow(windows[i], &_pfnwpZUWinProc);
+  }
+  IWindow replacement{IWindowHandle(windows[0])};
+  Recorder replacementHandler("new", log);
+  replacementHandler.handleEventsFor(&replacement);
+  log.clear();
+  expected = {"new"};
+  for (int i = 0; i < count; ++i) {
+    send(windows[i], WM_USER);
+    if (i % 2)
+      expected.push_back(std::to_string(i));
+  }
+  EXPECT_EQ(log, expected);
+}
+
 // ---- The library's own processing ---------------------------------------
 
 TEST_F(WindowCore, DestroyCallsThePreviousProcedureOnceWhateverTheHandlersAnswer)

@@ -137,10 +137,11 @@ TEST_F(EntryFieldTest, NullParentsAreRefusedBeforeAnyWindowExists)
 
 TEST_F(EntryFieldTest, AdoptsByIdAndTheSpinButtonsFieldAsId1)
 {
-  // A spin button whose only child, its field, has id 1.
+  // A spin button whose field, its only child, is renumbered to id 1.
   IWindow& spin = makeWindow(frame().handle(), 0, 0, 100, 30, WC_SPINBUTTON, 0, 40);
-  HWND child = WinCreateWindow(spin.handle(), WC_ENTRYFIELD, "12", WS_VISIBLE, 0, 0, 80, 30,
-                               spin.handle(), HWND_TOP, 1, nullptr, nullptr);
+  HWND child = WinWindowFromID(spin.handle(), 40);
+  ASSERT_NE(child, 0u);
+  WinSetWindowUShort(child, QWS_ID, 1);
   WinSetWindowText(child, "13");  // a change the adopting constructor's query takes away
   {
     IEntryField adopted(40, &spin);

@@ -419,3 +419,41 @@ TEST_F(SliderTest, TheUserDragsTheArmButNotAProgressIndicatorsArm)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SliderTest, ArrowKeysMoveTheArmOneTickUnlessReadOnly)
+{
+  // Along the shaft only; at the end of the shaft nothing moves and nothing is told.
+  ISlider slider(5, owner, owner, IRectangle(0, 0, 300, 80), 5, 0, ISlider::horizontal | IWindow::visible);
+  ISlider upright(6, owner, owner, IRectangle(0, 100, 80, 300), 5, 0,
+                  ISlider::vertical | ISlider::homeTop | IWindow::visible);
+  IProgressIndicator progress(7, owner, owner, IRectangle(100, 100, 400, 180), 5, 0,
+                              IProgressIndicator::horizontal | IWindow::visible);
+  EditCounter edits;
+  edits.handleEventsFor(owner);
+  const auto press = [](IWindow& window, ULONG key) {
+    window.setFocus();
+    nexa::sim::pressKey(key);
+    nexa::sim::pumpMessages();
+  };
+  struct Step {
+    IProgressIndicator* window;
+    ULONG key;
+    unsigned long tick;
+    int edits;
+  } steps[] = {
+      {&slider, VK_RIGHT, 1, 1},  {&slider, VK_RIGHT, 2, 2},  {&slider, VK_LEFT, 1, 3},
+      {&slider, VK_UP, 1, 3},     {&slider, VK_LEFT, 0, 4},   {&slider, VK_LEFT, 0, 4},
+      {&upright, VK_DOWN, 1, 5},  {&upright, VK_UP, 0, 6},    {&upright, VK_RIGHT, 0, 6},
+      {&progress, VK_RIGHT, 0, 6},
+  };
+  for (const Step& step : steps) {
+    press(*step.window, step.key);
+    EXPECT_EQ(step.window->armTickOffset(), step.tick) << step.window->id() << " key " << step.key;
+    EXPECT_EQ(edits.edits, step.edits) << step.window->id() << " key " << step.key;
+  }
+  edits.stopHandlingEventsFor(owner);
+}
+
+}  // namespace

@@ -228,6 +228,25 @@ TEST_F(Controls, StaticKindsAndHandles)
   EXPECT_EQ(outline, 4 * 20 - 4) << "a one-pixel frame";
 }
 
+TEST_F(Controls, AStaticTextShowsANewTextAtOnce)
+{
+  HWND parent = visible(HWND_DESKTOP, 200, 40);
+  HWND text = visible(parent, 200, 40, WC_STATIC, SS_TEXT);
+  const ULONG ink = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_WINDOWSTATICTEXT, 0));
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(count(text, ink), 0);
+  WinSetWindowText(text, "Shown");
+  nexa::sim::pumpMessages();
+  const LONG shown = count(text, ink);
+  EXPECT_GT(shown, 10);
+  WinSetWindowText(text, "Shown, and longer");
+  nexa::sim::pumpMessages();
+  EXPECT_GT(count(text, ink), shown);
+  WinSetWindowText(text, "");
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(count(text, ink), 0);
+}
+
 TEST_F(Controls, TheFocusChainAnswersTheNearestFrame)
 {
   HWND frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", 0, 0, 0, 100, 100, 0, HWND_TOP, 0,

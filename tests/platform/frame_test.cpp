@@ -235,6 +235,43 @@ TEST_F(FrameTest, ScriptedUserUsesTheButtonsAndMenus)
   WinDestroyWindow(frame);
 }
 
+TEST_F(FrameTest, ClosingMenusTellTheOwnerNoItemIsSelected)
+{
+  HWND frame = makeFrame(kAllControls);
+  WinShowWindow(frame, TRUE);
+  nexa::sim::pumpMessages();
+  HWND bar = WinWindowFromID(frame, FID_MENU);
+  RECTL view{};
+  ASSERT_TRUE(WinSendMsg(bar, MM_QUERYITEMRECT, 703, reinterpret_cast<MPARAM>(&view)));
+  nexa::sim::startSpy(frame);
+  nexa::sim::click(nexa::sim::screenPoint(bar, POINTL{view.xLeft + 4, view.yBottom + 4}));
+  nexa::sim::pumpMessages();
+  const HWND submenu = nexa::sim::shownMenu();
+  ASSERT_NE(submenu, 0u);
+  EXPECT_EQ(WinSendMsg(bar, MM_QUERYSELITEMID, 0, 0), 703u) << "the open submenu's item";
+  EXPECT_EQ(WinSendMsg(submenu, MM_QUERYSELITEMID, 0, 0), MID_NONE);
+  ASSERT_TRUE(nexa::sim::chooseMenuItem(bar, 704));
+  nexa::sim::pumpMessages();
+  struct Message {
+    ULONG msg;
+    MPARAM mp1, mp2;
+    bool operator==(const Message&) const = default;
+  };
+  std::vector<Message> menuMessages;
+  for (const auto& m : nexa::sim::stopSpy(frame))
+    if (m.msg == WM_INITMENU || m.msg == WM_MENUSELECT || m.msg == WM_MENUEND || m.msg == WM_COMMAND)
+      menuMessages.push_back({m.msg, m.mp1, m.mp2});
+  // The submenu closes first, then the display that began in the bar ends.
+  const std::vector<Message> want = {{WM_INITMENU, 703, submenu},
+                                     {WM_MENUSELECT, MID_NONE, submenu},
+                                     {WM_MENUEND, 703, submenu},
+                                     {WM_MENUSELECT, MID_NONE, bar},
+                                     {WM_COMMAND, 704, CMDSRC_MENU | 0x10000u}};
+  EXPECT_EQ(menuMessages, want);
+  EXPECT_EQ(WinSendMsg(bar, MM_QUERYSELITEMID, 0, 0), MID_NONE);
+  WinDestroyWindow(frame);
+}
+
 TEST_F(FrameTest, TitleBarShowsTheTextInTheActiveColours)
 {
   HWND frame = makeFrame(FCF_TITLEBAR, FS_SIZEBORDER, 70, "MMMMMMMM");

@@ -1094,6 +1094,8 @@ typedef SBCDATA* PSBCDATA;
 // A shaft with an arm, tick marks on two scales (texts on the primary one),
 // arrow buttons and detents. Horizontal, shaft centred, home at the left or
 // bottom, scale 1 primary and no buttons have no bit.
+// The arrow keys along the shaft (Left and Right, or Down and Up) move the
+// arm one tick as the buttons do, with SLN_CHANGE, unless SLS_READONLY.
 #define SLS_VERTICAL 0x0001u
 #define SLS_LEFT 0x0002u           // vertical shaft at the left
 #define SLS_BOTTOM 0x0002u         // horizontal shaft at the bottom
@@ -1314,6 +1316,56 @@ typedef ENTRYFDATA* PENTRYFDATA;
 #define CBN_LBSELECT 4u   // an item was selected
 #define CBN_SHOWLIST 6u   // the list is about to drop down
 #define CBN_ENTER 7u      // a double click or Enter chose an item
+
+// ---- Spin buttons (predefined class 32, WC_SPINBUTTON) ----------------------------
+// An entry field child with the spin button's own id, and up and down
+// arrows at its right (a servant, without SPBS_MASTER, has none). Numeric
+// (SPBS_NUMERICONLY, read live from the style) it steps through the numbers
+// between its limits; otherwise through a list of texts that SPBM_SETARRAY
+// copies. Values wrap around at either end. The arrows (the pointer, or
+// the Up and Down keys in the field) spin one step; a master's arrows spin
+// the servant that has the focus, when one does, else the master itself.
+// Clicking an arrow leaves the focus where it is. The field's text limit
+// starts at 255.
+#define SPBS_NUMERICONLY 0x0001u
+#define SPBS_READONLY 0x0002u      // the field takes no typing
+#define SPBS_JUSTRIGHT 0x0004u
+#define SPBS_JUSTLEFT 0x0008u      // both: centred
+#define SPBS_MASTER 0x0010u        // has arrows, and may drive servants
+#define SPBS_NOBORDER 0x0020u
+#define SPBS_PADWITHZEROS 0x0080u  // numbers as wide as the wider limit, with leading zeros
+#define SPBS_FASTSPIN 0x0100u
+
+// A new numeric spin button's limits and value.
+#define SPINBUTTON_DEFAULT_LOWER 0
+#define SPINBUTTON_DEFAULT_UPPER 100
+
+// Messages to a spin button. Values and limits are 32-bit signed numbers;
+// a text spin button's value is the 0-based index of its text.
+#define SPBM_OVERRIDESETLIMITS 0x0200u  // mp1 upper, mp2 lower; the value stays as it is; 0 for lower > upper
+#define SPBM_QUERYLIMITS 0x0201u        // mp1, mp2: LONG* receiving upper, lower; 0 without both
+#define SPBM_SETTEXTLIMIT 0x0202u       // mp1 the field's limit (low word); 0 for 0
+#define SPBM_SPINUP 0x0203u             // mp1 steps; 0 when there is nothing to spin
+#define SPBM_SPINDOWN 0x0204u
+#define SPBM_QUERYVALUE 0x0205u         // mp1 LONG* (or 0), mp2 high word an SPBQ_ mode; reply TRUE when the field holds a valid value
+#define SPBM_SETARRAY 0x0206u           // mp1 an array of text addresses (copied), mp2 the count (low word); value 0
+#define SPBM_SETLIMITS 0x0207u          // as SPBM_OVERRIDESETLIMITS, then the value is brought into range
+#define SPBM_SETCURRENTVALUE 0x0208u    // mp1 the value or index; 0 outside the limits or the list
+#define SPBM_SETMASTER 0x0209u          // mp1 a master spin button (SPBS_MASTER), 0 for none
+// SPBM_QUERYVALUE's modes: the field's valid text becomes the value, or it
+// is only read. Either way the word receives the field's value when it is
+// valid, else the current value.
+#define SPBQ_ALWAYSUPDATE 1u
+#define SPBQ_DONOTUPDATE 3u
+
+// Notifications to the owner: WM_CONTROL, sent, mp1 id (low word) and
+// code (high word), mp2 the spin button.
+#define SPBN_UPARROW 0x020Au    // the up arrow went down (it spins after this)
+#define SPBN_DOWNARROW 0x020Bu
+#define SPBN_ENDSPIN 0x020Cu    // the arrow went up
+#define SPBN_CHANGE 0x020Du     // the field's text changed
+#define SPBN_SETFOCUS 0x020Eu
+#define SPBN_KILLFOCUS 0x020Fu
 
 // ---- Clipboard ---------------------------------------------------------------
 // One clipboard per desktop. The entry field's EM_CUT, EM_COPY and EM_PASTE
@@ -1741,7 +1793,10 @@ typedef MENUITEM* PMENUITEM;
 // and separator items are not chosen. The owner of the outermost menu is
 // sent WM_INITMENU (item id, submenu) before a submenu or pop-up menu shows,
 // WM_MENUSELECT (item id, menu) when an item is highlighted by the pointer,
-// and WM_MENUEND (item id, menu) when it is hidden again.
+// WM_MENUSELECT (MID_NONE, menu) when a submenu closes (the item that held
+// it is still highlighted in the menu above) and when the display ends (the
+// menu it began in), and WM_MENUEND (item id, menu) when a submenu or a
+// pop-up menu is hidden again.
 
 // Makes a hidden menu bar (MS_ACTIONBAR, id FID_MENU) from menu resource
 // `id` of the module, child and owned window of hwndFrame; its submenus are
@@ -2130,6 +2185,63 @@ typedef NOTIFYSCROLL* PNOTIFYSCROLL;
 // expands or collapses the node; the arrow keys move the cursor; Page Up and
 // Page Down scroll by a viewport.
 
+// ---- Container notices of the user, and owner drawing ----
+// Enter (fKey TRUE, the cursored record) or a double click (fKey FALSE, the
+// record under the pointer) sends CN_ENTER with a NOTIFYRECORDENTER; pRecord
+// is 0 on the background.
+struct NOTIFYRECORDENTER {
+  HWND hwndCnr;
+  ULONG fKey;
+  PMINIRECORDCORE pRecord;
+};
+typedef NOTIFYRECORDENTER* PNOTIFYRECORDENTER;
+// With a caching delta set (CNRINFO cDelta), a vertical scroll that ends at
+// the top or the bottom of the workspace sends CN_QUERYDELTA (CMA_DELTATOP,
+// CMA_DELTABOT), and Home or End, which scroll there, CMA_DELTAHOME or
+// CMA_DELTAEND.
+#define CN_QUERYDELTA 111u
+#define CMA_DELTATOP 0x0001u
+#define CMA_DELTABOT 0x0002u
+#define CMA_DELTAHOME 0x0004u
+#define CMA_DELTAEND 0x0008u
+struct NOTIFYDELTA {
+  HWND hwndCnr;
+  ULONG fDelta;
+};
+typedef NOTIFYDELTA* PNOTIFYDELTA;
+// F1 sends CN_HELP, mp2 the cursored record or 0.
+#define CN_HELP 118u
+// WM_CONTEXTMENU (button 2, or the context-menu key) sends CN_CONTEXTMENU,
+// mp2 the record under the pointer or 0; the pointer is where WinQueryMsgPos
+// says it was.
+#define CN_CONTEXTMENU 119u
+// Owner drawing. With CA_OWNERDRAW every item drawn is first offered to the
+// owner: WM_DRAWITEM, mp1 the container's id, mp2 an OWNERITEM whose idItem
+// is the part (CMA_TEXT, CMA_ICON, CMA_TREEICON, CMA_CNRTITLE, or
+// CMA_DETAILSFIELD for a details-view field) and whose hItem points at a
+// CNRDRAWITEMINFO (pRecord 0 for the title); TRUE: the owner drew it and
+// the container leaves it. With CA_OWNERPAINTBACKGROUND the container sends
+// itself CM_PAINTBACKGROUND with an OWNERBACKGROUND before its fill; TRUE
+// leaves the fill out.
+#define CA_OWNERDRAW 0x4000u
+#define CA_OWNERPAINTBACKGROUND 0x100000u
+#define CMA_CNRTITLE 0x0001u
+#define CMA_TREEICON 0x0400u
+#define CMA_DETAILSFIELD 0x0000u
+struct CNRDRAWITEMINFO {
+  PMINIRECORDCORE pRecord;
+  PFIELDINFO pFieldInfo;  // the details-view column, else 0
+};
+typedef CNRDRAWITEMINFO* PCNRDRAWITEMINFO;
+#define CM_PAINTBACKGROUND 0x033Cu
+struct OWNERBACKGROUND {
+  HWND hwnd;
+  HPS hps;
+  RECTL rclBackground;  // window coordinates
+  LONG idWindow;        // the container's id
+};
+typedef OWNERBACKGROUND* POWNERBACKGROUND;
+
 // Compares two texts for the country and code page (0, 0: the current
 // ones): WCS_EQ, WCS_LT, WCS_GT, or WCS_ERROR (a null text, another
 // country) with the error set.
@@ -2138,6 +2250,55 @@ typedef NOTIFYSCROLL* PNOTIFYSCROLL;
 #define WCS_LT 2u
 #define WCS_GT 3u
 ULONG WinCompareStrings(HAB hab, ULONG idcp, ULONG idcc, PCSZ first, PCSZ second, ULONG reserved);
+
+// ---- Container in-place editing ----
+// The container draws its title, its details-view headings and its
+// details-view data itself; these identifiers name those areas in an edit
+// data block (an object's text outside the details view: the container's
+// own identifier). CNRID_EDIT is the multi-line edit window (class 10) the
+// container makes, as its child and owned by it, over the area edited.
+#define CNRID_LEFTHEADING 0x7FF0u
+#define CNRID_RIGHTHEADING 0x7FF1u
+#define CNRID_TITLE 0x7FF5u
+#define CNRID_LEFTDETAILS 0x7FF7u
+#define CNRID_RIGHTDETAILS 0x7FF8u
+#define CNRID_EDIT 0x7FFAu
+#define CA_TITLEREADONLY 0x80000u
+// The edit data block of CM_OPENEDIT and of the editing notifications. The
+// container fills ppszText and cbText in the blocks it sends: the address
+// of the text pointer edited (&pszIcon, the record's word at offStruct,
+// &pTitleData, or its own copy of pszCnrTitle) and the text's size with its
+// zero.
+struct CNREDITDATA {
+  ULONG cb;
+  HWND hwndCnr;
+  PMINIRECORDCORE pRecord;
+  PFIELDINFO pFieldInfo;
+  PSZ* ppszText;
+  ULONG cbText;
+  ULONG id;
+};
+typedef CNREDITDATA* PCNREDITDATA;
+// mp1 PCNREDITDATA, mp2 0: ends an open edit, opens the edit window over
+// the area holding the text, gives it the focus, then CN_BEGINEDIT. 0
+// (PMERR_INVALID_PARAMETER) for a block that names another container, a
+// record or column not held, an area not shown or not text; 0 with
+// PMERR_TEXT_READONLY for a read-only container (CCS_READONLY), record,
+// column, heading or title.
+#define CM_OPENEDIT 0x034Cu
+#define PMERR_TEXT_READONLY 0x1030u
+// Ends the open edit (TRUE also when none is open). So does a click of
+// button 1 on the container outside the edit window. With the text
+// changed: CN_REALLOCTEXT with cbText the new size; on a TRUE reply
+// exactly cbText bytes go to *ppszText as it then is. Then CN_ENDEDIT, then
+// the edit window is destroyed. F1 in the edit window sends CN_HELP with
+// the record edited (0 for a heading or the title) to the owner; other keys
+// the edit window does not use go to the container.
+#define CM_CLOSEEDIT 0x034Du
+// Notifications to the owner, mp2 the container's PCNREDITDATA.
+#define CN_REALLOCTEXT 113u
+#define CN_BEGINEDIT 114u
+#define CN_ENDEDIT 115u
 
 // ---- Atoms ---------------------------------------------------------------------
 // One system atom table serves the desktop and every simulated process. An

@@ -7,6 +7,7 @@
 // A record may sit in several containers at once; each container keeps a
 // node for it (parent, children, siblings in item order, top-level z-order)
 // and the record itself counts the containers that hold it.
+#include "win/controls/cnredit.hpp"
 #include "win/controls/controls.hpp"
 #include "win/winstate.hpp"
 
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -1255,6 +1257,76 @@ MRESULT queryRecordRect(HWND hwnd, Container& c, RECTL* answer, const QUERYRECOR
   return TRUE;
 }
 
+// ---- In-place editing: what an edit data block names --------------------------
+
+// The area and text pointer of the block's title, heading, details datum or
+// record text; nothing when it names none shown here. `readOnly` tells
+// whether the user may change it.
+std::optional<EditTarget> editTarget(HWND hwnd, Container& c, const CNREDITDATA& block, bool& readOnly)
+{
+  const Layout l = layOut(hwnd, c);
+  const ULONG id = block.id;
+  if (id == CNRID_TITLE) {
+    readOnly = c.info.flWindowAttr & CA_TITLEREADONLY;
+    if (isEmpty(l.title))
+      return std::nullopt;
+    return EditTarget{l.title, &c.info.pszCnrTitle};
+  }
+  Node* node = c.find(block.pRecord);
+  const Item* item = node ? itemOf(l, node) : nullptr;
+  const bool heading = id == CNRID_LEFTHEADING || id == CNRID_RIGHTHEADING;
+  if (heading || id == CNRID_LEFTDETAILS || id == CNRID_RIGHTDETAILS) {
+    const PFIELDINFO field = block.pFieldInfo;
+    if (l.view != CV_DETAIL || !field)
+      return std::nullopt;
+    for (int w = 0; w < 2; ++w) {
+      for (const ColumnSpan& col : l.columns[w]) {
+        if (col.field != field)
+          continue;
+        const POINTL by = scrollOf(c, l, w);
+        const LONG left = col.left + by.x, right = col.right + by.x;
+        if (heading) {
+          readOnly = field->flTitle & CFA_FITITLEREADONLY;
+          if (isEmpty(l.heading) || !(field->flTitle & CFA_STRING))
+            return std::nullopt;
+          return EditTarget{{left, l.heading.yBottom, right, l.heading.yTop},
+                            reinterpret_cast<PSZ*>(&field->pTitleData)};
+        }
+        if (!item || !(field->flData & CFA_STRING) || !wordOf<PSZ>(block.pRecord, field->offStruct))
+          return std::nullopt;
+        readOnly = (field->flData & CFA_FIREADONLY) || (node->attributes & CRA_RECORDREADONLY);
+        return EditTarget{{left, item->text.yBottom + by.y, right, item->text.yTop + by.y},
+                          reinterpret_cast<PSZ*>(reinterpret_cast<char*>(block.pRecord) + field->offStruct)};
+      }
+    }
+    return std::nullopt;
+  }
+  if (id != WinQueryWindowUShort(hwnd, QWS_ID) || l.view == CV_DETAIL || !item)
+    return std::nullopt;
+  readOnly = node->attributes & CRA_RECORDREADONLY;
+  // Room for a few characters more than an empty or short text takes.
+  RECTL area = itemRect(c, l, *item, 0, CMA_TEXT);
+  area.xRight = std::max(area.xRight, area.xLeft + 8 * l.m.A);
+  return EditTarget{area, &block.pRecord->pszIcon};
+}
+
+MRESULT openEdit(HWND hwnd, Container& c, const CNREDITDATA* block)
+{
+  bool readOnly = false;
+  const auto target = block && block->cb >= sizeof(CNREDITDATA) && block->hwndCnr == hwnd
+                          ? editTarget(hwnd, c, *block, readOnly)
+                          : std::nullopt;
+  if (!target) {
+    fail(PMERR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (readOnly || (styleOf(hwnd) & CCS_READONLY)) {
+    fail(PMERR_TEXT_READONLY);
+    return 0;
+  }
+  return openContainerEdit(hwnd, *block, *target);
+}
+
 // The bounds of everything a window lays out, in workspace coordinates.
 RECTL extentOf(const Layout& l, int window)
 {
@@ -1362,8 +1434,14 @@ void notifyScroll(HWND hwnd, LONG amount, ULONG flags)
 
 // Scrolls within the workspace: never past its far edge, nor back past
 // its near one (or the origin, whichever is further).
-MRESULT scrollWindow(HWND hwnd, Container& c, ULONG direction, LONG amount, int window, ULONG flags)
+// A vertical scroll that ends at the top or the bottom asks for more records
+// (CN_QUERYDELTA) with the edge's flag, or with `homeOrEnd` when given.
+void noticeDelta(HWND hwnd, const Container& c, ULONG edge);
+
+MRESULT scrollWindow(HWND hwnd, Container& c, ULONG direction, LONG amount, int window, ULONG flags,
+                     ULONG homeOrEnd = 0)
 {
+  ULONG edge = 0;
   const Layout l = layOut(hwnd, c);
   const int w = window && l.split ? 1 : 0;
   const RECTL all = extentOf(l, w);
@@ -1375,6 +1453,8 @@ MRESULT scrollWindow(HWND hwnd, Container& c, ULONG direction, LONG amount, int 
     const LONG target = std::clamp(c.scrollY + amount, std::min(low, c.scrollY), std::max(high, c.scrollY));
     moved = target - c.scrollY;
     c.scrollY = target;
+    if ((amount < 0 && target <= low) || (amount > 0 && target >= high))
+      edge = homeOrEnd ? homeOrEnd : amount < 0 ? CMA_DELTATOP : CMA_DELTABOT;
   } else {
     const LONG width = vp.xRight - vp.xLeft;
     const LONG low = isEmpty(all) ? 0 : std::min<LONG>(0, all.xLeft);
@@ -1386,6 +1466,7 @@ MRESULT scrollWindow(HWND hwnd, Container& c, ULONG direction, LONG amount, int 
   }
   WinInvalidateRect(hwnd, nullptr, FALSE);
   notifyScroll(hwnd, moved, flags);
+  noticeDelta(hwnd, c, edge);
   return TRUE;
 }
 
@@ -1521,6 +1602,132 @@ bool useKey(HWND hwnd, Container& c, ULONG flags, ULONG key)
   return true;
 }
 
+// ---- The user's notices to the owner ----------------------------------------------
+
+void notifyOwner(HWND hwnd, ULONG code, const void* data)
+{
+  if (HWND owner = WinQueryWindow(hwnd, QW_OWNER))
+    WinSendMsg(owner, WM_CONTROL, WinQueryWindowUShort(hwnd, QWS_ID) | (code << 16),
+               reinterpret_cast<MPARAM>(data));
+}
+
+PMINIRECORDCORE cursoredRecord(const Container& c)
+{
+  for (const auto& [record, node] : c.nodes)
+    if (node.attributes & CRA_CURSORED)
+      return record;
+  return nullptr;
+}
+
+// The record of the last item drawn under a point of the window, 0 for the
+// background.
+PMINIRECORDCORE recordUnder(HWND hwnd, Container& c, POINTL p)
+{
+  const RECTL point{p.x, p.y, p.x + 1, p.y + 1};
+  const Layout l = layOut(hwnd, c);
+  for (size_t i = l.items.size(); i-- > 0;)
+    for (int window = 0; window < (l.split ? 2 : 1); ++window)
+      if (meets(point, itemRect(c, l, l.items[i], window, 0)))
+        return l.items[i].node->record;
+  return nullptr;
+}
+
+void noticeEnter(HWND hwnd, PMINIRECORDCORE record, bool fromKey)
+{
+  NOTIFYRECORDENTER notify{hwnd, fromKey ? 1u : 0u, record};
+  notifyOwner(hwnd, CN_ENTER, &notify);
+}
+
+// A scroll that ended at an edge asks for more records when caching is on.
+void noticeDelta(HWND hwnd, const Container& c, ULONG edge)
+{
+  if (!edge || !c.info.cDelta)
+    return;
+  NOTIFYDELTA notify{hwnd, edge};
+  notifyOwner(hwnd, CN_QUERYDELTA, &notify);
+}
+
+// The context-menu key as WinQuerySysValue(SV_CONTEXTMENU) gives it.
+bool isContextMenuKey(ULONG flags, ULONG key)
+{
+  const auto value = static_cast<ULONG>(WinQuerySysValue(HWND_DESKTOP, SV_CONTEXTMENU));
+  const ULONG keyFlags = (value >> 16) & 0xFFFFu;
+  return (flags & keyFlags & 0x7u) != 0 && (flags & 0xF8u) == (keyFlags & 0xF8u) && key == (value & 0xFFFFu);
+}
+
+// Enter opens the cursored record, F1 asks for its help, Home and End
+// scroll to the top and the bottom, the context-menu key asks for the
+// context menu.
+bool noticeKey(HWND hwnd, Container& c, ULONG flags, ULONG key)
+{
+  if (flags & KC_KEYUP || !(flags & KC_VIRTUALKEY))
+    return false;
+  if (isContextMenuKey(flags, key)) {
+    WinSendMsg(hwnd, WM_CONTEXTMENU, 0, 0x10000);  // raised from the keyboard
+    return true;
+  }
+  switch (key) {
+    case VK_ENTER:
+    case VK_NEWLINE:
+      noticeEnter(hwnd, cursoredRecord(c), true);
+      return true;
+    case VK_F1:
+      notifyOwner(hwnd, CN_HELP, cursoredRecord(c));
+      return true;
+    case VK_HOME:
+    case VK_END: {
+      const LONG far = std::numeric_limits<LONG>::max() / 2;
+      scrollWindow(hwnd, c, CMA_VERTICAL, key == VK_HOME ? -far : far, 0, CMA_VERTICAL,
+                   key == VK_HOME ? CMA_DELTAHOME : CMA_DELTAEND);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// Button 2 (mp1 the point) or the keyboard (mp2 high word 1: the pointer's
+// position when the message was read).
+void noticeContextMenu(HWND hwnd, Container& c, MPARAM mp1, MPARAM mp2)
+{
+  POINTL p{static_cast<SHORT>(mp1 & 0xFFFFu), static_cast<SHORT>((mp1 >> 16) & 0xFFFFu)};
+  if ((mp2 >> 16) & 0xFFFFu) {
+    WinQueryMsgPos(0, &p);
+    WinMapWindowPoints(HWND_DESKTOP, hwnd, &p, 1);
+  }
+  notifyOwner(hwnd, CN_CONTEXTMENU, recordUnder(hwnd, c, p));
+}
+
+// ---- Owner drawing -----------------------------------------------------------------
+
+// With CA_OWNERDRAW, offers one part of an item to the owner to draw; true
+// when the owner drew it.
+bool ownerDrew(HWND hwnd, HPS hps, const Container& c, ULONG kind, const Node* node, PFIELDINFO field,
+               const RECTL& box)
+{
+  if (!(c.info.flWindowAttr & CA_OWNERDRAW))
+    return false;
+  const HWND owner = WinQueryWindow(hwnd, QW_OWNER);
+  if (!owner)
+    return false;
+  CNRDRAWITEMINFO info{node ? node->record : nullptr, field};
+  const ULONG attributes = node ? node->attributes : 0;
+  const ULONG emphasis = attributes & (CRA_SELECTED | CRA_TARGET | CRA_CURSORED | CRA_INUSE | CRA_SOURCE);
+  OWNERITEM item{hwnd, hps, emphasis, attributes, emphasis, attributes, box, static_cast<LONG>(kind),
+                 reinterpret_cast<std::uintptr_t>(&info)};
+  return WinSendMsg(owner, WM_DRAWITEM, WinQueryWindowUShort(hwnd, QWS_ID), reinterpret_cast<MPARAM>(&item)) != 0;
+}
+
+// With CA_OWNERPAINTBACKGROUND, lets the container's own window (and so its
+// handlers) paint the background; true when it did.
+bool ownerPaintedBackground(HWND hwnd, HPS hps, const Container& c, const RECTL& area)
+{
+  if (!(c.info.flWindowAttr & CA_OWNERPAINTBACKGROUND))
+    return false;
+  OWNERBACKGROUND background{hwnd, hps, area, static_cast<LONG>(WinQueryWindowUShort(hwnd, QWS_ID))};
+  return WinSendMsg(hwnd, CM_PAINTBACKGROUND, reinterpret_cast<MPARAM>(&background), 0) != 0;
+}
+
 // ---- Picture -------------------------------------------------------------------
 
 struct Painter {
@@ -1555,7 +1762,7 @@ struct Painter {
 
   void icon(const Node& node, const RECTL& box) const
   {
-    if (isEmpty(box))
+    if (isEmpty(box) || ownerDrew(hwnd, hps, c, CMA_ICON, &node, nullptr, box))
       return;
     if (node.record->hptrIcon)
       drawImage(hps, node.record->hptrIcon, box, true);
@@ -1587,6 +1794,8 @@ struct Painter {
     if (isEmpty(item.expand))
       return;
     const RECTL box = moved(item.expand, by.x, by.y);
+    if (ownerDrew(hwnd, hps, c, CMA_TREEICON, item.node, nullptr, box))
+      return;
     const bool expanded = item.node->attributes & CRA_EXPANDED;
     const HPOINTER image = expanded ? c.info.hptrExpanded : c.info.hptrCollapsed;
     if (image) {
@@ -1617,6 +1826,8 @@ struct Painter {
           const RECTL row = moved(item.text, 0, by.y);
           if (row.yTop <= l.viewport[w].yBottom || row.yBottom >= l.viewport[w].yTop)
             continue;
+          if (ownerDrew(hwnd, hps, c, CMA_DETAILSFIELD, item.node, col.field, {left, row.yBottom, right, row.yTop}))
+            continue;
           if (const auto datum = datumText(*col.field, item.node->record))
             label(*item.node, {left, row.yBottom, left + textWidth(hwnd, *datum), row.yTop}, *datum);
         }
@@ -1631,7 +1842,7 @@ struct Painter {
 
   void title() const
   {
-    if (isEmpty(l.title))
+    if (isEmpty(l.title) || ownerDrew(hwnd, hps, c, CMA_CNRTITLE, nullptr, nullptr, l.title))
       return;
     fillRgb(hps, l.title, color(PP_BACKGROUNDCOLOR, SYSCLR_WINDOW));
     const std::string s = c.info.pszCnrTitle ? c.info.pszCnrTitle : "";
@@ -1649,7 +1860,8 @@ struct Painter {
 
   void run() const
   {
-    fillRgb(hps, l.window, color(PP_BACKGROUNDCOLOR, SYSCLR_WINDOW));
+    if (!ownerPaintedBackground(hwnd, hps, c, l.window))
+      fillRgb(hps, l.window, color(PP_BACKGROUNDCOLOR, SYSCLR_WINDOW));
     if (l.view == CV_DETAIL) {
       details();
     } else {
@@ -1659,7 +1871,8 @@ struct Painter {
         treeLines(item, box, by);
         expandIcon(item, by);
         icon(*item.node, moved(item.icon, by.x, by.y));
-        label(*item.node, box, recordText(item.node));
+        if (!ownerDrew(hwnd, hps, c, CMA_TEXT, item.node, nullptr, box))
+          label(*item.node, box, recordText(item.node));
       }
     }
     title();
@@ -1687,6 +1900,7 @@ void destroy(HWND hwnd)
   if (!c)
     return;
   containers().erase(hwnd);
+  forgetContainerEdit(hwnd);
   for (auto& [record, node] : c->nodes)
     changeHolders(record, -1);  // a destroyed container frees none
   for (PFIELDINFO field : c->columns) {
@@ -1791,16 +2005,31 @@ MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case CM_EXPANDTREE:
     case CM_COLLAPSETREE:
       return expandTree(hwnd, *c, reinterpret_cast<PMINIRECORDCORE>(mp1), msg == CM_EXPANDTREE);
+    case CM_OPENEDIT:
+      return openEdit(hwnd, *c, reinterpret_cast<const CNREDITDATA*>(mp1));
+    case CM_CLOSEEDIT:
+      return closeContainerEdit(hwnd);
     case WM_BUTTON1DOWN:
+      if (isContainerEditOpen(hwnd))
+        return closeContainerEdit(hwnd);  // the click that ends an edit does nothing more
       buttonDown(hwnd, *c, mp1, mp2);
       return TRUE;
     case WM_CHAR:
-      if (WinIsWindowEnabled(hwnd) && useKey(hwnd, *c, mp1 & 0xFFFFu, (mp2 >> 16) & 0xFFFFu))
+      if (WinIsWindowEnabled(hwnd) && (useKey(hwnd, *c, mp1 & 0xFFFFu, (mp2 >> 16) & 0xFFFFu) ||
+                                       noticeKey(hwnd, *c, mp1 & 0xFFFFu, (mp2 >> 16) & 0xFFFFu)))
         return TRUE;
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_PAINT:
       paint(hwnd, *c);
       return 0;
+    case WM_BUTTON1DBLCLK:
+      if (WinIsWindowEnabled(hwnd))
+        noticeEnter(hwnd, recordUnder(hwnd, *c, {static_cast<SHORT>(mp1 & 0xFFFFu), static_cast<SHORT>(mp1 >> 16)}),
+                    false);
+      return TRUE;
+    case WM_CONTEXTMENU:
+      noticeContextMenu(hwnd, *c, mp1, mp2);
+      return TRUE;
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }

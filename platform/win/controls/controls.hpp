@@ -65,6 +65,7 @@ MRESULT listBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT comboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT mleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT sliderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT spinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // The RGB value of the window's colour presentation parameter (inherited),
 // else of the system colour.

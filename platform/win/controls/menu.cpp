@@ -508,7 +508,9 @@ void highlightOnly(HWND menu, LONG keep)
 }
 
 // Hides the open submenus from position `from` of the display on, innermost
-// first, telling the owner of each.
+// first, telling the owner of each: no item is selected in it any more
+// (WM_MENUSELECT with MID_NONE), and it has ended. The item that held the
+// submenu stays highlighted in the menu above while the owner hears of it.
 void closeFrom(Display& d, size_t from)
 {
   while (d.open.size() > from) {
@@ -517,6 +519,7 @@ void closeFrom(Display& d, size_t from)
     storeDisplay(d);
     highlightOnly(sub.menu, -1);
     WinShowWindow(sub.menu, FALSE);
+    notify(d.top, WM_MENUSELECT, MID_NONE, sub.menu);
     notify(d.top, WM_MENUEND, sub.id, sub.menu);
   }
 }
@@ -530,6 +533,7 @@ void endDisplay()
   closeFrom(d, 0);
   highlightOnly(d.top, -1);
   storeDisplay(Display{});
+  notify(d.top, WM_MENUSELECT, MID_NONE, d.top);
   if (d.popup) {
     WinShowWindow(d.top, FALSE);
     notify(d.top, WM_MENUEND, WinQueryWindowUShort(d.top, QWS_ID), d.top);

@@ -1,7 +1,7 @@
 // The slider class (predefined class 38): a shaft with an arm, tick marks
 // and their texts on the primary scale, detents, arrow buttons, the SLM_
 // messages, WM_CONTROL to the owner and, with SLS_OWNERDRAW, WM_DRAWITEM for
-// its parts.
+// its parts. The arrow keys along the shaft move the arm as its buttons do.
 //
 // Geometry is worked out along the shaft and across it, then turned into
 // window coordinates: along is x for a horizontal slider and y for a
@@ -433,6 +433,42 @@ void moveByUser(HWND hwnd, SliderState& s, LONG offset, USHORT code)
   notifyOwner(hwnd, code, offset);
 }
 
+// An arrow button or key moves the arm one tick toward the low or the high
+// end of the window (one pixel without ticks).
+void step(HWND hwnd, SliderState& s, const Geometry& g, bool towardLow)
+{
+  const bool decrease = towardLow != g.homeHigh;
+  LONG target = s.armOffset + (decrease ? -1 : 1);
+  if (g.ticks > 1) {
+    const LONG tick = g.nearestTick(s.armOffset) + (decrease ? -1 : 1);
+    const LONG at = g.tickOffset(std::clamp<LONG>(tick, 0, g.ticks - 1));
+    if (at >= 0)
+      target = at;
+  }
+  target = std::clamp<LONG>(target, 0, g.range - 1);
+  if (target != s.armOffset)  // at the end already: nothing moved, nothing to tell
+    moveByUser(hwnd, s, target, SLN_CHANGE);
+}
+
+// The arrow keys along the shaft move the arm, unless the slider is
+// read-only or disabled; every other key goes on to the owner.
+MRESULT key(HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
+  const ULONG flags = mp1 & 0xFFFFu;
+  const ULONG vk = highHalf(mp2);
+  const bool vertical = styleOf(hwnd) & SLS_VERTICAL;
+  const ULONG lowKey = vertical ? VK_DOWN : VK_LEFT;
+  const ULONG highKey = vertical ? VK_UP : VK_RIGHT;
+  const bool movable = WinIsWindowEnabled(hwnd) && !(styleOf(hwnd) & SLS_READONLY);
+  if (!(flags & KC_VIRTUALKEY) || (vk != lowKey && vk != highKey) || !movable)
+    return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+  if (!(flags & KC_KEYUP)) {
+    SliderState s = sliders().get(hwnd);
+    step(hwnd, s, geometryOf(hwnd, s), vk == lowKey);
+  }
+  return TRUE;
+}
+
 void buttonDown(HWND hwnd, MPARAM mp1)
 {
   WinSetFocus(HWND_DESKTOP, hwnd);
@@ -442,18 +478,8 @@ void buttonDown(HWND hwnd, MPARAM mp1)
   const Geometry g = geometryOf(hwnd, s);
   const LONG along = alongOf(g, mp1);
   if (g.buttonsStart >= 0 && along >= g.buttonsStart && along < g.buttonsStart + 2 * kButton) {
-    // The button nearer the low end moves the arm toward it: one tick, or
-    // one pixel without ticks.
-    const bool towardLow = along < g.buttonsStart + kButton;
-    const bool decrease = towardLow != g.homeHigh;
-    LONG target = s.armOffset + (decrease ? -1 : 1);
-    if (g.ticks > 1) {
-      const LONG tick = g.nearestTick(s.armOffset) + (decrease ? -1 : 1);
-      const LONG at = g.tickOffset(std::clamp<LONG>(tick, 0, g.ticks - 1));
-      if (at >= 0)
-        target = at;
-    }
-    moveByUser(hwnd, s, std::clamp<LONG>(target, 0, g.range - 1), SLN_CHANGE);
+    // The button nearer the low end moves the arm toward it.
+    step(hwnd, s, g, along < g.buttonsStart + kButton);
     return;
   }
   const LONG armStart = g.armStart(s.armOffset);
@@ -586,6 +612,8 @@ MRESULT sliderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_BUTTON1UP:
       buttonUp(hwnd);
       return TRUE;
+    case WM_CHAR:
+      return key(hwnd, mp1, mp2);
     case WM_SETFOCUS:
       notifyOwner(hwnd, mp2 ? SLN_SETFOCUS : SLN_KILLFOCUS, sliders().get(hwnd).armOffset);
       return 0;

@@ -140,6 +140,14 @@ MRESULT staticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
                                (kind == SS_TEXT && (WinQueryWindowULong(hwnd, QWL_STYLE) & DT_MNEMONIC));
       return hasMnemonic && matchesMnemonic(hwnd, mp1);
     }
+    case WM_SETWINDOWPARAMS: {
+      // A new text shows at once: the window is painted again.
+      const auto* params = reinterpret_cast<const WNDPARAMS*>(mp1);
+      const MRESULT done = WinDefWindowProc(hwnd, msg, mp1, mp2);
+      if (done && params && (params->fsStatus & WPM_TEXT))
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+      return done;
+    }
     case WM_PAINT:
       paint(hwnd);
       return 0;

@@ -1,0 +1,151 @@
+// In-place editing in the container: one edit per container at a time, in a
+// multi-line edit window (class 10) that is the container's child and owned
+// by it, so that the keys it does not use go on to the container.
+#include "win/controls/cnredit.hpp"
+
+#include "win/controls/controls.hpp"
+
+#include <cstring>
+#include <string>
+
+namespace nexa::win {
+namespace {
+
+struct EditSession {
+  HWND edit = 0;
+  CNREDITDATA block{};   // as sent with the notifications
+  std::string original;  // the text when the edit opened
+  bool closing = false;  // the end notifications are on their way
+};
+
+// Every open edit by container window.
+PerWindowState<EditSession>& sessions()
+{
+  static auto* store = new PerWindowState<EditSession>;  // never freed: containers of any thread
+  return *store;
+}
+
+MRESULT notify(HWND container, ULONG code, MPARAM mp2)
+{
+  const HWND owner = WinQueryWindow(container, QW_OWNER);
+  if (!owner)
+    return 0;
+  return WinSendMsg(owner, WM_CONTROL, WinQueryWindowUShort(container, QWS_ID) | (code << 16), mp2);
+}
+
+bool isHelpKey(MPARAM mp1, MPARAM mp2)
+{
+  const ULONG flags = mp1 & 0xFFFFu;
+  return (flags & KC_VIRTUALKEY) && ((mp2 >> 16) & 0xFFFFu) == VK_F1;
+}
+
+// The edit window's procedure in front of the multi-line edit's own: F1
+// (down; its release is swallowed) asks for help on the record edited
+// (CN_HELP), not on the cursored one.
+MRESULT editProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  if (msg == WM_CHAR && isHelpKey(mp1, mp2)) {
+    if (!(mp1 & KC_KEYUP)) {
+      const HWND container = WinQueryWindow(hwnd, QW_PARENT);
+      const PMINIRECORDCORE record = sessions().read(
+          container, [](const EditSession* s) { return s ? s->block.pRecord : nullptr; });
+      notify(container, CN_HELP, reinterpret_cast<MPARAM>(record));
+    }
+    return TRUE;
+  }
+  return mleProc(hwnd, msg, mp1, mp2);
+}
+
+// Whatever happens during the end notifications, even an exception from
+// the owner, the edit is over and its window goes.
+class SessionEnd {
+public:
+  SessionEnd(HWND container, HWND edit) : container(container), edit(edit) {}
+  SessionEnd(const SessionEnd&) = delete;
+  SessionEnd& operator=(const SessionEnd&) = delete;
+  ~SessionEnd()
+  {
+    sessions().erase(container);
+    const bool focused = WinQueryFocus(HWND_DESKTOP) == edit;
+    WinDestroyWindow(edit);
+    if (WinIsWindow(0, container)) {
+      if (focused)
+        WinSetFocus(HWND_DESKTOP, container);
+      WinInvalidateRect(container, nullptr, FALSE);
+    }
+  }
+
+private:
+  HWND container;
+  HWND edit;
+};
+
+}  // namespace
+
+bool isContainerEditOpen(HWND container)
+{
+  return sessions().read(container, [](const EditSession* s) { return s && !s->closing; });
+}
+
+MRESULT openContainerEdit(HWND container, const CNREDITDATA& request, const EditTarget& target)
+{
+  closeContainerEdit(container);
+  if (!WinIsWindow(0, container) || isContainerEditOpen(container))
+    return 0;
+  EditSession session;
+  session.block = request;
+  session.block.cb = sizeof(CNREDITDATA);
+  session.block.ppszText = target.text;
+  session.original = *target.text ? *target.text : "";
+  session.block.cbText = static_cast<ULONG>(session.original.size() + 1);
+  const RECTL& a = target.area;
+  session.edit = WinCreateWindow(container, WC_MLE, session.original.c_str(), WS_VISIBLE, a.xLeft,
+                                 a.yBottom, a.xRight - a.xLeft, a.yTop - a.yBottom, container, HWND_TOP,
+                                 CNRID_EDIT, nullptr, nullptr);
+  if (!session.edit)
+    return 0;
+  WinSubclassWindow(session.edit, editProc);
+  sessions().put(container, session);
+  // Typing replaces the whole text.
+  WinSendMsg(session.edit, MLM_SETSEL, 0, session.original.size());
+  WinSetFocus(HWND_DESKTOP, session.edit);
+  CNREDITDATA block = session.block;
+  notify(container, CN_BEGINEDIT, reinterpret_cast<MPARAM>(&block));
+  return TRUE;
+}
+
+MRESULT closeContainerEdit(HWND container)
+{
+  EditSession session;
+  const bool found = sessions().read(container, [&](EditSession* s) {
+    if (!s || s->closing)
+      return false;
+    s->closing = true;
+    session = *s;
+    return true;
+  });
+  if (!found)
+    return TRUE;
+  SessionEnd end(container, session.edit);
+  CNREDITDATA block = session.block;
+  if (WinIsWindow(0, session.edit)) {
+    const std::string text = windowText(session.edit);
+    if (text != session.original) {
+      block.cbText = static_cast<ULONG>(text.size() + 1);
+      // The owner makes room for exactly cbText bytes and answers TRUE;
+      // the pointer is read after its answer, as it then is.
+      if (notify(container, CN_REALLOCTEXT, reinterpret_cast<MPARAM>(&block)) &&
+          WinIsWindow(0, container) && *block.ppszText)
+        std::memcpy(*block.ppszText, text.c_str(), block.cbText);
+    }
+  }
+  notify(container, CN_ENDEDIT, reinterpret_cast<MPARAM>(&block));
+  return TRUE;
+}
+
+void forgetContainerEdit(HWND container)
+{
+  sessions().erase(container);
+}
+
+}  // namespace nexa::win

@@ -1,0 +1,482 @@
+// In-place editing: opening and ending edits of an object's text, details
+// data, headings and the title under the scripted user; what the edit
+// handler writes back; what the container refuses; keys and help while an
+// edit is open; the close-time clean-up of an open edit.
+#include "cnrfix.hpp"
+#include "hdrfix.hpp"
+
+#include <icnrcol.hpp>
+#include <icnrehdr.hpp>
+#include <icnrhdr.hpp>
+#include <ihelpwin.hpp>
+#include <imle.hpp>
+
+#include <nexa/win.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+using namespace cnrfix;
+
+namespace {
+
+// An object with a details text held as an IString and one held as a plain
+// buffer from std::malloc.
+class Part : public ICnrObj {
+public:
+  Part(const char* text, const char* nameText, const char* noteText)
+      : ICnrObj(IString(text), IPointerHandle()), name(nameText), note(static_cast<char*>(std::malloc(32)))
+  {
+    std::strcpy(note, noteText);
+  }
+  ~Part() override { std::free(note); }
+  IString name;
+  char* note;
+
+  long offsetOf(const void* member) const
+  {
+    return static_cast<const char*>(member) - reinterpret_cast<const char*>(static_cast<const ICnrObj*>(this));
+  }
+};
+
+// One editing notification as the handler saw it.
+struct Seen {
+  unsigned long code;
+  unsigned long area;
+  unsigned long textLength;
+  std::string text;  // the edit window's text (reallocation) or the new text (end)
+  ICnrObj* object;
+  IContainerColumn* column;
+};
+
+unsigned long areaOf(const ICnrEditEvent& event)
+{
+  if (event.isLeftColumnHeading())
+    return CNRID_LEFTHEADING;
+  if (event.isRightColumnHeading())
+    return CNRID_RIGHTHEADING;
+  if (event.isContainerTitle())
+    return CNRID_TITLE;
+  if (event.isLeftDetailsData())
+    return CNRID_LEFTDETAILS;
+  if (event.isRightDetailsData())
+    return CNRID_RIGHTDETAILS;
+  return 0;
+}
+
+class RecordingEditHandler : public ICnrEditHandler {
+public:
+  using ICnrEditHandler::ICnrEditHandler;
+  std::vector<Seen> seen;
+
+protected:
+  Boolean beginEdit(ICnrBeginEditEvent& event) override
+  {
+    seen.push_back({CN_BEGINEDIT, areaOf(event), event.textLength(), "", event.object(), event.column()});
+    return ICnrEditHandler::beginEdit(event);
+  }
+  Boolean reallocateText(ICnrReallocStringEvent& event) override
+  {
+    seen.push_back({CN_REALLOCTEXT, areaOf(event), event.textLength(), std::string(event.editWindowText()),
+                    event.object(), event.column()});
+    return ICnrEditHandler::reallocateText(event);
+  }
+  Boolean endEdit(ICnrEndEditEvent& event) override
+  {
+    seen.push_back({CN_ENDEDIT, areaOf(event), event.textLength(), std::string(event.newText()), event.object(),
+                    event.column()});
+    return ICnrEditHandler::endEdit(event);
+  }
+};
+
+class EditTest : public ContainerTest {
+protected:
+  void SetUp() override
+  {
+    ContainerTest::SetUp();
+    container = &makeContainer();
+    container->setDeleteColumnsOnClose(true);
+    bolt = new Part("bolt", "Bolt", "steel");
+    nut = new Part("nut", "Nut", "brass");
+    container->addObject(bolt);
+    container->addObject(nut);
+    container->enableEditing(bolt);
+    container->enableEditing(nut);
+    handler.handleEventsFor(container);
+  }
+  void TearDown() override
+  {
+    containers.clear();  // before the handler goes
+    held.reset();
+    ContainerTest::TearDown();
+  }
+  HWND editWindow() const { return WinWindowFromID(container->handle(), CNRID_EDIT); }
+  // A click of the scripted user on the container, away from any item.
+  void clickElsewhere() const
+  {
+    nexa::sim::click(nexa::sim::screenPoint(container->handle(), POINTL{150, 30}));
+    nexa::sim::pumpMessages();
+  }
+  // The scripted user types into the window with the focus.
+  static void type(const char* text)
+  {
+    nexa::sim::typeText(text);
+    nexa::sim::pumpMessages();
+  }
+  std::vector<unsigned long> codes() const
+  {
+    std::vector<unsigned long> out;
+    for (const Seen& s : handler.seen)
+      out.push_back(s.code);
+    return out;
+  }
+  // Columns on the IString name and the plain-buffer note, both editable,
+  // in the details view.
+  void showColumns()
+  {
+    nameColumn = new IContainerColumn(bolt->offsetOf(&bolt->name));
+    noteColumn = new IContainerColumn(bolt->offsetOf(&bolt->note));
+    nameColumn->setHeadingText("Name").enableDataEditing().enableHeadingEditing();
+    noteColumn->setHeadingText("Note").enableDataEditing().enableHeadingEditing();
+    container->addColumn(nameColumn);
+    container->addColumn(noteColumn);
+    container->showDetailsView();
+  }
+
+  // Held by pointer: a handler's destructor may raise.
+  std::unique_ptr<RecordingEditHandler> held = std::make_unique<RecordingEditHandler>();
+  RecordingEditHandler& handler = *held;
+  ICnrCtl* container = nullptr;
+  Part* bolt = nullptr;
+  Part* nut = nullptr;
+  IContainerColumn* nameColumn = nullptr;
+  IContainerColumn* noteColumn = nullptr;
+};
+
+TEST_F(EditTest, ObjectTextTypedAndEndedAnswersAtOnce)
+{
+  container->showTextView();
+  container->editObject(nut);
+  const HWND edit = editWindow();
+  ASSERT_NE(edit, 0u);
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), edit);
+  ASSERT_NE(container->editWindow(), nullptr);
+  EXPECT_EQ(container->editWindow()->handle(), IWindowHandle(edit));
+  EXPECT_EQ(container->editObject(), nut);
+  EXPECT_EQ(container->editColumn(), nullptr);
+
+  type("Hex nut");
+  clickElsewhere();
+
+  EXPECT_EQ(nut->iconText(), "Hex nut");
+  EXPECT_EQ(editWindow(), 0u) << "the edit window went";
+  EXPECT_EQ(container->editWindow(), nullptr);
+  EXPECT_EQ(container->editObject(), nullptr);
+  EXPECT_EQ(codes(), (std::vector<unsigned long>{CN_BEGINEDIT, CN_REALLOCTEXT, CN_ENDEDIT}));
+  const Seen& realloc = handler.seen[1];
+  EXPECT_EQ(realloc.textLength, 7u) << "the new text's size, less its zero";
+  EXPECT_EQ(realloc.text, "Hex nut");
+  EXPECT_EQ(realloc.object, nut);
+  EXPECT_EQ(realloc.area, 0u) << "outside the details view: the container's own id";
+  EXPECT_EQ(handler.seen[2].text, "Hex nut");
+  EXPECT_EQ(bolt->iconText(), "bolt");
+}
+
+TEST_F(EditTest, UnchangedTextSendsNoReallocationAndChangesNothing)
+{
+  container->showTextView();
+  const char* before = static_cast<const char*>(ICnrObj::objectOf(nut->record())->iconText());
+  const IString kept = nut->iconText();
+  nexa::sim::startSpy(owner->handle());
+  container->editObject(nut);
+  container->closeEdit();
+  const auto log = nexa::sim::stopSpy(owner->handle());
+
+  std::vector<unsigned long> notices;
+  for (const auto& m : log)
+    if (m.msg == WM_CONTROL && (m.mp1 & 0xFFFFu) == container->id())
+      notices.push_back((m.mp1 >> 16) & 0xFFFFu);
+  EXPECT_EQ(notices, (std::vector<unsigned long>{CN_BEGINEDIT, CN_ENDEDIT}));
+  EXPECT_EQ(codes(), (std::vector<unsigned long>{CN_BEGINEDIT, CN_ENDEDIT}));
+  EXPECT_EQ(nut->iconText(), "nut");
+  EXPECT_EQ(static_cast<const char*>(nut->iconText()), static_cast<const char*>(kept)) << "the same buffer";
+  (void)before;
+  EXPECT_EQ(editWindow(), 0u);
+  EXPECT_EQ(container->editWindow(), nullptr);
+}
+
+TEST_F(EditTest, DetailsStringFieldAsIStringAndAsPlainBuffer)
+{
+  showColumns();
+  struct Case {
+    bool plainBuffers;
+    std::function<IContainerColumn*()> column;
+    std::function<std::string()> value;
+  };
+  const Case cases[] = {
+      {false, [&] { return nameColumn; }, [&] { return std::string(bolt->name); }},
+      {true, [&] { return noteColumn; }, [&] { return std::string(bolt->note); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plainBuffers ? "plain buffer" : "IString");
+    RecordingEditHandler details(c.plainBuffers);
+    handler.stopHandlingEventsFor(container);
+    details.handleEventsFor(container);
+
+    container->editObject(bolt, c.column());
+    EXPECT_EQ(container->editColumn(), c.column());
+    type("Longer than the thirty-two bytes of the note buffer");
+    container->closeEdit();
+
+    EXPECT_EQ(c.value(), "Longer than the thirty-two bytes of the note buffer");
+    ASSERT_EQ(details.seen.size(), 3u);
+    EXPECT_EQ(details.seen[1].area, unsigned(CNRID_LEFTDETAILS));
+    EXPECT_EQ(details.seen[1].column, c.column());
+    EXPECT_EQ(details.seen[1].object, bolt);
+    details.stopHandlingEventsFor(container);
+    handler.handleEventsFor(container);
+  }
+  EXPECT_EQ(std::string(nut->name), "Nut");
+  EXPECT_STREQ(nut->note, "brass");
+}
+
+TEST_F(EditTest, HeadingsLeftAndRightOfTheSplit)
+{
+  showColumns();
+  container->setDetailsViewSplit(nameColumn, 120);
+  ASSERT_TRUE(container->isColumnRight(noteColumn));
+
+  container->editColumnTitle(noteColumn);
+  EXPECT_EQ(container->editColumn(), noteColumn);
+  type("Remarks");
+  clickElsewhere();
+  EXPECT_EQ(noteColumn->headingText(), "Remarks");
+
+  container->editColumnTitle(nameColumn);
+  type("Part name");
+  container->closeEdit();
+  EXPECT_EQ(nameColumn->headingText(), "Part name");
+
+  ASSERT_EQ(handler.seen.size(), 6u);
+  EXPECT_EQ(handler.seen[0].area, unsigned(CNRID_RIGHTHEADING));
+  EXPECT_EQ(handler.seen[0].column, noteColumn);
+  EXPECT_EQ(handler.seen[3].area, unsigned(CNRID_LEFTHEADING));
+  EXPECT_EQ(handler.seen[3].object, nullptr);
+
+  // A datum right of the split.
+  container->editObject(nut, noteColumn);
+  container->closeEdit();
+  EXPECT_EQ(handler.seen[6].area, unsigned(CNRID_RIGHTDETAILS));
+}
+
+TEST_F(EditTest, ContainerTitle)
+{
+  container->setTitle("Parts bin");
+  container->showTitle();
+  container->enableTitleEditing();
+  container->editContainerTitle();
+  type("Fasteners");
+  clickElsewhere();
+  EXPECT_EQ(container->title(), "Fasteners");
+  ASSERT_EQ(handler.seen.size(), 3u);
+  EXPECT_EQ(handler.seen[1].area, unsigned(CNRID_TITLE));
+  EXPECT_EQ(handler.seen[1].object, nullptr);
+}
+
+TEST_F(EditTest, NoKeyReachesTheContainerWhileAnEditIsOpen)
+{
+  // Offered the container's keys after the edit handler.
+  class KeyRecorder : public IHandler {
+  public:
+    size_t keys = 0;
+
+  protected:
+    Boolean dispatchHandlerEvent(IEvent& event) override
+    {
+      keys += event.id() == WM_CHAR;
+      return false;
+    }
+  };
+  auto recorder = std::make_unique<KeyRecorder>();
+  handler.stopHandlingEventsFor(container);
+  recorder->handleEventsFor(container);
+  handler.handleEventsFor(container);
+  container->showTextView();
+  container->setCursored(bolt);
+  container->editObject(bolt);
+
+  type("abc");  // the key releases go on from the edit window to the container
+  EXPECT_EQ(WinSendMsg(container->handle(), WM_CHAR, KC_VIRTUALKEY, VK_DOWN << 16), MRESULT(TRUE));
+  EXPECT_EQ(recorder->keys, 0u);
+  EXPECT_EQ(container->cursoredObject(), bolt) << "the container did not move its cursor";
+  EXPECT_EQ(std::string(static_cast<ITextControl*>(container->editWindow())->text()), "abc");
+
+  container->closeEdit();
+  WinSendMsg(container->handle(), WM_CHAR, KC_VIRTUALKEY, VK_DOWN << 16);
+  EXPECT_EQ(recorder->keys, 1u);
+  EXPECT_EQ(container->cursoredObject(), nut) << "after the edit the container takes keys again";
+  recorder->stopHandlingEventsFor(container);
+}
+
+TEST_F(EditTest, F1InTheEditAsksHelpForTheEditedRecord)
+{
+  container->showTextView();
+  container->setCursored(bolt);
+  container->editObject(nut);
+  nexa::sim::startSpy(owner->handle());
+  nexa::sim::pressKey(VK_F1);
+  nexa::sim::pumpMessages();
+  const auto log = nexa::sim::stopSpy(owner->handle());
+  size_t help = 0;
+  for (const auto& m : log) {
+    if (m.msg == WM_CONTROL && m.mp1 == (container->id() | (118u << 16))) {
+      ++help;
+      EXPECT_EQ(m.mp2, reinterpret_cast<MPARAM>(nut->record()));
+    }
+  }
+  EXPECT_EQ(help, 1u);
+  EXPECT_NE(editWindow(), 0u) << "help leaves the edit open";
+}
+
+TEST_F(EditTest, ReadOnlyTextsAreRefused)
+{
+  showColumns();
+  container->showTitle();
+  IContainerColumn* readOnly = new IContainerColumn(bolt->offsetOf(&bolt->name));  // data read-only
+  container->addColumn(readOnly);
+  container->disableTitleEditing();
+  noteColumn->disableHeadingEditing();
+  container->disableEditing(nut);
+  const std::pair<std::function<void()>, const char*> cases[] = {
+      {[&] { container->editContainerTitle(); }, "title"},
+      {[&] { container->editColumnTitle(noteColumn); }, "heading"},
+      {[&] { container->editObject(bolt, readOnly); }, "column"},
+      {[&] { container->editObject(nut, nameColumn); }, "record"},
+  };
+  for (const auto& [open, what] : cases) {
+    SCOPED_TRACE(what);
+    evtfix::expectNamedError<IAccessError>(open, "CM_OPENEDIT");
+    EXPECT_EQ(editWindow(), 0u);
+  }
+  EXPECT_TRUE(handler.seen.empty());
+  expectAssertion<IInvalidParameter>([&] { container->editColumnTitle(0); }, "column!=0");
+  expectAssertion<IInvalidParameter>([&] { container->editObject(0); }, "object!=0");
+  // Nothing open: closing does nothing.
+  container->closeEdit();
+}
+
+TEST_F(EditTest, ClosingTheContainerEndsTheEdit)
+{
+  container->showTextView();
+  container->editObject(bolt);
+  type("gone");
+  const ULONG windowsBefore = nexa::sim::liveWindowCount();
+  containers.clear();
+  EXPECT_EQ(codes(), (std::vector<unsigned long>{CN_BEGINEDIT, CN_REALLOCTEXT, CN_ENDEDIT}));
+  EXPECT_LT(nexa::sim::liveWindowCount(), windowsBefore - 1) << "the container and its edit window went";
+}
+
+TEST_F(EditTest, NoEditWindowObjectLeavesNoEditRecorded)
+{
+  class WithoutWindow : public ICnrEditHandler {
+  protected:
+    IMultiLineEdit* createEditWindow(const IWindowHandle&) override { return nullptr; }
+  };
+  auto without = std::make_unique<WithoutWindow>();
+  handler.stopHandlingEventsFor(container);
+  without->handleEventsFor(container);
+  container->showTextView();
+  container->setCursored(bolt);
+  container->editObject(bolt);
+  EXPECT_NE(editWindow(), 0u) << "the window system's edit is open";
+  EXPECT_EQ(container->editWindow(), nullptr);
+  EXPECT_EQ(container->editObject(), nullptr);
+  // With no edit recorded the container's keys are not eaten.
+  WinSendMsg(container->handle(), WM_CHAR, KC_VIRTUALKEY, VK_DOWN << 16);
+  EXPECT_EQ(container->cursoredObject(), nut);
+  clickElsewhere();
+  EXPECT_EQ(editWindow(), 0u);
+  EXPECT_EQ(bolt->iconText(), "bolt");
+  without->stopHandlingEventsFor(container);
+}
+
+TEST_F(EditTest, AttachingAndEventChecks)
+{
+  IHandler& plain = handler;
+  evtfix::expectLibraryError([&] { plain.handleEventsFor(static_cast<IWindow*>(container)); }, 2, "icnrehdr",
+                             "ICnrEditHandler::handleEventsFor(IWindow*)");
+  evtfix::expectLibraryError([&] { plain.stopHandlingEventsFor(static_cast<IWindow*>(container)); }, 2,
+                             "icnrehdr", "ICnrEditHandler::stopHandlingEventsFor(IWindow*)");
+  expectAssertion<IInvalidParameter>([&] { handler.handleEventsFor(static_cast<ICnrCtl*>(0)); },
+                                     "container != 0");
+  CNREDITDATA block{};
+  block.cb = sizeof block;
+  block.hwndCnr = container->handle();
+  const ICnrEditEvent event(IEvent(container->handle(), WM_CONTROL, container->id() | (CN_BEGINEDIT << 16),
+                                   reinterpret_cast<std::uintptr_t>(&block)));
+  EXPECT_EQ(event.container(), container);
+  EXPECT_EQ(event.textLength(), 0u);
+  expectAssertion<IInvalidRequest>([&] { event.textRef(); }, "editData != 0 && editData->ppszText != 0");
+}
+
+// Help during an edit, with the container handler beside the edit handler.
+class EditHelpTest : public hdrfix::HandlerTest {};
+
+// Notes the object of each help event, then helps as by default.
+class HelpRecorder : public ICnrHandler {
+public:
+  std::vector<ICnrObj*> objects;
+
+protected:
+  Boolean help(ICnrHelpEvent& event) override
+  {
+    objects.push_back(event.object());
+    return ICnrHandler::help(event);
+  }
+};
+
+TEST_F(EditHelpTest, F1DuringAnEditShowsTheEditColumnsPanel)
+{
+  const auto library = std::filesystem::temp_directory_path() /
+                       ("voskui-cnredithelp-" + std::to_string(::getpid()) + ".hlp");
+  std::ofstream(library) << ".HELPLIBRARY 1\n:panel 345 bob Bob\nAbout Bob.\n:panel 678 name Names\nAbout names.\n";
+  IHelpWindow help(frame.get());
+  help.addLibraries(library.string().c_str());
+  auto helper = std::make_unique<HelpRecorder>();
+  auto editor = std::make_unique<ICnrEditHandler>();
+  helper->handleEventsFor(container.get());
+  editor->handleEventsFor(container.get());
+  items[1]->help = 345;
+  nameColumn->setHelpId(678).enableDataEditing();
+  container->enableEditing(items[1]);
+  container->showDetailsView();
+  container->setCursored(items[0]);
+
+  container->editObject(items[1], nameColumn);
+  nexa::sim::startSpy(frame->handle());
+  press(VK_F1);
+  const auto spied = nexa::sim::stopSpy(frame->handle());
+  std::vector<MPARAM> helpNotices;
+  for (const auto& [code, record] : notices(spied))
+    if (code == CN_HELP)
+      helpNotices.push_back(record);
+  EXPECT_EQ(helpNotices, std::vector<MPARAM>{reinterpret_cast<MPARAM>(items[1]->record())})
+      << "the edited record, not the cursored one";
+  EXPECT_EQ(helper->objects, std::vector<ICnrObj*>{items[1]});
+  const auto state = nexa::sim::helpInstance(help.handle().handleValue());
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->panel, 678u) << "the edit column's panel, not the object's";
+
+  container->closeEdit();
+  helper->stopHandlingEventsFor(container.get());
+  editor->stopHandlingEventsFor(container.get());
+  help.associateWindow(nullptr);
+  std::filesystem::remove(library);
+}
+
+}  // namespace
