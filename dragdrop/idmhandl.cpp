@@ -59,5 +59,8 @@ IDMHandler& IDMHandler::setRenderer(IDMRenderer* newRenderer)
 {
   delete rendererList;
   rendererList = nullptr;
-  return addRenderer(newRenderer);
+  // Not through the virtual addRenderer: the derived handlers' plain form
+  // does nothing, and their typed setRenderer comes here.
+  renderers().addAsLast(newRenderer);
+  return *this;
 }

@@ -1,12 +1,17 @@
-// idmintl.hpp: what the drag operations and events share inside the
-// library: where a message keeps its drag information, and a scope that
-// holds an access of it.
+// idmintl.hpp: what the drag operations, events, providers and handlers
+// share inside the library: where a message keeps its drag information, a
+// scope that holds an access of it, the predefined window classes the drag
+// support recognises, and the handlers' way of running a callback.
 #ifndef IDMINTL_HPP
 #define IDMINTL_HPP
 
+#include <ibase.hpp>
+#include <ievent.hpp>
+#include <istring.hpp>
+
 #include <nexa/drag.h>
 
-class IEvent;
+class IWindowHandle;
 
 namespace IDMDragIntl {
 
@@ -26,6 +31,51 @@ public:
 private:
   DRAGINFO* info;
 };
+
+// Predefined window classes ("#n") the drag support tells apart.
+const unsigned long entryFieldClass = 6;
+const unsigned long multiLineEditClass = 10;
+const unsigned long containerClass = 37;
+
+// The number n of a window of the predefined class "#n" (a class name of 1
+// to 6 characters); 0 for any other window.
+unsigned long predefinedClassNumber(const IWindowHandle& window);
+
+inline bool isContainerWindow(const IWindowHandle& window)
+{
+  return predefinedClassNumber(window) == containerClass;
+}
+
+// Whether one of the comma-separated entries of the list (blanks kept,
+// empty entries skipped) satisfies the test.
+template <class Test>
+bool anyEntry(const IString& list, Test test)
+{
+  unsigned start = 1;
+  while (start <= list.length()) {
+    const unsigned comma = list.indexOf(',', start);
+    const unsigned end = comma ? comma : list.length() + 1;
+    const IString entry = list.subString(start, end - start);
+    if (entry.length() && test(entry))
+      return true;
+    if (!comma)
+      break;
+    start = comma + 1;
+  }
+  return false;
+}
+
+// Runs a handler's callback on the drag event built from the message and
+// copies the event's result into the message's.
+template <class Event, class Handler>
+IBase::Boolean deliver(IEvent& message, Handler& handler,
+                       IBase::Boolean (Handler::*callback)(Event&))
+{
+  Event event(message);
+  const IBase::Boolean handled = (handler.*callback)(event);
+  message.setResult(event.result());
+  return handled;
+}
 
 }  // namespace IDMDragIntl
 

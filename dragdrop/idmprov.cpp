@@ -4,6 +4,7 @@
 
 #include <icnrctl.hpp>
 #include <icnrobj.hpp>
+#include <idmintl.hpp>
 #include <idmsrcop.hpp>
 #include <idmtgevt.hpp>
 #include <idmtgtop.hpp>
@@ -58,30 +59,10 @@ void IWindow::forgetItemProvider() noexcept
 
 // ---- The generic provider ----
 
-namespace {
-
-// The number n of a window of the predefined class "#n" (a class name of 1
-// to 6 characters); 0 for any other window.
-unsigned long predefinedClassNumber(const IWindowHandle& window)
-{
-  char name[10] = {};
-  LONG length = WinQueryClassName(window, sizeof name, name);
-  if (length < 1 || length > 6 || name[0] != '#')
-    return 0;
-  unsigned long number = 0;
-  for (LONG i = 1; i < length; ++i) {
-    if (name[i] < '0' || name[i] > '9')
-      return 0;
-    number = number * 10 + static_cast<unsigned long>(name[i] - '0');
-  }
-  return number;
-}
-
-const unsigned long entryFieldClass = 6;
-const unsigned long multiLineEditClass = 10;
-const unsigned long containerClass = 37;
-
-}  // namespace
+using IDMDragIntl::containerClass;
+using IDMDragIntl::entryFieldClass;
+using IDMDragIntl::multiLineEditClass;
+using IDMDragIntl::predefinedClassNumber;
 
 IDMItemProvider::IDMItemProvider() {}
 

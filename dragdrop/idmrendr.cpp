@@ -3,6 +3,7 @@
 #include <idmrendr.hpp>
 
 #include <idmevent.hpp>
+#include <idmintl.hpp>
 #include <idmsrcop.hpp>
 #include <iexchelp.hpp>
 
@@ -69,18 +70,8 @@ IBase::Boolean IDMRenderer::supportsTypeOf(const IString& typeList) const
   if (supported.indexOf(IDM::typeAny))
     return true;
   // Entries keep their blanks: "Plain Text" fits "Text", not the reverse.
-  unsigned start = 1;
-  while (start <= typeList.length() + 1) {
-    unsigned comma = typeList.indexOf(',', start);
-    const unsigned end = comma ? comma : typeList.length() + 1;
-    const IString entry = typeList.subString(start, end - start);
-    if (entry.length() && supported.indexOf(entry))
-      return true;
-    if (!comma)
-      break;
-    start = comma + 1;
-  }
-  return false;
+  return IDMDragIntl::anyEntry(typeList,
+                               [&](const IString& entry) { return supported.indexOf(entry) != 0; });
 }
 
 // ---- IDMSourceRenderer -----------------------------------------------------------------

@@ -147,5 +147,7 @@
 
 #include <idmrendr.hpp>
 #include <idmhandl.hpp>
+#include <idmsrch.hpp>
+#include <idmtgth.hpp>
 
 #endif
