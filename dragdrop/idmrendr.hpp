@@ -156,8 +156,11 @@ public:
   DRAGTRANSFER* dragTransfer() const;
 
 private:
-  // Deletes the record's string handles and releases it.
-  void freeDragTransfer();
+  friend class IDMTargetHandler;
+  // Deletes the record's string handles and releases it. After a failed
+  // drop every use this process holds goes (a source of this process that
+  // failed has kept its own).
+  void freeDragTransfer(Boolean everyUse = false);
 
   DRAGTRANSFER* transfer;
 };

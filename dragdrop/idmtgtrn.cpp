@@ -197,8 +197,16 @@ IBase::Boolean IDMTargetRenderer::renderAtSource(IDMTargetDropEvent& event, cons
   event.setTargetInfo(address);
   DRAGTRANSFER* record = allocDragTransfer(event, item);
   record->ulTargetInfo = address;
-  if (!DrgSendTransferMsg(item->sourceWindowHandle(), DM_RENDER,
-                          reinterpret_cast<MPARAM>(record), 0)) {
+  MRESULT rendered = 0;
+  try {
+    rendered = DrgSendTransferMsg(item->sourceWindowHandle(), DM_RENDER,
+                                  reinterpret_cast<MPARAM>(record), 0);
+  } catch (...) {
+    // A source window of this thread failed: the block is ours alone.
+    DosFreeMem(block);
+    throw;
+  }
+  if (!rendered) {
     // Nothing holds the block for us any more: release it here.
     DosFreeMem(block);
     event.setTargetInfo(size);
@@ -268,12 +276,15 @@ DRAGTRANSFER* IDMTargetRenderer::dragTransfer() const
   return transfer;
 }
 
-void IDMTargetRenderer::freeDragTransfer()
+void IDMTargetRenderer::freeDragTransfer(Boolean everyUse)
 {
   if (!transfer)
     return;
   IDMItem::setHSTR(transfer->hstrSelectedRMF, IStringHandle());
   IDMItem::setHSTR(transfer->hstrRenderToName, IStringHandle());
-  DrgFreeDragtransfer(transfer);
+  // The free answers false once this process holds no use, or the record
+  // is gone.
+  while (DrgFreeDragtransfer(transfer) && everyUse)
+    ;
   transfer = nullptr;
 }

@@ -1,9 +1,12 @@
 // The drag handlers' renderer list: positions from 1, replacing, removing
 // by position and by pointer, a pointer held twice, and positions outside
 // the list refused by the collection's check. Renderers are not the
-// handler's: it deletes none.
+// handler's: it deletes none. The source and target handlers take only
+// renderers of their side.
 #include <idmhandl.hpp>
 #include <idmrendr.hpp>
+#include <idmsrch.hpp>
+#include <idmtgth.hpp>
 #include <iexcept.hpp>
 
 #include <gtest/gtest.h>
@@ -12,6 +15,17 @@
 #include <vector>
 
 namespace {
+
+template <class F>
+void expectPositionCheck(F f)
+{
+  try {
+    f();
+    ADD_FAILURE() << "no position check";
+  } catch (const IInvalidParameter& e) {
+    EXPECT_EQ(e.errorId(), 8u);
+  }
+}
 
 class ListHandler : public IDMHandler {
 protected:
@@ -26,16 +40,6 @@ protected:
     for (unsigned long i = 1; i <= handler->numberOfRenderers(); ++i)
       list.push_back(handler->renderer(i));
     return list;
-  }
-  template <class F>
-  static void expectPositionCheck(F f)
-  {
-    try {
-      f();
-      ADD_FAILURE() << "no position check";
-    } catch (const IInvalidParameter& e) {
-      EXPECT_EQ(e.errorId(), 8u);
-    }
   }
 
   // Held by pointer: renderers and handlers may raise on the way out.
@@ -95,6 +99,89 @@ TEST_F(RendererListTest, PositionsOutsideTheListFailTheCheck)
   handler->setRenderer(nullptr);
   handler->removeRenderer(1UL);
   expectPositionCheck([&] { handler->renderer(1); });
+}
+
+// ---- The source and target handlers' typed lists ------------------------------------
+
+template <class Handler, class Renderer>
+struct Side {
+  using HandlerType = Handler;
+  using RendererType = Renderer;
+};
+using Sides = ::testing::Types<Side<IDMSourceHandler, IDMSourceRenderer>,
+                               Side<IDMTargetHandler, IDMTargetRenderer>>;
+
+template <class S>
+class TypedListTest : public ::testing::Test {
+protected:
+  using Handler = typename S::HandlerType;
+  using Renderer = typename S::RendererType;
+
+  std::vector<IDMRenderer*> entries()
+  {
+    std::vector<IDMRenderer*> list;
+    for (unsigned long i = 1; i <= handler->numberOfRenderers(); ++i)
+      list.push_back(handler->renderer(i));
+    return list;
+  }
+
+  std::unique_ptr<Renderer> a = std::make_unique<Renderer>("", "A");
+  std::unique_ptr<Renderer> b = std::make_unique<Renderer>("", "B");
+  std::unique_ptr<IDMRenderer> plain = std::make_unique<IDMRenderer>();
+  std::unique_ptr<Handler> handler = std::make_unique<Handler>();
+};
+TYPED_TEST_SUITE(TypedListTest, Sides);
+
+TYPED_TEST(TypedListTest, StartsWithTheDefaultRenderer)
+{
+  using Renderer = typename TestFixture::Renderer;
+  Renderer* own = Renderer::defaultRenderer();
+  EXPECT_EQ(this->entries(), (std::vector<IDMRenderer*>{own}));
+  Renderer::setDefaultRenderer(this->a.get());
+  typename TestFixture::Handler later;
+  EXPECT_EQ(later.renderer(1), this->a.get()) << "the default when the handler is made";
+  Renderer::setDefaultRenderer(nullptr);
+  EXPECT_EQ(this->handler->renderer(1), own);
+}
+
+TYPED_TEST(TypedListTest, TypedFormsChangeTheListAndPlainOnesDoNothing)
+{
+  auto& handler = *this->handler;
+  IDMRenderer* own = handler.renderer(1);
+  IDMRenderer* a = this->a.get();
+  IDMRenderer* b = this->b.get();
+  IDMHandler& base = handler;
+  base.addRenderer(this->plain.get());
+  base.replaceRenderer(1, this->plain.get());
+  base.removeRenderer(own);
+  base.setRenderer(this->plain.get());
+  EXPECT_EQ(this->entries(), (std::vector<IDMRenderer*>{own})) << "plain renderers are not taken";
+  EXPECT_EQ(&handler.addRenderer(this->plain.get()), &handler);
+
+  handler.addRenderer(this->a.get()).addRenderer(this->b.get()).addRenderer(this->a.get());
+  EXPECT_EQ(this->entries(), (std::vector<IDMRenderer*>{own, a, b, a}));
+  handler.removeRenderer(this->a.get());
+  EXPECT_EQ(this->entries(), (std::vector<IDMRenderer*>{own, b})) << "a pointer held twice";
+  handler.replaceRenderer(1, this->a.get());
+  EXPECT_EQ(this->entries(), (std::vector<IDMRenderer*>{a, b}));
+  handler.removeRenderer(1UL);
+  EXPECT_EQ(this->entries(), (std::vector<IDMRenderer*>{b})) << "by position, as in the base";
+  base.removeRenderer(1UL);
+  EXPECT_EQ(handler.numberOfRenderers(), 0u);
+  handler.setRenderer(this->a.get());
+  EXPECT_EQ(this->entries(), (std::vector<IDMRenderer*>{a}));
+  typename TestFixture::Renderer* typed = handler.renderer(1);
+  EXPECT_EQ(typed, this->a.get());
+}
+
+TYPED_TEST(TypedListTest, PositionsOutsideTheListFailTheCheck)
+{
+  auto& handler = *this->handler;
+  expectPositionCheck([&] { handler.renderer(0); });
+  expectPositionCheck([&] { handler.renderer(2); });
+  expectPositionCheck([&] { handler.replaceRenderer(2, this->a.get()); });
+  expectPositionCheck([&] { handler.removeRenderer(0UL); });
+  EXPECT_EQ(handler.numberOfRenderers(), 1u);
 }
 
 }  // namespace
