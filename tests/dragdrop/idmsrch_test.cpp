@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace opsfix;
@@ -107,7 +108,9 @@ TEST(SourceChoice, ItemPairsFollowTheRenderersAndFilesDisplaceOwnText)
 class SpyHandler : public IDMSourceHandler {
 public:
   static constexpr unsigned long mark = 0x5A;
-  std::vector<std::string> calls;
+  // The callback and the message it came with.
+  using Call = std::pair<std::string, unsigned long>;
+  std::vector<Call> calls;
 
   Boolean sourceBegin(IDMSourceBeginEvent& e) override { return note("begin", e); }
   Boolean sourcePrepare(IDMSourcePrepareEvent& e) override { return note("prepare", e); }
@@ -119,7 +122,7 @@ public:
 private:
   Boolean note(const char* name, IEvent& event)
   {
-    calls.push_back(name);
+    calls.emplace_back(name, event.id());
     event.setResult(mark);
     return true;
   }
@@ -146,8 +149,10 @@ TEST_F(SourceHandlerTest, DispatchTable)
   IWindow& other = makeWindow(owner->handle(), 0, 0, 10, 10, "EventTest", 0, 77);
   AttachedDrag drag(source, 1);
   DRAGTRANSFER transfer = transferFor(drag.record(0), target);
-  CNRDRAGINIT start{container.handle(), nullptr, 1, 2, 3, 4};
+  CNRDRAGINIT start{static_cast<HWND>(container.handle()), nullptr, 1, 2, 3, 4};
   const std::uintptr_t startRecord = reinterpret_cast<std::uintptr_t>(&start);
+  const HWND ownerWindow = owner->handle();
+  const HWND containerWindow = container.handle();
   struct Case {
     const char* name;
     HWND window;
@@ -156,16 +161,16 @@ TEST_F(SourceHandlerTest, DispatchTable)
     std::uintptr_t second;
     const char* callback;  // 0: not handled
   } cases[] = {
-      {"container 107", owner->handle(), WM_CONTROL, (CN_INITDRAG << 16) | container.id(),
+      {"container 107", ownerWindow, WM_CONTROL, (CN_INITDRAG << 16) | container.id(),
        startRecord, "begin"},
-      {"container 106", owner->handle(), WM_CONTROL, (106u << 16) | container.id(), startRecord,
+      {"container 106", ownerWindow, WM_CONTROL, (106u << 16) | container.id(), startRecord,
        nullptr},
-      {"107 of no container", owner->handle(), WM_CONTROL, (CN_INITDRAG << 16) | 77,
+      {"107 of no container", ownerWindow, WM_CONTROL, (CN_INITDRAG << 16) | 77,
        startRecord, nullptr},
-      {"107 of no window", owner->handle(), WM_CONTROL, (CN_INITDRAG << 16) | 999, startRecord,
+      {"107 of no window", ownerWindow, WM_CONTROL, (CN_INITDRAG << 16) | 999, startRecord,
        nullptr},
       {"begin drag", source, WM_BEGINDRAG, 0x00C8012C, 0, "begin"},
-      {"begin drag on a container", container.handle(), WM_BEGINDRAG, 0x00C8012C, 0, nullptr},
+      {"begin drag on a container", containerWindow, WM_BEGINDRAG, 0x00C8012C, 0, nullptr},
       {"render prepare", source, DM_RENDERPREPARE, reinterpret_cast<std::uintptr_t>(&transfer),
        0, "prepare"},
       {"render", source, DM_RENDER, reinterpret_cast<std::uintptr_t>(&transfer), 0, "render"},
@@ -179,7 +184,7 @@ TEST_F(SourceHandlerTest, DispatchTable)
       {"drop", source, DM_DROP, reinterpret_cast<std::uintptr_t>(drag.info), 0, nullptr},
   };
   SpyHandler spy;
-  const HWND served[] = {owner->handle(), source, container.handle()};
+  const HWND served[] = {ownerWindow, source, containerWindow};
   for (HWND window : served)
     spy.handleEventsFor(IWindow::windowWithHandle(window));
   for (const Case& c : cases) {
@@ -187,10 +192,13 @@ TEST_F(SourceHandlerTest, DispatchTable)
     MRESULT reply = WinSendMsg(c.window, c.message, mp(reinterpret_cast<void*>(c.first)),
                                mp(reinterpret_cast<void*>(c.second)));
     if (c.callback) {
-      EXPECT_EQ(spy.calls, std::vector<std::string>{c.callback}) << c.name;
+      const std::vector<SpyHandler::Call> wanted{{c.callback, c.message}};
+      EXPECT_EQ(spy.calls, wanted) << c.name;
       EXPECT_EQ(reinterpret_cast<std::uintptr_t>(reply), SpyHandler::mark) << c.name;
     } else {
-      EXPECT_TRUE(spy.calls.empty()) << c.name;
+      // A container may turn a message into a notification to its owner.
+      for (const SpyHandler::Call& call : spy.calls)
+        EXPECT_NE(call.second, c.message) << c.name;
     }
   }
   for (HWND window : served)
@@ -293,7 +301,7 @@ TEST_F(SourceHandlerTest, ContainerBeginTakesObjectAndOffsetFromTheNotification)
   container.setItemProvider(&provider);
   KeepingHandler handler(owner);
   nexa::sim::clearDragCalls();
-  CNRDRAGINIT start{container.handle(), nullptr, 5, 6, 3, 4};
+  CNRDRAGINIT start{static_cast<HWND>(container.handle()), nullptr, 5, 6, 3, 4};
   MRESULT reply = WinSendMsg(owner->handle(), WM_CONTROL,
                              mp(reinterpret_cast<void*>((CN_INITDRAG << 16) | container.id())),
                              mp(&start));
