@@ -1,6 +1,7 @@
 // The source handler: its typed renderer list, which messages reach which
 // callback, starting a drag through the window's provider and the chosen
 // renderers, and the replies to the target's requests for an item.
+#include "hdlrfix.hpp"
 #include "opsfix.hpp"
 
 #include <idmprov.hpp>
@@ -105,12 +106,8 @@ TEST(SourceChoice, ItemPairsFollowTheRenderersAndFilesDisplaceOwnText)
 // ---- Dispatch ----------------------------------------------------------------------------
 
 // Records which callback a message reached and answers with a mark.
-class SpyHandler : public IDMSourceHandler {
+class SpyHandler : public IDMSourceHandler, public hdlrfix::Notes {
 public:
-  static constexpr unsigned long mark = 0x5A;
-  // The callback and the message it came with.
-  using Call = std::pair<std::string, unsigned long>;
-  std::vector<Call> calls;
 
   Boolean sourceBegin(IDMSourceBeginEvent& e) override { return note("begin", e); }
   Boolean sourcePrepare(IDMSourcePrepareEvent& e) override { return note("prepare", e); }
@@ -119,13 +116,6 @@ public:
   Boolean sourceDiscard(IDMSourceDiscardEvent& e) override { return note("discard", e); }
   Boolean sourcePrint(IDMSourcePrintEvent& e) override { return note("print", e); }
 
-private:
-  Boolean note(const char* name, IEvent& event)
-  {
-    calls.emplace_back(name, event.id());
-    event.setResult(mark);
-    return true;
-  }
 };
 
 class SourceHandlerTest : public DragTest {
@@ -153,14 +143,7 @@ TEST_F(SourceHandlerTest, DispatchTable)
   const std::uintptr_t startRecord = reinterpret_cast<std::uintptr_t>(&start);
   const HWND ownerWindow = owner->handle();
   const HWND containerWindow = container.handle();
-  struct Case {
-    const char* name;
-    HWND window;
-    ULONG message;
-    std::uintptr_t first;
-    std::uintptr_t second;
-    const char* callback;  // 0: not handled
-  } cases[] = {
+  const std::vector<hdlrfix::DispatchCase> cases = {
       {"container 107", ownerWindow, WM_CONTROL, (CN_INITDRAG << 16) | container.id(),
        startRecord, "begin"},
       {"container 106", ownerWindow, WM_CONTROL, (106u << 16) | container.id(), startRecord,
@@ -184,25 +167,7 @@ TEST_F(SourceHandlerTest, DispatchTable)
       {"drop", source, DM_DROP, reinterpret_cast<std::uintptr_t>(drag.info), 0, nullptr},
   };
   SpyHandler spy;
-  const HWND served[] = {ownerWindow, source, containerWindow};
-  for (HWND window : served)
-    spy.handleEventsFor(IWindow::windowWithHandle(window));
-  for (const Case& c : cases) {
-    spy.calls.clear();
-    MRESULT reply = WinSendMsg(c.window, c.message, mp(reinterpret_cast<void*>(c.first)),
-                               mp(reinterpret_cast<void*>(c.second)));
-    if (c.callback) {
-      const std::vector<SpyHandler::Call> wanted{{c.callback, c.message}};
-      EXPECT_EQ(spy.calls, wanted) << c.name;
-      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(reply), SpyHandler::mark) << c.name;
-    } else {
-      // A container may turn a message into a notification to its owner.
-      for (const SpyHandler::Call& call : spy.calls)
-        EXPECT_NE(call.second, c.message) << c.name;
-    }
-  }
-  for (HWND window : served)
-    spy.stopHandlingEventsFor(IWindow::windowWithHandle(window));
+  hdlrfix::runDispatchTable(spy, {ownerWindow, source, containerWindow}, cases);
   (void)other;
   DrgDeleteStrHandle(transfer.hstrSelectedRMF);
 }

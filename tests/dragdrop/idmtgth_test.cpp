@@ -2,6 +2,7 @@
 // reply with both ways of combining drop indicators, a window without a
 // provider, leaving, and a drop whose rendering fails leaving nothing
 // behind.
+#include "hdlrfix.hpp"
 #include "opsfix.hpp"
 
 #include <idmprov.hpp>
@@ -26,12 +27,8 @@ std::uintptr_t reply(MRESULT result)
 
 // ---- Dispatch ----------------------------------------------------------------------------
 
-class SpyHandler : public IDMTargetHandler {
+class SpyHandler : public IDMTargetHandler, public hdlrfix::Notes {
 public:
-  static constexpr unsigned long mark = 0x5A;
-  // The callback and the message it came with.
-  using Call = std::pair<std::string, unsigned long>;
-  std::vector<Call> calls;
 
   Boolean targetEnter(IDMTargetEnterEvent& e) override { return note("enter", e); }
   Boolean targetLeave(IDMTargetLeaveEvent& e) override { return note("leave", e); }
@@ -39,13 +36,6 @@ public:
   Boolean targetHelp(IDMTargetHelpEvent& e) override { return note("help", e); }
   Boolean targetEnd(IDMTargetEndEvent& e) override { return note("end", e); }
 
-private:
-  Boolean note(const char* name, IEvent& event)
-  {
-    calls.emplace_back(name, event.id());
-    event.setResult(mark);
-    return true;
-  }
 };
 
 // Records what the handler asks of it and leaves the indicator it is given.
@@ -112,14 +102,7 @@ TEST_F(TargetHandlerTest, DispatchTable)
   };
   const HWND ownerWindow = owner->handle();
   const HWND containerWindow = container.handle();
-  struct Case {
-    const char* name;
-    HWND window;
-    ULONG message;
-    std::uintptr_t first;
-    std::uintptr_t second;
-    const char* callback;  // 0: not handled
-  } cases[] = {
+  const std::vector<hdlrfix::DispatchCase> cases = {
       {"101 drag after", ownerWindow, WM_CONTROL, code(CN_DRAGAFTER), cnr, "enter"},
       {"102 drag leave", ownerWindow, WM_CONTROL, code(CN_DRAGLEAVE), cnr, "leave"},
       {"103 drag over", ownerWindow, WM_CONTROL, code(CN_DRAGOVER), cnr, "enter"},
@@ -140,25 +123,7 @@ TEST_F(TargetHandlerTest, DispatchTable)
       {"render", target, DM_RENDER, 0, 0, nullptr},
   };
   SpyHandler spy;
-  const HWND served[] = {ownerWindow, target, containerWindow};
-  for (HWND window : served)
-    spy.handleEventsFor(IWindow::windowWithHandle(window));
-  for (const Case& c : cases) {
-    spy.calls.clear();
-    MRESULT answer = WinSendMsg(c.window, c.message, mp(reinterpret_cast<void*>(c.first)),
-                                mp(reinterpret_cast<void*>(c.second)));
-    if (c.callback) {
-      const std::vector<SpyHandler::Call> wanted{{c.callback, c.message}};
-      EXPECT_EQ(spy.calls, wanted) << c.name;
-      EXPECT_EQ(reply(answer), SpyHandler::mark) << c.name;
-    } else {
-      // A container may turn a message into a notification to its owner.
-      for (const SpyHandler::Call& call : spy.calls)
-        EXPECT_NE(call.second, c.message) << c.name;
-    }
-  }
-  for (HWND window : served)
-    spy.stopHandlingEventsFor(IWindow::windowWithHandle(window));
+  hdlrfix::runDispatchTable(spy, {ownerWindow, target, containerWindow}, cases);
   // The drop event's access to the drag information is the handler's to
   // give back; the spy took none.
   while (ourUses(drag.info) > 1)
