@@ -351,3 +351,104 @@ TEST_F(TargetHandlerTest, AFailedDropLeavesNoOperationTransferOrBlock)
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Two windows of this process --------------------------------------------------------
+
+// The application's provider: items with contents and an object, offered in
+// this process and as text; it keeps the target items it makes.
+class AppProvider : public IDMItemProvider {
+public:
+  Boolean makeSourceItems(IDMSourceOperation::Handle& operation) override
+  {
+    IDMItem::Handle item(new IDMItem(operation.valueOf(), "Plain Text",
+                                     IDMItem::allowCopy | IDMItem::allowMove,
+                                     IDMItem::controlNone));
+    item->setContents("hello");
+    item->setObject(&object);
+    item->setRMFList(IDMItem::rmfFrom(IDM::mechanismLibrary, IDMItem::processFormat()) + "," +
+                     IDMItem::rmfFrom(IDM::mechanismLibrary, IDM::formatText));
+    operation->addItem(item);
+    return true;
+  }
+  IDMItem::Handle makeTargetItem(const IDMItem::Handle& item) override
+  {
+    targetItems.push_back(item);
+    return item;
+  }
+  int object = 0;
+  std::vector<IDMItem::Handle> targetItems;
+};
+
+// Keeps the operations the handlers make.
+class KeptSource : public IDMSourceHandler {
+public:
+  using IDMSourceHandler::IDMSourceHandler;
+  IDMSourceOperation::Handle makeSourceOperation(IDMSourceBeginEvent& event) override
+  {
+    return made = IDMSourceHandler::makeSourceOperation(event);
+  }
+  IDMSourceOperation::Handle made;
+};
+class KeptTarget : public IDMTargetHandler {
+public:
+  using IDMTargetHandler::IDMTargetHandler;
+  IDMTargetOperation::Handle makeTargetOperation(IDMTargetEnterEvent& event) override
+  {
+    return made = IDMTargetHandler::makeTargetOperation(event);
+  }
+  IDMTargetOperation::Handle made;
+};
+
+TEST_F(TargetHandlerTest, TwoWindowsOfThisProcessDragAndDrop)
+{
+  IWindow* sourceWindow = IWindow::windowWithHandle(source);
+  AppProvider app;
+  sourceWindow->setItemProvider(&app);
+  targetWindow->setItemProvider(&app);
+  const ULONG infos = nexa::sim::liveDraginfoCount();
+  const ULONG handles = nexa::sim::liveStrHandleCount();
+  {
+    KeptSource sourceHandler(sourceWindow);
+    KeptTarget targetHandler(targetWindow);
+    const POINTL at = nexa::sim::screenPoint(target);
+    nexa::sim::clearDragCalls();
+    nexa::sim::queueDragScript({nexa::sim::DragStep(nexa::sim::DragStep::over, at),
+                                nexa::sim::DragStep(nexa::sim::DragStep::drop, at)});
+    nexa::sim::startSpy(source);
+    EXPECT_EQ(reply(WinSendMsg(source, WM_BEGINDRAG, mp(reinterpret_cast<void*>(0x00140014)), 0)),
+              1u);
+    // The drag's messages (the drag also moves the pointer).
+    std::vector<ULONG> seen;
+    for (const nexa::sim::SpiedMessage& m : nexa::sim::stopSpy(source)) {
+      if (m.msg == WM_BEGINDRAG || (m.msg >= DM_DISCARDOBJECT && m.msg <= DM_DROP))
+        seen.push_back(m.msg);
+    }
+    EXPECT_EQ(seen, (std::vector<ULONG>{WM_BEGINDRAG, DM_ENDCONVERSATION}));
+
+    const std::vector<nexa::sim::DragCall> calls = nexa::sim::dragCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].result, target) << "the target took the drop";
+    ASSERT_EQ(app.targetItems.size(), 1u);
+    IDMItem::Handle arrived = app.targetItems[0];
+    EXPECT_EQ(arrived->selectedRMF(),
+              IDMItem::rmfFrom(IDM::mechanismLibrary, IDMItem::processFormat()));
+    EXPECT_EQ(arrived->contents(), IString("hello"));
+    EXPECT_EQ(arrived->object(), &app.object);
+
+    ASSERT_TRUE(sourceHandler.made);
+    ASSERT_TRUE(targetHandler.made);
+    EXPECT_EQ(sourceHandler.made->numberOfItems(), 0u) << "the conversation ended";
+    EXPECT_EQ(targetHandler.made->numberOfItems(), 0u);
+    EXPECT_FALSE(IDMTargetOperation::currentTargetOperation());
+    app.targetItems.clear();
+    sourceHandler.stopHandlingEventsFor(sourceWindow);
+    targetHandler.stopHandlingEventsFor(targetWindow);
+  }
+  sourceWindow->setItemProvider(nullptr);
+  EXPECT_EQ(nexa::sim::liveDraginfoCount(), infos);
+  EXPECT_EQ(nexa::sim::liveStrHandleCount(), handles);
+}
+
+}  // namespace
