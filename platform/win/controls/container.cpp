@@ -319,6 +319,12 @@ ULONG styleOf(HWND hwnd)
   return WinQueryWindowULong(hwnd, QWL_STYLE);
 }
 
+// A point packed into a message parameter: x the low word, y the high word.
+POINTL pointOf(MPARAM mp)
+{
+  return {static_cast<SHORT>(mp & 0xFFFFu), static_cast<SHORT>((mp >> 16) & 0xFFFFu)};
+}
+
 void notifyEmphasis(HWND hwnd, PMINIRECORDCORE record, ULONG changed)
 {
   HWND owner = WinQueryWindow(hwnd, QW_OWNER);
@@ -1577,7 +1583,7 @@ void buttonDown(HWND hwnd, Container& c, MPARAM mp1, MPARAM mp2)
   if (!WinIsWindowEnabled(hwnd))
     return;
   WinSetFocus(HWND_DESKTOP, hwnd);
-  const POINTL p{static_cast<SHORT>(mp1 & 0xFFFFu), static_cast<SHORT>(mp1 >> 16)};
+  const POINTL p = pointOf(mp1);
   const RECTL point{p.x, p.y, p.x + 1, p.y + 1};
   const Layout l = layOut(hwnd, c);
   const POINTL by = scrollOf(c, l, 0);
@@ -1714,7 +1720,7 @@ bool noticeKey(HWND hwnd, Container& c, ULONG flags, ULONG key)
 // position when the message was read).
 void noticeContextMenu(HWND hwnd, Container& c, MPARAM mp1, MPARAM mp2)
 {
-  POINTL p{static_cast<SHORT>(mp1 & 0xFFFFu), static_cast<SHORT>((mp1 >> 16) & 0xFFFFu)};
+  POINTL p = pointOf(mp1);
   if ((mp2 >> 16) & 0xFFFFu) {
     WinQueryMsgPos(0, &p);
     WinMapWindowPoints(HWND_DESKTOP, hwnd, &p, 1);
@@ -1726,12 +1732,6 @@ void noticeContextMenu(HWND hwnd, Container& c, MPARAM mp1, MPARAM mp2)
 //
 // The drag messages reaching the container become notifications to its
 // owner. The DRAGINFO they carry is passed on as it came, never read.
-
-// A point packed into a message parameter: x the low word, y the high word.
-POINTL pointOf(MPARAM mp)
-{
-  return {static_cast<SHORT>(mp & 0xFFFFu), static_cast<SHORT>((mp >> 16) & 0xFFFFu)};
-}
 
 // Where a point of the window is for a drag. In the name, text and details
 // views the top and the bottom quarter of a record's row are the places
@@ -1750,9 +1750,10 @@ DragPlace dragPlaceAt(HWND hwnd, Container& c, POINTL p)
   for (size_t i = 0; i < l.items.size(); ++i) {
     const Item& item = l.items[i];
     for (int window = 0; window < (l.split ? 2 : 1); ++window) {
+      const LONG dy = scrollOf(c, l, window).y;
       RECTL row = itemRect(c, l, item, window, 0);
-      row.yBottom = item.rowBottom + scrollOf(c, l, window).y;
-      row.yTop = item.rowTop + scrollOf(c, l, window).y;
+      row.yBottom = item.rowBottom + dy;
+      row.yTop = item.rowTop + dy;
       if (!meets(point, row))
         continue;
       if (p.y >= row.yTop - edge)
@@ -2147,8 +2148,7 @@ MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return 0;
     case WM_BUTTON1DBLCLK:
       if (WinIsWindowEnabled(hwnd))
-        noticeEnter(hwnd, recordUnder(hwnd, *c, {static_cast<SHORT>(mp1 & 0xFFFFu), static_cast<SHORT>(mp1 >> 16)}),
-                    false);
+        noticeEnter(hwnd, recordUnder(hwnd, *c, pointOf(mp1)), false);
       return TRUE;
     case WM_CONTEXTMENU:
       noticeContextMenu(hwnd, *c, mp1, mp2);
