@@ -2242,6 +2242,21 @@ struct OWNERBACKGROUND {
 };
 typedef OWNERBACKGROUND* POWNERBACKGROUND;
 
+// Drags (<nexa/drag.h>). Drag-over, drag-leave, drop and drop help reaching
+// a container become WM_CONTROL notices to its owner, mp2 a CNRDRAGINFO
+// with the DRAGINFO as it came (passed on, never read) and the record under
+// the pointer or 0: CN_DRAGOVER, or CN_DRAGAFTER between records in the
+// name, text and details views (the top and the bottom quarter of a
+// record's row: after the record before, CNRDRAG_FIRSTPOSITION above the
+// first, or after the record itself); the owner's reply to either is the
+// drag-over reply (0 without an owner). CN_DRAGLEAVE names no record;
+// CN_DROP and CN_DROPHELP name the place of the drag's last drag-over (0
+// when there was none, or its record has been removed since). They answer
+// 0. WM_BEGINDRAG reaching the container's own procedure sends CN_INITDRAG
+// with a CNRDRAGINIT: the container, the record under the pointer or 0,
+// the pointer, and its offset from the bottom-left corner of the record's
+// icon (of its item where the view shows no icon; 0 for no record); TRUE.
+
 // Compares two texts for the country and code page (0, 0: the current
 // ones): WCS_EQ, WCS_LT, WCS_GT, or WCS_ERROR (a null text, another
 // country) with the error set.

@@ -11,6 +11,7 @@
 #include "win/controls/controls.hpp"
 #include "win/winstate.hpp"
 
+#include <nexa/drag.h>
 #include <nexa/gpi.h>
 #include <nexa/kernel.h>
 #include <nexa/sim.h>
@@ -179,6 +180,13 @@ struct Node {
   POINTL icon{};
 };
 
+// Where a drag over the container is: over a record or the background
+// (CN_DRAGOVER), or between records (CN_DRAGAFTER).
+struct DragPlace {
+  ULONG code = CN_DRAGOVER;
+  PMINIRECORDCORE record = nullptr;  // CNRDRAG_FIRSTPOSITION: before the first
+};
+
 struct Container {
   std::unordered_map<PMINIRECORDCORE, Node> nodes;
   Node* first = nullptr;  // top level, item order
@@ -190,6 +198,10 @@ struct Container {
   LONG scrollX[2] = {};  // the left and right window's horizontal scroll amount
   LONG scrollY = 0;
   std::vector<PFIELDINFO> columns;  // the details view's, left to right
+  // The drag of the last drag-over and where it was, for its drop and
+  // drop help; the address is only compared, never read.
+  const DRAGINFO* dragInfo = nullptr;
+  DragPlace dragPlace;
 
   Node* find(PMINIRECORDCORE record)
   {
@@ -305,6 +317,12 @@ void removeSubtree(Container& c, Node* node, std::vector<PMINIRECORDCORE>& remov
 ULONG styleOf(HWND hwnd)
 {
   return WinQueryWindowULong(hwnd, QWL_STYLE);
+}
+
+// A point packed into a message parameter: x the low word, y the high word.
+POINTL pointOf(MPARAM mp)
+{
+  return {static_cast<SHORT>(mp & 0xFFFFu), static_cast<SHORT>((mp >> 16) & 0xFFFFu)};
 }
 
 void notifyEmphasis(HWND hwnd, PMINIRECORDCORE record, ULONG changed)
@@ -981,6 +999,7 @@ struct Item {
   RECTL icon{};    // empty in the text and details views
   RECTL text{};
   RECTL expand{};  // a tree node with children only
+  LONG rowBottom = 0, rowTop = 0;  // the item's row (the views with rows)
 };
 
 struct ColumnSpan {
@@ -1179,6 +1198,8 @@ Layout layOut(HWND hwnd, Container& c)
       rowTop = rowsTop;
     }
     const LONG rowBottom = rowTop - l.rowHeight;
+    item.rowBottom = rowBottom;
+    item.rowTop = rowTop;
     if (l.view == CV_DETAIL) {
       const LONG end = l.columns[0].empty() ? 0 : l.columns[0].back().right;
       item.text = {0, rowBottom, end, rowTop};
@@ -1242,6 +1263,23 @@ RECTL itemRect(const Container& c, const Layout& l, const Item& item, int window
     r = unite(item.icon, item.text);
   const POINTL by = scrollOf(c, l, 0);
   return moved(r, by.x, by.y);
+}
+
+// The last item drawn under a point of the window (window coordinates),
+// and the split window it is in; l.items.size() for the background.
+size_t itemUnder(const Container& c, const Layout& l, POINTL p, int* in = nullptr)
+{
+  const RECTL point{p.x, p.y, p.x + 1, p.y + 1};
+  for (size_t i = l.items.size(); i-- > 0;) {
+    for (int window = 0; window < (l.split ? 2 : 1); ++window) {
+      if (meets(point, itemRect(c, l, l.items[i], window, 0))) {
+        if (in)
+          *in = window;
+        return i;
+      }
+    }
+  }
+  return l.items.size();
 }
 
 MRESULT queryRecordRect(HWND hwnd, Container& c, RECTL* answer, const QUERYRECORDRECT* query)
@@ -1545,7 +1583,7 @@ void buttonDown(HWND hwnd, Container& c, MPARAM mp1, MPARAM mp2)
   if (!WinIsWindowEnabled(hwnd))
     return;
   WinSetFocus(HWND_DESKTOP, hwnd);
-  const POINTL p{static_cast<SHORT>(mp1 & 0xFFFFu), static_cast<SHORT>(mp1 >> 16)};
+  const POINTL p = pointOf(mp1);
   const RECTL point{p.x, p.y, p.x + 1, p.y + 1};
   const Layout l = layOut(hwnd, c);
   const POINTL by = scrollOf(c, l, 0);
@@ -1556,15 +1594,9 @@ void buttonDown(HWND hwnd, Container& c, MPARAM mp1, MPARAM mp2)
       return;
     }
   }
-  // The last item drawn under the point is the one seen.
-  for (size_t i = l.items.size(); i-- > 0;) {
-    for (int window = 0; window < (l.split ? 2 : 1); ++window) {
-      if (meets(point, itemRect(c, l, l.items[i], window, 0))) {
-        pick(hwnd, c, l, i, (mp2 >> 16) & 0xFFFFu, true);
-        return;
-      }
-    }
-  }
+  const size_t at = itemUnder(c, l, p);
+  if (at < l.items.size())
+    pick(hwnd, c, l, at, (mp2 >> 16) & 0xFFFFu, true);
 }
 
 // The arrow keys move the cursor (selecting, but for Ctrl and the multiple
@@ -1604,11 +1636,13 @@ bool useKey(HWND hwnd, Container& c, ULONG flags, ULONG key)
 
 // ---- The user's notices to the owner ----------------------------------------------
 
-void notifyOwner(HWND hwnd, ULONG code, const void* data)
+// Answers the owner's reply, 0 without an owner.
+MRESULT notifyOwner(HWND hwnd, ULONG code, const void* data)
 {
   if (HWND owner = WinQueryWindow(hwnd, QW_OWNER))
-    WinSendMsg(owner, WM_CONTROL, WinQueryWindowUShort(hwnd, QWS_ID) | (code << 16),
-               reinterpret_cast<MPARAM>(data));
+    return WinSendMsg(owner, WM_CONTROL, WinQueryWindowUShort(hwnd, QWS_ID) | (code << 16),
+                      reinterpret_cast<MPARAM>(data));
+  return 0;
 }
 
 PMINIRECORDCORE cursoredRecord(const Container& c)
@@ -1623,13 +1657,9 @@ PMINIRECORDCORE cursoredRecord(const Container& c)
 // background.
 PMINIRECORDCORE recordUnder(HWND hwnd, Container& c, POINTL p)
 {
-  const RECTL point{p.x, p.y, p.x + 1, p.y + 1};
   const Layout l = layOut(hwnd, c);
-  for (size_t i = l.items.size(); i-- > 0;)
-    for (int window = 0; window < (l.split ? 2 : 1); ++window)
-      if (meets(point, itemRect(c, l, l.items[i], window, 0)))
-        return l.items[i].node->record;
-  return nullptr;
+  const size_t at = itemUnder(c, l, p);
+  return at < l.items.size() ? l.items[at].node->record : nullptr;
 }
 
 void noticeEnter(HWND hwnd, PMINIRECORDCORE record, bool fromKey)
@@ -1690,12 +1720,106 @@ bool noticeKey(HWND hwnd, Container& c, ULONG flags, ULONG key)
 // position when the message was read).
 void noticeContextMenu(HWND hwnd, Container& c, MPARAM mp1, MPARAM mp2)
 {
-  POINTL p{static_cast<SHORT>(mp1 & 0xFFFFu), static_cast<SHORT>((mp1 >> 16) & 0xFFFFu)};
+  POINTL p = pointOf(mp1);
   if ((mp2 >> 16) & 0xFFFFu) {
     WinQueryMsgPos(0, &p);
     WinMapWindowPoints(HWND_DESKTOP, hwnd, &p, 1);
   }
   notifyOwner(hwnd, CN_CONTEXTMENU, recordUnder(hwnd, c, p));
+}
+
+// ---- Drags over and from the container ---------------------------------------------
+//
+// The drag messages reaching the container become notifications to its
+// owner. The DRAGINFO they carry is passed on as it came, never read.
+
+// Where a point of the window is for a drag. In the name, text and details
+// views the top and the bottom quarter of a record's row are the places
+// between it and its neighbours: a drag after the record before (the first
+// position above the first record) or after the record itself.
+DragPlace dragPlaceAt(HWND hwnd, Container& c, POINTL p)
+{
+  const Layout l = layOut(hwnd, c);
+  const bool rows = l.view == CV_NAME || l.view == CV_TEXT || l.view == CV_DETAIL;
+  if (!rows) {
+    const size_t at = itemUnder(c, l, p);
+    return {CN_DRAGOVER, at < l.items.size() ? l.items[at].node->record : nullptr};
+  }
+  const RECTL point{p.x, p.y, p.x + 1, p.y + 1};
+  const LONG edge = std::max<LONG>(1, l.rowHeight / 4);
+  for (size_t i = 0; i < l.items.size(); ++i) {
+    const Item& item = l.items[i];
+    for (int window = 0; window < (l.split ? 2 : 1); ++window) {
+      const LONG dy = scrollOf(c, l, window).y;
+      RECTL row = itemRect(c, l, item, window, 0);
+      row.yBottom = item.rowBottom + dy;
+      row.yTop = item.rowTop + dy;
+      if (!meets(point, row))
+        continue;
+      if (p.y >= row.yTop - edge)
+        return {CN_DRAGAFTER, i == 0 ? CNRDRAG_FIRSTPOSITION : l.items[i - 1].node->record};
+      if (p.y < row.yBottom + edge)
+        return {CN_DRAGAFTER, item.node->record};
+      return {CN_DRAGOVER, item.node->record};
+    }
+  }
+  return {};
+}
+
+// Drag-over, drag-leave, drop and drop help: CN_DRAGOVER or CN_DRAGAFTER
+// (the owner's reply is the drag-over reply), CN_DRAGLEAVE, CN_DROP and
+// CN_DROPHELP with a CNRDRAGINFO. The drop and the drop help are where the
+// last drag-over of their drag was; a drag-leave names no record.
+MRESULT noticeDrag(HWND hwnd, Container& c, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  auto* info = reinterpret_cast<DRAGINFO*>(mp1);
+  DragPlace place;
+  switch (msg) {
+    case DM_DRAGOVER: {
+      POINTL p = pointOf(mp2);
+      WinMapWindowPoints(HWND_DESKTOP, hwnd, &p, 1);
+      place = dragPlaceAt(hwnd, c, p);
+      c.dragInfo = info;
+      c.dragPlace = place;
+      break;
+    }
+    case DM_DRAGLEAVE:
+      place.code = CN_DRAGLEAVE;
+      break;
+    default: {
+      PMINIRECORDCORE record = c.dragInfo == info ? c.dragPlace.record : nullptr;
+      if (record && record != CNRDRAG_FIRSTPOSITION && !c.find(record))
+        record = nullptr;  // removed since
+      place = {msg == DM_DROP ? CN_DROP : CN_DROPHELP, record};
+    }
+  }
+  if (msg == DM_DRAGLEAVE || msg == DM_DROP) {
+    c.dragInfo = nullptr;
+    c.dragPlace = {};
+  }
+  const CNRDRAGINFO notice{info, place.record};
+  const MRESULT reply = notifyOwner(hwnd, place.code, &notice);
+  return msg == DM_DRAGOVER ? reply : 0;
+}
+
+// The drag gesture (mp1 the pointer): CN_INITDRAG with a CNRDRAGINIT whose
+// offset is the pointer's in the record's icon, or in its item where the
+// view shows no icon.
+MRESULT noticeBeginDrag(HWND hwnd, Container& c, MPARAM mp1)
+{
+  const POINTL p = pointOf(mp1);
+  CNRDRAGINIT init{hwnd, nullptr, p.x, p.y, 0, 0};
+  const Layout l = layOut(hwnd, c);
+  int window = 0;
+  const size_t at = itemUnder(c, l, p, &window);
+  if (at < l.items.size()) {
+    const RECTL icon = itemRect(c, l, l.items[at], window, CMA_ICON);
+    init.pRecord = l.items[at].node->record;
+    init.cx = p.x - icon.xLeft;
+    init.cy = p.y - icon.yBottom;
+  }
+  notifyOwner(hwnd, CN_INITDRAG, &init);
+  return TRUE;
 }
 
 // ---- Owner drawing -----------------------------------------------------------------
@@ -2024,12 +2148,18 @@ MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return 0;
     case WM_BUTTON1DBLCLK:
       if (WinIsWindowEnabled(hwnd))
-        noticeEnter(hwnd, recordUnder(hwnd, *c, {static_cast<SHORT>(mp1 & 0xFFFFu), static_cast<SHORT>(mp1 >> 16)}),
-                    false);
+        noticeEnter(hwnd, recordUnder(hwnd, *c, pointOf(mp1)), false);
       return TRUE;
     case WM_CONTEXTMENU:
       noticeContextMenu(hwnd, *c, mp1, mp2);
       return TRUE;
+    case DM_DRAGOVER:
+    case DM_DRAGLEAVE:
+    case DM_DROP:
+    case DM_DROPHELP:
+      return noticeDrag(hwnd, *c, msg, mp1, mp2);
+    case WM_BEGINDRAG:
+      return noticeBeginDrag(hwnd, *c, mp1);
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
