@@ -160,6 +160,26 @@ void RoutingCacheHit(benchmark::State& state)
 }
 BENCHMARK(RoutingCacheHit)->Arg(10)->Arg(1000)->Arg(60000);
 
+// The floor under a miss: the same sends to `range(0)` plain windows in turn
+// (procedures that return at once, no library object; made once). At 60,000
+// windows the platform's own slots no longer stay in the caches.
+void PlainWindowsInTurn(benchmark::State& state)
+{
+  const auto count = static_cast<size_t>(state.range(0));
+  static std::vector<HWND> plain;
+  while (plain.size() < count)
+    plain.push_back(makeWindow());
+  size_t next = 0;
+  MPARAM i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(WinSendMsg(plain[next], WM_COMMAND, ++i, 0));
+    if (++next == count)
+      next = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(PlainWindowsInTurn)->Arg(60000);
+
 // A platform call that fails nothing, beside the same lookup without the
 // call entry.
 void PlatformCall(benchmark::State& state)
