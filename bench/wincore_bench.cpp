@@ -131,20 +131,26 @@ const std::vector<HWND>& manyWindows(size_t count)
   return pool;
 }
 
+// Sends to the first `count` of `windows` in turn.
+void sendInTurn(benchmark::State& state, const std::vector<HWND>& windows, size_t count)
+{
+  size_t next = 0;
+  MPARAM i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(WinSendMsg(windows[next], WM_COMMAND, ++i, 0));
+    if (++next == count)
+      next = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 // Sends to `range(0)` library windows in turn: every send misses the
 // routing cache.
 void RoutingCacheMiss(benchmark::State& state)
 {
   const auto count = static_cast<size_t>(state.range(0));
   const std::vector<HWND>& all = manyWindows(count);
-  size_t next = 0;
-  MPARAM i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(WinSendMsg(all[next], WM_COMMAND, ++i, 0));
-    if (++next == count)
-      next = 0;
-  }
-  state.SetItemsProcessed(state.iterations());
+  sendInTurn(state, all, count);
 }
 BENCHMARK(RoutingCacheMiss)->Arg(10)->Arg(1000)->Arg(60000);
 
@@ -169,14 +175,7 @@ void PlainWindowsInTurn(benchmark::State& state)
   static std::vector<HWND> plain;
   while (plain.size() < count)
     plain.push_back(makeWindow());
-  size_t next = 0;
-  MPARAM i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(WinSendMsg(plain[next], WM_COMMAND, ++i, 0));
-    if (++next == count)
-      next = 0;
-  }
-  state.SetItemsProcessed(state.iterations());
+  sendInTurn(state, plain, count);
 }
 BENCHMARK(PlainWindowsInTurn)->Arg(60000);
 
