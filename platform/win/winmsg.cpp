@@ -122,10 +122,16 @@ bool spinningHelps()
 // whereas sleeping and being woken costs two system calls and a context
 // switch on each side.
 constexpr std::chrono::microseconds kSpinLimit{5};
+// After a spin that went unanswered, or that lost its processor to another
+// thread meanwhile, this many waits and more (doubling up to the most) sleep
+// at once: a thread that spins while others want its processor delays
+// itself and them. Each answered spin halves the number again.
+constexpr unsigned kFewestSkips = 8;
+constexpr unsigned kMostSkips = 256;
 
 // Tells the processor that this is a spin loop (saves power, and a
 // hyper-thread's sibling runs on).
-inline void pause()
+inline void spinPause()
 {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_ia32_pause();
@@ -138,22 +144,38 @@ inline void pause()
 // this one to end or stop (a wait point must honour that), or for at most
 // kSpinLimit (then false). Holds no lock.
 template <class Done>
-bool spinUntil(Done done)
+bool spinUntil(ThreadState& me, Done done)
 {
   if (!spinningHelps())
     return done();
+  if (me.spinsToSkip) {
+    --me.spinsToSkip;
+    return done();
+  }
+  const auto backOff = [&me] {
+    me.spinBackOff = std::clamp(2 * me.spinBackOff, kFewestSkips, kMostSkips);
+    me.spinsToSkip = me.spinBackOff;
+  };
   const std::atomic<bool>& asked = detail::currentThread().requestPending;
   const auto limit = std::chrono::steady_clock::now() + kSpinLimit;
   for (;;) {
     for (int i = 0; i < 16; ++i) {
-      if (done())
+      if (done()) {
+        // Far past the limit: the processor went to another thread.
+        if (std::chrono::steady_clock::now() > limit + kSpinLimit)
+          backOff();
+        else
+          me.spinBackOff /= 2;
         return true;
+      }
       if (asked.load(std::memory_order_relaxed))
         return false;
-      pause();
+      spinPause();
     }
-    if (std::chrono::steady_clock::now() >= limit)
+    if (std::chrono::steady_clock::now() >= limit) {
+      backOff();
       return done();
+    }
   }
 }
 
@@ -221,7 +243,7 @@ void serveSends(ThreadState& me)
 void waitForWork(ThreadState& me, std::uint32_t seen)
 {
   detail::honourRequests();
-  if (spinUntil([&] { return me.arrivals.load(std::memory_order_acquire) != seen; }))
+  if (spinUntil(me, [&] { return me.arrivals.load(std::memory_order_acquire) != seen; }))
     return;  // the caller looks again
   for (;;) {
     detail::honourRequests();
@@ -375,7 +397,7 @@ MRESULT sendAcross(ThreadState& me, PendingSend& request, std::exception_ptr& er
         error = std::current_exception();
       continue;
     }
-    if (spinUntil([&] {
+    if (spinUntil(me, [&] {
           return answered() || me.arrivals.load(std::memory_order_acquire) != seen;
         }) && answered())
       break;

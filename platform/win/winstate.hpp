@@ -120,6 +120,10 @@ struct ThreadState {
 
   // Touched only by the thread itself.
   int waitingForReply = 0;     // nesting of cross-thread sends in progress
+  // Waits that sleep at once after a spin went unanswered, and the number
+  // the next unanswered spin sets (see spinUntil in winmsg.cpp).
+  unsigned spinsToSkip = 0;
+  unsigned spinBackOff = 0;
   std::vector<ULONG> keysHeld; // virtual keys held when the input taken last was made
   PostedMessage lastTaken;     // the message WinGetMsg/WinPeekMsg handed out last
 };
