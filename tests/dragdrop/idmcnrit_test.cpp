@@ -365,6 +365,55 @@ TEST_F(CnrSessionTest, EnableAndConstructorsRegisterTheContainerProviderOnce)
   third.setItemProvider(nullptr);
 }
 
+// Default handlers that note, as each is attached, whether the container
+// has a provider yet.
+template <class Handler>
+class Noting : public Handler {
+public:
+  Noting(std::vector<std::string>& notes, const char* side) : notes(notes), side(side) {}
+  IHandler& handleEventsFor(IWindow* window) override
+  {
+    notes.push_back(side + (window->itemProvider() ? " with provider" : " without provider"));
+    return Handler::handleEventsFor(window);
+  }
+  std::vector<std::string>& notes;
+  std::string side;
+};
+
+TEST_F(CnrSessionTest, EnableFormsAttachTheSourceThenTheTargetThenTheProvider)
+{
+  std::vector<std::string> notes;
+  Noting<IDMSourceHandler> sourceHandler(notes, "source");
+  Noting<IDMTargetHandler> targetHandler(notes, "target");
+  IDMSourceHandler::setDefaultHandler(&sourceHandler);
+  IDMTargetHandler::setDefaultHandler(&targetHandler);
+  struct LibrarysOwnAgain {
+    ~LibrarysOwnAgain()
+    {
+      IDMSourceHandler::setDefaultHandler(nullptr);
+      IDMTargetHandler::setDefaultHandler(nullptr);
+    }
+  } restore;
+  struct Case {
+    ICnrCtl* (*enable)(ICnrCtl*);
+    std::vector<std::string> notes;
+  } cases[] = {
+      {&IDMHandler::enableSourceFor, {"source without provider"}},
+      {&IDMHandler::enableTargetFor, {"target without provider"}},
+      {&IDMHandler::enableSourceAndTargetFor,
+       {"source without provider", "target without provider"}},
+  };
+  for (const Case& c : cases) {
+    notes.clear();
+    ICnrCtl& container = makeContainer();
+    EXPECT_EQ(c.enable(&container), &container);
+    EXPECT_EQ(notes, c.notes);
+    EXPECT_EQ(container.itemProvider(), left->itemProvider());
+    sourceHandler.stopHandlingEventsFor(&container);
+    targetHandler.stopHandlingEventsFor(&container);
+  }
+}
+
 // Move and copy from one container to the other and within one, in each
 // view the drop treats apart.
 TEST_F(CnrSessionTest, MoveAndCopyBetweenAndWithinContainers)
