@@ -574,10 +574,11 @@ TEST_F(CnrSessionTest, DragOverAContainerChecksTheObjectAndTheMove)
        DO_COPY, DOR_DROP},
       {"the background", &ICnrCtl::showIconView, left, "a", nullptr, false, DO_MOVE, DOR_DROP},
   };
+  ICnrCtl& over = *right;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    (right->*c.view)();
-    right->arrangeIconView();
+    (over.*c.view)();
+    over.arrangeIconView();
     const POINTL point = !c.under    ? background(*right)
                          : c.between ? below(*right, objects[c.under])
                                      : at(*right, objects[c.under]);
