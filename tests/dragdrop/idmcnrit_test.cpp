@@ -607,7 +607,9 @@ TEST_F(CnrSessionTest, RefreshIsHeldForTheWholeDropAndResumedOnce)
   EXPECT_EQ(countOf(leftLog, CM_INVALIDATERECORD, whole), 1u);
   EXPECT_EQ(countOf(rightLog, CM_INVALIDATERECORD, whole), 1u);
   EXPECT_EQ(texts(*left), (std::vector<std::string>{"b"}));
-  EXPECT_EQ(texts(*right).size(), 2u);
+  EXPECT_TRUE(right->containsObject(objects["a"]));
+  EXPECT_TRUE(right->containsObject(objects["c"]));
+  EXPECT_EQ(right->objectCount(), 2u);
 }
 
 // A container operation that fails inside the drop: the error goes on
