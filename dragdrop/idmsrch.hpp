@@ -34,6 +34,9 @@ public:
   // The same, serving the window; the application gives the window an item
   // provider (IWindow::setItemProvider) before a drag can start from it.
   IDMSourceHandler(IWindow* window);
+  // The same serving a container, which gets the library's container
+  // provider unless it has one (IDMHandler::ensureProvider).
+  IDMSourceHandler(ICnrCtl* container);
   ~IDMSourceHandler() override;
 
   // The process's default source handler, the one the enable operations

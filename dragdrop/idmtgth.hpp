@@ -35,6 +35,9 @@ public:
   // The same, serving the window; the application gives the window an item
   // provider (IWindow::setItemProvider) before it can accept a drop.
   IDMTargetHandler(IWindow* window);
+  // The same serving a container, which gets the library's container
+  // provider unless it has one (IDMHandler::ensureProvider).
+  IDMTargetHandler(ICnrCtl* container);
   ~IDMTargetHandler() override;
 
   // The process's default target handler, the one the enable operations

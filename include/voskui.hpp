@@ -149,5 +149,6 @@
 #include <idmhandl.hpp>
 #include <idmsrch.hpp>
 #include <idmtgth.hpp>
+#include <idmcnrit.hpp>
 
 #endif
