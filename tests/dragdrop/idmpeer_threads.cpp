@@ -156,6 +156,7 @@ public:
       item->setContents(IString(contents.data(), static_cast<unsigned>(contents.size())));
       item->setRMFList("<DRM_KovarUI,DRF_SHAREDMEM>");
       operation->addItem(item);
+      sourceIds.push_back(reinterpret_cast<std::uintptr_t>(item.valueOf()));
     }
     return true;
   }
@@ -165,6 +166,7 @@ public:
     return item;
   }
   std::vector<std::string> sourceContents;
+  std::vector<std::uintptr_t> sourceIds;  // the ids of the source items made
   std::vector<IDMItem::Handle> targetItems;
 };
 
@@ -200,31 +202,28 @@ protected:
     targetWindow = IWindow::windowWithHandle(target);
     sourceWindow->setItemProvider(&app);
     targetWindow->setItemProvider(&app);
-    infos = nexa::sim::liveDraginfoCount();
-    transfers = nexa::sim::liveDragtransferCount();
-    blocks = nexa::sim::liveSharedBlockCount();
-    handles = nexa::sim::liveStrHandleCount();
+    takeLedgers();
   }
-  void TearDown() override
+  struct Ledgers {
+    ULONG infos = 0;
+    ULONG transfers = 0;
+    ULONG blocks = 0;
+    ULONG handles = 0;
+  };
+  void takeLedgers()
   {
-    nexa::sim::clearDragScripts();
-    nexa::sim::stopSpy(0);
-    app.targetItems.clear();
-    sourceWindow->setItemProvider(nullptr);
-    targetWindow->setItemProvider(nullptr);
-    expectLedgersBack("at the end");
-    peer.reset();
-    DragTest::TearDown();
+    ledgers = {nexa::sim::liveDraginfoCount(), nexa::sim::liveDragtransferCount(),
+               nexa::sim::liveSharedBlockCount(), nexa::sim::liveStrHandleCount()};
   }
   // Every drag record and shared block of both processes is gone again,
   // before the peer's end could take any away.
   void expectLedgersBack(const std::string& what)
   {
     EXPECT_FALSE(IDMTargetOperation::currentTargetOperation()) << what;
-    EXPECT_EQ(nexa::sim::liveDraginfoCount(), infos) << what;
-    EXPECT_EQ(nexa::sim::liveDragtransferCount(), transfers) << what;
-    EXPECT_EQ(nexa::sim::liveSharedBlockCount(), blocks) << what;
-    EXPECT_EQ(nexa::sim::liveStrHandleCount(), handles) << what;
+    EXPECT_EQ(nexa::sim::liveDraginfoCount(), ledgers.infos) << what;
+    EXPECT_EQ(nexa::sim::liveDragtransferCount(), ledgers.transfers) << what;
+    EXPECT_EQ(nexa::sim::liveSharedBlockCount(), ledgers.blocks) << what;
+    EXPECT_EQ(nexa::sim::liveStrHandleCount(), ledgers.handles) << what;
   }
 
   // Providers may raise on the way out: none is a member itself.
@@ -233,10 +232,7 @@ protected:
   std::unique_ptr<PeerProcess> peer = std::make_unique<PeerProcess>();
   IWindow* sourceWindow = nullptr;
   IWindow* targetWindow = nullptr;
-  ULONG infos = 0;
-  ULONG transfers = 0;
-  ULONG blocks = 0;
-  ULONG handles = 0;
+  Ledgers ledgers;
 };
 
 // ---- The peer drags to a target handler's window ---------------------------------------
@@ -405,6 +401,243 @@ TEST_F(PeerSourceTest, ErrorsOfTheDropEndEveryConversationAndLeaveNothing)
     app.targetItems.clear();
     expectLedgersBack(what);
     handler.stopHandlingEventsFor(targetWindow);
+  }
+}
+
+// ---- A source handler's drag dropped on the peer --------------------------------------
+
+// The peer as the target of the library's drag: it accepts the drag over its
+// window and, at the drop, runs the exchange for every item, the last first,
+// with one transfer: prepare, a block of the announced size less `shortBy`
+// (filled with 'x') given to this process, render, and end conversation with
+// the item's id.
+class PeerTargetTest : public PeerTest {
+protected:
+  struct Exchange {
+    std::uintptr_t announced = 0;
+    std::uintptr_t prepareReply = 0;
+    std::uintptr_t renderReply = 0;
+    std::string block;        // the block after the render
+    void* address = nullptr;
+    ULONG ourAccess = 0;      // this process's access to the block after the render
+  };
+
+  void SetUp() override
+  {
+    PeerTest::SetUp();
+    const PID us = ownProcess();
+    peer->answer = [this, us](HWND self, ULONG msg, MPARAM mp1, MPARAM) -> MRESULT {
+      if (msg == DM_DRAGOVER)
+        return MRFROMDRAGOVER(DOR_DROP, DO_COPY);
+      if (msg != DM_DROP)
+        return 0;
+      auto* info = reinterpret_cast<DRAGINFO*>(mp1);
+      EXPECT_TRUE(DrgAccessDraginfo(info));
+      DRAGTRANSFER* transfer = DrgAllocDragtransfer(1);
+      const HSTR pair = DrgAddStrHandle("<DRM_KovarUI,DRF_SHAREDMEM>");
+      for (ULONG i = DrgQueryDragitemCount(info); i-- > 0;) {
+        DRAGITEM* item = DrgQueryDragitemPtr(info, i);
+        *transfer = DRAGTRANSFER{sizeof(DRAGTRANSFER), self, item, pair, 0, 0, DO_COPY, 0};
+        Exchange x;
+        x.prepareReply = reinterpret_cast<std::uintptr_t>(
+            DrgSendTransferMsg(item->hwndItem, DM_RENDERPREPARE, mp(transfer), 0));
+        x.announced = transfer->ulTargetInfo;
+        const ULONG size = static_cast<ULONG>(x.announced - shortBy);
+        EXPECT_EQ(DosAllocSharedMem(&x.address, nullptr, size, PAG_READ | PAG_WRITE | PAG_COMMIT |
+                                                                 OBJ_GIVEABLE),
+                  NO_ERROR);
+        std::memset(x.address, 'x', size);
+        EXPECT_EQ(DosGiveSharedMem(x.address, us, PAG_READ | PAG_WRITE), NO_ERROR);
+        transfer->ulTargetInfo = reinterpret_cast<std::uintptr_t>(x.address);
+        x.renderReply = reinterpret_cast<std::uintptr_t>(
+            DrgSendTransferMsg(item->hwndItem, DM_RENDER, mp(transfer), 0));
+        x.block.assign(static_cast<const char*>(x.address), size);
+        x.ourAccess = nexa::sim::sharedBlockAccess(x.address, us);
+        DosFreeMem(x.address);
+        WinSendMsg(item->hwndItem, DM_ENDCONVERSATION, MPARAM{item->ulItemID},
+                   MPARAM{DMFL_TARGETSUCCESSFUL});
+        exchanges.push_back(x);
+      }
+      DrgFreeDragtransfer(transfer);
+      DrgDeleteStrHandle(pair);
+      DrgDeleteDraginfoStrHandles(info);
+      DrgFreeDraginfo(info);
+      return 0;
+    };
+  }
+
+  std::uintptr_t shortBy = 0;
+  std::vector<Exchange> exchanges;  // the peer's thread only, while it runs
+};
+
+TEST_F(PeerTargetTest, SharedMemoryExchangeCopiesBoundedAndEndsTheOperation)
+{
+  struct Case {
+    const char* what;
+    std::vector<std::string> contents;
+    std::uintptr_t shortBy;
+    std::vector<std::string> blocks;  // the last item first
+  } cases[] = {
+      {"room for each", {"hello", ""}, 0, {std::string("\0", 1), std::string("hello\0", 6)}},
+      {"a block too small", {"hello"}, 1, {"xxxxx"}},
+  };
+  for (const Case& c : cases) {
+    app.sourceContents = c.contents;
+    app.sourceIds.clear();
+    shortBy = c.shortBy;
+    exchanges.clear();
+    KeptSource handler(sourceWindow);
+    const POINTL at = nexa::sim::screenPoint(peer->window);
+    nexa::sim::queueDragScript({nexa::sim::DragStep(nexa::sim::DragStep::over, at),
+                                nexa::sim::DragStep(nexa::sim::DragStep::drop, at)});
+    nexa::sim::startSpy(0);
+    EXPECT_EQ(WinSendMsg(source, WM_BEGINDRAG, mp(reinterpret_cast<void*>(0x00140014)), 0), 1u);
+    const std::vector<Heard> heard = dragMessages(nexa::sim::stopSpy(0), {source, peer->window});
+
+    const HWND p = peer->window;
+    std::vector<Heard> wanted = {{source, WM_BEGINDRAG}, {p, DM_DRAGOVER}, {p, DM_DRAGOVER},
+                                 {p, DM_DROP}};
+    for (size_t i = c.contents.size(); i-- > 0;) {
+      wanted.push_back({source, DM_RENDERPREPARE});
+      wanted.push_back({source, DM_RENDER});
+      wanted.push_back({source, DM_ENDCONVERSATION, app.sourceIds.at(i), DMFL_TARGETSUCCESSFUL});
+    }
+    EXPECT_EQ(heard, wanted) << c.what;
+
+    ASSERT_EQ(exchanges.size(), c.contents.size()) << c.what;
+    for (size_t i = 0; i < exchanges.size(); ++i) {
+      const Exchange& x = exchanges[i];
+      const std::string& contents = c.contents[c.contents.size() - 1 - i];
+      EXPECT_EQ(x.prepareReply, 1u) << c.what;
+      EXPECT_EQ(x.announced, contents.size() + 1) << c.what << ": contents length + 1";
+      EXPECT_EQ(x.block, c.blocks[i]) << c.what;
+      EXPECT_EQ(x.renderReply, c.shortBy ? 0u : 1u) << c.what << ": a block too small is refused";
+      if (c.shortBy) {
+        // Nothing of a refused block is released: the access the peer gave
+        // stays this process's own.
+        EXPECT_EQ(x.ourAccess, PAG_READ | PAG_WRITE) << c.what;
+        EXPECT_EQ(DosFreeMem(x.address), NO_ERROR);
+      } else {
+        EXPECT_EQ(x.ourAccess, 0u) << c.what << ": released after the copy";
+      }
+    }
+    ASSERT_TRUE(handler.made);
+    EXPECT_EQ(handler.made->numberOfItems(), 0u) << c.what << ": every conversation ended";
+    handler.made = IDMSourceOperation::Handle();
+    handler.stopHandlingEventsFor(sourceWindow);
+    expectLedgersBack(c.what);
+  }
+}
+
+// What the peer hands the library's source in a request: a transfer of its
+// own naming our item's record, a record of its own, 0 or an address of
+// nothing; and a block given to us, not given, too small, or no block.
+class PeerRequestTest : public PeerTest {
+protected:
+  void SetUp() override
+  {
+    PeerTest::SetUp();
+    drag = std::make_unique<AttachedDrag>(source, 1);
+    drag->item(1)->setRendererPosition(1);
+    drag->item(1)->setContents("hello");
+    drag->item(1)->setRMFList("<DRM_KovarUI,DRF_SHAREDMEM>");
+    handler = std::make_unique<IDMSourceHandler>(sourceWindow);
+    beforeDrag = ledgers;
+    takeLedgers();  // the drag's own records stay until it ends
+  }
+  void TearDown() override
+  {
+    handler->stopHandlingEventsFor(sourceWindow);
+    handler.reset();
+    drag.reset();
+    ledgers = beforeDrag;
+    PeerTest::TearDown();
+  }
+
+  Ledgers beforeDrag;
+  std::unique_ptr<AttachedDrag> drag;
+  std::unique_ptr<IDMSourceHandler> handler;
+};
+
+TEST_F(PeerRequestTest, ForgedRequestsAreRefusedAndTouchNothing)
+{
+  enum Record { ours, theirs, none, nowhereAtAll };
+  enum Block { given, notGiven, tooSmall, noBlock };
+  struct Case {
+    const char* what;
+    ULONG msg;
+    Record record;
+    Block block;
+    bool forgedTransfer;   // mp1 names no transfer
+    unsigned long error;   // 0: none; the reply is then 0
+  } cases[] = {
+      {"render of no record", DM_RENDER, none, given, false, 159},
+      {"prepare of no record", DM_RENDERPREPARE, none, given, false, 159},
+      {"render of another record", DM_RENDER, theirs, given, false, 163},
+      {"prepare of another record", DM_RENDERPREPARE, theirs, given, false, 163},
+      {"render of a record nowhere", DM_RENDER, nowhereAtAll, given, false, 163},
+      {"render with no transfer", DM_RENDER, ours, given, true, 0},
+      {"render into a block not ours", DM_RENDER, ours, notGiven, false, 0},
+      {"render into a block too small", DM_RENDER, ours, tooSmall, false, 0},
+      {"render into no block", DM_RENDER, ours, noBlock, false, 0},
+  };
+  const PID us = ownProcess();
+  for (const Case& c : cases) {
+    std::uintptr_t reply = 99;
+    void* block = nullptr;
+    std::string after;
+    bool usedUp = false;  // the peer's transfer went with its own free
+    const auto ask = [&] {
+      peer->run([&] {
+        DRAGINFO* own = DrgAllocDraginfo(1);
+        DRAGTRANSFER* transfer = DrgAllocDragtransfer(1);
+        const HSTR pair = DrgAddStrHandle("<DRM_KovarUI,DRF_SHAREDMEM>");
+        DRAGITEM* records[] = {drag->record(0), DrgQueryDragitemPtr(own, 0), nullptr,
+                               nowhere<DRAGITEM>()};
+        const ULONG size = c.block == tooSmall ? 5 : 16;
+        DosAllocSharedMem(&block, nullptr, size, PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_GIVEABLE);
+        std::memset(block, 'x', size);
+        if (c.block == given || c.block == tooSmall)
+          DosGiveSharedMem(block, us, PAG_READ | PAG_WRITE);
+        *transfer = DRAGTRANSFER{sizeof(DRAGTRANSFER), peer->window, records[c.record], pair,
+                                 0, c.block == noBlock ? 0xDEAD0000u : reinterpret_cast<std::uintptr_t>(block),
+                                 DO_COPY, 0};
+        const MPARAM first = c.forgedTransfer ? mp(nowhere<DRAGTRANSFER>()) : mp(transfer);
+        reply = reinterpret_cast<std::uintptr_t>(DrgSendTransferMsg(source, c.msg, first, 0));
+        after.assign(static_cast<const char*>(block), size);
+        usedUp = DrgFreeDragtransfer(transfer) &&
+                 nexa::sim::liveDragtransferCount() == ledgers.transfers;
+        DrgDeleteStrHandle(pair);
+        DosFreeMem(block);
+        DrgFreeDraginfo(own);
+      });
+    };
+    if (c.error)
+      expectError(ask, c.error, c.what);
+    else
+      ask();
+    EXPECT_EQ(reply, 0u) << c.what;
+    EXPECT_EQ(after.find_first_not_of('x'), std::string::npos) << c.what << ": nothing written";
+    EXPECT_TRUE(usedUp) << c.what << ": this process gave back the use the request gave it";
+    if (c.block == given || c.block == tooSmall) {
+      // Nothing of a refused block is released: the access the peer gave
+      // stays this process's own.
+      EXPECT_NE(nexa::sim::sharedBlockAccess(block, us), 0u) << c.what;
+      DosFreeMem(block);
+    }
+    EXPECT_EQ(drag->operation->numberOfItems(), 1u) << c.what << ": the item is still ours";
+    EXPECT_EQ(drag->item(1)->contents(), IString("hello")) << c.what;
+    expectLedgersBack(c.what);
+  }
+  // End conversation with ids of nothing ends nothing.
+  for (std::uintptr_t id : {poisonedId(0), std::uintptr_t{0}}) {
+    std::uintptr_t reply = 99;
+    peer->run([&] {
+      reply = reinterpret_cast<std::uintptr_t>(
+          WinSendMsg(source, DM_ENDCONVERSATION, MPARAM{id}, 0));
+    });
+    EXPECT_EQ(reply, 0u);
+    EXPECT_EQ(drag->operation->numberOfItems(), 1u) << std::hex << id;
   }
 }
 
