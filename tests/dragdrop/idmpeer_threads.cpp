@@ -404,6 +404,83 @@ TEST_F(PeerSourceTest, ErrorsOfTheDropEndEveryConversationAndLeaveNothing)
   }
 }
 
+TEST_F(PeerSourceTest, ForgedCompletionsAreRefusedAndTouchNothing)
+{
+  IDMTargetHandler handler(targetWindow);
+  contents = {"peer data"};
+  DRAGINFO* info = nullptr;
+  DRAGINFO* other = nullptr;
+  void* block = nullptr;  // the peer's, never given to this process
+  peer->run([&] {
+    info = peerDragInfo("<DRM_KovarUI,DRF_SHAREDMEM>");
+    other = DrgAllocDraginfo(1);
+    DosAllocSharedMem(&block, nullptr, 16, PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_GIVEABLE);
+    std::memset(block, 'x', 16);
+  });
+  // The peer's drag is over the target window.
+  ASSERT_EQ(WinSendMsg(target, DM_DRAGOVER, mp(info), 0) & 0xFFFF, DOR_DROP);
+  IDMTargetOperation::Handle operation = IDMTargetOperation::currentTargetOperation();
+  ASSERT_TRUE(operation);
+  operation->item(1)->setContents("before");
+
+  // The peer completes a rendering nobody asked for: `record` is the
+  // DRAGITEM its transfer names, `address` the block. Answers whether the
+  // post went out.
+  const auto complete = [&](DRAGITEM* record, std::uintptr_t address, bool forgedTransfer) {
+    DRAGTRANSFER* transfer = nullptr;
+    BOOL posted = FALSE;
+    peer->run([&] {
+      transfer = DrgAllocDragtransfer(1);
+      *transfer = DRAGTRANSFER{sizeof(DRAGTRANSFER), target, record, 0, 0, address, DO_COPY, 0};
+      posted = DrgPostTransferMsg(target, DM_RENDERCOMPLETE,
+                                  forgedTransfer ? nowhere<DRAGTRANSFER>() : transfer,
+                                  DMFL_RENDEROK, 0, FALSE);
+    });
+    nexa::sim::pumpMessages();
+    peer->run([&] { DrgFreeDragtransfer(transfer); });
+    return posted != FALSE;
+  };
+
+  // A transfer naming a DRAGITEM of no item of the drag: 163 through the
+  // dispatch, and the drag goes on untouched.
+  DRAGITEM* otherRecord = nullptr;
+  peer->run([&] { otherRecord = DrgQueryDragitemPtr(other, 0); });
+  expectError([&] { complete(otherRecord, 0, false); }, 163, "another record");
+  // A record pointer that names no transfer never arrives.
+  EXPECT_FALSE(complete(nullptr, 0, true)) << "a forged transfer";
+  // A completion without a transfer, from this process: 159.
+  expectError([&] { WinSendMsg(target, DM_RENDERCOMPLETE, 0, MPARAM{DMFL_RENDEROK}); }, 159,
+              "no transfer");
+  EXPECT_EQ(IDMTargetOperation::currentTargetOperation(), operation);
+  ASSERT_EQ(operation->numberOfItems(), 1u);
+
+  // A completion of our item naming a block that is not ours, then one
+  // naming no block at all: nothing is read or freed; the first ends the
+  // item's conversation and, with it, the operation.
+  IDMItem::Handle item = operation->item(1);
+  nexa::sim::startSpy(peer->window);
+  EXPECT_TRUE(complete(DrgQueryDragitemPtr(info, 0), reinterpret_cast<std::uintptr_t>(block), false));
+  const std::vector<Heard> wanted = {
+      {peer->window, DM_ENDCONVERSATION, poisonedId(0), DMFL_TARGETSUCCESSFUL}};
+  EXPECT_EQ(dragMessages(nexa::sim::stopSpy(peer->window), {peer->window}), wanted);
+  EXPECT_EQ(item->contents(), IString("before")) << "nothing read";
+  EXPECT_EQ(std::string(static_cast<const char*>(block), 16), std::string(16, 'x'));
+  EXPECT_EQ(nexa::sim::sharedBlockAccess(block, ownProcess()), 0u);
+  EXPECT_NE(nexa::sim::sharedBlockAccess(block, peer->pid), 0u) << "the peer's block stays";
+  EXPECT_FALSE(IDMTargetOperation::currentTargetOperation());
+  expectError([&] { complete(DrgQueryDragitemPtr(info, 0), 0xDEAD0000u, false); }, 163,
+              "the operation has ended");
+
+  item = IDMItem::Handle();
+  operation = IDMTargetOperation::Handle();
+  peer->run([&] {
+    DosFreeMem(block);
+    DrgFreeDraginfo(other);
+    DrgFreeDraginfo(info);
+  });
+  handler.stopHandlingEventsFor(targetWindow);
+}
+
 // ---- A source handler's drag dropped on the peer --------------------------------------
 
 // The peer as the target of the library's drag: it accepts the drag over its
