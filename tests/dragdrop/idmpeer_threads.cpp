@@ -512,7 +512,13 @@ protected:
       EXPECT_TRUE(DrgAccessDraginfo(info));
       DRAGTRANSFER* transfer = DrgAllocDragtransfer(1);
       const HSTR pair = DrgAddStrHandle("<DRM_KovarUI,DRF_SHAREDMEM>");
-      for (ULONG i = DrgQueryDragitemCount(info); i-- > 0;) {
+      if (forgeRender) {
+        // A render of no record, and the drop is over.
+        *transfer = DRAGTRANSFER{sizeof(DRAGTRANSFER), self, nullptr, pair, 0, 0, DO_COPY, 0};
+        forgedReply = reinterpret_cast<std::uintptr_t>(
+            DrgSendTransferMsg(info->hwndSource, DM_RENDER, mp(transfer), 0));
+      }
+      for (ULONG i = forgeRender ? 0 : DrgQueryDragitemCount(info); i-- > 0;) {
         DRAGITEM* item = DrgQueryDragitemPtr(info, i);
         *transfer = DRAGTRANSFER{sizeof(DRAGTRANSFER), self, item, pair, 0, 0, DO_COPY, 0};
         Exchange x;
@@ -544,6 +550,8 @@ protected:
   }
 
   std::uintptr_t shortBy = 0;
+  bool forgeRender = false;
+  std::uintptr_t forgedReply = 99;
   std::vector<Exchange> exchanges;  // the peer's thread only, while it runs
 };
 
@@ -604,6 +612,24 @@ TEST_F(PeerTargetTest, SharedMemoryExchangeCopiesBoundedAndEndsTheOperation)
     handler.stopHandlingEventsFor(sourceWindow);
     expectLedgersBack(c.what);
   }
+}
+
+TEST_F(PeerTargetTest, AForgedRequestDuringTheDragEndsItAndTheSourceLetsGo)
+{
+  app.sourceContents = {"hello", "world"};
+  forgeRender = true;
+  KeptSource handler(sourceWindow);
+  const POINTL at = nexa::sim::screenPoint(peer->window);
+  nexa::sim::queueDragScript({nexa::sim::DragStep(nexa::sim::DragStep::over, at),
+                              nexa::sim::DragStep(nexa::sim::DragStep::drop, at)});
+  expectError([&] { WinSendMsg(source, WM_BEGINDRAG, mp(reinterpret_cast<void*>(0x00140014)), 0); },
+              159, "a render of no record");
+  EXPECT_EQ(forgedReply, 0u);
+  ASSERT_TRUE(handler.made);
+  EXPECT_EQ(handler.made->numberOfItems(), 0u) << "the drag is over: its items went";
+  handler.made = IDMSourceOperation::Handle();
+  handler.stopHandlingEventsFor(sourceWindow);
+  expectLedgersBack("after the drag");
 }
 
 // What the peer hands the library's source in a request: a transfer of its
