@@ -26,7 +26,7 @@ using namespace opsfix;
 
 namespace {
 
-constexpr ULONG WM_PEERRUN = WM_USER + 0x40;  // mp1: the task the peer runs now
+constexpr ULONG WM_PEERRUN = WM_USER + 0x40; // mp1: the task the peer runs now
 
 // The ids the peer gives its items: addresses of nothing in this process.
 std::uintptr_t poisonedId(unsigned index)
@@ -91,8 +91,8 @@ private:
     const HAB hab = WinInitialize(0);
     const HMQ queue = WinCreateMsgQueue(hab, 0);
     WinRegisterClass(hab, "DragPeer", procedure, 0, 0);
-    const HWND own = WinCreateWindow(HWND_DESKTOP, "DragPeer", "", WS_VISIBLE, 500, 0, 100, 100,
-                                     0, HWND_TOP, 0, nullptr, nullptr);
+    const HWND own = WinCreateWindow(HWND_DESKTOP, "DragPeer", "", WS_VISIBLE, 500, 0, 100, 100, 0,
+                                     HWND_TOP, 0, nullptr, nullptr);
     made.set_value(own);
     QMSG qmsg;
     while (WinGetMsg(hab, &qmsg, 0, 0, 0))
@@ -131,7 +131,8 @@ std::vector<Heard> dragMessages(const std::vector<nexa::sim::SpiedMessage>& spie
 {
   std::vector<Heard> out;
   for (const nexa::sim::SpiedMessage& m : spied) {
-    const bool dragMessage = m.msg == WM_BEGINDRAG || (m.msg >= DM_DISCARDOBJECT && m.msg <= DM_DROP);
+    const bool dragMessage =
+        m.msg == WM_BEGINDRAG || (m.msg >= DM_DISCARDOBJECT && m.msg <= DM_DROP);
     if (!dragMessage || std::find(windows.begin(), windows.end(), m.window) == windows.end())
       continue;
     Heard h{m.window, m.msg};
@@ -151,8 +152,8 @@ public:
   Boolean makeSourceItems(IDMSourceOperation::Handle& operation) override
   {
     for (const std::string& contents : sourceContents) {
-      IDMItem::Handle item(new IDMItem(operation.valueOf(), "Plain Text", IDMItem::allowCopy,
-                                       IDMItem::controlNone));
+      IDMItem::Handle item(
+          new IDMItem(operation.valueOf(), "Plain Text", IDMItem::allowCopy, IDMItem::controlNone));
       item->setContents(IString(contents.data(), static_cast<unsigned>(contents.size())));
       item->setRMFList("<DRM_KovarUI,DRF_SHAREDMEM>");
       operation->addItem(item);
@@ -166,7 +167,7 @@ public:
     return item;
   }
   std::vector<std::string> sourceContents;
-  std::vector<std::uintptr_t> sourceIds;  // the ids of the source items made
+  std::vector<std::uintptr_t> sourceIds; // the ids of the source items made
   std::vector<IDMItem::Handle> targetItems;
 };
 
@@ -182,8 +183,7 @@ public:
 };
 
 // Runs `f`, which must raise the library error `id`.
-template <class F>
-void expectError(F f, unsigned long id, const std::string& what)
+template <class F> void expectError(F f, unsigned long id, const std::string& what)
 {
   try {
     f();
@@ -245,14 +245,14 @@ class PeerSourceTest : public PeerTest {
 protected:
   struct Render {
     DRAGTRANSFER* transfer;
-    ULONG blockSize;   // as the peer's DosQueryMem sees the block
-    ULONG peerAccess;  // the access the target gave the peer
+    ULONG blockSize;  // as the peer's DosQueryMem sees the block
+    ULONG peerAccess; // the access the target gave the peer
   };
 
   void SetUp() override
   {
     PeerTest::SetUp();
-    peer->answer = [this](HWND, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    peer->answer = [this](HWND, ULONG msg, MPARAM mp1, MPARAM) -> MRESULT {
       auto* transfer = reinterpret_cast<DRAGTRANSFER*>(mp1);
       switch (msg) {
       case DM_RENDERPREPARE:
@@ -280,13 +280,15 @@ protected:
           DrgFreeDragtransfer(std::exchange(prepared, nullptr));
         return 0;
       default:
-        (void)mp2;
         return 0;
       }
     };
   }
 
-  static unsigned indexOf(std::uintptr_t id) { return static_cast<unsigned>((id - poisonedId(0)) / 0x10); }
+  static unsigned indexOf(std::uintptr_t id)
+  {
+    return static_cast<unsigned>((id - poisonedId(0)) / 0x10);
+  }
 
   // The peer's drag information: one item per contents, offering `pair`.
   DRAGINFO* peerDragInfo(const char* pair)
@@ -326,9 +328,9 @@ protected:
   }
 
   std::vector<std::string> contents{"peer data", ""};
-  std::optional<std::uintptr_t> announce;  // none: contents length + 1
+  std::optional<std::uintptr_t> announce; // none: contents length + 1
   std::vector<Render> renders;
-  DRAGTRANSFER* prepared = nullptr;  // the peer's thread only
+  DRAGTRANSFER* prepared = nullptr; // the peer's thread only
 };
 
 TEST_F(PeerSourceTest, SharedMemoryExchangeRendersEveryItemAndEndsBothSides)
@@ -342,9 +344,15 @@ TEST_F(PeerSourceTest, SharedMemoryExchangeRendersEveryItemAndEndsBothSides)
   // with the peer's own id.
   const HWND p = peer->window;
   const std::vector<Heard> wanted = {
-      {target, DM_DRAGOVER}, {target, DM_DRAGOVER}, {target, DM_DROP},
-      {p, DM_RENDERPREPARE}, {p, DM_RENDER}, {p, DM_ENDCONVERSATION, poisonedId(1), DMFL_TARGETSUCCESSFUL},
-      {p, DM_RENDERPREPARE}, {p, DM_RENDER}, {p, DM_ENDCONVERSATION, poisonedId(0), DMFL_TARGETSUCCESSFUL},
+      {target, DM_DRAGOVER},
+      {target, DM_DRAGOVER},
+      {target, DM_DROP},
+      {p, DM_RENDERPREPARE},
+      {p, DM_RENDER},
+      {p, DM_ENDCONVERSATION, poisonedId(1), DMFL_TARGETSUCCESSFUL},
+      {p, DM_RENDERPREPARE},
+      {p, DM_RENDER},
+      {p, DM_ENDCONVERSATION, poisonedId(0), DMFL_TARGETSUCCESSFUL},
   };
   EXPECT_EQ(heard, wanted);
 
@@ -369,14 +377,14 @@ TEST_F(PeerSourceTest, ErrorsOfTheDropEndEveryConversationAndLeaveNothing)
 {
   const std::string otherProcess = "<DRM_KovarUI,DRF_PROCESS=" + std::to_string(peer->pid) + ">";
   struct Case {
-    std::string pair;       // offered by the peer and supported by the target's renderer
+    std::string pair; // offered by the peer and supported by the target's renderer
     std::uintptr_t announce;
     unsigned long error;
   } cases[] = {
       {"<DRM_KovarUI,DRF_BITMAP>", 0, 155},
       {"<DRM_OTHER,DRF_TEXT>", 0, 156},
       {otherProcess, 0, 157},
-      {"<DRM_KovarUI,DRF_SHAREDMEM>", 0, 158},  // an announced size of nothing
+      {"<DRM_KovarUI,DRF_SHAREDMEM>", 0, 158}, // an announced size of nothing
       {"<DRM_KovarUI,DRF_SHAREDMEM>", IDMTargetRenderer::maximumTransferSize + 1, 158},
   };
   for (const Case& c : cases) {
@@ -410,7 +418,7 @@ TEST_F(PeerSourceTest, ForgedCompletionsAreRefusedAndTouchNothing)
   contents = {"peer data"};
   DRAGINFO* info = nullptr;
   DRAGINFO* other = nullptr;
-  void* block = nullptr;  // the peer's, never given to this process
+  void* block = nullptr; // the peer's, never given to this process
   peer->run([&] {
     info = peerDragInfo("<DRM_KovarUI,DRF_SHAREDMEM>");
     other = DrgAllocDraginfo(1);
@@ -459,7 +467,8 @@ TEST_F(PeerSourceTest, ForgedCompletionsAreRefusedAndTouchNothing)
   // item's conversation and, with it, the operation.
   IDMItem::Handle item = operation->item(1);
   nexa::sim::startSpy(peer->window);
-  EXPECT_TRUE(complete(DrgQueryDragitemPtr(info, 0), reinterpret_cast<std::uintptr_t>(block), false));
+  EXPECT_TRUE(
+      complete(DrgQueryDragitemPtr(info, 0), reinterpret_cast<std::uintptr_t>(block), false));
   const std::vector<Heard> wanted = {
       {peer->window, DM_ENDCONVERSATION, poisonedId(0), DMFL_TARGETSUCCESSFUL}};
   EXPECT_EQ(dragMessages(nexa::sim::stopSpy(peer->window), {peer->window}), wanted);
@@ -494,9 +503,9 @@ protected:
     std::uintptr_t announced = 0;
     std::uintptr_t prepareReply = 0;
     std::uintptr_t renderReply = 0;
-    std::string block;        // the block after the render
+    std::string block; // the block after the render
     void* address = nullptr;
-    ULONG ourAccess = 0;      // this process's access to the block after the render
+    ULONG ourAccess = 0; // this process's access to the block after the render
   };
 
   void SetUp() override
@@ -526,8 +535,8 @@ protected:
             DrgSendTransferMsg(item->hwndItem, DM_RENDERPREPARE, mp(transfer), 0));
         x.announced = transfer->ulTargetInfo;
         const ULONG size = static_cast<ULONG>(x.announced - shortBy);
-        EXPECT_EQ(DosAllocSharedMem(&x.address, nullptr, size, PAG_READ | PAG_WRITE | PAG_COMMIT |
-                                                                 OBJ_GIVEABLE),
+        EXPECT_EQ(DosAllocSharedMem(&x.address, nullptr, size,
+                                    PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_GIVEABLE),
                   NO_ERROR);
         std::memset(x.address, 'x', size);
         EXPECT_EQ(DosGiveSharedMem(x.address, us, PAG_READ | PAG_WRITE), NO_ERROR);
@@ -552,7 +561,7 @@ protected:
   std::uintptr_t shortBy = 0;
   bool forgeRender = false;
   std::uintptr_t forgedReply = 99;
-  std::vector<Exchange> exchanges;  // the peer's thread only, while it runs
+  std::vector<Exchange> exchanges; // the peer's thread only, while it runs
 };
 
 TEST_F(PeerTargetTest, SharedMemoryExchangeCopiesBoundedAndEndsTheOperation)
@@ -561,7 +570,7 @@ TEST_F(PeerTargetTest, SharedMemoryExchangeCopiesBoundedAndEndsTheOperation)
     const char* what;
     std::vector<std::string> contents;
     std::uintptr_t shortBy;
-    std::vector<std::string> blocks;  // the last item first
+    std::vector<std::string> blocks; // the last item first
   } cases[] = {
       {"room for each", {"hello", ""}, 0, {std::string("\0", 1), std::string("hello\0", 6)}},
       {"a block too small", {"hello"}, 1, {"xxxxx"}},
@@ -580,8 +589,8 @@ TEST_F(PeerTargetTest, SharedMemoryExchangeCopiesBoundedAndEndsTheOperation)
     const std::vector<Heard> heard = dragMessages(nexa::sim::stopSpy(0), {source, peer->window});
 
     const HWND p = peer->window;
-    std::vector<Heard> wanted = {{source, WM_BEGINDRAG}, {p, DM_DRAGOVER}, {p, DM_DRAGOVER},
-                                 {p, DM_DROP}};
+    std::vector<Heard> wanted = {
+        {source, WM_BEGINDRAG}, {p, DM_DRAGOVER}, {p, DM_DRAGOVER}, {p, DM_DROP}};
     for (size_t i = c.contents.size(); i-- > 0;) {
       wanted.push_back({source, DM_RENDERPREPARE});
       wanted.push_back({source, DM_RENDER});
@@ -646,7 +655,7 @@ protected:
     drag->item(1)->setRMFList("<DRM_KovarUI,DRF_SHAREDMEM>");
     handler = std::make_unique<IDMSourceHandler>(sourceWindow);
     beforeDrag = ledgers;
-    takeLedgers();  // the drag's own records stay until it ends
+    takeLedgers(); // the drag's own records stay until it ends
   }
   void TearDown() override
   {
@@ -671,8 +680,8 @@ TEST_F(PeerRequestTest, ForgedRequestsAreRefusedAndTouchNothing)
     ULONG msg;
     Record record;
     Block block;
-    bool forgedTransfer;   // mp1 names no transfer
-    unsigned long error;   // 0: none; the reply is then 0
+    bool forgedTransfer; // mp1 names no transfer
+    unsigned long error; // 0: none; the reply is then 0
   } cases[] = {
       {"render of no record", DM_RENDER, none, given, false, 159},
       {"prepare of no record", DM_RENDERPREPARE, none, given, false, 159},
@@ -689,7 +698,7 @@ TEST_F(PeerRequestTest, ForgedRequestsAreRefusedAndTouchNothing)
     std::uintptr_t reply = 99;
     void* block = nullptr;
     std::string after;
-    bool usedUp = false;  // the peer's transfer went with its own free
+    bool usedUp = false; // the peer's transfer went with its own free
     const auto ask = [&] {
       peer->run([&] {
         DRAGINFO* own = DrgAllocDraginfo(1);
@@ -702,9 +711,15 @@ TEST_F(PeerRequestTest, ForgedRequestsAreRefusedAndTouchNothing)
         std::memset(block, 'x', size);
         if (c.block == given || c.block == tooSmall)
           DosGiveSharedMem(block, us, PAG_READ | PAG_WRITE);
-        *transfer = DRAGTRANSFER{sizeof(DRAGTRANSFER), peer->window, records[c.record], pair,
-                                 0, c.block == noBlock ? 0xDEAD0000u : reinterpret_cast<std::uintptr_t>(block),
-                                 DO_COPY, 0};
+        *transfer =
+            DRAGTRANSFER{sizeof(DRAGTRANSFER),
+                         peer->window,
+                         records[c.record],
+                         pair,
+                         0,
+                         c.block == noBlock ? 0xDEAD0000u : reinterpret_cast<std::uintptr_t>(block),
+                         DO_COPY,
+                         0};
         const MPARAM first = c.forgedTransfer ? mp(nowhere<DRAGTRANSFER>()) : mp(transfer);
         reply = reinterpret_cast<std::uintptr_t>(DrgSendTransferMsg(source, c.msg, first, 0));
         after.assign(static_cast<const char*>(block), size);
@@ -736,12 +751,12 @@ TEST_F(PeerRequestTest, ForgedRequestsAreRefusedAndTouchNothing)
   for (std::uintptr_t id : {poisonedId(0), std::uintptr_t{0}}) {
     std::uintptr_t reply = 99;
     peer->run([&] {
-      reply = reinterpret_cast<std::uintptr_t>(
-          WinSendMsg(source, DM_ENDCONVERSATION, MPARAM{id}, 0));
+      reply =
+          reinterpret_cast<std::uintptr_t>(WinSendMsg(source, DM_ENDCONVERSATION, MPARAM{id}, 0));
     });
     EXPECT_EQ(reply, 0u);
     EXPECT_EQ(drag->operation->numberOfItems(), 1u) << std::hex << id;
   }
 }
 
-}  // namespace
+} // namespace
