@@ -643,7 +643,8 @@ TEST_F(PeerTargetTest, AForgedRequestDuringTheDragEndsItAndTheSourceLetsGo)
 
 // What the peer hands the library's source in a request: a transfer of its
 // own naming our item's record, a record of its own, 0 or an address of
-// nothing; and a block given to us, not given, too small, or no block.
+// nothing; and a block given to us, not given, too small, no block, or a
+// block of this process that the peer cannot reach.
 class PeerRequestTest : public PeerTest {
 protected:
   void SetUp() override
@@ -674,7 +675,7 @@ protected:
 TEST_F(PeerRequestTest, ForgedRequestsAreRefusedAndTouchNothing)
 {
   enum Record { ours, theirs, none, nowhereAtAll };
-  enum Block { given, notGiven, tooSmall, noBlock };
+  enum Block { given, notGiven, tooSmall, noBlock, oursAlone };
   struct Case {
     const char* what;
     ULONG msg;
@@ -692,6 +693,7 @@ TEST_F(PeerRequestTest, ForgedRequestsAreRefusedAndTouchNothing)
       {"render into a block not ours", DM_RENDER, ours, notGiven, false, 0},
       {"render into a block too small", DM_RENDER, ours, tooSmall, false, 0},
       {"render into no block", DM_RENDER, ours, noBlock, false, 0},
+      {"render into a block of ours the peer has not", DM_RENDER, ours, oursAlone, false, 0},
   };
   const PID us = ownProcess();
   for (const Case& c : cases) {
@@ -699,6 +701,10 @@ TEST_F(PeerRequestTest, ForgedRequestsAreRefusedAndTouchNothing)
     void* block = nullptr;
     std::string after;
     bool usedUp = false; // the peer's transfer went with its own free
+    if (c.block == oursAlone) {
+      DosAllocSharedMem(&block, nullptr, 16, PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_GIVEABLE);
+      std::memset(block, 'x', 16);
+    }
     const auto ask = [&] {
       peer->run([&] {
         DRAGINFO* own = DrgAllocDraginfo(1);
@@ -707,8 +713,10 @@ TEST_F(PeerRequestTest, ForgedRequestsAreRefusedAndTouchNothing)
         DRAGITEM* records[] = {drag->record(0), DrgQueryDragitemPtr(own, 0), nullptr,
                                nowhere<DRAGITEM>()};
         const ULONG size = c.block == tooSmall ? 5 : 16;
-        DosAllocSharedMem(&block, nullptr, size, PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_GIVEABLE);
-        std::memset(block, 'x', size);
+        if (c.block != oursAlone) {
+          DosAllocSharedMem(&block, nullptr, size, PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_GIVEABLE);
+          std::memset(block, 'x', size);
+        }
         if (c.block == given || c.block == tooSmall)
           DosGiveSharedMem(block, us, PAG_READ | PAG_WRITE);
         *transfer =
@@ -726,7 +734,8 @@ TEST_F(PeerRequestTest, ForgedRequestsAreRefusedAndTouchNothing)
         usedUp = DrgFreeDragtransfer(transfer) &&
                  nexa::sim::liveDragtransferCount() == ledgers.transfers;
         DrgDeleteStrHandle(pair);
-        DosFreeMem(block);
+        if (c.block != oursAlone)
+          DosFreeMem(block);
         DrgFreeDraginfo(own);
       });
     };
@@ -737,7 +746,7 @@ TEST_F(PeerRequestTest, ForgedRequestsAreRefusedAndTouchNothing)
     EXPECT_EQ(reply, 0u) << c.what;
     EXPECT_EQ(after.find_first_not_of('x'), std::string::npos) << c.what << ": nothing written";
     EXPECT_TRUE(usedUp) << c.what << ": this process gave back the use the request gave it";
-    if (c.block == given || c.block == tooSmall) {
+    if (c.block == given || c.block == tooSmall || c.block == oursAlone) {
       // Nothing of a refused block is released: the access the peer gave
       // stays this process's own.
       EXPECT_NE(nexa::sim::sharedBlockAccess(block, us), 0u) << c.what;
