@@ -12,6 +12,8 @@
 #include <ilnseq.hpp>
 
 class IDMRenderer;
+class IEntryField;
+class IMultiLineEdit;
 
 class IDMHandler : public IHandler {
 public:
@@ -35,6 +37,23 @@ public:
   virtual IDMHandler& removeRenderer(IDMRenderer* oldRenderer);
   // The list then holds exactly this renderer.
   virtual IDMHandler& setRenderer(IDMRenderer* newRenderer);
+
+  // ---- Drag and drop for entry fields and multi-line edits ----
+  // The library's own provider of the kind (made on first use and kept for
+  // the process) unless the window has a provider already. Answer the
+  // window.
+  static IEntryField* ensureProvider(IEntryField* entryField);
+  static IMultiLineEdit* ensureProvider(IMultiLineEdit* multiLineEdit);
+  // The default source handler serves the window, then ensureProvider.
+  static IEntryField* enableSourceFor(IEntryField* entryField);
+  static IMultiLineEdit* enableSourceFor(IMultiLineEdit* multiLineEdit);
+  // The default target handler serves the window, then ensureProvider.
+  static IEntryField* enableTargetFor(IEntryField* entryField);
+  static IMultiLineEdit* enableTargetFor(IMultiLineEdit* multiLineEdit);
+  // The default source handler, then the default target handler, then
+  // ensureProvider.
+  static IEntryField* enableSourceAndTargetFor(IEntryField* entryField);
+  static IMultiLineEdit* enableSourceAndTargetFor(IMultiLineEdit* multiLineEdit);
 
 protected:
   Boolean dispatchHandlerEvent(IEvent& event) override = 0;

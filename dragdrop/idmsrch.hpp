@@ -26,6 +26,8 @@ class IDMSourcePrepareEvent;
 class IDMSourcePrintEvent;
 class IDMSourceRenderEvent;
 class IWindow;
+class IEntryField;
+class IMultiLineEdit;
 
 class IDMSourceHandler : public IDMHandler {
 public:
@@ -34,6 +36,10 @@ public:
   // The same, serving the window; the application gives the window an item
   // provider (IWindow::setItemProvider) before a drag can start from it.
   IDMSourceHandler(IWindow* window);
+  // The same, serving the control; the control gets the library's provider
+  // of its kind unless it has a provider (IDMHandler::ensureProvider).
+  IDMSourceHandler(IEntryField* entryField);
+  IDMSourceHandler(IMultiLineEdit* multiLineEdit);
   ~IDMSourceHandler() override;
 
   // ---- Virtual operations, in their fixed order ----

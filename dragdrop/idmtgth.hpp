@@ -27,6 +27,8 @@ class IDMTargetEnterEvent;
 class IDMTargetHelpEvent;
 class IDMTargetLeaveEvent;
 class IWindow;
+class IEntryField;
+class IMultiLineEdit;
 
 class IDMTargetHandler : public IDMHandler {
 public:
@@ -35,6 +37,10 @@ public:
   // The same, serving the window; the application gives the window an item
   // provider (IWindow::setItemProvider) before it can accept a drop.
   IDMTargetHandler(IWindow* window);
+  // The same, serving the control; the control gets the library's provider
+  // of its kind unless it has a provider (IDMHandler::ensureProvider).
+  IDMTargetHandler(IEntryField* entryField);
+  IDMTargetHandler(IMultiLineEdit* multiLineEdit);
   ~IDMTargetHandler() override;
 
   // ---- Virtual operations, in their fixed order ----
