@@ -38,6 +38,18 @@ public:
   // The list then holds exactly this renderer.
   virtual IDMHandler& setRenderer(IDMRenderer* newRenderer);
 
+  // ---- Drag and drop for a window in one call ----
+  // The default source handler (IDMSourceHandler::defaultHandler) serves
+  // the window; the answer is handleEventsFor's. A plain window gets no item
+  // provider: the application sets one (IWindow::setItemProvider) before a
+  // drag can start from it or drop on it.
+  static IHandler& enableSourceFor(IWindow* window);
+  // The same with the default target handler.
+  static IHandler& enableTargetFor(IWindow* window);
+  // The source handler first, then the target handler, whose
+  // handleEventsFor answers.
+  static IHandler& enableSourceAndTargetFor(IWindow* window);
+
   // ---- Drag and drop for entry fields and multi-line edits ----
   // The library's own provider of the kind (made on first use and kept for
   // the process) unless the window has a provider already. Answer the

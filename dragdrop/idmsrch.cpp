@@ -74,6 +74,22 @@ IDMSourceHandler::IDMSourceHandler(IWindow* window) : IDMSourceHandler()
 
 IDMSourceHandler::~IDMSourceHandler() = default;
 
+// ---- The default handler ----
+
+namespace {
+IDMDragIntl::Default<IDMSourceHandler> defaultHandlers;
+}
+
+IDMSourceHandler* IDMSourceHandler::defaultHandler()
+{
+  return defaultHandlers.get();
+}
+
+void IDMSourceHandler::setDefaultHandler(IDMSourceHandler* handler)
+{
+  defaultHandlers.set(handler);
+}
+
 // ---- Renderer list ----
 
 unsigned long IDMSourceHandler::numberOfRenderers()

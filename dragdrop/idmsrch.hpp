@@ -42,6 +42,13 @@ public:
   IDMSourceHandler(IMultiLineEdit* multiLineEdit);
   ~IDMSourceHandler() override;
 
+  // The process's default source handler, the one the enable operations
+  // attach: the one set last, else the library's own (made on first use
+  // with the default constructor, never deleted).
+  static IDMSourceHandler* defaultHandler();
+  // 0 goes back to the library's own. The handler set stays its owner's.
+  static void setDefaultHandler(IDMSourceHandler* handler);
+
   // ---- Virtual operations, in their fixed order ----
   unsigned long numberOfRenderers() override;
   // Plain renderers are not taken: these change nothing.

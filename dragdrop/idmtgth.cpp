@@ -87,6 +87,22 @@ IDMTargetHandler::IDMTargetHandler(IWindow* window) : IDMTargetHandler()
 
 IDMTargetHandler::~IDMTargetHandler() = default;
 
+// ---- The default handler ----
+
+namespace {
+IDMDragIntl::Default<IDMTargetHandler> defaultHandlers;
+}
+
+IDMTargetHandler* IDMTargetHandler::defaultHandler()
+{
+  return defaultHandlers.get();
+}
+
+void IDMTargetHandler::setDefaultHandler(IDMTargetHandler* handler)
+{
+  defaultHandlers.set(handler);
+}
+
 // ---- Renderer list ----
 
 unsigned long IDMTargetHandler::numberOfRenderers()

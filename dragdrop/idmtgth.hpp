@@ -43,6 +43,13 @@ public:
   IDMTargetHandler(IMultiLineEdit* multiLineEdit);
   ~IDMTargetHandler() override;
 
+  // The process's default target handler, the one the enable operations
+  // attach: the one set last, else the library's own (made on first use
+  // with the default constructor, never deleted).
+  static IDMTargetHandler* defaultHandler();
+  // 0 goes back to the library's own. The handler set stays its owner's.
+  static void setDefaultHandler(IDMTargetHandler* handler);
+
   // ---- Virtual operations, in their fixed order ----
   unsigned long numberOfRenderers() override;
   // Plain renderers are not taken: these change nothing.
