@@ -192,36 +192,8 @@ TEST_F(EnableTest, BeginDragFromButtonTwoReachesTheControlsAndAloneChangesNothin
 
 // ---- Whole drags of the scripted user ------------------------------------------------------
 
-class TextSessionTest : public TextDragTest {
+class TextSessionTest : public EnabledTextTest {
 protected:
-  void SetUp() override
-  {
-    TextDragTest::SetUp();
-    blocks = nexa::sim::liveSharedBlockCount();
-    transfers = nexa::sim::liveDragtransferCount();
-    infos = nexa::sim::liveDraginfoCount();
-    handles = nexa::sim::liveStrHandleCount();
-    IDMHandler::enableSourceAndTargetFor(field.get());
-    IDMHandler::enableSourceAndTargetFor(otherField.get());
-    IDMHandler::enableSourceAndTargetFor(editor.get());
-  }
-  void TearDown() override
-  {
-    for (IHandler* handler : std::vector<IHandler*>{IDMSourceHandler::defaultHandler(),
-                                                    IDMTargetHandler::defaultHandler()}) {
-      handler->stopHandlingEventsFor(field.get());
-      handler->stopHandlingEventsFor(otherField.get());
-      handler->stopHandlingEventsFor(editor.get());
-    }
-    nexa::sim::clearDragScripts();
-    EXPECT_FALSE(IDMTargetOperation::currentTargetOperation());
-    EXPECT_EQ(nexa::sim::liveSharedBlockCount(), blocks);
-    EXPECT_EQ(nexa::sim::liveDragtransferCount(), transfers);
-    EXPECT_EQ(nexa::sim::liveDraginfoCount(), infos);
-    EXPECT_EQ(nexa::sim::liveStrHandleCount(), handles);
-    TextDragTest::TearDown();
-  }
-
   // The user drags with button 2 from the window's centre, and the drag
   // goes over the point and drops there.
   nexa::sim::DragCall dragAndDrop(const IWindow& from, POINTL to)
@@ -248,7 +220,6 @@ protected:
                                   static_cast<LONG>(image.height)}, rgb);
   }
 
-  ULONG blocks = 0, transfers = 0, infos = 0, handles = 0;
 };
 
 TEST_F(TextSessionTest, EntryFieldToEntryFieldReplacesTheWholeText)

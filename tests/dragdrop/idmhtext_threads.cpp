@@ -94,36 +94,7 @@ std::string nameOf(HSTR handle)
   return buffer;
 }
 
-class PeerTextTest : public TextDragTest {
-protected:
-  void SetUp() override
-  {
-    TextDragTest::SetUp();
-    blocks = nexa::sim::liveSharedBlockCount();
-    transfers = nexa::sim::liveDragtransferCount();
-    infos = nexa::sim::liveDraginfoCount();
-    handles = nexa::sim::liveStrHandleCount();
-    IDMHandler::enableSourceAndTargetFor(field.get());
-    IDMHandler::enableSourceAndTargetFor(editor.get());
-  }
-  void TearDown() override
-  {
-    for (IHandler* handler : std::vector<IHandler*>{IDMSourceHandler::defaultHandler(),
-                                                    IDMTargetHandler::defaultHandler()}) {
-      handler->stopHandlingEventsFor(field.get());
-      handler->stopHandlingEventsFor(editor.get());
-    }
-    nexa::sim::clearDragScripts();
-    EXPECT_FALSE(IDMTargetOperation::currentTargetOperation());
-    EXPECT_EQ(nexa::sim::liveSharedBlockCount(), blocks) << "shared blocks balanced";
-    EXPECT_EQ(nexa::sim::liveDragtransferCount(), transfers) << "transfer records balanced";
-    EXPECT_EQ(nexa::sim::liveDraginfoCount(), infos) << "drag information balanced";
-    EXPECT_EQ(nexa::sim::liveStrHandleCount(), handles) << "string handles balanced";
-    TextDragTest::TearDown();
-  }
-
-  ULONG blocks = 0, transfers = 0, infos = 0, handles = 0;
-};
+using PeerTextTest = EnabledTextTest;
 
 // What the peer target saw of the dropped item and took from it.
 struct TakenByPeer {

@@ -6,12 +6,16 @@
 
 #include "opsfix.hpp"
 
+#include <idmhandl.hpp>
+#include <idmsrch.hpp>
 #include <idmsrcop.hpp>
+#include <idmtgth.hpp>
 #include <ientryfd.hpp>
 #include <imle.hpp>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace txtfix {
 
@@ -71,6 +75,41 @@ public:
   std::unique_ptr<IEntryField> field;
   std::unique_ptr<IEntryField> otherField;
   std::unique_ptr<IMultiLineEdit> editor;
+};
+
+// The three controls enabled as sources and targets with the library's
+// default handlers; every drag leaves the ledgers as they were.
+class EnabledTextTest : public TextDragTest {
+protected:
+  void SetUp() override
+  {
+    TextDragTest::SetUp();
+    blocks = nexa::sim::liveSharedBlockCount();
+    transfers = nexa::sim::liveDragtransferCount();
+    infos = nexa::sim::liveDraginfoCount();
+    handles = nexa::sim::liveStrHandleCount();
+    IDMHandler::enableSourceAndTargetFor(field.get());
+    IDMHandler::enableSourceAndTargetFor(otherField.get());
+    IDMHandler::enableSourceAndTargetFor(editor.get());
+  }
+  void TearDown() override
+  {
+    for (IHandler* handler : std::vector<IHandler*>{IDMSourceHandler::defaultHandler(),
+                                                    IDMTargetHandler::defaultHandler()}) {
+      handler->stopHandlingEventsFor(field.get());
+      handler->stopHandlingEventsFor(otherField.get());
+      handler->stopHandlingEventsFor(editor.get());
+    }
+    nexa::sim::clearDragScripts();
+    EXPECT_FALSE(IDMTargetOperation::currentTargetOperation());
+    EXPECT_EQ(nexa::sim::liveSharedBlockCount(), blocks) << "shared blocks balanced";
+    EXPECT_EQ(nexa::sim::liveDragtransferCount(), transfers) << "transfer records balanced";
+    EXPECT_EQ(nexa::sim::liveDraginfoCount(), infos) << "drag information balanced";
+    EXPECT_EQ(nexa::sim::liveStrHandleCount(), handles) << "string handles balanced";
+    TextDragTest::TearDown();
+  }
+
+  ULONG blocks = 0, transfers = 0, infos = 0, handles = 0;
 };
 
 }  // namespace txtfix
