@@ -236,6 +236,16 @@ TEST_F(TextSessionTest, EntryFieldToEntryFieldReplacesTheWholeText)
   EXPECT_GT(inkOf(*otherField, ink), before * 5) << "the dropped text is drawn";
 }
 
+TEST_F(TextSessionTest, AMultiLineEditsSelectionReplacesAnEntryFieldsText)
+{
+  editor->setText("first line\r\nsecond line");
+  editor->selectRange(IRange(12, 17));
+  otherField->setText("old");
+  const nexa::sim::DragCall call = dragAndDrop(*editor, nexa::sim::screenPoint(otherField->handle()));
+  EXPECT_EQ(call.result, otherField->handle());
+  EXPECT_EQ(text(otherField->text()), "second") << "the selection without its zero byte";
+}
+
 TEST_F(TextSessionTest, TextOntoItsOwnControlIsNeverDropped)
 {
   struct Case {
