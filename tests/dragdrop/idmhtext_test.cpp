@@ -211,7 +211,10 @@ protected:
   // The ink of the colour in the image of the window.
   static int inkOf(const IWindow& window, ULONG rgb)
   {
-    const std::string png = ::testing::TempDir() + "dragtext.png";
+    // Tests run in parallel processes: a file of this test's own.
+    const std::string png = ::testing::TempDir() + "dragtext_" +
+                            ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                            ".png";
     EXPECT_TRUE(nexa::sim::writeWindowPng(window.handle(), png.c_str()));
     nexa::sim::Image image;
     EXPECT_TRUE(nexa::sim::readPng(png.c_str(), image));
