@@ -12,6 +12,7 @@
 #include <ilnseq.hpp>
 
 class IDMRenderer;
+class ICnrCtl;
 class IEntryField;
 class IMultiLineEdit;
 
@@ -49,6 +50,17 @@ public:
   // The source handler first, then the target handler, whose
   // handleEventsFor answers.
   static IHandler& enableSourceAndTargetFor(IWindow* window);
+
+  // ---- Containers: drag and drop of their objects in one call ----
+  // Gives the container the library's container provider
+  // (IDMItemProviderFor<IDMCnrItem>, made on first use, never deleted)
+  // unless it already has a provider. Answers the container.
+  static ICnrCtl* ensureProvider(ICnrCtl* container);
+  // The default source handler, target handler, or both (the source
+  // first), serve the container; then ensureProvider. Answer the container.
+  static ICnrCtl* enableSourceFor(ICnrCtl* container);
+  static ICnrCtl* enableTargetFor(ICnrCtl* container);
+  static ICnrCtl* enableSourceAndTargetFor(ICnrCtl* container);
 
   // ---- Drag and drop for entry fields and multi-line edits ----
   // The library's own provider of the kind (made on first use and kept for

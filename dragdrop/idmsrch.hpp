@@ -36,6 +36,9 @@ public:
   // The same, serving the window; the application gives the window an item
   // provider (IWindow::setItemProvider) before a drag can start from it.
   IDMSourceHandler(IWindow* window);
+  // The same serving a container, which gets the library's container
+  // provider unless it has one (IDMHandler::ensureProvider).
+  IDMSourceHandler(ICnrCtl* container);
   // The same, serving the control; the control gets the library's provider
   // of its kind unless it has a provider (IDMHandler::ensureProvider).
   IDMSourceHandler(IEntryField* entryField);

@@ -37,6 +37,9 @@ public:
   // The same, serving the window; the application gives the window an item
   // provider (IWindow::setItemProvider) before it can accept a drop.
   IDMTargetHandler(IWindow* window);
+  // The same serving a container, which gets the library's container
+  // provider unless it has one (IDMHandler::ensureProvider).
+  IDMTargetHandler(ICnrCtl* container);
   // The same, serving the control; the control gets the library's provider
   // of its kind unless it has a provider (IDMHandler::ensureProvider).
   IDMTargetHandler(IEntryField* entryField);
