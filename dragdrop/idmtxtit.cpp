@@ -47,23 +47,22 @@ void keepRenderablePairs(IDMItem& item)
       libraryPairs(IString(IDM::formatText) + "," + IDM::formatSharedMemory)));
 }
 
-// The dropped text as the control takes it: text rendered through shared
-// memory ends with the block's zero byte, which is no part of it.
-IString droppedText(const IDMItem& item)
+// The text without one zero byte at its end.
+IString withoutEndingZero(IString text)
 {
-  IString text = item.contents();
   const unsigned length = text.length();
-  if (length && text[length] == '\0' &&
-      item.selectedRMF() == IDMItem::rmfFrom(IDM::mechanismLibrary, IDM::formatSharedMemory))
+  if (length && text[length] == '\0')
     text.remove(length);
   return text;
 }
 
-// The control of the operation's window, when it is one of that kind.
-template <class Control>
-Control* controlOf(IWindow* window)
+// The dropped text as the control takes it: text rendered through shared
+// memory ends with the block's zero byte, which is no part of it.
+IString droppedText(const IDMItem& item)
 {
-  return dynamic_cast<Control*>(window);
+  if (item.selectedRMF() == IDMItem::rmfFrom(IDM::mechanismLibrary, IDM::formatSharedMemory))
+    return withoutEndingZero(item.contents());
+  return item.contents();
 }
 
 // The text a drag from an entry field carries.
@@ -81,13 +80,7 @@ IBase::Boolean hasNoText(const IEntryField& field)
 // character; the zero is no part of the text dragged.
 IString textOf(const IMultiLineEdit& editor)
 {
-  if (!editor.hasSelectedText())
-    return editor.text();
-  IString selection = editor.selectedText();
-  const unsigned length = selection.length();
-  if (length && selection[length] == '\0')
-    selection.remove(length);
-  return selection;
+  return editor.hasSelectedText() ? withoutEndingZero(editor.selectedText()) : editor.text();
 }
 
 IBase::Boolean hasNoText(const IMultiLineEdit& editor)
@@ -95,10 +88,12 @@ IBase::Boolean hasNoText(const IMultiLineEdit& editor)
   return editor.textLength() == 0;
 }
 
+// The text of the operation's control; none for a window of another kind.
 template <class Control>
 IString sourceText(IDMSourceOperation* sourceOperation)
 {
-  Control* control = sourceOperation ? controlOf<Control>(sourceOperation->sourceWindow()) : nullptr;
+  Control* control =
+      sourceOperation ? dynamic_cast<Control*>(sourceOperation->sourceWindow()) : nullptr;
   return control ? textOf(*control) : IString();
 }
 
@@ -109,7 +104,7 @@ IBase::Boolean generateTextItem(IDMSourceOperation* sourceOperation)
 {
   if (!sourceOperation)
     return false;
-  Control* control = controlOf<Control>(sourceOperation->sourceWindow());
+  Control* control = dynamic_cast<Control*>(sourceOperation->sourceWindow());
   if (!control || hasNoText(*control))
     return false;
   sourceOperation->addItem(IDMItem::Handle(new Item(sourceOperation)));
@@ -117,11 +112,12 @@ IBase::Boolean generateTextItem(IDMSourceOperation* sourceOperation)
   return true;
 }
 
+// The control of the drop's target window, when it is one of that kind.
 template <class Control>
 Control* targetControl(const IDMItem& item)
 {
   IDMTargetOperation* operation = item.targetOperation();
-  return operation ? controlOf<Control>(operation->targetWindow()) : nullptr;
+  return operation ? dynamic_cast<Control*>(operation->targetWindow()) : nullptr;
 }
 
 }  // namespace
