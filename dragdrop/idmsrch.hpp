@@ -106,6 +106,10 @@ private:
   // The renderer recorded in the item.
   IDMSourceRenderer* rendererOf(const IDMItem::Handle& item);
   IDMSourceRenderer* rendererOfFirstItem(const IDMSourceOperation::Handle& operation);
+  // Delivers a render-prepare or render message; one refused with an error
+  // lets go of this process's use of its transfer.
+  template <class Event>
+  Boolean refusingLetsGo(IEvent& event, Boolean (IDMSourceHandler::*callback)(Event&));
 };
 
 #endif

@@ -107,6 +107,9 @@ private:
   // What is left of a drop that failed: its items, the held refreshes, the
   // renderers' transfer records, and the current target operation.
   void abandonDrop(IDMTargetOperation& operation);
+  // Tells the source of an item that was not rendered that its
+  // conversation ended without success.
+  static void endFailedConversation(const IDMItem& item);
 };
 
 #endif
