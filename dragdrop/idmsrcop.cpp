@@ -151,11 +151,13 @@ void IDMSourceOperation::begin()
   // Nobody else deletes the string handles of a drag that ended without a
   // drop; they go before the items that hold them in their records. A drag
   // that an error ended (a window of this thread failed while it ran) ends
-  // the same way: no conversation of its items can follow.
+  // the same way: no conversation of its items can follow. A target whose
+  // drop failed may have ended some conversations already (their items are
+  // gone), so what is still there goes.
   const auto endWithoutDrop = [&] {
     DrgDeleteDraginfoStrHandles(info);
-    for (unsigned long position = count; position >= 1; --position)
-      removeItem(position);
+    while (unsigned long remaining = numberOfItems())
+      removeItem(remaining);
   };
   HWND target = 0;
   try {
