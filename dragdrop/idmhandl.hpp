@@ -13,6 +13,8 @@
 
 class IDMRenderer;
 class ICnrCtl;
+class IEntryField;
+class IMultiLineEdit;
 
 class IDMHandler : public IHandler {
 public:
@@ -59,6 +61,23 @@ public:
   static ICnrCtl* enableSourceFor(ICnrCtl* container);
   static ICnrCtl* enableTargetFor(ICnrCtl* container);
   static ICnrCtl* enableSourceAndTargetFor(ICnrCtl* container);
+
+  // ---- Drag and drop for entry fields and multi-line edits ----
+  // The library's own provider of the kind (made on first use and kept for
+  // the process) unless the window has a provider already. Answer the
+  // window.
+  static IEntryField* ensureProvider(IEntryField* entryField);
+  static IMultiLineEdit* ensureProvider(IMultiLineEdit* multiLineEdit);
+  // The default source handler serves the window, then ensureProvider.
+  static IEntryField* enableSourceFor(IEntryField* entryField);
+  static IMultiLineEdit* enableSourceFor(IMultiLineEdit* multiLineEdit);
+  // The default target handler serves the window, then ensureProvider.
+  static IEntryField* enableTargetFor(IEntryField* entryField);
+  static IMultiLineEdit* enableTargetFor(IMultiLineEdit* multiLineEdit);
+  // The default source handler, then the default target handler, then
+  // ensureProvider.
+  static IEntryField* enableSourceAndTargetFor(IEntryField* entryField);
+  static IMultiLineEdit* enableSourceAndTargetFor(IMultiLineEdit* multiLineEdit);
 
 protected:
   Boolean dispatchHandlerEvent(IEvent& event) override = 0;

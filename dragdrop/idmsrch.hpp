@@ -26,6 +26,8 @@ class IDMSourcePrepareEvent;
 class IDMSourcePrintEvent;
 class IDMSourceRenderEvent;
 class IWindow;
+class IEntryField;
+class IMultiLineEdit;
 
 class IDMSourceHandler : public IDMHandler {
 public:
@@ -37,6 +39,10 @@ public:
   // The same serving a container, which gets the library's container
   // provider unless it has one (IDMHandler::ensureProvider).
   IDMSourceHandler(ICnrCtl* container);
+  // The same, serving the control; the control gets the library's provider
+  // of its kind unless it has a provider (IDMHandler::ensureProvider).
+  IDMSourceHandler(IEntryField* entryField);
+  IDMSourceHandler(IMultiLineEdit* multiLineEdit);
   ~IDMSourceHandler() override;
 
   // The process's default source handler, the one the enable operations

@@ -27,6 +27,8 @@ class IDMTargetEnterEvent;
 class IDMTargetHelpEvent;
 class IDMTargetLeaveEvent;
 class IWindow;
+class IEntryField;
+class IMultiLineEdit;
 
 class IDMTargetHandler : public IDMHandler {
 public:
@@ -38,6 +40,10 @@ public:
   // The same serving a container, which gets the library's container
   // provider unless it has one (IDMHandler::ensureProvider).
   IDMTargetHandler(ICnrCtl* container);
+  // The same, serving the control; the control gets the library's provider
+  // of its kind unless it has a provider (IDMHandler::ensureProvider).
+  IDMTargetHandler(IEntryField* entryField);
+  IDMTargetHandler(IMultiLineEdit* multiLineEdit);
   ~IDMTargetHandler() override;
 
   // The process's default target handler, the one the enable operations

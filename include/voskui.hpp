@@ -150,5 +150,6 @@
 #include <idmsrch.hpp>
 #include <idmtgth.hpp>
 #include <idmcnrit.hpp>
+#include <idmtxtit.hpp>
 
 #endif
