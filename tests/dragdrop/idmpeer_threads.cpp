@@ -376,6 +376,7 @@ TEST_F(PeerSourceTest, SharedMemoryExchangeRendersEveryItemAndEndsBothSides)
 TEST_F(PeerSourceTest, ErrorsOfTheDropEndEveryConversationAndLeaveNothing)
 {
   const std::string otherProcess = "<DRM_KovarUI,DRF_PROCESS=" + std::to_string(peer->pid) + ">";
+  const std::string ourProcess = "<DRM_KovarUI,DRF_PROCESS=" + std::to_string(ownProcess()) + ">";
   struct Case {
     std::string pair; // offered by the peer and supported by the target's renderer
     std::uintptr_t announce;
@@ -384,6 +385,7 @@ TEST_F(PeerSourceTest, ErrorsOfTheDropEndEveryConversationAndLeaveNothing)
       {"<DRM_KovarUI,DRF_BITMAP>", 0, 155},
       {"<DRM_OTHER,DRF_TEXT>", 0, 156},
       {otherProcess, 0, 157},
+      {ourProcess, 0, 157}, // the peer claims its items are ours
       {"<DRM_KovarUI,DRF_SHAREDMEM>", 0, 158}, // an announced size of nothing
       {"<DRM_KovarUI,DRF_SHAREDMEM>", IDMTargetRenderer::maximumTransferSize + 1, 158},
   };
