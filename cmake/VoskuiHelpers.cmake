@@ -24,6 +24,12 @@ function(voskui_add_test)
   # so that each test process starts with it already set.
   set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR
     "${CMAKE_COMMAND};-E;env;NEXA_ROOT=${VOSKUI_NEXA_ROOT};NEXA_LIBPATH=${CMAKE_LIBRARY_OUTPUT_DIRECTORY};LC_ALL=C;TZ=UTC;${T_ENV}")
+  # The ThreadSanitizer build runs only the platform and threading tests:
+  # the others stay out of its default build and its test list.
+  if(VOSKUI_SANITIZE STREQUAL "thread" AND NOT T_LABEL MATCHES "^(platform|threads)$")
+    set_target_properties(${T_NAME} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    return()
+  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${T_LABEL}" TIMEOUT 120)

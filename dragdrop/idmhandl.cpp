@@ -1,6 +1,9 @@
 // idmhandl.cpp: IDMHandler's renderer list.
 #include <idmhandl.hpp>
 
+#include <idmsrch.hpp>
+#include <idmtgth.hpp>
+
 IDMHandler::IDMHandler() : rendererList(nullptr) {}
 
 IDMHandler::~IDMHandler()
@@ -63,4 +66,22 @@ IDMHandler& IDMHandler::setRenderer(IDMRenderer* newRenderer)
   // does nothing, and their typed setRenderer comes here.
   renderers().addAsLast(newRenderer);
   return *this;
+}
+
+// ---- Drag and drop for a window in one call ----
+
+IHandler& IDMHandler::enableSourceFor(IWindow* window)
+{
+  return IDMSourceHandler::defaultHandler()->handleEventsFor(window);
+}
+
+IHandler& IDMHandler::enableTargetFor(IWindow* window)
+{
+  return IDMTargetHandler::defaultHandler()->handleEventsFor(window);
+}
+
+IHandler& IDMHandler::enableSourceAndTargetFor(IWindow* window)
+{
+  enableSourceFor(window);
+  return enableTargetFor(window);
 }

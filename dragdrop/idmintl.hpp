@@ -11,6 +11,8 @@
 
 #include <nexa/drag.h>
 
+#include <atomic>
+
 class IWindowHandle;
 
 namespace IDMDragIntl {
@@ -76,6 +78,26 @@ IBase::Boolean deliver(IEvent& message, Handler& handler,
   message.setResult(event.result());
   return handled;
 }
+
+// A process-wide default object of the library: the one the application set
+// last, else the library's own, made on first use and never deleted (the
+// application's windows may use it until the process ends).
+template <class T>
+class Default {
+public:
+  T* get()
+  {
+    if (T* chosen = applications.load(std::memory_order_acquire))
+      return chosen;
+    static T* const own = new T();
+    return own;
+  }
+  // 0 goes back to the library's own.
+  void set(T* chosen) { applications.store(chosen, std::memory_order_release); }
+
+private:
+  std::atomic<T*> applications{nullptr};
+};
 
 }  // namespace IDMDragIntl
 

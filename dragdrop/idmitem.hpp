@@ -248,6 +248,11 @@ public:
   // "DRF_PROCESS=<id of the calling process>".
   static IString processFormat();
 
+protected:
+  // The contents themselves, for items that answer their address as their
+  // object.
+  IString* contentsAddress() const { return const_cast<IString*>(&itemContents); }
+
 private:
   // The record is attached and carries this item's address.
   Boolean ownsRecord() const;

@@ -39,4 +39,22 @@ public:
   virtual IDMItem::Handle makeTargetItem(const IDMItem::Handle& item);
 };
 
+// The provider bound to one item class T: T's generator makes the source
+// items, and T's target constructor the target item. T needs
+//   static Boolean T::generateSourceItems(IDMSourceOperation*);
+//   T::T(const IDMItem::Handle&);
+template <class T>
+class IDMItemProviderFor : public IDMItemProvider {
+public:
+  Boolean makeSourceItems(IReference<IDMSourceOperation>& sourceOperation) override
+  {
+    return T::generateSourceItems(&*sourceOperation);
+  }
+
+  IDMItem::Handle makeTargetItem(const IDMItem::Handle& item) override
+  {
+    return IDMItem::Handle(new T(item));
+  }
+};
+
 #endif

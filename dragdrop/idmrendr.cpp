@@ -189,22 +189,27 @@ IDMSourceRenderer& IDMSourceRenderer::informTargetOfCompletion(IDMSourceRenderEv
 IBase::Boolean IDMSourceRenderer::copyToSharedMemory(IDMSourceRenderEvent& event)
 {
   // The address comes from the target: write only into a block of ours
-  // that we may write and that takes the contents and the zero byte.
+  // that we may write, that takes the contents and the zero byte, and that
+  // the target's process holds too (a peer may not have us write into a
+  // block of ours it cannot reach itself).
   void* block = reinterpret_cast<void*>(event.dragTransfer()->ulTargetInfo);
   const IString contents = event.item()->contents();
+  PID target = 0;
+  TID thread = 0;
+  if (!WinQueryWindowProcess(event.targetWindowHandle(), &target, &thread))
+    return false;
   ULONG size = 0;
   ULONG access = 0;
+  ULONG targetAccess = 0;
   if (DosQueryMem(block, &size, &access) != NO_ERROR || !(access & PAG_WRITE) ||
-      size < contents.length() + 1UL)
+      size < contents.length() + 1UL ||
+      DosQueryMemAccess(block, target, &targetAccess) != NO_ERROR || !targetAccess)
     return false;
   std::memcpy(block, static_cast<const char*>(contents), contents.length());
   static_cast<char*>(block)[contents.length()] = '\0';
   // A block given inside one process adds no access: releasing ours would
   // free it before the target reads it.
-  PID target = 0;
-  TID thread = 0;
-  if (!WinQueryWindowProcess(event.targetWindowHandle(), &target, &thread) ||
-      target != currentProcess())
+  if (target != currentProcess())
     DosFreeMem(block);
   return true;
 }

@@ -6,6 +6,7 @@
 #include <idmevent.hpp>
 #include <idmintl.hpp>
 #include <idmprov.hpp>
+#include <iexcept.hpp>
 #include <iwindow.hpp>
 
 #include <nexa/drag.h>
@@ -73,6 +74,22 @@ IDMSourceHandler::IDMSourceHandler(IWindow* window) : IDMSourceHandler()
 }
 
 IDMSourceHandler::~IDMSourceHandler() = default;
+
+// ---- The default handler ----
+
+namespace {
+IDMDragIntl::Default<IDMSourceHandler> defaultHandlers;
+}
+
+IDMSourceHandler* IDMSourceHandler::defaultHandler()
+{
+  return defaultHandlers.get();
+}
+
+void IDMSourceHandler::setDefaultHandler(IDMSourceHandler* handler)
+{
+  defaultHandlers.set(handler);
+}
 
 // ---- Renderer list ----
 
@@ -152,9 +169,9 @@ IBase::Boolean IDMSourceHandler::dispatchHandlerEvent(IEvent& event)
       return false;
     return deliver(event, *this, &IDMSourceHandler::sourceBegin);
   case DM_RENDERPREPARE:
-    return deliver(event, *this, &IDMSourceHandler::sourcePrepare);
+    return refusingLetsGo(event, &IDMSourceHandler::sourcePrepare);
   case DM_RENDER:
-    return deliver(event, *this, &IDMSourceHandler::sourceRender);
+    return refusingLetsGo(event, &IDMSourceHandler::sourceRender);
   case DM_ENDCONVERSATION:
     return deliver(event, *this, &IDMSourceHandler::sourceEnd);
   case DM_DISCARDOBJECT:
@@ -285,6 +302,22 @@ void IDMSourceHandler::setItemRMFs(const IDMItem::Handle& item)
   }
   if (result.length())
     item->setRMFList(result);
+}
+
+template <class Event>
+IBase::Boolean IDMSourceHandler::refusingLetsGo(IEvent& event,
+                                                Boolean (IDMSourceHandler::*callback)(Event&))
+{
+  try {
+    return IDMDragIntl::deliver(event, *this, callback);
+  } catch (const IException&) {
+    // A request refused with an error (a transfer naming no item of ours)
+    // still gives back the use of the transfer that its sending gave this
+    // process. The transfer is looked up, never read; another use comes
+    // with the next request.
+    DrgFreeDragtransfer(reinterpret_cast<DRAGTRANSFER*>(event.parameter1().asULong()));
+    throw;
+  }
 }
 
 IDMSourceRenderer* IDMSourceHandler::rendererOf(const IDMItem::Handle& item)

@@ -26,6 +26,8 @@ class IDMSourcePrepareEvent;
 class IDMSourcePrintEvent;
 class IDMSourceRenderEvent;
 class IWindow;
+class IEntryField;
+class IMultiLineEdit;
 
 class IDMSourceHandler : public IDMHandler {
 public:
@@ -34,7 +36,21 @@ public:
   // The same, serving the window; the application gives the window an item
   // provider (IWindow::setItemProvider) before a drag can start from it.
   IDMSourceHandler(IWindow* window);
+  // The same serving a container, which gets the library's container
+  // provider unless it has one (IDMHandler::ensureProvider).
+  IDMSourceHandler(ICnrCtl* container);
+  // The same, serving the control; the control gets the library's provider
+  // of its kind unless it has a provider (IDMHandler::ensureProvider).
+  IDMSourceHandler(IEntryField* entryField);
+  IDMSourceHandler(IMultiLineEdit* multiLineEdit);
   ~IDMSourceHandler() override;
+
+  // The process's default source handler, the one the enable operations
+  // attach: the one set last, else the library's own (made on first use
+  // with the default constructor, never deleted).
+  static IDMSourceHandler* defaultHandler();
+  // 0 goes back to the library's own. The handler set stays its owner's.
+  static void setDefaultHandler(IDMSourceHandler* handler);
 
   // ---- Virtual operations, in their fixed order ----
   unsigned long numberOfRenderers() override;
@@ -90,6 +106,10 @@ private:
   // The renderer recorded in the item.
   IDMSourceRenderer* rendererOf(const IDMItem::Handle& item);
   IDMSourceRenderer* rendererOfFirstItem(const IDMSourceOperation::Handle& operation);
+  // Delivers a render-prepare or render message; one refused with an error
+  // lets go of this process's use of its transfer.
+  template <class Event>
+  Boolean refusingLetsGo(IEvent& event, Boolean (IDMSourceHandler::*callback)(Event&));
 };
 
 #endif

@@ -148,15 +148,27 @@ void IDMSourceOperation::begin()
     imageCount = 1;
   }
 
-  HWND target = DrgDrag(info->hwndSource, info, images.data(), imageCount, VK_ENDDRAG,
-                        IDM::dragOption ? 0x80000000u : 0);
-  if (target == 0) {
-    // Nobody else deletes the string handles of a drag that ended without
-    // a drop; they go before the items that hold them in their records.
+  // Nobody else deletes the string handles of a drag that ended without a
+  // drop; they go before the items that hold them in their records. A drag
+  // that an error ended (a window of this thread failed while it ran) ends
+  // the same way: no conversation of its items can follow. A target whose
+  // drop failed may have ended some conversations already (their items are
+  // gone), so what is still there goes.
+  const auto endWithoutDrop = [&] {
     DrgDeleteDraginfoStrHandles(info);
-    for (unsigned long position = count; position >= 1; --position)
-      removeItem(position);
+    while (unsigned long remaining = numberOfItems())
+      removeItem(remaining);
+  };
+  HWND target = 0;
+  try {
+    target = DrgDrag(info->hwndSource, info, images.data(), imageCount, VK_ENDDRAG,
+                     IDM::dragOption ? 0x80000000u : 0);
+  } catch (...) {
+    endWithoutDrop();
+    throw;
   }
+  if (target == 0)
+    endWithoutDrop();
 }
 
 IDMSourceOperation::Handle IDMSourceOperation::operationFrom(DRAGINFO* info)

@@ -6,6 +6,7 @@
 #include <idmintl.hpp>
 #include <idmprov.hpp>
 #include <idmtgevt.hpp>
+#include <iexcept.hpp>
 #include <iwindow.hpp>
 
 #include <nexa/drag.h>
@@ -86,6 +87,22 @@ IDMTargetHandler::IDMTargetHandler(IWindow* window) : IDMTargetHandler()
 }
 
 IDMTargetHandler::~IDMTargetHandler() = default;
+
+// ---- The default handler ----
+
+namespace {
+IDMDragIntl::Default<IDMTargetHandler> defaultHandlers;
+}
+
+IDMTargetHandler* IDMTargetHandler::defaultHandler()
+{
+  return defaultHandlers.get();
+}
+
+void IDMTargetHandler::setDefaultHandler(IDMTargetHandler* handler)
+{
+  defaultHandlers.set(handler);
+}
 
 // ---- Renderer list ----
 
@@ -327,10 +344,30 @@ IDMTargetRenderer* IDMTargetHandler::rendererOf(const IDMItem::Handle& item)
   return renderer(item->rendererPosition());
 }
 
+void IDMTargetHandler::endFailedConversation(const IDMItem& item)
+{
+  const DRAGITEM* record = item.dragItem();
+  if (!record)
+    return;
+  try {
+    item.sourceWindowHandle().sendEvent(DM_ENDCONVERSATION, IEventParameter1(record->ulItemID),
+                                        IEventParameter2(DMFL_TARGETFAIL));
+  } catch (const IException&) {
+    // A source of this thread that fails here too: the drop's own error is
+    // the one that goes on.
+  }
+}
+
 void IDMTargetHandler::abandonDrop(IDMTargetOperation& operation)
 {
-  while (operation.numberOfItems())
-    operation.removeItem(operation.numberOfItems());
+  // Every item left ends its conversation as failed, so that the source
+  // lets go of it (and of its operation with the last) as for an item that
+  // was rendered.
+  while (const unsigned long count = operation.numberOfItems()) {
+    IDMItem::Handle item = operation.item(static_cast<unsigned>(count));
+    operation.removeItem(count);
+    endFailedConversation(*item);
+  }
   operation.resumeRefresh();
   const unsigned long count = numberOfRenderers();
   for (unsigned long position = 1; position <= count; ++position) {

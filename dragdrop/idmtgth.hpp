@@ -27,6 +27,8 @@ class IDMTargetEnterEvent;
 class IDMTargetHelpEvent;
 class IDMTargetLeaveEvent;
 class IWindow;
+class IEntryField;
+class IMultiLineEdit;
 
 class IDMTargetHandler : public IDMHandler {
 public:
@@ -35,7 +37,21 @@ public:
   // The same, serving the window; the application gives the window an item
   // provider (IWindow::setItemProvider) before it can accept a drop.
   IDMTargetHandler(IWindow* window);
+  // The same serving a container, which gets the library's container
+  // provider unless it has one (IDMHandler::ensureProvider).
+  IDMTargetHandler(ICnrCtl* container);
+  // The same, serving the control; the control gets the library's provider
+  // of its kind unless it has a provider (IDMHandler::ensureProvider).
+  IDMTargetHandler(IEntryField* entryField);
+  IDMTargetHandler(IMultiLineEdit* multiLineEdit);
   ~IDMTargetHandler() override;
+
+  // The process's default target handler, the one the enable operations
+  // attach: the one set last, else the library's own (made on first use
+  // with the default constructor, never deleted).
+  static IDMTargetHandler* defaultHandler();
+  // 0 goes back to the library's own. The handler set stays its owner's.
+  static void setDefaultHandler(IDMTargetHandler* handler);
 
   // ---- Virtual operations, in their fixed order ----
   unsigned long numberOfRenderers() override;
@@ -91,6 +107,9 @@ private:
   // What is left of a drop that failed: its items, the held refreshes, the
   // renderers' transfer records, and the current target operation.
   void abandonDrop(IDMTargetOperation& operation);
+  // Tells the source of an item that was not rendered that its
+  // conversation ended without success.
+  static void endFailedConversation(const IDMItem& item);
 };
 
 #endif

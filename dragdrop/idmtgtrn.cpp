@@ -103,10 +103,14 @@ IDMTargetRenderer& IDMTargetRenderer::targetRender(IDMTargetDropEvent& event,
   const IString format = IDMItem::rfFromRMF(pair);
   if (mechanism == IDM::mechanismLibrary) {
     if (format.indexOf(IDM::formatProcess)) {
-      if (format != IDMItem::processFormat())
+      // Only an item of this process's own drag can be taken over; a peer
+      // may name this process's format for an item of its own.
+      IDMItem::Handle source;
+      if (format == IDMItem::processFormat())
+        source = IDMItem::sourceItemFor(item);
+      if (!source)
         ITHROWLIBRARYERROR(157, sourceFile, signature, IExceptionHelper::invalidRequest,
                            IException::recoverable);
-      IDMItem::Handle source = IDMItem::sourceItemFor(item);
       item->setContents(source->contents());
       item->setObject(source->object());
     } else if (format == IDM::formatText) {

@@ -149,5 +149,7 @@
 #include <idmhandl.hpp>
 #include <idmsrch.hpp>
 #include <idmtgth.hpp>
+#include <idmcnrit.hpp>
+#include <idmtxtit.hpp>
 
 #endif

@@ -220,3 +220,21 @@ APIRET DosQueryMem(PVOID base, PULONG size, PULONG flags)
   *flags = access->second | PAG_COMMIT | (block->flags & (OBJ_GIVEABLE | OBJ_GETTABLE));
   return NO_ERROR;
 }
+
+APIRET DosQueryMemAccess(PVOID base, PID pid, PULONG flags)
+{
+  if (auto injected = enterCall("DosQueryMemAccess"))
+    return injected.rc;
+  if (!flags)
+    return ERROR_INVALID_PARAMETER;
+  auto& memory = ledger();
+  std::lock_guard lock(memory.mutex);
+  SharedBlock* block = memory.find(base);
+  if (!block)
+    return ERROR_INVALID_ADDRESS;
+  if (!block->access.count(callingProcess()))
+    return ERROR_ACCESS_DENIED;
+  auto access = block->access.find(pid);
+  *flags = access == block->access.end() ? 0 : access->second;
+  return NO_ERROR;
+}

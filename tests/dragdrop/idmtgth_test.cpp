@@ -328,6 +328,7 @@ TEST_F(TargetHandlerTest, AFailedDropLeavesNoOperationTransferOrBlock)
     ASSERT_EQ(over(drag.info) & 0xFFFF, DOR_DROP) << c.pair;
     IDMTargetOperation::Handle operation = IDMTargetOperation::currentTargetOperation();
     ASSERT_TRUE(operation);
+    nexa::sim::startSpy(source);
     try {
       WinSendMsg(target, DM_DROP, mp(drag.info), 0);
       ADD_FAILURE() << c.pair << ": no error";
@@ -336,6 +337,17 @@ TEST_F(TargetHandlerTest, AFailedDropLeavesNoOperationTransferOrBlock)
         EXPECT_EQ(e.errorId(), c.error) << c.pair;
       else
         EXPECT_STREQ(e.text(), "the source failed");
+    }
+    // No item was rendered: each ends its conversation as failed, and the
+    // source operation goes with the last.
+    std::vector<std::uintptr_t> ended;
+    for (const nexa::sim::SpiedMessage& m : nexa::sim::stopSpy(source)) {
+      if (m.msg == DM_ENDCONVERSATION && m.mp2 == DMFL_TARGETFAIL)
+        ended.push_back(reinterpret_cast<std::uintptr_t>(m.mp1));
+    }
+    EXPECT_EQ(ended.size(), 2u) << c.pair;
+    if (c.sourceHandler) {
+      EXPECT_EQ(drag.operation->numberOfItems(), 0u) << c.pair << ": the source items ended";
     }
     EXPECT_FALSE(IDMTargetOperation::currentTargetOperation()) << c.pair;
     EXPECT_EQ(operation->numberOfItems(), 0u) << c.pair;

@@ -264,7 +264,7 @@ TEST_F(Dde, ARecordWhoseWindowGoesUndeliveredIsFreed)
   EXPECT_EQ(nexa::sim::ddeRecordsFreedUndelivered(), freed + 1);
 }
 
-TEST(SharedMemoryQuery, AnswersTheSizeAndTheCallersAccess)
+TEST(SharedMemoryQuery, AnswersTheSizeAndTheAccessOfTheCallerOrAnotherProcess)
 {
   Peer peer;
   void* block = nullptr;
@@ -280,7 +280,33 @@ TEST(SharedMemoryQuery, AnswersTheSizeAndTheCallersAccess)
   int notShared = 0;
   EXPECT_EQ(DosQueryMem(&notShared, &size, &flags), ERROR_INVALID_ADDRESS);
   EXPECT_EQ(DosQueryMem(block, nullptr, &flags), ERROR_INVALID_PARAMETER);
+
+  // Another process's access, asked by a holder only.
+  ASSERT_EQ(DosQueryMemAccess(block, peer.pid, &flags), NO_ERROR);
+  EXPECT_EQ(flags, 0u);
+  ASSERT_EQ(DosGiveSharedMem(block, peer.pid, PAG_READ | PAG_WRITE), NO_ERROR);
+  ASSERT_EQ(DosQueryMemAccess(block, peer.pid, &flags), NO_ERROR);
+  EXPECT_EQ(flags, ULONG(PAG_READ | PAG_WRITE));
+  PTIB thread = nullptr;
+  PPIB process = nullptr;
+  DosGetInfoBlocks(&thread, &process);
+  ASSERT_EQ(DosQueryMemAccess(block, process->pib_pid, &flags), NO_ERROR);
+  EXPECT_EQ(flags, ULONG(PAG_READ));
+  EXPECT_EQ(DosQueryMemAccess(&notShared, peer.pid, &flags), ERROR_INVALID_ADDRESS);
+  EXPECT_EQ(DosQueryMemAccess(block, peer.pid, nullptr), ERROR_INVALID_PARAMETER);
   DosFreeMem(block);
+  {
+    ActingAs as(peer.pid);
+    ASSERT_EQ(DosQueryMemAccess(block, peer.pid, &flags), NO_ERROR);
+    DosFreeMem(block);
+  }
+  void* other = nullptr;
+  ASSERT_EQ(DosAllocSharedMem(&other, nullptr, 8, PAG_COMMIT | PAG_READ), NO_ERROR);
+  {
+    ActingAs as(peer.pid);
+    EXPECT_EQ(DosQueryMemAccess(other, peer.pid, &flags), ERROR_ACCESS_DENIED);
+  }
+  DosFreeMem(other);
 }
 
 }  // namespace

@@ -203,6 +203,12 @@ APIRET DosFreeMem(PVOID base);
 // ERROR_INVALID_ADDRESS when no block starts there, ERROR_ACCESS_DENIED when
 // the caller has no access, ERROR_INVALID_PARAMETER for a null result.
 APIRET DosQueryMem(PVOID base, PULONG size, PULONG flags);
+// The access process `pid` holds to the shared block at `base` (PAG_READ /
+// PAG_WRITE; 0 for none), so that a peer naming a block can be held to one
+// it shares. Only a process with access to the block may ask:
+// ERROR_INVALID_ADDRESS when no block starts there, ERROR_ACCESS_DENIED
+// when the caller has no access, ERROR_INVALID_PARAMETER for a null result.
+APIRET DosQueryMemAccess(PVOID base, PID pid, PULONG flags);
 
 // ---- Threads -----------------------------------------------------------
 // Thread ids are small numbers: 1 is the process's main thread, every other
