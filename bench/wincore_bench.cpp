@@ -108,7 +108,16 @@ void LibraryWindowSendThreeHandlers(benchmark::State& state)
 }
 BENCHMARK(LibraryWindowSendThreeHandlers);
 
-// The first `count` windows of a pool, each bound to a library object with
+// A pool of at least `count` windows, made as runs ask for more.
+const std::vector<HWND>& windowPool(size_t count)
+{
+  static std::vector<HWND> pool;
+  while (pool.size() < count)
+    pool.push_back(makeWindow());
+  return pool;
+}
+
+// The first `count` windows of the pool, each bound to a library object with
 // one handler (one taker for all). Only these objects stand in the window
 // set, so that every run searches a set of its own size: objects are made as
 // a run asks for more and deleted (the windows stay, plain again) when it
@@ -116,10 +125,8 @@ BENCHMARK(LibraryWindowSendThreeHandlers);
 const std::vector<HWND>& manyWindows(size_t count)
 {
   static IHandler* const taker = new Taker;
-  static std::vector<HWND> pool;
   static std::vector<IWindow*> objects;
-  while (pool.size() < count)
-    pool.push_back(makeWindow());
+  const std::vector<HWND>& pool = windowPool(count);
   while (objects.size() < count) {
     objects.push_back(new IWindow(IWindowHandle(pool[objects.size()])));
     taker->handleEventsFor(objects.back());
@@ -167,15 +174,13 @@ void RoutingCacheHit(benchmark::State& state)
 BENCHMARK(RoutingCacheHit)->Arg(10)->Arg(1000)->Arg(60000);
 
 // The floor under a miss: the same sends to `range(0)` plain windows in turn
-// (procedures that return at once, no library object; made once). At 60,000
-// windows the platform's own slots no longer stay in the caches.
+// (the pool's, with no library object bound). At 60,000 windows the
+// platform's own slots no longer stay in the caches.
 void PlainWindowsInTurn(benchmark::State& state)
 {
   const auto count = static_cast<size_t>(state.range(0));
-  static std::vector<HWND> plain;
-  while (plain.size() < count)
-    plain.push_back(makeWindow());
-  sendInTurn(state, plain, count);
+  manyWindows(0);
+  sendInTurn(state, windowPool(count), count);
 }
 BENCHMARK(PlainWindowsInTurn)->Arg(60000);
 
