@@ -56,7 +56,7 @@ private:
       (*reinterpret_cast<const std::function<void()>*>(mp1))();
       return 1;
     }
-    if (self && self->answer && msg >= DM_DISCARDOBJECT && msg <= DM_DROP)
+    if (msg >= DM_DISCARDOBJECT && msg <= DM_DROP && self && self->answer)
       return self->answer(window, msg, mp1, mp2);
     return WinDefWindowProc(window, msg, mp1, mp2);
   }
