@@ -3,6 +3,7 @@
 // 300 characters through shared memory, and a peer source drops text on a
 // multi-line edit. The drag's records, transfers, string handles and shared
 // blocks are balanced in the ledgers afterwards.
+#include "peerfix.hpp"
 #include "txtfix.hpp"
 
 #include <idmhandl.hpp>
@@ -14,78 +15,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <functional>
-#include <future>
 #include <string>
-#include <thread>
 
 using namespace txtfix;
 using nexa::sim::DragStep;
+using peerfix::PeerProcess;
 
 namespace {
-
-constexpr ULONG WM_PEERDRAG = WM_USER + 1;  // to the peer: start your drag now
-
-using PeerProcedure = std::function<MRESULT(HWND, ULONG, MPARAM, MPARAM)>;
-
-// The one peer window's procedure.
-PeerProcedure& peerProcedure()
-{
-  static PeerProcedure procedure;
-  return procedure;
-}
-
-MRESULT peerWindowProcedure(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-  return peerProcedure()(window, msg, mp1, mp2);
-}
-
-// A visible top-level window of another process, on a thread of its own,
-// whose messages the procedure answers there.
-class PeerWindow {
-public:
-  PeerWindow(POINTL at, PeerProcedure procedure)
-  {
-    peerProcedure() = std::move(procedure);
-    std::promise<HWND> made;
-    auto ready = made.get_future();
-    thread = std::thread([this, at, &made] {
-      nexa::sim::ActingAs as(pid);
-      HAB hab = WinInitialize(0);
-      HMQ queue = WinCreateMsgQueue(hab, 0);
-      WinRegisterClass(hab, "TextPeer", peerWindowProcedure, 0, 0);
-      HWND window = WinCreateWindow(HWND_DESKTOP, "TextPeer", "", WS_VISIBLE, at.x, at.y, 100,
-                                    100, 0, HWND_TOP, 0, nullptr, nullptr);
-      made.set_value(window);
-      QMSG qmsg;
-      while (WinGetMsg(hab, &qmsg, 0, 0, 0))
-        WinDispatchMsg(hab, &qmsg);
-      WinDestroyWindow(window);
-      WinDestroyMsgQueue(queue);
-      WinTerminate(hab);
-    });
-    window = ready.get();
-  }
-  ~PeerWindow()
-  {
-    WinPostMsg(window, WM_QUIT, 0, 0);
-    thread.join();
-    nexa::sim::endProcess(pid);
-  }
-  PeerWindow(const PeerWindow&) = delete;
-  PeerWindow& operator=(const PeerWindow&) = delete;
-
-  PID pid = nexa::sim::startProcess();
-  HWND window = 0;
-
-private:
-  std::thread thread;
-};
-
-MRESULT otherMessages(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-  return msg >= DM_DISCARDOBJECT && msg <= DM_DROP ? 0 : WinDefWindowProc(window, msg, mp1, mp2);
-}
 
 std::string nameOf(HSTR handle)
 {
@@ -125,7 +61,8 @@ TEST_F(PeerTextTest, APeerTargetTakes300CharactersThroughSharedMemory)
   for (const Case& c : cases) {
     const PID me = opsfix::ownProcess();
     TakenByPeer taken;
-    PeerWindow peer({500, 320}, [&](HWND self, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    PeerProcess peer({500, 320});
+    peer.answer = [&](HWND self, ULONG msg, MPARAM mp1, MPARAM) -> MRESULT {
       auto* info = reinterpret_cast<PDRAGINFO>(mp1);
       if (msg == DM_DRAGOVER) {
         DrgAccessDraginfo(info);
@@ -133,7 +70,7 @@ TEST_F(PeerTextTest, APeerTargetTakes300CharactersThroughSharedMemory)
         return MRFROMDRAGOVER(DOR_DROP, DO_COPY);
       }
       if (msg != DM_DROP)
-        return otherMessages(self, msg, mp1, mp2);
+        return 0;
       DrgAccessDraginfo(info);
       PDRAGITEM item = DrgQueryDragitemPtr(info, 0);
       taken.control = item->fsControl;
@@ -165,7 +102,7 @@ TEST_F(PeerTextTest, APeerTargetTakes300CharactersThroughSharedMemory)
       DrgDeleteDraginfoStrHandles(info);
       DrgFreeDraginfo(info);
       return 0;
-    });
+    };
     field->setText(text300.c_str());
     const POINTL at = nexa::sim::screenPoint(peer.window);
     nexa::sim::clearDragCalls();
@@ -218,32 +155,35 @@ TEST_F(PeerTextTest, APeerSourceDropsTextOnAMultiLineEdit)
     std::atomic<HWND> dropped{0};
     std::atomic<int> prepares{0}, renders{0}, ends{0};
     std::atomic<PID> peerProcess{0};
-    PeerWindow peer({500, 320}, [&](HWND self, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    PeerProcess peer({500, 320});
+    peerProcess = peer.pid;
+    // The peer's own drag, run on its thread.
+    const auto dragFromPeer = [&] {
+      const HWND self = peer.window;
+      PDRAGINFO info = DrgAllocDraginfo(1);
+      info->hwndSource = self;
+      DRAGITEM item{};
+      item.hwndItem = self;
+      item.ulItemID = 77;
+      item.hstrType = DrgAddStrHandle("Text");
+      std::string pairs = c.pairs;
+      if (const size_t pid = pairs.find('%'); pid != std::string::npos)
+        pairs.replace(pid, 1, std::to_string(peerProcess.load()));
+      item.hstrRMF = DrgAddStrHandle(pairs.c_str());
+      item.hstrSourceName = c.sourceName.empty() ? 0 : DrgAddStrHandle(c.sourceName.c_str());
+      item.fsControl = c.text.empty() ? 0 : DC_PREPARE;
+      item.fsSupportedOps = DO_COPYABLE | DO_MOVEABLE;
+      DrgSetDragitem(info, &item, sizeof item, 0);
+      DRAGIMAGE image{};
+      image.cb = sizeof image;
+      image.fl = DRG_ICON;
+      dropped = DrgDrag(self, info, &image, 1, VK_ENDDRAG, 0);
+      DrgDeleteDraginfoStrHandles(info);
+      DrgFreeDraginfo(info);
+    };
+    peer.answer = [&](HWND, ULONG msg, MPARAM mp1, MPARAM) -> MRESULT {
       auto* transfer = reinterpret_cast<PDRAGTRANSFER>(mp1);
       switch (msg) {
-      case WM_PEERDRAG: {
-        PDRAGINFO info = DrgAllocDraginfo(1);
-        info->hwndSource = self;
-        DRAGITEM item{};
-        item.hwndItem = self;
-        item.ulItemID = 77;
-        item.hstrType = DrgAddStrHandle("Text");
-        std::string pairs = c.pairs;
-        if (const size_t pid = pairs.find('%'); pid != std::string::npos)
-          pairs.replace(pid, 1, std::to_string(peerProcess.load()));
-        item.hstrRMF = DrgAddStrHandle(pairs.c_str());
-        item.hstrSourceName = c.sourceName.empty() ? 0 : DrgAddStrHandle(c.sourceName.c_str());
-        item.fsControl = c.text.empty() ? 0 : DC_PREPARE;
-        item.fsSupportedOps = DO_COPYABLE | DO_MOVEABLE;
-        DrgSetDragitem(info, &item, sizeof item, 0);
-        DRAGIMAGE image{};
-        image.cb = sizeof image;
-        image.fl = DRG_ICON;
-        dropped = DrgDrag(self, info, &image, 1, VK_ENDDRAG, 0);
-        DrgDeleteDraginfoStrHandles(info);
-        DrgFreeDraginfo(info);
-        return 1;
-      }
       case DM_RENDERPREPARE:
         ++prepares;
         transfer->ulTargetInfo = c.text.size() + 1;
@@ -266,14 +206,13 @@ TEST_F(PeerTextTest, APeerSourceDropsTextOnAMultiLineEdit)
         ++ends;
         return 0;
       default:
-        return otherMessages(self, msg, mp1, mp2);
+        return 0;
       }
-    });
-    peerProcess = peer.pid;
+    };
     const POINTL at = nexa::sim::screenPoint(editor->handle());
     nexa::sim::queueDragScript({DragStep(DragStep::over, at), DragStep(DragStep::drop, at)});
     // Waiting for the answer, this thread serves the drag's messages.
-    EXPECT_EQ(WinSendMsg(peer.window, WM_PEERDRAG, 0, 0), 1u) << c.name;
+    EXPECT_EQ(peer.run(dragFromPeer), 1u) << c.name;
     EXPECT_EQ(dropped.load(), editor->handle()) << c.name;
     const std::string wanted = "[" + (c.text.empty() ? c.sourceName : c.text) + "]";
     EXPECT_EQ(text(editor->text()), wanted) << c.name << ": inserted at the cursor, no zero";

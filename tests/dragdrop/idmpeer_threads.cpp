@@ -5,6 +5,7 @@
 // are poisoned, its records and blocks may be forged, and every value it
 // hands over is checked before it is used.
 #include "opsfix.hpp"
+#include "peerfix.hpp"
 
 #include <idmprov.hpp>
 #include <idmrendr.hpp>
@@ -13,20 +14,16 @@
 #include <iexcept.hpp>
 
 #include <cstring>
-#include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 using namespace opsfix;
+using peerfix::PeerProcess;
 
 namespace {
-
-constexpr ULONG WM_PEERRUN = WM_USER + 0x40; // mp1: the task the peer runs now
 
 // The ids the peer gives its items: addresses of nothing in this process.
 std::uintptr_t poisonedId(unsigned index)
@@ -39,74 +36,6 @@ std::string text(const IString& s)
   return std::string(static_cast<const char*>(s), s.length());
 }
 
-// A scripted process with one window on a thread of its own. Drag messages
-// to the window go to `answer` (set by the test before it lets the peer
-// act); `run` runs a task on the peer's thread as the peer, while this thread
-// waits and serves what the peer sends it. An error of a window of this
-// thread raised meanwhile comes out of `run`.
-class PeerProcess {
-public:
-  using Answer = std::function<MRESULT(HWND, ULONG, MPARAM, MPARAM)>;
-
-  PeerProcess()
-  {
-    std::promise<HWND> made;
-    std::future<HWND> ready = made.get_future();
-    thread = std::thread([this, &made] { serve(made); });
-    window = ready.get();
-  }
-  ~PeerProcess()
-  {
-    WinPostMsg(window, WM_QUIT, 0, 0);
-    thread.join();
-    nexa::sim::endProcess(pid);
-  }
-  PeerProcess(const PeerProcess&) = delete;
-  PeerProcess& operator=(const PeerProcess&) = delete;
-
-  MRESULT run(const std::function<void()>& task)
-  {
-    return WinSendMsg(window, WM_PEERRUN, mp(&task), 0);
-  }
-
-  const PID pid = nexa::sim::startProcess();
-  HWND window = 0;
-  Answer answer;
-
-private:
-  static MRESULT procedure(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
-  {
-    if (msg == WM_PEERRUN) {
-      (*reinterpret_cast<const std::function<void()>*>(mp1))();
-      return 1;
-    }
-    if (self && self->answer && msg >= DM_DISCARDOBJECT && msg <= DM_DROP)
-      return self->answer(window, msg, mp1, mp2);
-    return WinDefWindowProc(window, msg, mp1, mp2);
-  }
-  void serve(std::promise<HWND>& made)
-  {
-    nexa::sim::ActingAs as(pid);
-    self = this;
-    const HAB hab = WinInitialize(0);
-    const HMQ queue = WinCreateMsgQueue(hab, 0);
-    WinRegisterClass(hab, "DragPeer", procedure, 0, 0);
-    const HWND own = WinCreateWindow(HWND_DESKTOP, "DragPeer", "", WS_VISIBLE, 500, 0, 100, 100, 0,
-                                     HWND_TOP, 0, nullptr, nullptr);
-    made.set_value(own);
-    QMSG qmsg;
-    while (WinGetMsg(hab, &qmsg, 0, 0, 0))
-      WinDispatchMsg(hab, &qmsg);
-    WinDestroyWindow(own);
-    WinDestroyMsgQueue(queue);
-    WinTerminate(hab);
-  }
-
-  static thread_local PeerProcess* self;
-  std::thread thread;
-};
-
-thread_local PeerProcess* PeerProcess::self = nullptr;
 
 // One drag message as a window received it, for the tables of the
 // exchange: the window, the message and, for end conversation, the id and
