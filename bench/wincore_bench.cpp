@@ -108,7 +108,16 @@ void LibraryWindowSendThreeHandlers(benchmark::State& state)
 }
 BENCHMARK(LibraryWindowSendThreeHandlers);
 
-// The first `count` windows of a pool, each bound to a library object with
+// A pool of at least `count` windows, made as runs ask for more.
+const std::vector<HWND>& windowPool(size_t count)
+{
+  static std::vector<HWND> pool;
+  while (pool.size() < count)
+    pool.push_back(makeWindow());
+  return pool;
+}
+
+// The first `count` windows of the pool, each bound to a library object with
 // one handler (one taker for all). Only these objects stand in the window
 // set, so that every run searches a set of its own size: objects are made as
 // a run asks for more and deleted (the windows stay, plain again) when it
@@ -116,10 +125,8 @@ BENCHMARK(LibraryWindowSendThreeHandlers);
 const std::vector<HWND>& manyWindows(size_t count)
 {
   static IHandler* const taker = new Taker;
-  static std::vector<HWND> pool;
   static std::vector<IWindow*> objects;
-  while (pool.size() < count)
-    pool.push_back(makeWindow());
+  const std::vector<HWND>& pool = windowPool(count);
   while (objects.size() < count) {
     objects.push_back(new IWindow(IWindowHandle(pool[objects.size()])));
     taker->handleEventsFor(objects.back());
@@ -131,20 +138,26 @@ const std::vector<HWND>& manyWindows(size_t count)
   return pool;
 }
 
+// Sends to the first `count` of `windows` in turn.
+void sendInTurn(benchmark::State& state, const std::vector<HWND>& windows, size_t count)
+{
+  size_t next = 0;
+  MPARAM i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(WinSendMsg(windows[next], WM_COMMAND, ++i, 0));
+    if (++next == count)
+      next = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 // Sends to `range(0)` library windows in turn: every send misses the
 // routing cache.
 void RoutingCacheMiss(benchmark::State& state)
 {
   const auto count = static_cast<size_t>(state.range(0));
   const std::vector<HWND>& all = manyWindows(count);
-  size_t next = 0;
-  MPARAM i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(WinSendMsg(all[next], WM_COMMAND, ++i, 0));
-    if (++next == count)
-      next = 0;
-  }
-  state.SetItemsProcessed(state.iterations());
+  sendInTurn(state, all, count);
 }
 BENCHMARK(RoutingCacheMiss)->Arg(10)->Arg(1000)->Arg(60000);
 
@@ -159,6 +172,17 @@ void RoutingCacheHit(benchmark::State& state)
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(RoutingCacheHit)->Arg(10)->Arg(1000)->Arg(60000);
+
+// The floor under a miss: the same sends to `range(0)` plain windows in turn
+// (the pool's, with no library object bound). At 60,000 windows the
+// platform's own slots no longer stay in the caches.
+void PlainWindowsInTurn(benchmark::State& state)
+{
+  const auto count = static_cast<size_t>(state.range(0));
+  manyWindows(0);
+  sendInTurn(state, windowPool(count), count);
+}
+BENCHMARK(PlainWindowsInTurn)->Arg(60000);
 
 // A platform call that fails nothing, beside the same lookup without the
 // call entry.

@@ -86,10 +86,14 @@ ControlRoute lookUpControlRoute(HWND hwnd, std::uint32_t controlId)
 }
 
 // Beside the one entry, each thread keeps the objects of the windows it
-// looked up most recently, in a table indexed by a hash of the handle and
-// kept about twice as large as the thread's window set, so that a send to
-// any of many windows seldom searches the set. Entries count under the same
-// rule as the one entry; only objects found are entered.
+// looked up most recently, in a table indexed by the low bits of the handle
+// and kept about twice as large as the thread's window set, so that a send
+// to any of many windows seldom searches the set. The low bits of a handle
+// number its slot among the windows, and windows made one after another
+// have neighbouring slots: their entries are neighbours too, and going
+// through them in turn reads the table in order rather than at random.
+// Entries count under the same rule as the one entry; only objects found are
+// entered.
 struct PlainRoutes {
   struct Entry {
     IWindow* window;
@@ -108,8 +112,7 @@ PlainRoutes::Entry* routeEntry(HWND hwnd)
 {
   if (!plainRoutes.entries)
     return nullptr;
-  const std::uint64_t hash = std::uint64_t{hwnd} * 0x9E3779B97F4A7C15u;
-  return &plainRoutes.entries[hash >> (64 - plainRoutes.bits)];
+  return &plainRoutes.entries[hwnd & ((std::uint32_t{1} << plainRoutes.bits) - 1)];
 }
 
 // Frees the thread's table when the thread ends. Made on the thread's first

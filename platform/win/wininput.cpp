@@ -42,7 +42,8 @@ void queueInput(Window& w, ULONG msg, MPARAM mp1, MPARAM mp2)
       input.keysHeld.push_back(key);
   std::lock_guard own(owner->mutex);
   owner->input.push_back(std::move(input));
-  if (owner->sleeping)
+  owner->arrivals.fetch_add(1, std::memory_order_release);
+  if (owner->sleeping.load(std::memory_order_relaxed))
     owner->wake.notify_all();
 }
 

@@ -7,11 +7,13 @@
 #include "kernel/process.hpp"
 #include "kernel/threadrec.hpp"
 
+#include <chrono>
 #include <cstring>
 #include <stop_token>
 #include <thread>
 
 #include <cxxabi.h>
+#include <sched.h>
 
 namespace nexa::win {
 
@@ -79,12 +81,17 @@ bool takePosted(ThreadState& me, HWND hwndFilter, ULONG first, ULONG last, bool 
 void answer(PendingSend& request, MRESULT reply)
 {
   ThreadState& to = *request.replyTo;
-  {
-    std::lock_guard lock(to.mutex);
-    request.reply = reply;
-    request.done = true;
+  request.reply = reply;
+  // Sequentially consistent with the sender's `sleeping` store and its
+  // later load of `done` (sleepUntil): either the sender sees the answer
+  // before it sleeps, or this sees it sleeping and wakes it. The mutex is
+  // taken only then, so that the sender cannot be between its check and its
+  // wait when notified.
+  request.done.store(true);
+  if (to.sleeping.load()) {
+    { std::lock_guard lock(to.mutex); }
+    to.wake.notify_all();
   }
-  to.wake.notify_all();
   // The sender waits for this before it returns: request is gone after it.
   request.released.store(true, std::memory_order_release);
 }
@@ -95,6 +102,91 @@ void awaitRelease(PendingSend& request)
 {
   while (!request.released.load(std::memory_order_acquire))
     std::this_thread::yield();
+}
+
+// Can a thread that waits for another one to act spin briefly before it
+// sleeps? Only with another processor to run the other thread on.
+bool spinningHelps()
+{
+  static const bool helps = [] {
+    cpu_set_t cpus;
+    if (sched_getaffinity(0, sizeof cpus, &cpus) != 0)
+      return false;
+    return CPU_COUNT(&cpus) > 1;
+  }();
+  return helps;
+}
+
+// How long a thread spins before it sleeps: the answer to a send, or the
+// next request of a thread that sends in a loop, commonly comes within this,
+// whereas sleeping and being woken costs two system calls and a context
+// switch on each side.
+constexpr std::chrono::microseconds kSpinLimit{5};
+// After a spin that went unanswered, or that lost its processor to another
+// thread meanwhile, this many waits and more (doubling up to the most) sleep
+// at once: a thread that spins while others want its processor delays
+// itself and them. Each answered spin halves the number again.
+constexpr unsigned kFewestSkips = 8;
+constexpr unsigned kMostSkips = 256;
+
+// Tells the processor that this is a spin loop (saves power, and a
+// hyper-thread's sibling runs on).
+inline void spinPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+// Spins until done() answers true (then true), until another thread asks
+// this one to end or stop (a wait point must honour that), or for at most
+// kSpinLimit (then false). Holds no lock.
+template <class Done>
+bool spinUntil(ThreadState& me, Done done)
+{
+  if (!spinningHelps())
+    return done();
+  if (me.spinsToSkip) {
+    --me.spinsToSkip;
+    return done();
+  }
+  const auto backOff = [&me] {
+    me.spinBackOff = std::clamp(2 * me.spinBackOff, kFewestSkips, kMostSkips);
+    me.spinsToSkip = me.spinBackOff;
+  };
+  const std::atomic<bool>& asked = detail::currentThread().requestPending;
+  const auto limit = std::chrono::steady_clock::now() + kSpinLimit;
+  for (;;) {
+    for (int i = 0; i < 16; ++i) {
+      if (done()) {
+        // Far past the limit: the processor went to another thread.
+        if (std::chrono::steady_clock::now() > limit + kSpinLimit)
+          backOff();
+        else
+          me.spinBackOff /= 2;
+        return true;
+      }
+      if (asked.load(std::memory_order_relaxed))
+        return false;
+      spinPause();
+    }
+    if (std::chrono::steady_clock::now() >= limit) {
+      backOff();
+      return done();
+    }
+  }
+}
+
+// Under me.mutex (lock): sleeps on the thread's wake until ready(). While
+// it sleeps, whoever gives the thread work or answers its send wakes it.
+template <class Ready>
+void sleepUntil(ThreadState& me, std::unique_lock<std::mutex>& lock, Ready ready)
+{
+  me.sleeping.store(true);
+  me.wake.wait(lock, ready);
+  me.sleeping.store(false, std::memory_order_relaxed);
 }
 
 bool isLive(HWND h)
@@ -143,11 +235,16 @@ void serveSends(ThreadState& me)
   }
 }
 
-// Waits until a send or a post arrives. This is the thread's wait point:
-// a request from another thread to kill or suspend it is honoured here,
-// before and during the wait (DosKillThread, DosSuspendThread).
-void waitForWork(ThreadState& me)
+// Waits until a send or a post arrives after `seen` (the thread's count of
+// arrivals before it last looked for work): first spinning briefly, then
+// sleeping. This is the thread's wait point: a request from another thread
+// to kill or suspend it is honoured here, before and during the wait
+// (DosKillThread, DosSuspendThread).
+void waitForWork(ThreadState& me, std::uint32_t seen)
 {
+  detail::honourRequests();
+  if (spinUntil(me, [&] { return me.arrivals.load(std::memory_order_acquire) != seen; }))
+    return;  // the caller looks again
   for (;;) {
     detail::honourRequests();
     auto token = detail::interruptToken();
@@ -159,10 +256,8 @@ void waitForWork(ThreadState& me)
     });
     std::unique_lock lock(me.mutex);
     detail::BlockedHere blocked;
-    me.sleeping = true;
     const auto ready = [&] { return me.sendsHead || me.ringCount || !me.input.empty(); };
-    me.wake.wait(lock, [&] { return ready() || token.stop_requested(); });
-    me.sleeping = false;
+    sleepUntil(me, lock, [&] { return ready() || token.stop_requested(); });
     if (ready())
       return;
   }
@@ -208,7 +303,8 @@ ERRORID enqueue(ThreadState& target, const QMSG& qmsg, TID from, PID recordHolde
   }
   target.ring[(target.ringHead + target.ringCount) % target.ring.size()] = {qmsg, from, recordHolder};
   ++target.ringCount;
-  if (target.sleeping)
+  target.arrivals.fetch_add(1, std::memory_order_release);
+  if (target.sleeping.load(std::memory_order_relaxed))
     target.wake.notify_all();
   return 0;
 }
@@ -263,6 +359,7 @@ MRESULT sendAcross(ThreadState& me, PendingSend& request, std::exception_ptr& er
       fail(PMERR_INVALID_HWND);
       return 0;
     }
+    bool sleeping;
     {
       std::lock_guard targetLock(target->mutex);
       if (target->sendsTail)
@@ -270,13 +367,19 @@ MRESULT sendAcross(ThreadState& me, PendingSend& request, std::exception_ptr& er
       else
         target->sendsHead = &request;
       target->sendsTail = &request;
+      target->arrivals.fetch_add(1, std::memory_order_release);
+      sleeping = target->sleeping.load(std::memory_order_relaxed);
     }
     // After the target's mutex, under the desktop lock: the target's state
-    // goes only after its thread has taken the desktop lock.
-    target->wake.notify_all();
+    // goes only after its thread has taken the desktop lock. A target that
+    // was not asleep looks at its sends before it sleeps.
+    if (sleeping)
+      target->wake.notify_all();
   }
+  const auto answered = [&] { return request.done.load(); };
   ++me.waitingForReply;
   for (;;) {
+    const std::uint32_t seen = me.arrivals.load(std::memory_order_acquire);
     try {
       serveSends(me);
     } catch (abi::__forced_unwind&) {
@@ -284,7 +387,7 @@ MRESULT sendAcross(ThreadState& me, PendingSend& request, std::exception_ptr& er
       // stack that holds it goes.
       {
         std::unique_lock lock(me.mutex);
-        me.wake.wait(lock, [&] { return request.done; });
+        sleepUntil(me, lock, answered);
       }
       awaitRelease(request);
       throw;
@@ -294,14 +397,16 @@ MRESULT sendAcross(ThreadState& me, PendingSend& request, std::exception_ptr& er
         error = std::current_exception();
       continue;
     }
+    if (spinUntil(me, [&] {
+          return answered() || me.arrivals.load(std::memory_order_acquire) != seen;
+        }) && answered())
+      break;
     std::unique_lock lock(me.mutex);
-    if (request.done)
+    if (answered())
       break;
     if (me.sendsHead)
       continue;
-    me.sleeping = true;
-    me.wake.wait(lock, [&] { return request.done || me.sendsHead; });
-    me.sleeping = false;
+    sleepUntil(me, lock, [&] { return answered() || me.sendsHead; });
   }
   --me.waitingForReply;
   awaitRelease(request);
@@ -557,12 +662,13 @@ BOOL WinGetMsg(HAB, PQMSG qmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast)
     return FALSE;
   }
   for (;;) {
+    const std::uint32_t seen = me.arrivals.load(std::memory_order_acquire);
     serveSends(me);  // an exception of a served procedure leaves here
     if (takePosted(me, hwndFilter, msgFirst, msgLast, true, *qmsg) ||
         takeInput(me, hwndFilter, msgFirst, msgLast, true, *qmsg) ||
         takePaint(me, hwndFilter, msgFirst, msgLast, *qmsg))
       break;
-    waitForWork(me);  // the wait point of cooperative kill and suspend
+    waitForWork(me, seen);  // the wait point of cooperative kill and suspend
   }
   offerForTranslation(me, *qmsg);
   return qmsg->msg != WM_QUIT;

@@ -21,6 +21,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -52,8 +53,11 @@ struct PendingSend {
   MPARAM mp2 = 0;
   TID from = 0;
   ThreadState* replyTo = nullptr;
-  MRESULT reply = 0;  // written under replyTo->mutex
-  bool done = false;  // written under replyTo->mutex
+  MRESULT reply = 0;  // written before done
+  // Set by the answering thread once reply is in. The sender may see it
+  // while spinning, so the answering thread takes the sender's mutex only
+  // when the sender has gone to sleep (ThreadState::sleeping).
+  std::atomic<bool> done{false};
   // Set by the answering thread once it has woken the sender and touches
   // nothing of it any more: the sender's thread state and this request stay
   // until then.
@@ -87,7 +91,12 @@ struct ThreadState {
   // not block on it at once. WinGetMsg's wait also wakes for a request to
   // kill or suspend the thread: a stop callback signals it.
   std::condition_variable wake;
-  bool sleeping = false;  // waiting on wake: a post must notify
+  // Waiting on wake (set and cleared under mutex): whoever gives the thread
+  // work must notify. Read without the mutex by the answer to a send.
+  std::atomic<bool> sleeping{false};
+  // Counts the sends, posts and input given to the thread (under mutex), so
+  // that the thread can spin on it without the mutex before it sleeps.
+  std::atomic<std::uint32_t> arrivals{0};
 
   // Sends from other threads waiting to be served, oldest first.
   PendingSend* sendsHead = nullptr;
@@ -111,6 +120,10 @@ struct ThreadState {
 
   // Touched only by the thread itself.
   int waitingForReply = 0;     // nesting of cross-thread sends in progress
+  // Waits that sleep at once after a spin went unanswered, and the number
+  // the next unanswered spin sets (see spinUntil in winmsg.cpp).
+  unsigned spinsToSkip = 0;
+  unsigned spinBackOff = 0;
   std::vector<ULONG> keysHeld; // virtual keys held when the input taken last was made
   PostedMessage lastTaken;     // the message WinGetMsg/WinPeekMsg handed out last
 };
