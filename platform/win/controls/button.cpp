@@ -25,11 +25,6 @@ PerWindowState<ButtonState>& buttons()
   return *states;
 }
 
-ULONG styleOf(HWND hwnd)
-{
-  return WinQueryWindowULong(hwnd, QWL_STYLE);
-}
-
 ULONG kindOf(HWND hwnd)
 {
   return styleOf(hwnd) & BS_PRIMARYSTYLES;

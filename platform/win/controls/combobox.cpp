@@ -34,11 +34,6 @@ PerWindowState<Combo>& combos()
   return *states;
 }
 
-ULONG styleOf(HWND hwnd)
-{
-  return WinQueryWindowULong(hwnd, QWL_STYLE);
-}
-
 // Only exactly CBS_DROPDOWN or CBS_DROPDOWNLIST drops its list down.
 bool dropsDown(HWND hwnd)
 {

@@ -314,11 +314,6 @@ void removeSubtree(Container& c, Node* node, std::vector<PMINIRECORDCORE>& remov
   c.info.cRecords = static_cast<ULONG>(c.nodes.size());
 }
 
-ULONG styleOf(HWND hwnd)
-{
-  return WinQueryWindowULong(hwnd, QWL_STYLE);
-}
-
 // A point packed into a message parameter: x the low word, y the high word.
 POINTL pointOf(MPARAM mp)
 {

@@ -16,6 +16,12 @@
 
 namespace nexa::win {
 
+// The window's style word, as its class reads it at every message.
+inline ULONG styleOf(HWND hwnd)
+{
+  return WinQueryWindowULong(hwnd, QWL_STYLE);
+}
+
 // The state a control class keeps for each of its windows. A control's own
 // thread is the only one that changes its state; the lock only keeps the map
 // sound across the threads of several controls. Callers copy the state out,

@@ -35,11 +35,6 @@ void store(HWND hwnd, const EditCore& core)
   fields().put(hwnd, core);
 }
 
-ULONG styleOf(HWND hwnd)
-{
-  return WinQueryWindowULong(hwnd, QWL_STYLE);
-}
-
 void notifyOwner(HWND hwnd, ULONG code)
 {
   if (HWND owner = WinQueryWindow(hwnd, QW_OWNER))

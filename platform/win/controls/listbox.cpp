@@ -39,11 +39,6 @@ PerWindowState<List>& lists()
   return *states;
 }
 
-ULONG styleOf(HWND hwnd)
-{
-  return WinQueryWindowULong(hwnd, QWL_STYLE);
-}
-
 ULONG count(const List& list)
 {
   return static_cast<ULONG>(list.items.size());

@@ -62,11 +62,6 @@ MleState stateOf(HWND hwnd)
   return windows().get(hwnd);
 }
 
-ULONG styleOf(HWND hwnd)
-{
-  return WinQueryWindowULong(hwnd, QWL_STYLE);
-}
-
 ULONG anchorOf(const EditCore& core)
 {
   return core.cursorPosition() == core.selectionStart() ? core.selectionEnd()

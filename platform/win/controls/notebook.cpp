@@ -72,11 +72,6 @@ constexpr MRESULT failure = ~MRESULT{0};  // the -1 reply
 constexpr LONG border = 2;
 constexpr LONG backPageDepth = 4;
 
-ULONG styleOf(HWND hwnd)
-{
-  return WinQueryWindowULong(hwnd, QWL_STYLE);
-}
-
 bool majorLeftOrRight(ULONG style)
 {
   return style & (BKS_MAJORTABRIGHT | BKS_MAJORTABLEFT);

@@ -52,11 +52,6 @@ PerWindowState<SliderState>& sliders()
   return *states;
 }
 
-ULONG styleOf(HWND hwnd)
-{
-  return WinQueryWindowULong(hwnd, QWL_STYLE);
-}
-
 int primaryScale(ULONG style)
 {
   return (style & SLS_PRIMARYSCALE2) ? 1 : 0;

@@ -43,11 +43,6 @@ PerWindowState<Spin>& spins()
   return *states;
 }
 
-ULONG styleOf(HWND hwnd)
-{
-  return WinQueryWindowULong(hwnd, QWL_STYLE);
-}
-
 bool numeric(HWND hwnd)
 {
   return styleOf(hwnd) & SPBS_NUMERICONLY;
