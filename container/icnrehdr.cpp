@@ -3,6 +3,7 @@
 
 #include "icnrint.hpp"
 
+#include <ictlintl.hpp>
 #include <iexchelp.hpp>
 #include <imle.hpp>
 #include <iwcname.hpp>
@@ -13,15 +14,6 @@
 namespace {
 
 constexpr const char* source = "icnrehdr";
-
-// The notifying window of a control notification, whether the handler is
-// attached to the control or to its owner.
-IWindowHandle notifyingControl(const IControlEvent& event)
-{
-  if (IWindow* control = event.controlWindow())
-    return control->handle();
-  return IWindow::handleWithId(event.controlId(), event.handle());
-}
 
 // An IString of `length` blanks: the room the window system copies the
 // edited text into.

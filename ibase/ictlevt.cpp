@@ -1,5 +1,6 @@
 // Control notification events.
 #include <ictlevt.hpp>
+#include <ictlintl.hpp>
 
 #include <iwindow.hpp>
 
@@ -30,4 +31,11 @@ IWindow* IControlEvent::controlWindow() const
     return IWindow::windowWithHandle(IWindowHandle(child));
   IWindow* owner = IWindow::windowWithHandle(handle());
   return owner ? IWindow::windowWithId(controlId(), owner) : nullptr;
+}
+
+IWindowHandle notifyingControl(const IControlEvent& event)
+{
+  if (IWindow* control = event.controlWindow())
+    return control->handle();
+  return IWindow::handleWithId(event.controlId(), event.handle());
 }

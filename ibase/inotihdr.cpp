@@ -2,6 +2,7 @@
 // sends which notification code for which callback.
 #include <inotihdr.hpp>
 
+#include <ictlintl.hpp>
 #include <iwcname.hpp>
 #include <iwindow.hpp>
 
@@ -42,13 +43,6 @@ const Notification focusTable[] = {
     {WC_SLIDER, 3, first},          {WC_SLIDER, 4, second},
     {WC_VALUESET, 0x7F, first},     {WC_VALUESET, 0x80, second},
 };
-
-IWindowHandle notifyingControl(const IControlEvent& event)
-{
-  if (IWindow* control = event.controlWindow())
-    return control->handle();
-  return IWindow::handleWithId(event.controlId(), event.handle());
-}
 
 // The row for the control's class (the first class of the table that
 // matches) and the event's code, or null. `accept` may still refuse it.

@@ -1,6 +1,7 @@
 // The combo box and the handler of its list showing.
 #include <icombobx.hpp>
 
+#include <ictlintl.hpp>
 #include <iexchelp.hpp>
 #include <iwcname.hpp>
 
@@ -142,11 +143,7 @@ IBase::Boolean IShowListHandler::dispatchHandlerEvent(IEvent& event)
   if (event.id() != WM_CONTROL)
     return false;
   IControlEvent notification(event);
-  IWindowHandle control;
-  if (IWindow* window = notification.controlWindow())
-    control = window->handle();
-  else
-    control = IWindow::handleWithId(notification.controlId(), event.handle());
+  const IWindowHandle control = notifyingControl(notification);
   if (control == IWindowHandle(0) || !(IWindowClassName(control) == WC_COMBOBOX) ||
       notification.notifyCode() != CBN_SHOWLIST)
     return false;

@@ -1,6 +1,7 @@
 // The page handler.
 #include <ipagehdr.hpp>
 
+#include <ictlintl.hpp>
 #include <igenhdr.hpp>
 #include <iwcname.hpp>
 
@@ -8,19 +9,6 @@
 
 IPageHandler::IPageHandler() = default;
 IPageHandler::~IPageHandler() = default;
-
-namespace {
-
-// The notifying control's handle: its object's, else the child of the
-// event's window with the control's id.
-IWindowHandle notifyingControl(const IControlEvent& event)
-{
-  if (IWindow* control = event.controlWindow())
-    return control->handle();
-  return IWindow::handleWithId(event.controlId(), event.handle());
-}
-
-}  // namespace
 
 IBase::Boolean IPageHandler::dispatchHandlerEvent(IEvent& event)
 {

@@ -1,6 +1,7 @@
 // The spin handler: a spin button's arrow notifications as callbacks.
 #include <ispinhdr.hpp>
 
+#include <ictlintl.hpp>
 #include <ihandle.hpp>
 #include <iwcname.hpp>
 #include <iwindow.hpp>
@@ -16,11 +17,7 @@ IBase::Boolean ISpinHandler::dispatchHandlerEvent(IEvent& event)
   if (event.id() != WM_CONTROL)
     return false;
   IControlEvent notification(event);
-  IWindowHandle control;
-  if (IWindow* window = notification.controlWindow())
-    control = window->handle();
-  else
-    control = IWindow::handleWithId(notification.controlId(), event.handle());
+  const IWindowHandle control = notifyingControl(notification);
   if (control == IWindowHandle(0) || !(IWindowClassName(control) == WC_SPINBUTTON))
     return false;
   Boolean handled = false;
