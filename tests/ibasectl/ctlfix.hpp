@@ -10,6 +10,7 @@
 #include <nexa/win.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace ctlfix {
 
@@ -57,6 +58,35 @@ inline Box inkBox(const nexa::sim::Image& image, ULONG rgb)
     box = Box{};
   return box;
 }
+
+// Controls made on an owner window; message refusals end with the test.
+class OwnedControlTest : public evtfix::EventTest {
+protected:
+  void SetUp() override
+  {
+    evtfix::EventTest::SetUp();
+    owner = &makeWindow(HWND_DESKTOP, 0, 0, 400, 300);
+  }
+  void TearDown() override
+  {
+    nexa::sim::clearRefusals();
+    evtfix::EventTest::TearDown();
+  }
+  static ULONG windowStyle(const IWindow& window)
+  {
+    return WinQueryWindowULong(window.handle(), QWL_STYLE);
+  }
+  // The messages the window received while f ran.
+  template <class F>
+  static std::vector<nexa::sim::SpiedMessage> spied(const IWindow& window, F f)
+  {
+    nexa::sim::startSpy(window.handle());
+    f();
+    return nexa::sim::stopSpy(window.handle());
+  }
+
+  IWindow* owner = nullptr;
+};
 
 }  // namespace ctlfix
 

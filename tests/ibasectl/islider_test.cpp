@@ -21,27 +21,8 @@ constexpr ULONG kInk = 0xC01020;     // the foreground: ticks, texts, detents
 constexpr ULONG kPaper = 0xF0F0E0;   // the background
 constexpr ULONG kSliderClass = 0xFFFF0026u;
 
-class SliderTest : public EventTest {
+class SliderTest : public ctlfix::OwnedControlTest {
 protected:
-  void SetUp() override
-  {
-    EventTest::SetUp();
-    owner = &makeWindow(HWND_DESKTOP, 0, 0, 400, 300);
-  }
-  void TearDown() override
-  {
-    nexa::sim::clearRefusals();
-    EventTest::TearDown();
-  }
-  ULONG windowStyle(const IWindow& window) { return WinQueryWindowULong(window.handle(), QWL_STYLE); }
-  // The messages the slider received while f ran.
-  template <class F>
-  std::vector<nexa::sim::SpiedMessage> spied(const IWindow& window, F f)
-  {
-    nexa::sim::startSpy(window.handle());
-    f();
-    return nexa::sim::stopSpy(window.handle());
-  }
   static const nexa::sim::SpiedMessage* first(const std::vector<nexa::sim::SpiedMessage>& record, ULONG msg)
   {
     for (const auto& m : record)
@@ -58,7 +39,6 @@ protected:
     return slider;
   }
 
-  IWindow* owner = nullptr;
 };
 
 TEST_F(SliderTest, CreationTranslatesStylesAndFillsTheControlData)

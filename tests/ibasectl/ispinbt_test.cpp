@@ -1,6 +1,7 @@
 // The spin button: creation, the list of texts and its cursors as the
 // window receives them, numeric operations, errors, the minimum size, the
 // spin handler, the shared size handler and a user spinning a servant.
+#include "ctlfix.hpp"
 #include "evtfix.hpp"
 
 #include <ifont.hpp>
@@ -21,26 +22,8 @@ namespace {
 
 constexpr ULONG kSpinClass = 0xFFFF0020u;
 
-class SpinTest : public EventTest {
+class SpinTest : public ctlfix::OwnedControlTest {
 protected:
-  void SetUp() override
-  {
-    EventTest::SetUp();
-    owner = &makeWindow(HWND_DESKTOP, 0, 0, 400, 300);
-  }
-  void TearDown() override
-  {
-    nexa::sim::clearRefusals();
-    EventTest::TearDown();
-  }
-  ULONG windowStyle(const IWindow& window) { return WinQueryWindowULong(window.handle(), QWL_STYLE); }
-  template <class F>
-  std::vector<nexa::sim::SpiedMessage> spied(const IWindow& window, F f)
-  {
-    nexa::sim::startSpy(window.handle());
-    f();
-    return nexa::sim::stopSpy(window.handle());
-  }
   static std::vector<nexa::sim::SpiedMessage> only(const std::vector<nexa::sim::SpiedMessage>& record, ULONG msg)
   {
     std::vector<nexa::sim::SpiedMessage> found;
@@ -83,7 +66,6 @@ protected:
     return *spins.back();
   }
 
-  IWindow* owner = nullptr;
   std::vector<std::unique_ptr<ISpinButton>> spins;
 };
 
