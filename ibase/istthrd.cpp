@@ -250,9 +250,8 @@ void IStartedThread::threadEnded()
   removeFromArray();  // may delete this record: the last step
 }
 
-void IStartedThread::messageQueueEnded()
+void IStartedThread::forgetMessageQueue(std::uint32_t queue)
 {
-  std::uint32_t queue = hmq.load();
   if (queue != 0 && hmq.compare_exchange_strong(queue, 0))
     removeRef();
 }

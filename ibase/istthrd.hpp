@@ -62,8 +62,12 @@ public:
   // The end-of-thread clean-up: the record loses its function and leaves
   // the table; id, settings, window set and named values stay.
   void threadEnded();
-  // The thread's message queue ends with the thread: the use it held goes.
-  void messageQueueEnded();
+  // The use held for the message queue `queue` goes, if the record still
+  // holds that queue (0 holds none): the queue was destroyed, or ends with
+  // the thread.
+  void forgetMessageQueue(std::uint32_t queue);
+  // The thread's message queue ends with the thread.
+  void messageQueueEnded() { forgetMessageQueue(hmq.load()); }
   // The thread's information block, once the thread itself asked for it;
   // the record keeps it readable for its own life.
   struct TIB* tib();

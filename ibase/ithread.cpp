@@ -537,8 +537,8 @@ IMessageQueueHandle ICurrentThread::queueOf(IBase::Boolean clearStale) const
       return IMessageQueueHandle(own);
     // The queue was destroyed behind the library's back: forget it and the
     // use held for it.
-    if (clearStale && record->hmq.compare_exchange_strong(own, 0))
-      record->removeRef();
+    if (clearStale)
+      record->forgetMessageQueue(own);
   }
   if (WinQueryQueueInfo(HMQ_CURRENT, &info, sizeof info))
     return IMessageQueueHandle(HMQ_CURRENT);
@@ -586,9 +586,7 @@ ICurrentThread& ICurrentThread::terminateQW()
   std::uint32_t queue = static_cast<std::uint32_t>(messageQueue().handleValue());
   if (queue != 0) {
     WinDestroyMsgQueue(queue);
-    IStartedThread* record = startedThread();
-    if (record->hmq.compare_exchange_strong(queue, 0))
-      record->removeRef();
+    startedThread()->forgetMessageQueue(queue);
   }
   if (HAB anchor = anchorBlock())
     WinTerminate(anchor);

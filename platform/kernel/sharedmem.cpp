@@ -62,6 +62,20 @@ APIRET checkGrant(Ledger& memory, PVOID base, ULONG flags, SharedBlock*& block)
   return NO_ERROR;
 }
 
+// The common checks of the queries: the block exists, and the calling
+// process has access to it; `held` is then that access.
+APIRET checkQuery(Ledger& memory, PVOID base, SharedBlock*& block, ULONG& held)
+{
+  block = memory.find(base);
+  if (!block)
+    return ERROR_INVALID_ADDRESS;
+  auto access = block->access.find(callingProcess());
+  if (access == block->access.end())
+    return ERROR_ACCESS_DENIED;
+  held = access->second;
+  return NO_ERROR;
+}
+
 }  // namespace
 
 std::map<std::uintptr_t, SharedBlock> sharedBlocks()
@@ -210,14 +224,12 @@ APIRET DosQueryMem(PVOID base, PULONG size, PULONG flags)
     return ERROR_INVALID_PARAMETER;
   auto& memory = ledger();
   std::lock_guard lock(memory.mutex);
-  SharedBlock* block = memory.find(base);
-  if (!block)
-    return ERROR_INVALID_ADDRESS;
-  auto access = block->access.find(callingProcess());
-  if (access == block->access.end())
-    return ERROR_ACCESS_DENIED;
+  SharedBlock* block;
+  ULONG held;
+  if (APIRET rc = checkQuery(memory, base, block, held))
+    return rc;
   *size = block->size;
-  *flags = access->second | PAG_COMMIT | (block->flags & (OBJ_GIVEABLE | OBJ_GETTABLE));
+  *flags = held | PAG_COMMIT | (block->flags & (OBJ_GIVEABLE | OBJ_GETTABLE));
   return NO_ERROR;
 }
 
@@ -229,11 +241,10 @@ APIRET DosQueryMemAccess(PVOID base, PID pid, PULONG flags)
     return ERROR_INVALID_PARAMETER;
   auto& memory = ledger();
   std::lock_guard lock(memory.mutex);
-  SharedBlock* block = memory.find(base);
-  if (!block)
-    return ERROR_INVALID_ADDRESS;
-  if (!block->access.count(callingProcess()))
-    return ERROR_ACCESS_DENIED;
+  SharedBlock* block;
+  ULONG held;
+  if (APIRET rc = checkQuery(memory, base, block, held))
+    return rc;
   auto access = block->access.find(pid);
   *flags = access == block->access.end() ? 0 : access->second;
   return NO_ERROR;

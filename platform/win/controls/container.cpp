@@ -320,14 +320,22 @@ POINTL pointOf(MPARAM mp)
   return {static_cast<SHORT>(mp & 0xFFFFu), static_cast<SHORT>((mp >> 16) & 0xFFFFu)};
 }
 
+// Sends the owner a notification (WM_CONTROL) and answers its reply, 0
+// without an owner.
+MRESULT notifyOwner(HWND hwnd, ULONG code, const void* data)
+{
+  if (HWND owner = WinQueryWindow(hwnd, QW_OWNER))
+    return WinSendMsg(owner, WM_CONTROL, WinQueryWindowUShort(hwnd, QWS_ID) | (code << 16),
+                      reinterpret_cast<MPARAM>(data));
+  return 0;
+}
+
 void notifyEmphasis(HWND hwnd, PMINIRECORDCORE record, ULONG changed)
 {
-  HWND owner = WinQueryWindow(hwnd, QW_OWNER);
-  if (!owner || !changed)
+  if (!changed)
     return;
   NOTIFYRECORDEMPHASIS notify{hwnd, record, changed};
-  WinSendMsg(owner, WM_CONTROL, WinQueryWindowUShort(hwnd, QWS_ID) | (CN_EMPHASIS << 16),
-             reinterpret_cast<MPARAM>(&notify));
+  notifyOwner(hwnd, CN_EMPHASIS, &notify);
 }
 
 // ---- Messages ----------------------------------------------------------------
@@ -1457,12 +1465,8 @@ MRESULT arrange(HWND hwnd, Container& c)
 
 void notifyScroll(HWND hwnd, LONG amount, ULONG flags)
 {
-  HWND owner = WinQueryWindow(hwnd, QW_OWNER);
-  if (!owner)
-    return;
   NOTIFYSCROLL notify{hwnd, amount, flags};
-  WinSendMsg(owner, WM_CONTROL, WinQueryWindowUShort(hwnd, QWS_ID) | (CN_SCROLL << 16),
-             reinterpret_cast<MPARAM>(&notify));
+  notifyOwner(hwnd, CN_SCROLL, &notify);
 }
 
 // Scrolls within the workspace: never past its far edge, nor back past
@@ -1503,12 +1507,6 @@ MRESULT scrollWindow(HWND hwnd, Container& c, ULONG direction, LONG amount, int 
   return TRUE;
 }
 
-void notifyTree(HWND hwnd, ULONG code, PMINIRECORDCORE record)
-{
-  if (HWND owner = WinQueryWindow(hwnd, QW_OWNER))
-    WinSendMsg(owner, WM_CONTROL, WinQueryWindowUShort(hwnd, QWS_ID) | (code << 16),
-               reinterpret_cast<MPARAM>(record));
-}
 
 MRESULT expandTree(HWND hwnd, Container& c, PMINIRECORDCORE record, bool expand)
 {
@@ -1532,7 +1530,7 @@ MRESULT expandTree(HWND hwnd, Container& c, PMINIRECORDCORE record, bool expand)
   }
   WinInvalidateRect(hwnd, nullptr, FALSE);
   for (Node* node : nodes)
-    notifyTree(hwnd, expand ? CN_EXPANDTREE : CN_COLLAPSETREE, node->record);
+    notifyOwner(hwnd, expand ? CN_EXPANDTREE : CN_COLLAPSETREE, node->record);
   return TRUE;
 }
 
@@ -1630,15 +1628,6 @@ bool useKey(HWND hwnd, Container& c, ULONG flags, ULONG key)
 }
 
 // ---- The user's notices to the owner ----------------------------------------------
-
-// Answers the owner's reply, 0 without an owner.
-MRESULT notifyOwner(HWND hwnd, ULONG code, const void* data)
-{
-  if (HWND owner = WinQueryWindow(hwnd, QW_OWNER))
-    return WinSendMsg(owner, WM_CONTROL, WinQueryWindowUShort(hwnd, QWS_ID) | (code << 16),
-                      reinterpret_cast<MPARAM>(data));
-  return 0;
-}
 
 PMINIRECORDCORE cursoredRecord(const Container& c)
 {
