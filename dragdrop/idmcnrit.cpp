@@ -4,6 +4,7 @@
 #include <icnrctl.hpp>
 #include <icnrobj.hpp>
 #include <idmimage.hpp>
+#include <idmintl.hpp>
 #include <idmsrcop.hpp>
 #include <idmtgevt.hpp>
 #include <idmtgtop.hpp>
@@ -36,8 +37,7 @@ IDMCnrItem::IDMCnrItem(const IDMItem::Handle& item)
 {
   // Only this process can take the object itself: an item of another
   // process keeps no pair.
-  const IString offered = IDMItem::expandRMFs(IString::change(item->rmfList(), " ", ""));
-  setRMFList(IDMItem::matchingRMFs(offered, processPair()));
+  setRMFList(IDMDragIntl::pairsAmong(*item, processPair()));
 }
 
 IDMCnrItem::~IDMCnrItem() = default;
@@ -105,8 +105,8 @@ IBase::Boolean IDMCnrItem::targetDrop(IDMTargetDropEvent& event)
   if (dropped == underPointer)
     return false;
 
-  addRef();
-  const IPoint position = operation->nextObjectPosition(IDMItem::Handle(this), event);
+  const IPoint position =
+      operation->nextObjectPosition(IDMDragIntl::counted<IDMItem>(this), event);
   ICnrObj* newParent = 0;
   ICnrObj* after = 0;
   if (to->isTreeView())

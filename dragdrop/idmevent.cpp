@@ -1,9 +1,7 @@
 // IDMEvent and the events of a drag's source side.
 #include <idmevent.hpp>
 
-#include <icnrctl.hpp>
 #include <icnrobj.hpp>
-#include <ictlevt.hpp>
 #include <idmintl.hpp>
 #include <iexchelp.hpp>
 #include <iwindow.hpp>
@@ -16,13 +14,6 @@ namespace {
 const CNRDRAGINIT& dragStartOf(const IEvent& event)
 {
   return *reinterpret_cast<const CNRDRAGINIT*>(event.parameter2().asULong());
-}
-
-IDMSourceOperation::Handle counted(IDMSourceOperation* operation)
-{
-  if (operation)
-    operation->addRef();
-  return IDMSourceOperation::Handle(operation);
 }
 
 }  // namespace
@@ -61,7 +52,7 @@ IPoint IDMSourceBeginEvent::position() const
 
 unsigned long IDMSourceBeginEvent::containerId() const
 {
-  return isNotification() ? parameter1().lowNumber() : 0;
+  return IDMDragIntl::containerIdOf(*this);
 }
 
 ICnrObj* IDMSourceBeginEvent::containerObject() const
@@ -71,7 +62,7 @@ ICnrObj* IDMSourceBeginEvent::containerObject() const
 
 ICnrCtl* IDMSourceBeginEvent::containerWindow() const
 {
-  return isNotification() ? dynamic_cast<ICnrCtl*>(IControlEvent(*this).controlWindow()) : 0;
+  return IDMDragIntl::notifyingContainer(*this);
 }
 
 IPoint IDMSourceBeginEvent::offset() const
@@ -278,7 +269,7 @@ IDMSourcePrintEvent::IDMSourcePrintEvent(IEvent& event) : IDMEvent(event)
   if (!item)
     ITHROWLIBRARYERROR(163, "idmevent", "IDMSourcePrintEvent::IDMSourcePrintEvent(IEvent&)",
                        IExceptionHelper::invalidRequest, IException::recoverable);
-  operationHandle = counted(item->sourceOperation());
+  operationHandle = IDMDragIntl::counted(item->sourceOperation());
 }
 
 IDMSourcePrintEvent::~IDMSourcePrintEvent() = default;

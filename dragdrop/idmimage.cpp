@@ -1,6 +1,7 @@
 // idmimage.cpp: IDMImage.
 #include "idmimage.hpp"
 
+#include <idmintl.hpp>
 #include <ireslib.hpp>
 
 #include <nexa/drag.h>
@@ -19,10 +20,7 @@ unsigned long withStretch(unsigned long style, const ISize& stretchSize)
   return stretchSize == ISize(0, 0) ? style : style | IDMImage::stretchImage;
 }
 
-SHORT low16(long value)
-{
-  return static_cast<SHORT>(static_cast<USHORT>(value & 0xFFFF));
-}
+using IDMDragIntl::low16;
 
 // The stacked-items icon in every stack-top record. The drag draws it after
 // the record is made, so one handle holds it for the life of the process.

@@ -1,7 +1,13 @@
-// Where drag messages and container drag notifications keep their drag
-// information, and the predefined window classes.
+// What the drag sources share inside the library: where drag messages and
+// container drag notifications keep their drag information and the window
+// they are about, the predefined window classes, and the items of an
+// operation.
 #include <idmintl.hpp>
 
+#include <icnrctl.hpp>
+#include <ictlevt.hpp>
+#include <idmitem.hpp>
+#include <idmoper.hpp>
 #include <ievent.hpp>
 
 #include <nexa/drag.h>
@@ -13,6 +19,22 @@ DRAGINFO* IDMDragIntl::dragInfoOf(const IEvent& event)
     return reinterpret_cast<DRAGINFO*>(event.parameter1().asULong());
   const CNRDRAGINFO* record = reinterpret_cast<const CNRDRAGINFO*>(event.parameter2().asULong());
   return record ? record->pDragInfo : 0;
+}
+
+IWindow* IDMDragIntl::windowOf(const IEvent& event)
+{
+  return event.id() == WM_CONTROL ? IControlEvent(event).controlWindow() : event.window();
+}
+
+ICnrCtl* IDMDragIntl::notifyingContainer(const IEvent& event)
+{
+  return event.id() == WM_CONTROL ? dynamic_cast<ICnrCtl*>(IControlEvent(event).controlWindow())
+                                  : 0;
+}
+
+unsigned long IDMDragIntl::containerIdOf(const IEvent& event)
+{
+  return event.id() == WM_CONTROL ? event.parameter1().lowNumber() : 0;
 }
 
 unsigned long IDMDragIntl::predefinedClassNumber(const IWindowHandle& window)
@@ -28,4 +50,16 @@ unsigned long IDMDragIntl::predefinedClassNumber(const IWindowHandle& window)
     number = number * 10 + static_cast<unsigned long>(name[i] - '0');
   }
   return number;
+}
+
+void IDMDragIntl::removeItems(IDMOperation& operation)
+{
+  while (const unsigned long count = operation.numberOfItems())
+    operation.removeItem(count);
+}
+
+IString IDMDragIntl::pairsAmong(const IDMItem& item, const IString& pairs)
+{
+  const IString offered = IDMItem::expandRMFs(IString::change(item.rmfList(), " ", ""));
+  return IDMItem::matchingRMFs(offered, pairs);
 }

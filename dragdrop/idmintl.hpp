@@ -1,18 +1,26 @@
-// idmintl.hpp: what the drag operations, events, providers and handlers
-// share inside the library: where a message keeps its drag information, a
-// scope that holds an access of it, the predefined window classes the drag
-// support recognises, and the handlers' way of running a callback.
+// idmintl.hpp: what the drag items, operations, events, providers and
+// handlers share inside the library: where a message keeps its drag
+// information and the window and container it is about, a scope that holds
+// an access of the drag information, the predefined window classes the drag
+// support recognises, counted handles, and the handlers' way of running a
+// callback.
 #ifndef IDMINTL_HPP
 #define IDMINTL_HPP
 
 #include <ibase.hpp>
 #include <ievent.hpp>
+#include <irefcnt.hpp>
 #include <istring.hpp>
 
 #include <nexa/drag.h>
 
 #include <atomic>
+#include <cstdint>
 
+class ICnrCtl;
+class IDMItem;
+class IDMOperation;
+class IWindow;
 class IWindowHandle;
 
 namespace IDMDragIntl {
@@ -21,6 +29,14 @@ namespace IDMDragIntl {
 // container's drag notification (the first word of its drag record, the
 // second parameter).
 DRAGINFO* dragInfoOf(const IEvent& event);
+
+// The window a drag message is about: the notifying control for a
+// notification (WM_CONTROL), else the message's own window.
+IWindow* windowOf(const IEvent& event);
+// The notifying container of a container's drag notification, and its
+// identifier; null and 0 for a drag message.
+ICnrCtl* notifyingContainer(const IEvent& event);
+unsigned long containerIdOf(const IEvent& event);
 
 // Releases one access of a drag information that the caller has taken.
 class DragInfoAccess {
@@ -47,6 +63,30 @@ inline bool isContainerWindow(const IWindowHandle& window)
 {
   return predefinedClassNumber(window) == containerClass;
 }
+
+// A window-system offset word: the low 16 bits of a coordinate.
+inline SHORT low16(long value)
+{
+  return static_cast<SHORT>(static_cast<std::uint16_t>(value & 0xFFFF));
+}
+
+// A new counted handle to an object that somebody else holds (a raw
+// pointer given to IReference adopts the creator's use instead).
+template <class T>
+IReference<T> counted(T* object)
+{
+  if (object)
+    object->addRef();
+  return IReference<T>(object);
+}
+
+// Removes every item of the operation, the last first. Items and operation
+// hold each other until the items go: the operation may end here.
+void removeItems(IDMOperation& operation);
+
+// The item's pairs (blanks taken out) that are among the given pairs: what
+// a target form keeps of a dropped item.
+IString pairsAmong(const IDMItem& item, const IString& pairs);
 
 // Whether one of the comma-separated entries of the list (blanks kept,
 // empty entries skipped) satisfies the test.

@@ -4,6 +4,7 @@
 // The members that reach the item's operation or image are in idmitem2.cpp.
 #include <idmitem.hpp>
 
+#include <idmintl.hpp>
 #include <iexchelp.hpp>
 #include <iwindow.hpp>
 
@@ -32,10 +33,7 @@ LiveItems& liveItems()
   return *set;
 }
 
-SHORT low16(long value)
-{
-  return static_cast<SHORT>(static_cast<USHORT>(static_cast<unsigned long>(value) & 0xFFFFu));
-}
+using IDMDragIntl::low16;
 
 }  // namespace
 
@@ -152,8 +150,7 @@ IDMItem::Handle IDMItem::sourceItemWithId(std::uintptr_t itemId)
   IDMItem* item = const_cast<IDMItem*>(*found);
   if (!item->sourceOp || !item->ownsRecord())
     return Handle();
-  item->addRef();
-  return Handle(item);
+  return IDMDragIntl::counted(item);
 }
 
 IDMItem::Handle IDMItem::sourceItemOf(const DRAGITEM* dragItem)
@@ -163,11 +160,8 @@ IDMItem::Handle IDMItem::sourceItemOf(const DRAGITEM* dragItem)
   LiveItems& live = liveItems();
   std::lock_guard<std::mutex> guard(live.lock);
   for (const IDMItem* candidate : live.items) {
-    if (candidate->record != dragItem || !candidate->sourceOp || !candidate->ownsRecord())
-      continue;
-    IDMItem* item = const_cast<IDMItem*>(candidate);
-    item->addRef();
-    return Handle(item);
+    if (candidate->record == dragItem && candidate->sourceOp && candidate->ownsRecord())
+      return IDMDragIntl::counted(const_cast<IDMItem*>(candidate));
   }
   return Handle();
 }

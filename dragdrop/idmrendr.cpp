@@ -2,6 +2,7 @@
 // IDMSourceRenderer, the source's side of the rendering conversation.
 #include <idmrendr.hpp>
 
+#include <iapp.hpp>
 #include <idmevent.hpp>
 #include <idmintl.hpp>
 #include <idmsrcop.hpp>
@@ -17,17 +18,7 @@ namespace {
 
 const char* const sourceFile = "idmrendr";
 
-PID currentProcess()
-{
-  PTIB thread = nullptr;
-  PPIB process = nullptr;
-  DosGetInfoBlocks(&thread, &process);
-  return process->pib_pid;
-}
-
-// The library's own source renderer and the current default.
-IDMSourceRenderer* ownSource = nullptr;
-IDMSourceRenderer* defaultSource = nullptr;
+IDMDragIntl::Default<IDMSourceRenderer> defaultRenderers;
 
 }  // namespace
 
@@ -94,17 +85,12 @@ IDMSourceRenderer::~IDMSourceRenderer() = default;
 
 IDMSourceRenderer* IDMSourceRenderer::defaultRenderer()
 {
-  if (!defaultSource) {
-    if (!ownSource)
-      ownSource = new IDMSourceRenderer();
-    defaultSource = ownSource;
-  }
-  return defaultSource;
+  return defaultRenderers.get();
 }
 
 void IDMSourceRenderer::setDefaultRenderer(IDMSourceRenderer* renderer)
 {
-  defaultSource = renderer;
+  defaultRenderers.set(renderer);
 }
 
 IBase::Boolean IDMSourceRenderer::canRender(const IString& types)
@@ -209,7 +195,7 @@ IBase::Boolean IDMSourceRenderer::copyToSharedMemory(IDMSourceRenderEvent& event
   static_cast<char*>(block)[contents.length()] = '\0';
   // A block given inside one process adds no access: releasing ours would
   // free it before the target reads it.
-  if (target != currentProcess())
+  if (target != IApplication::currentId().handleValue())
     DosFreeMem(block);
   return true;
 }

@@ -28,12 +28,6 @@
 #include <istring.hpp>
 
 struct DRAGTRANSFER;
-class IDMSourceRenderEvent;
-class IDMSourceEndEvent;
-class IDMSourceDiscardEvent;
-class IDMSourcePrintEvent;
-class IDMTargetDropEvent;
-class IDMTargetEndEvent;
 
 class IDMRenderer : public IVBase {
 public:

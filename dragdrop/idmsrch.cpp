@@ -40,17 +40,14 @@ IBase::Boolean answerByFirstItem(IDMSourceRenderer* itemRenderer, Event& event,
   return true;
 }
 
-// Removes the items of an operation whose drag did not start: items and
-// operation hold each other until the items go.
+// Removes the items of an operation whose drag did not start.
 class UnstartedItems {
 public:
   explicit UnstartedItems(IDMSourceOperation& operation) : operation(operation) {}
   ~UnstartedItems()
   {
-    if (started)
-      return;
-    while (operation.numberOfItems())
-      operation.removeItem(operation.numberOfItems());
+    if (!started)
+      IDMDragIntl::removeItems(operation);
   }
   UnstartedItems(const UnstartedItems&) = delete;
   UnstartedItems& operator=(const UnstartedItems&) = delete;
@@ -188,9 +185,8 @@ IBase::Boolean IDMSourceHandler::dispatchHandlerEvent(IEvent& event)
 IBase::Boolean IDMSourceHandler::sourceBegin(IDMSourceBeginEvent& event)
 {
   IDMSourceOperation::Handle operation = makeSourceOperation(event);
-  IWindow* window = event.window();
+  IWindow* window = IDMDragIntl::windowOf(event);
   if (event.id() == WM_CONTROL) {
-    window = IControlEvent(event).controlWindow();
     operation->setContainerObject(event.containerObject());
     operation->setOffset(event.offset());
   }

@@ -25,10 +25,7 @@ constexpr unsigned long stackedRecords = 4;
 constexpr unsigned char stackMode = 0;
 constexpr unsigned char imagePerItemMode = 1;
 
-SHORT low16(long value)
-{
-  return static_cast<SHORT>(static_cast<std::uint16_t>(value & 0xFFFF));
-}
+using IDMDragIntl::low16;
 
 }  // namespace
 
@@ -156,8 +153,7 @@ void IDMSourceOperation::begin()
   // gone), so what is still there goes.
   const auto endWithoutDrop = [&] {
     DrgDeleteDraginfoStrHandles(info);
-    while (unsigned long remaining = numberOfItems())
-      removeItem(remaining);
+    IDMDragIntl::removeItems(*this);
   };
   HWND target = 0;
   try {
@@ -183,10 +179,8 @@ IDMSourceOperation::Handle IDMSourceOperation::operationFrom(DRAGINFO* info)
     if (!record || record->ulItemID == 0)
       continue;
     if (const IDMItem::Handle item = IDMItem::sourceItemOf(record)) {
-      if (IDMSourceOperation* operation = item->sourceOperation()) {
-        operation->addRef();
-        return Handle(operation);
-      }
+      if (IDMSourceOperation* operation = item->sourceOperation())
+        return IDMDragIntl::counted(operation);
     }
   }
   return Handle();
@@ -195,8 +189,7 @@ IDMSourceOperation::Handle IDMSourceOperation::operationFrom(DRAGINFO* info)
 IDMSourceOperation& IDMSourceOperation::storeImageOffset(IDMImage* image)
 {
   const ISize stretch = image->stretchSize();
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
+  IPoint half;
   if (image->style() & IDMImage::pointerImage) {
     const IPointerHandle pointer = image->pointer();
     if (pointer.handleValue() == 0)
@@ -215,8 +208,8 @@ IDMSourceOperation& IDMSourceOperation::storeImageOffset(IDMImage* image)
                      "IDMSourceOperation::storeImageOffset(IDMImage*)",
                      IExceptionHelper::accessError, IException::recoverable);
     // Halves of unsigned sums, as the window system computes them.
-    width = static_cast<std::uint32_t>(stretch.width() + across) / 2;
-    height = static_cast<std::uint32_t>(stretch.height() + up) / 2;
+    half = IPoint(static_cast<std::uint32_t>(stretch.width() + across) / 2,
+                  static_cast<std::uint32_t>(stretch.height() + up) / 2);
   } else {
     const IBitmapHandle bitmap = image->bitmap();
     if (bitmap.handleValue() == 0)
@@ -226,11 +219,8 @@ IDMSourceOperation& IDMSourceOperation::storeImageOffset(IDMImage* image)
       ITHROWGUIERROR("GpiQueryBitmapDimension", "idmsrcop",
                      "IDMSourceOperation::storeImageOffset(IDMImage*)",
                      IExceptionHelper::accessError, IException::recoverable);
-    stackOffset = IPoint(stackOffset.x() + (stretch.width() + size.cx) / 2,
-                         stackOffset.y() + (stretch.height() + size.cy) / 2);
-    return *this;
+    half = IPoint((stretch.width() + size.cx) / 2, (stretch.height() + size.cy) / 2);
   }
-  stackOffset = IPoint(stackOffset.x() + static_cast<std::int32_t>(width),
-                       stackOffset.y() + static_cast<std::int32_t>(height));
+  stackOffset += half;
   return *this;
 }

@@ -48,7 +48,7 @@ public:
   IPoint imageOffset() const;
 
 private:
-    IPoint pointerOffset;
+  IPoint pointerOffset;
   IPoint stackOffset;
   unsigned char mode;
 };

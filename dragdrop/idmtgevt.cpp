@@ -1,9 +1,7 @@
 // The events of a drag's target side.
 #include <idmtgevt.hpp>
 
-#include <icnrctl.hpp>
 #include <icnrobj.hpp>
-#include <ictlevt.hpp>
 #include <idmintl.hpp>
 #include <idmtgtop.hpp>
 #include <iexchelp.hpp>
@@ -24,21 +22,16 @@ std::uintptr_t recordFieldOf(const IEvent& event)
   return record ? reinterpret_cast<std::uintptr_t>(record->pRecord) : 0;
 }
 
-ICnrObj* objectOfField(std::uintptr_t field)
+// The object under the pointer that a container's notification names; none
+// for a drag message, and none at the container's first position.
+ICnrObj* objectUnderPointer(const IEvent& event)
 {
-  return field ? ICnrObj::objectOf(reinterpret_cast<const MINIRECORDCORE*>(field)) : 0;
-}
-
-ICnrCtl* notifyingContainer(const IEvent& event)
-{
-  return event.id() == WM_CONTROL
-             ? dynamic_cast<ICnrCtl*>(IControlEvent(event).controlWindow())
-             : 0;
-}
-
-unsigned long containerIdOf(const IEvent& event)
-{
-  return event.id() == WM_CONTROL ? event.parameter1().lowNumber() : 0;
+  if (event.id() != WM_CONTROL)
+    return 0;
+  const std::uintptr_t field = recordFieldOf(event);
+  if (!field || field == firstPositionMarker)
+    return 0;
+  return ICnrObj::objectOf(reinterpret_cast<const MINIRECORDCORE*>(field));
 }
 
 // Accesses the event's drag information for the caller, raising the window
@@ -94,19 +87,17 @@ IBase::Boolean IDMTargetEnterEvent::isFirstPosition() const
 
 unsigned long IDMTargetEnterEvent::containerId() const
 {
-  return containerIdOf(*this);
+  return IDMDragIntl::containerIdOf(*this);
 }
 
 ICnrObj* IDMTargetEnterEvent::containerObject() const
 {
-  if (id() != WM_CONTROL || isFirstPosition())
-    return 0;
-  return objectOfField(recordFieldOf(*this));
+  return objectUnderPointer(*this);
 }
 
 ICnrCtl* IDMTargetEnterEvent::containerWindow() const
 {
-  return notifyingContainer(*this);
+  return IDMDragIntl::notifyingContainer(*this);
 }
 
 IDMTargetEnterEvent& IDMTargetEnterEvent::setDropIndicator(unsigned char dropIndicator)
@@ -163,20 +154,17 @@ IDMTargetDropEvent& IDMTargetDropEvent::setTargetInfo(unsigned long targetInform
 
 unsigned long IDMTargetDropEvent::containerId() const
 {
-  return containerIdOf(*this);
+  return IDMDragIntl::containerIdOf(*this);
 }
 
 ICnrObj* IDMTargetDropEvent::containerObject() const
 {
-  if (id() != WM_CONTROL)
-    return 0;
-  const std::uintptr_t field = recordFieldOf(*this);
-  return field == firstPositionMarker ? 0 : objectOfField(field);
+  return objectUnderPointer(*this);
 }
 
 ICnrCtl* IDMTargetDropEvent::containerWindow() const
 {
-  return notifyingContainer(*this);
+  return IDMDragIntl::notifyingContainer(*this);
 }
 
 // ---- IDMTargetHelpEvent --------------------------------------------------

@@ -16,16 +16,9 @@
 
 namespace {
 
-// The window a target message is about: the notifying container for a
-// notification, else the message's own window.
-IWindow* windowOf(const IEvent& event)
-{
-  return event.id() == WM_CONTROL ? IControlEvent(event).controlWindow() : event.window();
-}
-
 IDMItemProvider* providerOf(const IEvent& event)
 {
-  IWindow* window = windowOf(event);
+  IWindow* window = IDMDragIntl::windowOf(event);
   return window ? window->itemProvider() : 0;
 }
 
@@ -247,8 +240,7 @@ IBase::Boolean IDMTargetHandler::targetLeave(IDMTargetLeaveEvent& event)
   if (IDMTargetOperation::Handle operation = IDMTargetOperation::currentTargetOperation()) {
     // The drag goes on elsewhere: its string handles stay the source's.
     operation->setDeleteHandles(false);
-    while (operation->numberOfItems())
-      operation->removeItem(operation->numberOfItems());
+    IDMDragIntl::removeItems(*operation);
     IDMTargetOperation::setCurrentTargetOperation(IDMTargetOperation::Handle());
   }
   event.setResult(0);

@@ -115,8 +115,7 @@ void IDMTargetOperation::buildItems(IWindow* window)
       addItem(target);
     }
   } catch (...) {
-    while (numberOfItems() > 0)
-      removeItem(numberOfItems());
+    IDMDragIntl::removeItems(*this);
     throw;
   }
   removeRef();

@@ -2,6 +2,7 @@
 // conversation.
 #include <idmrendr.hpp>
 
+#include <idmintl.hpp>
 #include <idmoper.hpp>
 #include <idmtgevt.hpp>
 #include <idmtgtop.hpp>
@@ -15,8 +16,7 @@ namespace {
 
 const char* const sourceFile = "idmtgtrn";
 
-IDMTargetRenderer* ownTarget = nullptr;
-IDMTargetRenderer* defaultTarget = nullptr;
+IDMDragIntl::Default<IDMTargetRenderer> defaultRenderers;
 
 IString sharedMemoryPair()
 {
@@ -44,17 +44,12 @@ IDMTargetRenderer::~IDMTargetRenderer() = default;
 
 IDMTargetRenderer* IDMTargetRenderer::defaultRenderer()
 {
-  if (!defaultTarget) {
-    if (!ownTarget)
-      ownTarget = new IDMTargetRenderer();
-    defaultTarget = ownTarget;
-  }
-  return defaultTarget;
+  return defaultRenderers.get();
 }
 
 void IDMTargetRenderer::setDefaultRenderer(IDMTargetRenderer* renderer)
 {
-  defaultTarget = renderer;
+  defaultRenderers.set(renderer);
 }
 
 unsigned char IDMTargetRenderer::canRender(const IDMItem::Handle& item)

@@ -2,6 +2,7 @@
 #include <idmtxtit.hpp>
 
 #include <idmimage.hpp>
+#include <idmintl.hpp>
 #include <idmsrcop.hpp>
 #include <idmtgtop.hpp>
 #include <ientryfd.hpp>
@@ -40,11 +41,8 @@ void describeText(IDMItem& item, const IString& text)
 // The target form keeps the dropped pairs it can render here.
 void keepRenderablePairs(IDMItem& item)
 {
-  IString pairs = item.rmfList();
-  pairs.change(" ", "");
-  item.setRMFList(IDMItem::matchingRMFs(
-      IDMItem::expandRMFs(pairs),
-      libraryPairs(IString(IDM::formatText) + "," + IDM::formatSharedMemory)));
+  item.setRMFList(IDMDragIntl::pairsAmong(
+      item, libraryPairs(IString(IDM::formatText) + "," + IDM::formatSharedMemory)));
 }
 
 // The text without one zero byte at its end.

@@ -1,8 +1,11 @@
-// idmhtext.cpp: drag and drop for entry fields and multi-line edits with no
-// application code: the library's providers of the two kinds, the handler
-// constructors that take such a control, and IDMHandler's enabling forms.
+// idmhctl.cpp: drag and drop for the library's containers, entry fields and
+// multi-line edits with no application code: the library's provider of each
+// kind, IDMHandler's forms that give it and enable the default handlers,
+// and the handler constructors that take such a control.
 #include <idmhandl.hpp>
 
+#include <icnrctl.hpp>
+#include <idmcnrit.hpp>
 #include <idmprov.hpp>
 #include <idmsrch.hpp>
 #include <idmtgth.hpp>
@@ -29,6 +32,8 @@ Control* ensureProviderOf(Control* control)
   return control;
 }
 
+// The plain-window forms attach the default handlers; the control also gets
+// its provider.
 template <class Control>
 Control* enableSource(Control* control)
 {
@@ -54,6 +59,11 @@ Control* enableBoth(Control* control)
 
 // ---- IDMHandler ----------------------------------------------------------------------------
 
+ICnrCtl* IDMHandler::ensureProvider(ICnrCtl* container)
+{
+  return ensureProviderOf<IDMCnrItem>(container);
+}
+
 IEntryField* IDMHandler::ensureProvider(IEntryField* entryField)
 {
   return ensureProviderOf<IDMEntryFieldItem>(entryField);
@@ -62,6 +72,11 @@ IEntryField* IDMHandler::ensureProvider(IEntryField* entryField)
 IMultiLineEdit* IDMHandler::ensureProvider(IMultiLineEdit* multiLineEdit)
 {
   return ensureProviderOf<IDMMultiLineEditItem>(multiLineEdit);
+}
+
+ICnrCtl* IDMHandler::enableSourceFor(ICnrCtl* container)
+{
+  return enableSource(container);
 }
 
 IEntryField* IDMHandler::enableSourceFor(IEntryField* entryField)
@@ -74,6 +89,11 @@ IMultiLineEdit* IDMHandler::enableSourceFor(IMultiLineEdit* multiLineEdit)
   return enableSource(multiLineEdit);
 }
 
+ICnrCtl* IDMHandler::enableTargetFor(ICnrCtl* container)
+{
+  return enableTarget(container);
+}
+
 IEntryField* IDMHandler::enableTargetFor(IEntryField* entryField)
 {
   return enableTarget(entryField);
@@ -82,6 +102,11 @@ IEntryField* IDMHandler::enableTargetFor(IEntryField* entryField)
 IMultiLineEdit* IDMHandler::enableTargetFor(IMultiLineEdit* multiLineEdit)
 {
   return enableTarget(multiLineEdit);
+}
+
+ICnrCtl* IDMHandler::enableSourceAndTargetFor(ICnrCtl* container)
+{
+  return enableBoth(container);
 }
 
 IEntryField* IDMHandler::enableSourceAndTargetFor(IEntryField* entryField)
@@ -96,6 +121,12 @@ IMultiLineEdit* IDMHandler::enableSourceAndTargetFor(IMultiLineEdit* multiLineEd
 
 // ---- The handlers' constructors -----------------------------------------------------------
 
+IDMSourceHandler::IDMSourceHandler(ICnrCtl* container) : IDMSourceHandler()
+{
+  ensureProvider(container);
+  handleEventsFor(container);
+}
+
 IDMSourceHandler::IDMSourceHandler(IEntryField* entryField) : IDMSourceHandler()
 {
   ensureProvider(entryField);
@@ -106,6 +137,12 @@ IDMSourceHandler::IDMSourceHandler(IMultiLineEdit* multiLineEdit) : IDMSourceHan
 {
   ensureProvider(multiLineEdit);
   handleEventsFor(multiLineEdit);
+}
+
+IDMTargetHandler::IDMTargetHandler(ICnrCtl* container) : IDMTargetHandler()
+{
+  ensureProvider(container);
+  handleEventsFor(container);
 }
 
 IDMTargetHandler::IDMTargetHandler(IEntryField* entryField) : IDMTargetHandler()
