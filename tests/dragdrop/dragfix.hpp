@@ -1,5 +1,5 @@
 // dragfix.hpp: a thread with windows for the drag tests, a source operation
-// started on one of them, and helpers for records and errors.
+// started on one of them, and helpers for texts and records.
 #ifndef TESTS_DRAGDROP_DRAGFIX_HPP
 #define TESTS_DRAGDROP_DRAGFIX_HPP
 
@@ -35,24 +35,6 @@ inline void deleteHandles(DRAGITEM& record)
       DrgDeleteStrHandle(*field);
     *field = 0;
   }
-}
-
-template <class F>
-void expectLibraryError(F f, unsigned long id)
-{
-  try {
-    f();
-    ADD_FAILURE() << "no exception, wanted error " << id;
-  } catch (const IException& e) {
-    EXPECT_EQ(e.errorId(), id);
-  }
-}
-
-// The window-system error naming the call.
-template <class F>
-void expectGUIError(F f, const char* call)
-{
-  evtfix::expectNamedError<IAccessError>(f, call);
 }
 
 // A drag information block of this process, freed with the object.

@@ -1,9 +1,14 @@
-// hdlrfix.hpp: the drag handlers' dispatch tables: a spy's record of the
-// callbacks that messages reached, and the run of a table of messages.
+// hdlrfix.hpp: the drag handlers' dispatch tables (a spy's record of the
+// callbacks that messages reached, and the run of a table of messages),
+// handlers that keep the operations they make, and the check of a renderer
+// position outside the list.
 #ifndef TESTS_DRAGDROP_HDLRFIX_HPP
 #define TESTS_DRAGDROP_HDLRFIX_HPP
 
+#include <idmsrch.hpp>
+#include <idmtgth.hpp>
 #include <ievent.hpp>
+#include <iexcept.hpp>
 #include <ihandler.hpp>
 #include <iwindow.hpp>
 
@@ -66,6 +71,39 @@ void runDispatchTable(Spy& spy, const std::vector<HWND>& served,
   }
   for (HWND window : served)
     spy.stopHandlingEventsFor(IWindow::windowWithHandle(window));
+}
+
+// Handlers that keep the operation they made last.
+class KeptSource : public IDMSourceHandler {
+public:
+  using IDMSourceHandler::IDMSourceHandler;
+  IDMSourceOperation::Handle makeSourceOperation(IDMSourceBeginEvent& event) override
+  {
+    return made = IDMSourceHandler::makeSourceOperation(event);
+  }
+  IDMSourceOperation::Handle made;
+};
+
+class KeptTarget : public IDMTargetHandler {
+public:
+  using IDMTargetHandler::IDMTargetHandler;
+  IDMTargetOperation::Handle makeTargetOperation(IDMTargetEnterEvent& event) override
+  {
+    return made = IDMTargetHandler::makeTargetOperation(event);
+  }
+  IDMTargetOperation::Handle made;
+};
+
+// Runs f, which must fail the renderer list's position check.
+template <class F>
+void expectPositionCheck(F f)
+{
+  try {
+    f();
+    ADD_FAILURE() << "no position check";
+  } catch (const IInvalidParameter& e) {
+    EXPECT_EQ(e.errorId(), 8u);
+  }
 }
 
 }  // namespace hdlrfix

@@ -36,10 +36,8 @@ class CnrItemTest : public DragTest {
 protected:
   void TearDown() override
   {
-    for (IDMSourceOperation::Handle& operation : operations) {
-      while (operation->numberOfItems())
-        operation->removeItem(operation->numberOfItems());
-    }
+    for (IDMSourceOperation::Handle& operation : operations)
+      removeItems(*operation);
     operations.clear();
     DragTest::TearDown();
   }

@@ -3,6 +3,8 @@
 // the list refused by the collection's check. Renderers are not the
 // handler's: it deletes none. The source and target handlers take only
 // renderers of their side.
+#include "hdlrfix.hpp"
+
 #include <idmhandl.hpp>
 #include <idmrendr.hpp>
 #include <idmsrch.hpp>
@@ -16,16 +18,7 @@
 
 namespace {
 
-template <class F>
-void expectPositionCheck(F f)
-{
-  try {
-    f();
-    ADD_FAILURE() << "no position check";
-  } catch (const IInvalidParameter& e) {
-    EXPECT_EQ(e.errorId(), 8u);
-  }
-}
+using hdlrfix::expectPositionCheck;
 
 class ListHandler : public IDMHandler {
 protected:

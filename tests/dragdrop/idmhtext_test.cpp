@@ -21,10 +21,7 @@ using nexa::sim::DragStep;
 
 namespace {
 
-std::uintptr_t reply(MRESULT result)
-{
-  return reinterpret_cast<std::uintptr_t>(result);
-}
+using opsfix::reply;
 
 // ---- Providers and enabling ---------------------------------------------------------------
 

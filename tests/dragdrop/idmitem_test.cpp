@@ -299,7 +299,8 @@ TEST_F(ItemTest, StringHandles)
   EXPECT_EQ(text(IDMItem::stringFromHandle(first)), "");  // the replaced one is gone
   // Replacing a handle that names nothing: the field holds the new one.
   HSTR stale = first;
-  dragfix::expectGUIError([&] { IDMItem::setHSTR(stale, longHandle); }, "DrgDeleteStrHandle");
+  evtfix::expectNamedError<IAccessError>([&] { IDMItem::setHSTR(stale, longHandle); },
+                                         "DrgDeleteStrHandle");
   EXPECT_EQ(stale, longHandle.handleValue());
   DrgDeleteStrHandle(second);
   DrgDeleteStrHandle(longHandle);
@@ -333,7 +334,7 @@ TEST_F(ItemTest, CopiesShareImageAndRecordAndCountTheOperation)
   EXPECT_EQ(original.image().style(), IDMImage::pointerImage);
 
   IDMItem::Handle empty;
-  dragfix::expectLibraryError([&] { IDMItem copy(empty); }, 58);
+  evtfix::expectLibraryError([&] { IDMItem copy(empty); }, 58);
 }
 
 // ---- The target form ----
@@ -452,7 +453,7 @@ TEST_F(LiveItemTest, SourceItemForATargetItem)
   ourItem->setDragItem(nullptr);
   dragfix::deleteHandles(*own.item(0));
   IDMItem::Handle empty;
-  dragfix::expectLibraryError([&] { IDMItem::sourceItemFor(empty); }, 58);
+  evtfix::expectLibraryError([&] { IDMItem::sourceItemFor(empty); }, 58);
 }
 
 // A peer process's drag with poisoned item ids and string handles that name

@@ -4,6 +4,7 @@
 // rendering exchange runs through giveable shared memory; the peer's item ids
 // are poisoned, its records and blocks may be forged, and every value it
 // hands over is checked before it is used.
+#include "hdlrfix.hpp"
 #include "opsfix.hpp"
 #include "peerfix.hpp"
 
@@ -21,6 +22,8 @@
 #include <vector>
 
 using namespace opsfix;
+using evtfix::expectLibraryError;
+using hdlrfix::KeptSource;
 using peerfix::PeerProcess;
 
 namespace {
@@ -29,11 +32,6 @@ namespace {
 std::uintptr_t poisonedId(unsigned index)
 {
   return 0xDEAD0000DEAD0000u + 0x10u * index;
-}
-
-std::string text(const IString& s)
-{
-  return std::string(static_cast<const char*>(s), s.length());
 }
 
 
@@ -100,28 +98,6 @@ public:
   std::vector<IDMItem::Handle> targetItems;
 };
 
-// Keeps the source operation the handler makes.
-class KeptSource : public IDMSourceHandler {
-public:
-  using IDMSourceHandler::IDMSourceHandler;
-  IDMSourceOperation::Handle makeSourceOperation(IDMSourceBeginEvent& event) override
-  {
-    return made = IDMSourceHandler::makeSourceOperation(event);
-  }
-  IDMSourceOperation::Handle made;
-};
-
-// Runs `f`, which must raise the library error `id`.
-template <class F> void expectError(F f, unsigned long id, const std::string& what)
-{
-  try {
-    f();
-    ADD_FAILURE() << what << ": no error, wanted " << id;
-  } catch (const IException& e) {
-    EXPECT_EQ(e.errorId(), id) << what;
-  }
-}
-
 class PeerTest : public DragTest {
 protected:
   void SetUp() override
@@ -131,28 +107,7 @@ protected:
     targetWindow = IWindow::windowWithHandle(target);
     sourceWindow->setItemProvider(&app);
     targetWindow->setItemProvider(&app);
-    takeLedgers();
-  }
-  struct Ledgers {
-    ULONG infos = 0;
-    ULONG transfers = 0;
-    ULONG blocks = 0;
-    ULONG handles = 0;
-  };
-  void takeLedgers()
-  {
-    ledgers = {nexa::sim::liveDraginfoCount(), nexa::sim::liveDragtransferCount(),
-               nexa::sim::liveSharedBlockCount(), nexa::sim::liveStrHandleCount()};
-  }
-  // Every drag record and shared block of both processes is gone again,
-  // before the peer's end could take any away.
-  void expectLedgersBack(const std::string& what)
-  {
-    EXPECT_FALSE(IDMTargetOperation::currentTargetOperation()) << what;
-    EXPECT_EQ(nexa::sim::liveDraginfoCount(), ledgers.infos) << what;
-    EXPECT_EQ(nexa::sim::liveDragtransferCount(), ledgers.transfers) << what;
-    EXPECT_EQ(nexa::sim::liveSharedBlockCount(), ledgers.blocks) << what;
-    EXPECT_EQ(nexa::sim::liveStrHandleCount(), ledgers.handles) << what;
+    ledgers = Ledgers();
   }
 
   // Providers may raise on the way out: none is a member itself.
@@ -161,6 +116,8 @@ protected:
   std::unique_ptr<PeerProcess> peer = std::make_unique<PeerProcess>();
   IWindow* sourceWindow = nullptr;
   IWindow* targetWindow = nullptr;
+  // Every drag record and shared block of both processes is gone again at
+  // ledgers.expectBack, before the peer's end could take any away.
   Ledgers ledgers;
 };
 
@@ -298,7 +255,7 @@ TEST_F(PeerSourceTest, SharedMemoryExchangeRendersEveryItemAndEndsBothSides)
   for (const IDMItem::Handle& item : app.targetItems)
     EXPECT_EQ(item->selectedRMF(), IString("<DRM_KovarUI,DRF_SHAREDMEM>"));
   app.targetItems.clear();
-  expectLedgersBack("after the drop");
+  ledgers.expectBack("after the drop");
   handler.stopHandlingEventsFor(targetWindow);
 }
 
@@ -326,7 +283,7 @@ TEST_F(PeerSourceTest, ErrorsOfTheDropEndEveryConversationAndLeaveNothing)
     if (c.error == 158)
       announce = c.announce;
     nexa::sim::startSpy(peer->window);
-    expectError([&] { dropOnTarget(c.pair.c_str()); }, c.error, what);
+    expectLibraryError([&] { dropOnTarget(c.pair.c_str()); }, c.error, what);
     std::vector<Heard> ends;
     for (const Heard& h : dragMessages(nexa::sim::stopSpy(peer->window), {peer->window}))
       if (h.msg == DM_ENDCONVERSATION)
@@ -338,7 +295,7 @@ TEST_F(PeerSourceTest, ErrorsOfTheDropEndEveryConversationAndLeaveNothing)
     EXPECT_TRUE(renders.empty()) << what << ": nothing rendered";
     EXPECT_EQ(renderer.dragTransfer(), nullptr) << what;
     app.targetItems.clear();
-    expectLedgersBack(what);
+    ledgers.expectBack(what);
     handler.stopHandlingEventsFor(targetWindow);
   }
 }
@@ -384,12 +341,12 @@ TEST_F(PeerSourceTest, ForgedCompletionsAreRefusedAndTouchNothing)
   // dispatch, and the drag goes on untouched.
   DRAGITEM* otherRecord = nullptr;
   peer->run([&] { otherRecord = DrgQueryDragitemPtr(other, 0); });
-  expectError([&] { complete(otherRecord, 0, false); }, 163, "another record");
+  expectLibraryError([&] { complete(otherRecord, 0, false); }, 163, "another record");
   // A record pointer that names no transfer never arrives.
   EXPECT_FALSE(complete(nullptr, 0, true)) << "a forged transfer";
   // A completion without a transfer, from this process: 159.
-  expectError([&] { WinSendMsg(target, DM_RENDERCOMPLETE, 0, MPARAM{DMFL_RENDEROK}); }, 159,
-              "no transfer");
+  expectLibraryError([&] { WinSendMsg(target, DM_RENDERCOMPLETE, 0, MPARAM{DMFL_RENDEROK}); },
+                     159, "no transfer");
   EXPECT_EQ(IDMTargetOperation::currentTargetOperation(), operation);
   ASSERT_EQ(operation->numberOfItems(), 1u);
 
@@ -408,8 +365,8 @@ TEST_F(PeerSourceTest, ForgedCompletionsAreRefusedAndTouchNothing)
   EXPECT_EQ(nexa::sim::sharedBlockAccess(block, ownProcess()), 0u);
   EXPECT_NE(nexa::sim::sharedBlockAccess(block, peer->pid), 0u) << "the peer's block stays";
   EXPECT_FALSE(IDMTargetOperation::currentTargetOperation());
-  expectError([&] { complete(DrgQueryDragitemPtr(info, 0), 0xDEAD0000u, false); }, 163,
-              "the operation has ended");
+  expectLibraryError([&] { complete(DrgQueryDragitemPtr(info, 0), 0xDEAD0000u, false); }, 163,
+                     "the operation has ended");
 
   item = IDMItem::Handle();
   operation = IDMTargetOperation::Handle();
@@ -550,7 +507,7 @@ TEST_F(PeerTargetTest, SharedMemoryExchangeCopiesBoundedAndEndsTheOperation)
     EXPECT_EQ(handler.made->numberOfItems(), 0u) << c.what << ": every conversation ended";
     handler.made = IDMSourceOperation::Handle();
     handler.stopHandlingEventsFor(sourceWindow);
-    expectLedgersBack(c.what);
+    ledgers.expectBack(c.what);
   }
 }
 
@@ -562,14 +519,15 @@ TEST_F(PeerTargetTest, AForgedRequestDuringTheDragEndsItAndTheSourceLetsGo)
   const POINTL at = nexa::sim::screenPoint(peer->window);
   nexa::sim::queueDragScript({nexa::sim::DragStep(nexa::sim::DragStep::over, at),
                               nexa::sim::DragStep(nexa::sim::DragStep::drop, at)});
-  expectError([&] { WinSendMsg(source, WM_BEGINDRAG, mp(reinterpret_cast<void*>(0x00140014)), 0); },
-              159, "a render of no record");
+  expectLibraryError(
+      [&] { WinSendMsg(source, WM_BEGINDRAG, mp(reinterpret_cast<void*>(0x00140014)), 0); }, 159,
+      "a render of no record");
   EXPECT_EQ(forgedReply, 0u);
   ASSERT_TRUE(handler.made);
   EXPECT_EQ(handler.made->numberOfItems(), 0u) << "the drag is over: its items went";
   handler.made = IDMSourceOperation::Handle();
   handler.stopHandlingEventsFor(sourceWindow);
-  expectLedgersBack("after the drag");
+  ledgers.expectBack("after the drag");
 }
 
 // What the peer hands the library's source in a request: a transfer of its
@@ -587,7 +545,7 @@ protected:
     drag->item(1)->setRMFList("<DRM_KovarUI,DRF_SHAREDMEM>");
     handler = std::make_unique<IDMSourceHandler>(sourceWindow);
     beforeDrag = ledgers;
-    takeLedgers(); // the drag's own records stay until it ends
+    ledgers = Ledgers(); // the drag's own records stay until it ends
   }
   void TearDown() override
   {
@@ -671,7 +629,7 @@ TEST_F(PeerRequestTest, ForgedRequestsAreRefusedAndTouchNothing)
       });
     };
     if (c.error)
-      expectError(ask, c.error, c.what);
+      expectLibraryError(ask, c.error, c.what);
     else
       ask();
     EXPECT_EQ(reply, 0u) << c.what;
@@ -685,7 +643,7 @@ TEST_F(PeerRequestTest, ForgedRequestsAreRefusedAndTouchNothing)
     }
     EXPECT_EQ(drag->operation->numberOfItems(), 1u) << c.what << ": the item is still ours";
     EXPECT_EQ(drag->item(1)->contents(), IString("hello")) << c.what;
-    expectLedgersBack(c.what);
+    ledgers.expectBack(c.what);
   }
   // End conversation with ids of nothing ends nothing.
   for (std::uintptr_t id : {poisonedId(0), std::uintptr_t{0}}) {

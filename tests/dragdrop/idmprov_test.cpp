@@ -59,7 +59,7 @@ TEST_F(ProviderTest, GenericProvider)
   EXPECT_EQ(item->sourceOperation(), operation.valueOf());
   EXPECT_EQ(provider.makeTargetItem(item).valueOf(), item.valueOf());
   IDMSourceOperation::Handle none;
-  dragfix::expectLibraryError([&] { provider.makeSourceItems(none); }, 58);
+  evtfix::expectLibraryError([&] { provider.makeSourceItems(none); }, 58);
 }
 
 // The generic drop check: text dragged onto the entry field it comes from
@@ -138,7 +138,7 @@ TEST_F(ProviderTest, ProviderForAnItemClassUsesItsGeneratorAndTargetForm)
   EXPECT_EQ(text(target->typeList()), "Note");
 
   IDMSourceOperation::Handle none;
-  dragfix::expectLibraryError([&] { notes.makeSourceItems(none); }, 58);
+  evtfix::expectLibraryError([&] { notes.makeSourceItems(none); }, 58);
 }
 
 // ---- The default handlers and drag and drop in one call ----

@@ -19,23 +19,9 @@ using namespace opsfix;
 
 namespace {
 
-std::string text(const IString& s)
-{
-  return std::string(static_cast<const char*>(s), s.length());
-}
-
 IString process()
 {
   return IDMItem::processFormat();
-}
-
-// A free-standing item with the types and the pairs given.
-IDMItem::Handle looseItem(const char* types, const char* rmfs)
-{
-  IDMItem::Handle item(new IDMItem(static_cast<IDMSourceOperation*>(nullptr), types,
-                                   IDMItem::allowCopy, IDMItem::controlNone));
-  item->setRMFList(rmfs);
-  return item;
 }
 
 // A shared block of `size` bytes that process `owner` allocates, optionally

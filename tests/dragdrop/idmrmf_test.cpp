@@ -1,5 +1,7 @@
 // Pair lists of rendering mechanisms and formats: each operation against a
 // table of cases, and compression undone by expansion over generated lists.
+#include "dragfix.hpp"
+
 #include <idmitem.hpp>
 
 #include <iapp.hpp>
@@ -13,10 +15,7 @@
 
 namespace {
 
-std::string text(const IString& s)
-{
-  return std::string(static_cast<const char*>(s), s.length());
-}
+using dragfix::text;
 
 struct TextCase {
   const char* input;

@@ -15,32 +15,10 @@
 #include <vector>
 
 using namespace opsfix;
+using hdlrfix::expectPositionCheck;
+using hdlrfix::KeptSource;
 
 namespace {
-
-std::string text(const IString& s)
-{
-  return std::string(static_cast<const char*>(s), s.length());
-}
-
-IDMItem::Handle looseItem(const char* types, const char* rmfs)
-{
-  IDMItem::Handle item(new IDMItem(static_cast<IDMSourceOperation*>(nullptr), types,
-                                   IDMItem::allowCopy, IDMItem::controlNone));
-  item->setRMFList(rmfs);
-  return item;
-}
-
-template <class F>
-void expectPositionCheck(F f)
-{
-  try {
-    f();
-    ADD_FAILURE() << "no position check";
-  } catch (const IInvalidParameter& e) {
-    EXPECT_EQ(e.errorId(), 8u);
-  }
-}
 
 // ---- Choosing renderers ------------------------------------------------------------------
 
@@ -199,22 +177,10 @@ public:
   std::vector<IDMItem::Handle> made;
 };
 
-// Keeps the operation it makes.
-class KeepingHandler : public IDMSourceHandler {
-public:
-  using IDMSourceHandler::IDMSourceHandler;
-  IDMSourceOperation::Handle makeSourceOperation(IDMSourceBeginEvent& event) override
-  {
-    made = IDMSourceHandler::makeSourceOperation(event);
-    return made;
-  }
-  IDMSourceOperation::Handle made;
-};
-
 TEST_F(SourceHandlerTest, BeginRunsTheDragWithRenderersChosen)
 {
   IDMSourceRenderer files("<DRM_NEXAFILE,DRF_TEXT>", "Any");
-  KeepingHandler handler(sourceWindow);
+  KeptSource handler(sourceWindow);
   handler.addRenderer(&files);
   ListProvider provider({{"Plain Text", "<DRM_KovarUI,DRF_TEXT>,<DRM_NEXAFILE,DRF_TEXT>"},
                          {"Bitmap", "<DRM_NEXAFILE,DRF_TEXT>,<DRM_X,DRF_Y>"}});
@@ -264,7 +230,7 @@ TEST_F(SourceHandlerTest, ContainerBeginTakesObjectAndOffsetFromTheNotification)
   ICnrCtl& container = makeContainer();
   ListProvider provider(std::vector<ListProvider::Spec>{{"Text", "<DRM_KovarUI,DRF_TEXT>"}});
   container.setItemProvider(&provider);
-  KeepingHandler handler(owner);
+  KeptSource handler(owner);
   nexa::sim::clearDragCalls();
   CNRDRAGINIT start{static_cast<HWND>(container.handle()), nullptr, 5, 6, 3, 4};
   MRESULT reply = WinSendMsg(owner->handle(), WM_CONTROL,

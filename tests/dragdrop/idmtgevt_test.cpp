@@ -54,6 +54,8 @@ TEST_F(TargetEventTest, ContainerNotificationsNameTheObjectUnlessAtTheFirstPosit
       {CN_DRAGOVER, nullptr, false, false, nullptr},
       {CN_DRAGAFTER, ICnrObj::recordOf(object), true, false, object},
       {CN_DRAGAFTER, CNRDRAG_FIRSTPOSITION, true, true, nullptr},
+      // The marker is never read as a record, whatever the notification.
+      {CN_DRAGOVER, CNRDRAG_FIRSTPOSITION, false, false, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.code << " " << c.record);

@@ -17,13 +17,10 @@
 #include <vector>
 
 using namespace opsfix;
+using hdlrfix::KeptSource;
+using hdlrfix::KeptTarget;
 
 namespace {
-
-std::uintptr_t reply(MRESULT result)
-{
-  return reinterpret_cast<std::uintptr_t>(result);
-}
 
 // ---- Dispatch ----------------------------------------------------------------------------
 
@@ -391,26 +388,6 @@ public:
   }
   int object = 0;
   std::vector<IDMItem::Handle> targetItems;
-};
-
-// Keeps the operations the handlers make.
-class KeptSource : public IDMSourceHandler {
-public:
-  using IDMSourceHandler::IDMSourceHandler;
-  IDMSourceOperation::Handle makeSourceOperation(IDMSourceBeginEvent& event) override
-  {
-    return made = IDMSourceHandler::makeSourceOperation(event);
-  }
-  IDMSourceOperation::Handle made;
-};
-class KeptTarget : public IDMTargetHandler {
-public:
-  using IDMTargetHandler::IDMTargetHandler;
-  IDMTargetOperation::Handle makeTargetOperation(IDMTargetEnterEvent& event) override
-  {
-    return made = IDMTargetHandler::makeTargetOperation(event);
-  }
-  IDMTargetOperation::Handle made;
 };
 
 TEST_F(TargetHandlerTest, TwoWindowsOfThisProcessDragAndDrop)

@@ -1,11 +1,12 @@
 // opsfix.hpp: windows, source operations whose items are attached to drag
-// information, and a peer process's drag information, for the tests of
-// drag operations and drag events.
+// information, a peer process's drag information and the drag ledgers, for
+// the tests of drag operations, drag events, renderers and handlers.
 #ifndef TESTS_DRAGDROP_OPSFIX_HPP
 #define TESTS_DRAGDROP_OPSFIX_HPP
 
 #include "../container/cnrfix.hpp"
 
+#include <iapp.hpp>
 #include <idmevent.hpp>
 #include <idmitem.hpp>
 #include <idmsrcop.hpp>
@@ -20,21 +21,29 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace opsfix {
+
+inline std::string text(const IString& s)
+{
+  return std::string(static_cast<const char*>(s), s.length());
+}
 
 inline MPARAM mp(const void* address)
 {
   return reinterpret_cast<MPARAM>(const_cast<void*>(address));
 }
 
+inline std::uintptr_t reply(MRESULT result)
+{
+  return reinterpret_cast<std::uintptr_t>(result);
+}
+
 inline PID ownProcess()
 {
-  PTIB thread = nullptr;
-  PPIB process = nullptr;
-  DosGetInfoBlocks(&thread, &process);
-  return process->pib_pid;
+  return IApplication::currentId().handleValue();
 }
 
 // The uses this process holds of a drag information.
@@ -42,6 +51,42 @@ inline ULONG ourUses(const DRAGINFO* info)
 {
   return nexa::sim::draginfoUses(info, ownProcess());
 }
+
+// A free-standing item with the types and the pairs given.
+inline IDMItem::Handle looseItem(const char* types, const char* rmfs)
+{
+  IDMItem::Handle item(new IDMItem(static_cast<IDMSourceOperation*>(nullptr), types,
+                                   IDMItem::allowCopy, IDMItem::controlNone));
+  item->setRMFList(rmfs);
+  return item;
+}
+
+// Removes every item of the operation: items and operation hold each other
+// until the items go.
+inline void removeItems(IDMOperation& operation)
+{
+  while (const unsigned long count = operation.numberOfItems())
+    operation.removeItem(count);
+}
+
+// The drag ledgers of every process as the object is made: drag
+// information, transfer records, shared blocks and string handles.
+struct Ledgers {
+  ULONG infos = nexa::sim::liveDraginfoCount();
+  ULONG transfers = nexa::sim::liveDragtransferCount();
+  ULONG blocks = nexa::sim::liveSharedBlockCount();
+  ULONG handles = nexa::sim::liveStrHandleCount();
+
+  // Every one is as it was, and no target operation is left.
+  void expectBack(const std::string& what = "") const
+  {
+    EXPECT_FALSE(IDMTargetOperation::currentTargetOperation()) << what;
+    EXPECT_EQ(nexa::sim::liveDraginfoCount(), infos) << what << " drag information balanced";
+    EXPECT_EQ(nexa::sim::liveDragtransferCount(), transfers) << what << " transfer records balanced";
+    EXPECT_EQ(nexa::sim::liveSharedBlockCount(), blocks) << what << " shared blocks balanced";
+    EXPECT_EQ(nexa::sim::liveStrHandleCount(), handles) << what << " string handles balanced";
+  }
+};
 
 // An address where no record lives: the library must refuse it without
 // reading it (a read faults).
@@ -88,8 +133,7 @@ public:
   {
     if (operation) {
       DrgDeleteDraginfoStrHandles(info);
-      while (operation->numberOfItems())
-        operation->removeItem(operation->numberOfItems());
+      removeItems(*operation);
     }
   }
   IDMItem::Handle item(unsigned int position) const { return operation->item(position); }

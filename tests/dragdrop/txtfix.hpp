@@ -19,10 +19,7 @@
 
 namespace txtfix {
 
-inline std::string text(const IString& s)
-{
-  return std::string(static_cast<const char*>(s), s.length());
-}
+using opsfix::text;
 
 // The source operation of a drag started on the window (a begin-drag
 // message); its items are removed when it goes, which ends it.
@@ -34,11 +31,7 @@ public:
     IDMSourceBeginEvent beginEvent(begin);
     operation = new IDMSourceOperation(beginEvent, 2);
   }
-  ~StartedDrag()
-  {
-    while (operation->numberOfItems())
-      operation->removeItem(operation->numberOfItems());
-  }
+  ~StartedDrag() { opsfix::removeItems(*operation); }
   StartedDrag(const StartedDrag&) = delete;
   StartedDrag& operator=(const StartedDrag&) = delete;
 
@@ -84,10 +77,7 @@ protected:
   void SetUp() override
   {
     TextDragTest::SetUp();
-    blocks = nexa::sim::liveSharedBlockCount();
-    transfers = nexa::sim::liveDragtransferCount();
-    infos = nexa::sim::liveDraginfoCount();
-    handles = nexa::sim::liveStrHandleCount();
+    ledgers = opsfix::Ledgers();
     IDMHandler::enableSourceAndTargetFor(field.get());
     IDMHandler::enableSourceAndTargetFor(otherField.get());
     IDMHandler::enableSourceAndTargetFor(editor.get());
@@ -101,15 +91,11 @@ protected:
       handler->stopHandlingEventsFor(editor.get());
     }
     nexa::sim::clearDragScripts();
-    EXPECT_FALSE(IDMTargetOperation::currentTargetOperation());
-    EXPECT_EQ(nexa::sim::liveSharedBlockCount(), blocks) << "shared blocks balanced";
-    EXPECT_EQ(nexa::sim::liveDragtransferCount(), transfers) << "transfer records balanced";
-    EXPECT_EQ(nexa::sim::liveDraginfoCount(), infos) << "drag information balanced";
-    EXPECT_EQ(nexa::sim::liveStrHandleCount(), handles) << "string handles balanced";
+    ledgers.expectBack();
     TextDragTest::TearDown();
   }
 
-  ULONG blocks = 0, transfers = 0, infos = 0, handles = 0;
+  opsfix::Ledgers ledgers;
 };
 
 }  // namespace txtfix

@@ -74,6 +74,18 @@ void expectLibraryError(F f, unsigned long id, const char* file, const char* sig
   }
 }
 
+// The same for the error id alone; `what` names the case in a failure.
+template <class F>
+void expectLibraryError(F f, unsigned long id, const std::string& what = std::string())
+{
+  try {
+    f();
+    ADD_FAILURE() << what << ": no exception, wanted error " << id;
+  } catch (const IException& e) {
+    EXPECT_EQ(e.errorId(), id) << what;
+  }
+}
+
 // Runs f and checks that it raises `Kind` whose first text begins with `name`.
 template <class Kind, class F>
 void expectNamedError(F f, const char* name)

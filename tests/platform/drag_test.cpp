@@ -18,11 +18,6 @@ using nexa::sim::DragStep;
 
 namespace {
 
-struct Peer {
-  PID pid = nexa::sim::startProcess();
-  ~Peer() { nexa::sim::endProcess(pid); }
-};
-
 std::string nameOf(HSTR hstr, ULONG room = 256)
 {
   std::string buffer(room, '?');

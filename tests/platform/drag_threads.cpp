@@ -7,55 +7,15 @@
 
 #include <nexa/drag.h>
 
-#include <future>
-#include <thread>
+#include <atomic>
 
 using namespace wintest;
-using nexa::sim::ActingAs;
 using nexa::sim::DragStep;
 
 namespace {
 
 constexpr ULONG WM_ASKPEER = WM_USER + 1;  // to the peer: run its part now
 constexpr ULONG WM_NOTED = WM_USER + 2;    // from the peer: posted during the drag
-
-struct Peer {
-  PID pid = nexa::sim::startProcess();
-  ~Peer() { nexa::sim::endProcess(pid); }
-};
-
-// A visible top-level window of another process on a thread of its own,
-// whose messages `handler` answers there.
-class PeerWindow {
-public:
-  PeerWindow(PID pid, LONG x, Handler handler)
-  {
-    std::promise<HWND> made;
-    auto ready = made.get_future();
-    thread = std::thread([pid, x, &made, handler = std::move(handler)] {
-      ActingAs as(pid);
-      ThreadSetup setup;
-      HWND h = WinCreateWindow(HWND_DESKTOP, "Probe", "", WS_VISIBLE, x, 100, 100, 100, 0,
-                               HWND_TOP, 0, nullptr, nullptr);
-      Probe::on(h, handler);
-      made.set_value(h);
-      QMSG qmsg;
-      while (WinGetMsg(setup.hab, &qmsg, 0, 0, 0))
-        WinDispatchMsg(setup.hab, &qmsg);
-      WinDestroyWindow(h);
-    });
-    window = ready.get();
-  }
-  ~PeerWindow()
-  {
-    WinPostMsg(window, WM_QUIT, 0, 0);
-    thread.join();
-  }
-  HWND window = 0;
-
-private:
-  std::thread thread;
-};
 
 class DragThreads : public WinTest {
  protected:
@@ -74,7 +34,7 @@ TEST_F(DragThreads, ATargetOfAnotherProcessTakesTheDropAndTheSourceServesItMeanw
   const PID me = nexa::detail::callingProcess();
   std::atomic<USHORT> seenOperation{0};
   std::atomic<std::uintptr_t> announced{0};
-  PeerWindow target(peer.pid, 300, [&](HWND self, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+  PeerWindow target(peer.pid, WS_VISIBLE, 300, 100, 100, [&](HWND self, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
     auto* info = reinterpret_cast<PDRAGINFO>(mp1);
     switch (msg) {
     case DM_DRAGOVER:
@@ -148,7 +108,7 @@ TEST_F(DragThreads, APeersDragMessagesNamingNothingNeverArrive)
   const HWND victim = source;
   std::vector<MRESULT> replies;
   std::vector<BOOL> posts;
-  PeerWindow forger(peer.pid, 600, [&](HWND self, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+  PeerWindow forger(peer.pid, WS_VISIBLE, 600, 100, 100, [&](HWND self, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
     if (msg != WM_ASKPEER)
       return WinDefWindowProc(self, msg, mp1, mp2);
     // A scripted peer that forges the records of a drag.

@@ -8,20 +8,13 @@
 #include <nexa/kernel.h>
 
 #include <cstring>
-#include <future>
 #include <string>
-#include <thread>
 
 using namespace wintest;
 using nexa::sim::ActingAs;
 using nexa::sim::sharedBlockAccess;
 
 namespace {
-
-struct Peer {
-  PID pid = nexa::sim::startProcess();
-  ~Peer() { nexa::sim::endProcess(pid); }
-};
 
 TEST(Atoms, NamesCountTheirUsesAndTheLastDeleteRemovesThem)
 {
@@ -62,54 +55,26 @@ TEST(Atoms, NamesComeBackCutAndTerminated)
   WinDeleteAtom(table, atom);
 }
 
-// A server of another process on a thread of its own: a top-level window
-// that answers initiates for the topic "Sheet".
-class ServerPeer {
-public:
-  explicit ServerPeer(PID pid)
-  {
-    std::promise<HWND> made;
-    auto ready = made.get_future();
-    thread = std::thread([this, pid, &made] {
-      ActingAs as(pid);
-      ThreadSetup setup;
-      HWND h = WinCreateWindow(HWND_DESKTOP, "Probe", "", 0, 0, 0, 10, 10, 0, HWND_TOP, 0,
-                               nullptr, nullptr);
-      Probe::on(h, [](HWND self, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
-        if (msg != WM_DDE_INITIATE)
-          return WinDefWindowProc(self, msg, mp1, mp2);
-        auto* init = reinterpret_cast<const DDEINIT*>(mp2);
-        auto* context = reinterpret_cast<const CONVCONTEXT*>(reinterpret_cast<const char*>(init) +
-                                                             init->offConvContext);
-        if (std::string(init->pszTopic) == "Sheet")
-          WinDdeRespond(static_cast<HWND>(mp1), self, init->pszAppName, "Sheet", context);
-        return TRUE;
-      });
-      made.set_value(h);
-      QMSG qmsg;
-      while (WinGetMsg(setup.hab, &qmsg, 0, 0, 0))
-        WinDispatchMsg(setup.hab, &qmsg);
-      WinDestroyWindow(h);
-    });
-    window = ready.get();
-  }
-  ~ServerPeer()
-  {
-    WinPostMsg(window, WM_QUIT, 0, 0);
-    thread.join();
-  }
-  HWND window = 0;
-
-private:
-  std::thread thread;
-};
+// A server of another process: its window answers initiates for the topic
+// "Sheet".
+MRESULT sheetServer(HWND self, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  if (msg != WM_DDE_INITIATE)
+    return WinDefWindowProc(self, msg, mp1, mp2);
+  auto* init = reinterpret_cast<const DDEINIT*>(mp2);
+  auto* context = reinterpret_cast<const CONVCONTEXT*>(reinterpret_cast<const char*>(init) +
+                                                       init->offConvContext);
+  if (std::string(init->pszTopic) == "Sheet")
+    WinDdeRespond(static_cast<HWND>(mp1), self, init->pszAppName, "Sheet", context);
+  return TRUE;
+}
 
 class Dde : public WinTest {};
 
 TEST_F(Dde, InitiateReachesTopLevelWindowsAndRespondsCountOnlyDuringIt)
 {
   Peer peer;
-  ServerPeer server(peer.pid);
+  PeerWindow server(peer.pid, 0, 0, 0, 10, sheetServer);
   HWND client = make();
   HWND child = make(client);
   struct Ack {

@@ -1,5 +1,6 @@
 // Helpers for the window-system tests: a thread with an anchor block and a
-// queue, a recording window class, and expected message sequences as tables.
+// queue, a recording window class, expected message sequences as tables, and
+// windows of another process on a thread of their own.
 #ifndef TESTS_PLATFORM_WINFIXTURE_HPP
 #define TESTS_PLATFORM_WINFIXTURE_HPP
 
@@ -11,7 +12,9 @@
 #include "kernel/threadrec.hpp"
 
 #include <functional>
+#include <future>
 #include <map>
+#include <thread>
 #include <vector>
 
 namespace wintest {
@@ -102,6 +105,49 @@ struct ThreadSetup {
     if (hab)
       WinTerminate(hab);
   }
+};
+
+// A process of its own for the length of a test.
+struct Peer {
+  PID pid = nexa::sim::startProcess();
+  ~Peer() { nexa::sim::endProcess(pid); }
+};
+
+// A top-level "Probe" window of process `pid`, `size` pixels square at
+// (x, y), on a thread of its own whose message loop runs until the object
+// goes; `handler` answers the window's messages there.
+class PeerWindow {
+public:
+  PeerWindow(PID pid, ULONG style, LONG x, LONG y, LONG size, Handler handler)
+  {
+    std::promise<HWND> made;
+    auto ready = made.get_future();
+    thread = std::thread([=, &made, handler = std::move(handler)] {
+      nexa::sim::ActingAs as(pid);
+      ThreadSetup setup;
+      HWND h = WinCreateWindow(HWND_DESKTOP, "Probe", "", style, x, y, size, size, 0, HWND_TOP, 0,
+                               nullptr, nullptr);
+      Probe::on(h, handler);
+      made.set_value(h);
+      QMSG qmsg;
+      while (WinGetMsg(setup.hab, &qmsg, 0, 0, 0))
+        WinDispatchMsg(setup.hab, &qmsg);
+      WinDestroyWindow(h);
+    });
+    window = ready.get();
+  }
+  ~PeerWindow()
+  {
+    WinPostMsg(window, WM_QUIT, 0, 0);
+    thread.join();
+  }
+  PeerWindow(const PeerWindow&) = delete;
+  PeerWindow& operator=(const PeerWindow&) = delete;
+
+  HWND window = 0;
+
+private:
+  std::thread thread;
 };
 
 class WinTest : public ::testing::Test {
