@@ -34,7 +34,6 @@ std::uintptr_t poisonedId(unsigned index)
   return 0xDEAD0000DEAD0000u + 0x10u * index;
 }
 
-
 // One drag message as a window received it, for the tables of the
 // exchange: the window, the message and, for end conversation, the id and
 // the flags.
