@@ -36,6 +36,20 @@ bool isA(const IException& exception)
 {
   return dynamic_cast<const Exception*>(&exception) != nullptr;
 }
+
+void raiseWindowError()
+{
+  nexa::sim::setWinError(NEXA_ERRORID(SEVERITY_ERROR, PMERR_INVALID_HWND));
+  ITHROWGUIERROR("WinSetParent", "iwindow", "IWindow::setParent(const IWindow*)",
+                 IExceptionHelper::accessError, IException::recoverable);
+}
+
+// What leaves a function that may not throw ends the process, as an
+// exception nobody catches does.
+void raiseUncaught() noexcept
+{
+  raiseWindowError();
+}
 }  // namespace
 
 TEST_F(ExceptionHelperTest, KindCodeSelectsTheClass)
@@ -202,6 +216,13 @@ TEST_F(ExceptionHelperTest, GUIErrorDropsTheSeverity)
   EXPECT_TRUE(severityOnly.isAvailable());
   EXPECT_EQ(severityOnly.errorId(), 0u);
   EXPECT_STREQ(severityOnly.text(), "WinBar:No error text is available.");
+}
+
+TEST(UncaughtException, EndsTheProcessWithItsTextOnStandardError)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(raiseUncaught(),
+               "'IAccessError'.*what\\(\\): +WinSetParent:The window handle does not name a window\\.");
 }
 
 TEST(MessageFile, DefaultNameAndNullLeavesItUnchanged)
