@@ -221,6 +221,25 @@ TEST_F(HelpTest, ALibraryThatCannotBeHadIsNamedInTheError)
   }
 }
 
+TEST_F(HelpTest, APanelsWholeTitleHeadsTheHelpWindow)
+{
+  const std::string library =
+      write("titles.hlp", ".HELPLIBRARY 1\n:panel 100 intro Introduction to the program\nHello.\n"
+                          ":panel 101 more More about files\nMore.\n");
+  IHelpWindow::Settings settings;
+  settings.setLibraries(library.c_str());
+  IHelpWindow window(settings, &frame());
+  auto heading = [&] {
+    char text[100] = {};
+    WinQueryWindowText(state(window).coverPage, sizeof text, text);
+    return std::string(text);
+  };
+  window.show(IResourceId(100));
+  EXPECT_EQ(heading(), "Introduction to the program");
+  window.show("more");
+  EXPECT_EQ(heading(), "More about files");
+}
+
 TEST_F(HelpTest, AdoptingAndDestroying)
 {
   try {

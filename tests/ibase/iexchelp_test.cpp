@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -44,11 +45,11 @@ void raiseWindowError()
                  IExceptionHelper::accessError, IException::recoverable);
 }
 
-// What leaves a function that may not throw ends the process, as an
-// exception nobody catches does.
-void raiseUncaught() noexcept
+// Nothing catches what leaves a thread's function: the run-time ends the
+// process, as for an exception that leaves main.
+void raiseUncaught()
 {
-  raiseWindowError();
+  std::thread(raiseWindowError).join();
 }
 }  // namespace
 

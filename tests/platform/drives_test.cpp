@@ -143,16 +143,16 @@ TEST(Drives, TheRunTimesFilesAreReadOverTheInstallationAndWrittenToTheUser)
     return std::string(text);
   };
 
-  EXPECT_EQ(read("C:\NOTES\A.TXT"), "installed");
+  EXPECT_EQ(read("C:\\NOTES\\A.TXT"), "installed");
   ASSERT_TRUE(write("c:/NOTES/A.TXT", "ab", "+appended")) << "appending copies the installed file first";
-  EXPECT_EQ(read("C:\NOTES\A.TXT"), "installed+appended");
+  EXPECT_EQ(read("C:\\NOTES\\A.TXT"), "installed+appended");
   EXPECT_EQ(contents(folder / "installed/C/NOTES/A.TXT"), "installed") << "the installation stays";
-  ASSERT_TRUE(write("C:\NOTES\B.TXT", "wb", "new"));
+  ASSERT_TRUE(write("C:\\NOTES\\B.TXT", "wb", "new"));
   EXPECT_EQ(contents(folder / "user/C/NOTES/B.TXT"), "new");
-  EXPECT_FALSE(write("C:\NOFOLDER\C.TXT", "wb", "x")) << "a folder the drive does not have";
+  EXPECT_FALSE(write("C:\\NOFOLDER\\C.TXT", "wb", "x")) << "a folder the drive does not have";
   EXPECT_FALSE(fs::exists(folder / "user/C/NOFOLDER"));
   errno = 0;
-  EXPECT_EQ(nexa::detail::openFile("C:\..\installed\C\NOTES\A.TXT", "rb", roots), nullptr);
+  EXPECT_EQ(nexa::detail::openFile("C:\\..\\installed\\C\\NOTES\\A.TXT", "rb", roots), nullptr);
   EXPECT_EQ(errno, EACCES) << "a path that leaves its drive";
   EXPECT_EQ(read((folder / "user/C/NOTES/B.TXT").c_str()), "new") << "a host path";
   fs::remove_all(folder);
@@ -163,7 +163,7 @@ TEST(Drives, VrtFopenChecksItsArguments)
   errno = 0;
   EXPECT_EQ(VrtFopen(nullptr, "rb"), nullptr);
   EXPECT_EQ(errno, EINVAL);
-  EXPECT_EQ(VrtFopen("C:\X", nullptr), nullptr);
+  EXPECT_EQ(VrtFopen("C:\\X", nullptr), nullptr);
 }
 
 TEST(Drives, LibraryDirectoryIsWhereTheBuildPutTheLibraries)

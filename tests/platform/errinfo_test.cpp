@@ -90,9 +90,10 @@ TEST(ErrorInfo, EveryErrorCodeOfTheHeadersHasItsText)
     PERRINFO info = WinGetErrorInfo(0);
     ASSERT_NE(info, nullptr) << name;
     EXPECT_EQ(info->cDetailLevel, 1u) << name << " has no text";
-    if (info->cDetailLevel)
+    if (info->cDetailLevel) {
       EXPECT_TRUE(texts.emplace(firstMessage(info), name).second)
           << name << " has the text of " << texts[firstMessage(info)];
+    }
     WinFreeErrorInfo(info);
   }
 }
