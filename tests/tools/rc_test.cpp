@@ -178,6 +178,9 @@ TEST(ResourceCompiler, ErrorsSayWhatWasExpectedThere)
        "test.rc:1: error: a statement (STRING, MESSAGE, ACCELTABLE, MENU, DIALOG, HELPTABLE, HELPSUBTABLE, BITMAP, "
        "POINTER or ICON) was expected, not FOO"},
       {"STRING 1 a", "test.rc:1: error: the text in quotes was expected, not a"},
+      {"STRING 1 \"a\" 2",
+       "test.rc:1: error: a statement (STRING, MESSAGE, ACCELTABLE, MENU, DIALOG, HELPTABLE, HELPSUBTABLE, BITMAP, "
+       "POINTER or ICON) was expected, not 2"},
       {"STRING 0 \"a\"", "test.rc:1: error: the resource id 0 is out of range: 1 to 65535"},
       {"MENU 1 { ITEM \"a\" }", "test.rc:1: error: the ITEM's id (a number) was expected, not '}'"},
       {"MENU 1 { ENTRY \"a\" 1 }", "test.rc:1: error: ITEM, SUBMENU, SEPARATOR or '}' was expected, not ENTRY"},

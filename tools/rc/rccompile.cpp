@@ -220,10 +220,10 @@ public:
 
   void compile()
   {
-    static const char* const statements =
-        "STRING, MESSAGE, ACCELTABLE, MENU, DIALOG, HELPTABLE, HELPSUBTABLE, BITMAP, POINTER or ICON";
+    static const std::string statement =
+        "a statement (STRING, MESSAGE, ACCELTABLE, MENU, DIALOG, HELPTABLE, HELPSUBTABLE, BITMAP, POINTER or ICON)";
     while (token.kind != Token::end) {
-      std::string keyword = expectWord(statements);
+      std::string keyword = expectWord(statement);
       if (keyword == "STRING" || keyword == "MESSAGE")
         textResource(keyword == "STRING" ? RT_STRING : RT_MESSAGE);
       else if (keyword == "ACCELTABLE")
@@ -241,7 +241,7 @@ public:
       else if (keyword == "POINTER" || keyword == "ICON")
         image(RT_POINTER, true, keyword == "ICON");
       else
-        lexer.fail(std::string("a statement (") + statements + ") was expected, not " + keyword);
+        lexer.fail(statement + " was expected, not " + keyword);
     }
   }
 
