@@ -7,6 +7,7 @@
 #include <nexa/gpi.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace nexa::win {
@@ -66,10 +67,7 @@ void repaint(HWND hwnd)
 
 MRESULT setCheck(HWND hwnd, USHORT check)
 {
-  ButtonState s = buttons().get(hwnd);
-  const USHORT before = s.check;
-  s.check = check;
-  buttons().put(hwnd, s);
+  const USHORT before = std::exchange(buttons().at(hwnd)->check, check);
   if (before != check)
     repaint(hwnd);
   return before;
@@ -77,10 +75,7 @@ MRESULT setCheck(HWND hwnd, USHORT check)
 
 MRESULT setHighlight(HWND hwnd, bool on)
 {
-  ButtonState s = buttons().get(hwnd);
-  const bool before = s.highlighted;
-  s.highlighted = on;
-  buttons().put(hwnd, s);
+  const bool before = std::exchange(buttons().at(hwnd)->highlighted, on);
   if (before != on)
     repaint(hwnd);
   return before;
@@ -91,7 +86,7 @@ MRESULT setHighlight(HWND hwnd, bool on)
 void click(HWND hwnd, bool byPointer, ULONG code = BN_CLICKED)
 {
   const ULONG kind = kindOf(hwnd);
-  const USHORT check = buttons().get(hwnd).check;
+  const USHORT check = buttons().at(hwnd)->check;
   if (code == BN_CLICKED) {
     if (kind == BS_AUTOCHECKBOX)
       setCheck(hwnd, check ? 0 : 1);
@@ -145,20 +140,15 @@ void buttonDown(HWND hwnd)
     return;
   if (!(styleOf(hwnd) & BS_NOPOINTERFOCUS))
     WinSetFocus(HWND_DESKTOP, hwnd);
-  ButtonState s = buttons().get(hwnd);
-  s.pressed = true;
-  buttons().put(hwnd, s);
+  buttons().at(hwnd)->pressed = true;
   setHighlight(hwnd, true);
 }
 
 // Released inside the button: the click; outside: nothing.
 void buttonUp(HWND hwnd, MPARAM mp1)
 {
-  ButtonState s = buttons().get(hwnd);
-  if (!s.pressed)
+  if (!std::exchange(buttons().at(hwnd)->pressed, false))
     return;
-  s.pressed = false;
-  buttons().put(hwnd, s);
   setHighlight(hwnd, false);
   RECTL rect{};
   WinQueryWindowRect(hwnd, &rect);
@@ -221,22 +211,21 @@ void paint(HWND hwnd)
   GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
   RECTL rect{};
   WinQueryWindowRect(hwnd, &rect);
-  const ButtonState s = buttons().get(hwnd);
+  const auto s = buttons().at(hwnd);
   const ULONG style = styleOf(hwnd);
   if ((style & BS_PRIMARYSTYLES) == BS_PUSHBUTTON)
-    paintPushButton(hwnd, hps, rect, s, style);
+    paintPushButton(hwnd, hps, rect, *s, style);
   else
-    paintSettingButton(hwnd, hps, rect, s);
+    paintSettingButton(hwnd, hps, rect, *s);
   WinEndPaint(hps);
 }
 
 void readControlData(HWND hwnd, const BTNCDATA& data)
 {
-  ButtonState s = buttons().get(hwnd);
-  s.check = data.fsCheckState;
-  s.highlighted = data.fsHiliteState != 0;
-  s.image = data.hImage;
-  buttons().put(hwnd, s);
+  const auto s = buttons().at(hwnd);
+  s->check = data.fsCheckState;
+  s->highlighted = data.fsHiliteState != 0;
+  s->image = data.hImage;
 }
 
 MRESULT windowParams(HWND hwnd, ULONG msg, WNDPARAMS* params)
@@ -248,8 +237,8 @@ MRESULT windowParams(HWND hwnd, ULONG msg, WNDPARAMS* params)
         repaint(hwnd);
       },
       [hwnd] {
-        const ButtonState s = buttons().get(hwnd);
-        return BTNCDATA{sizeof(BTNCDATA), s.check, USHORT(s.highlighted ? 1 : 0), s.image};
+        const auto s = buttons().at(hwnd);
+        return BTNCDATA{sizeof(BTNCDATA), s->check, USHORT(s->highlighted ? 1 : 0), s->image};
       });
 }
 
@@ -273,11 +262,11 @@ MRESULT buttonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case BM_QUERYCHECKINDEX:
       return queryCheckIndex(hwnd);
     case BM_QUERYHILITE:
-      return buttons().get(hwnd).highlighted;
+      return buttons().at(hwnd)->highlighted;
     case BM_SETHILITE:
       return setHighlight(hwnd, mp1 != 0);
     case BM_QUERYCHECK:
-      return buttons().get(hwnd).check;
+      return buttons().at(hwnd)->check;
     case BM_SETCHECK:
       return setCheck(hwnd, static_cast<USHORT>(mp1 & 0xFFFFu));
     case BM_SETDEFAULT:

@@ -34,6 +34,12 @@ PerWindowState<Combo>& combos()
   return *states;
 }
 
+// The parts' handles, a copy kept while messages go to them.
+Combo partsOf(HWND hwnd)
+{
+  return *combos().at(hwnd);
+}
+
 // Only exactly CBS_DROPDOWN or CBS_DROPDOWNLIST drops its list down.
 bool dropsDown(HWND hwnd)
 {
@@ -76,7 +82,7 @@ RECTL buttonRect(HWND hwnd)
 
 void layOut(HWND hwnd)
 {
-  const Combo combo = combos().get(hwnd);
+  const Combo combo = partsOf(hwnd);
   RECTL rect{};
   WinQueryWindowRect(hwnd, &rect);
   const LONG height = entryHeight(hwnd);
@@ -92,14 +98,14 @@ void layOut(HWND hwnd)
 
 bool listShowing(HWND hwnd)
 {
-  return !dropsDown(hwnd) || WinIsWindowVisible(combos().get(hwnd).list);
+  return !dropsDown(hwnd) || WinIsWindowVisible(partsOf(hwnd).list);
 }
 
 // Drops the list down below the entry part, as tall as the rest of the
 // combo box and at least four entry parts; tells the owner first.
 void showList(HWND hwnd, bool show)
 {
-  const HWND list = combos().get(hwnd).list;
+  const HWND list = partsOf(hwnd).list;
   if (!dropsDown(hwnd) || !list || show == static_cast<bool>(WinIsWindowVisible(list)))
     return;
   if (!show) {
@@ -120,7 +126,7 @@ void showList(HWND hwnd, bool show)
 // The selected item's text goes into the entry part.
 void takeSelection(HWND hwnd)
 {
-  const Combo combo = combos().get(hwnd);
+  const Combo combo = partsOf(hwnd);
   const MRESULT index = WinSendMsg(combo.list, LM_QUERYSELECTION, static_cast<USHORT>(LIT_FIRST), 0);
   if (index == 0xFFFFFFFFu)
     return;
@@ -135,7 +141,7 @@ void takeSelection(HWND hwnd)
 // A notification of one of the parts.
 void partNotified(HWND hwnd, ULONG id, ULONG code)
 {
-  const Combo combo = combos().get(hwnd);
+  const Combo combo = partsOf(hwnd);
   if (id == CBID_EDIT && code == EN_CHANGE) {
     notifyOwner(hwnd, CBN_EFCHANGE);
   } else if (id == CBID_LIST && code == LN_SELECT) {
@@ -166,7 +172,7 @@ MRESULT key(HWND hwnd, MPARAM mp1, MPARAM mp2)
         if (flags & KC_ALT)
           showList(hwnd, !listShowing(hwnd));
         else
-          WinSendMsg(combos().get(hwnd).list, WM_CHAR, mp1 & ~static_cast<MPARAM>(KC_ALT), mp2);
+          WinSendMsg(partsOf(hwnd).list, WM_CHAR, mp1 & ~static_cast<MPARAM>(KC_ALT), mp2);
         return TRUE;
       case VK_NEWLINE:
       case VK_ENTER:
@@ -228,7 +234,7 @@ void create(HWND hwnd, const CREATESTRUCT* created)
   const ULONG listStyle = (dropDown ? 0 : WS_VISIBLE) | (style & LS_HORZSCROLL);
   combo.list = WinCreateWindow(dropDown ? HWND_DESKTOP : hwnd, WC_LISTBOX, nullptr, listStyle, 0, 0,
                                0, 0, hwnd, HWND_TOP, CBID_LIST, nullptr, nullptr);
-  combos().put(hwnd, combo);
+  *combos().at(hwnd) = combo;
   layOut(hwnd);
 }
 
@@ -237,9 +243,9 @@ void create(HWND hwnd, const CREATESTRUCT* created)
 MRESULT comboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
   if (msg >= EM_QUERYCHANGED && msg <= EM_SETINSERTMODE)
-    return WinSendMsg(combos().get(hwnd).entry, msg, mp1, mp2);
+    return WinSendMsg(partsOf(hwnd).entry, msg, mp1, mp2);
   if (msg >= LM_QUERYITEMCOUNT && msg <= LM_DELETEALL)
-    return WinSendMsg(combos().get(hwnd).list, msg, mp1, mp2);
+    return WinSendMsg(partsOf(hwnd).list, msg, mp1, mp2);
   switch (msg) {
     case WM_CREATE:
       create(hwnd, reinterpret_cast<const CREATESTRUCT*>(mp2));
@@ -250,7 +256,7 @@ MRESULT comboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_QUERYWINDOWPARAMS:
     case WM_SETWINDOWPARAMS:
       // The text is the entry part's, and so is the control data.
-      if (HWND entry = combos().get(hwnd).entry)
+      if (HWND entry = partsOf(hwnd).entry)
         return WinSendMsg(entry, msg, mp1, mp2);
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case CBM_SHOWLIST:
@@ -265,7 +271,7 @@ MRESULT comboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return key(hwnd, mp1, mp2);
     case WM_SETFOCUS:
       if (mp2)
-        WinSetFocus(HWND_DESKTOP, combos().get(hwnd).entry);
+        WinSetFocus(HWND_DESKTOP, partsOf(hwnd).entry);
       return 0;
     case WM_BUTTON1DOWN: {
       const RECTL button = buttonRect(hwnd);

@@ -10,8 +10,10 @@
 #include <nexa/win.h>
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nexa::win {
@@ -22,43 +24,87 @@ inline ULONG styleOf(HWND hwnd)
   return WinQueryWindowULong(hwnd, QWL_STYLE);
 }
 
-// The state a control class keeps for each of its windows. A control's own
-// thread is the only one that changes its state; the lock only keeps the map
-// sound across the threads of several controls. Callers copy the state out,
-// change the copy and store it back, so that no message is sent while the
-// lock is held. Made once per class and never freed (controls of any thread
-// may use it until the process ends).
+// The state a control class keeps for each of its windows: made once per
+// window and changed where it lies, so that a message costs what it does,
+// not the size of the state. The lock guards the map alone, which the
+// windows of every thread share; it is never held while a message is sent.
+//
+// A window's state is changed only by its own thread, without the lock.
+// `at` hands out shared ownership, because a message sent while a procedure
+// works on its state may destroy the window: `erase` (at WM_DESTROY) then
+// takes the state out of the map, and the procedure's handle keeps it alive
+// until the procedure lets go of it. Made once per class and never freed
+// (controls of any thread may use it until the process ends).
 template <class State>
 class PerWindowState {
 public:
-  State get(HWND hwnd)
+  using Handle = std::shared_ptr<State>;
+
+  // The window's state, made blank at its first use.
+  Handle at(HWND hwnd)
   {
-    std::lock_guard lock(mutex);
-    return states[hwnd];
+    if (Handle state = find(hwnd))
+      return state;
+    return make(hwnd);
   }
-  void put(HWND hwnd, const State& state)
+  // The window's state, or null when it has none.
+  Handle find(HWND hwnd)
   {
     std::lock_guard lock(mutex);
-    states[hwnd] = state;
+    auto found = states.find(hwnd);
+    return found == states.end() ? nullptr : found->second;
+  }
+  // A blank state in place of any the window had.
+  Handle reset(HWND hwnd)
+  {
+    Handle fresh = std::make_shared<State>();
+    Handle gone;
+    std::lock_guard lock(mutex);
+    gone = std::exchange(states[hwnd], fresh);
+    return fresh;
+  }
+  // The window's whole state set, where it lies.
+  void put(HWND hwnd, State state)
+  {
+    *at(hwnd) = std::move(state);
   }
   void erase(HWND hwnd)
   {
+    Handle gone;  // a state no one holds any more ends after the lock
     std::lock_guard lock(mutex);
-    states.erase(hwnd);
+    auto found = states.find(hwnd);
+    if (found == states.end())
+      return;
+    gone = std::move(found->second);
+    states.erase(found);
   }
   // Calls f with the window's state, or with null when it has none, under
-  // the lock: f must not send messages.
+  // the lock: f must not send messages. For readers outside the window's
+  // procedure; one on another thread must know that the window's thread is
+  // not changing the state meanwhile (it waits for a reply, say).
   template <class F>
   auto read(HWND hwnd, F f)
   {
     std::lock_guard lock(mutex);
     auto found = states.find(hwnd);
-    return f(found == states.end() ? nullptr : &found->second);
+    return f(found == states.end() ? nullptr : found->second.get());
   }
 
 private:
+  // A window's first use. A window of the calling thread that is gone (its
+  // procedure goes on after a message it sent destroyed it) gets a blank
+  // state that is not kept: nothing would erase it.
+  Handle make(HWND hwnd)
+  {
+    Handle fresh = std::make_shared<State>();
+    if (!findOwn(hwnd, self()))
+      return fresh;
+    std::lock_guard lock(mutex);
+    return states.try_emplace(hwnd, std::move(fresh)).first->second;
+  }
+
   std::mutex mutex;
-  std::map<HWND, State> states;
+  std::map<HWND, Handle> states;
 };
 
 MRESULT buttonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -25,14 +25,9 @@ PerWindowState<EditCore>& fields()
   return *states;
 }
 
-EditCore stateOf(HWND hwnd)
+PerWindowState<EditCore>::Handle stateOf(HWND hwnd)
 {
-  return fields().get(hwnd);
-}
-
-void store(HWND hwnd, const EditCore& core)
-{
-  fields().put(hwnd, core);
+  return fields().at(hwnd);
 }
 
 void notifyOwner(HWND hwnd, ULONG code)
@@ -159,7 +154,8 @@ void drawBorder(HPS hps, const RECTL& rect, ULONG rgb)
 
 void paint(HWND hwnd)
 {
-  const EditCore core = stateOf(hwnd);
+  const auto held = stateOf(hwnd);
+  const EditCore& core = *held;
   HPS hps = WinBeginPaint(hwnd, 0, nullptr);
   if (!hps)
     return;
@@ -210,12 +206,11 @@ void paint(HWND hwnd)
 
 // ---- Changes ----
 
-// Stores the state after a change of the text or the selection, repaints
-// and, when the text changed, tells the owner.
+// After a change of the text or the selection: keeps the cursor in view,
+// repaints and, when the text changed, tells the owner.
 MRESULT afterEdit(HWND hwnd, EditCore& core, bool textChanged)
 {
   keepCursorInView(hwnd, core);
-  store(hwnd, core);
   WinInvalidateRect(hwnd, nullptr, FALSE);
   if (textChanged)
     notifyOwner(hwnd, EN_CHANGE);
@@ -231,7 +226,8 @@ std::string_view firstLine(const std::string& text)
 
 MRESULT clipboardMessage(HWND hwnd, ULONG msg)
 {
-  EditCore core = stateOf(hwnd);
+  const auto held = stateOf(hwnd);
+  EditCore& core = *held;
   if (msg == EM_PASTE) {
     const std::optional<std::string> text = clipboardText();
     if (!text || core.readOnly)
@@ -252,7 +248,8 @@ bool useKey(HWND hwnd, ULONG flags, ULONG character, ULONG key)
 {
   if (flags & KC_KEYUP)
     return false;
-  EditCore core = stateOf(hwnd);
+  const auto held = stateOf(hwnd);
+  EditCore& core = *held;
   const bool editable = !core.readOnly && WinIsWindowEnabled(hwnd);
   const bool extend = flags & KC_SHIFT;
   switch ((flags & KC_VIRTUALKEY) ? key : 0) {
@@ -280,7 +277,6 @@ bool useKey(HWND hwnd, ULONG flags, ULONG character, ULONG key)
       return true;
     case VK_INSERT:
       core.insertMode = !core.insertMode;
-      store(hwnd, core);
       return true;
     case 0:
     case VK_SPACE:
@@ -302,7 +298,8 @@ void buttonDown(HWND hwnd, MPARAM mp1, MPARAM mp2)
   if (!WinIsWindowEnabled(hwnd))
     return;
   WinSetFocus(HWND_DESKTOP, hwnd);
-  EditCore core = stateOf(hwnd);
+  const auto held = stateOf(hwnd);
+  EditCore& core = *held;
   const LONG x = static_cast<SHORT>(mp1 & 0xFFFFu);
   core.moveCursor(positionAt(hwnd, core, x), ((mp2 >> 16) & KC_SHIFT) != 0);
   afterEdit(hwnd, core, false);
@@ -323,7 +320,8 @@ std::string_view textOf(const WNDPARAMS& params)
 
 MRESULT setWindowParams(HWND hwnd, const WNDPARAMS& params)
 {
-  EditCore core = stateOf(hwnd);
+  const auto held = stateOf(hwnd);
+  EditCore& core = *held;
   bool textChanged = false;
   if ((params.fsStatus & WPM_CTLDATA) && params.pCtlData && params.cbCtlData >= sizeof(ENTRYFDATA)) {
     ENTRYFDATA data;
@@ -338,7 +336,8 @@ MRESULT setWindowParams(HWND hwnd, const WNDPARAMS& params)
 
 MRESULT queryWindowParams(HWND hwnd, WNDPARAMS& params)
 {
-  const EditCore core = stateOf(hwnd);
+  const auto held = stateOf(hwnd);
+  const EditCore& core = *held;
   if (params.fsStatus & WPM_CTLDATA) {
     if (!params.pCtlData || params.cbCtlData < sizeof(ENTRYFDATA))
       return 0;
@@ -361,7 +360,8 @@ MRESULT queryWindowParams(HWND hwnd, WNDPARAMS& params)
 // WM_CREATE: the control data's limit and selection, then the window's text.
 void create(HWND hwnd, const ENTRYFDATA* data, const CREATESTRUCT* create)
 {
-  EditCore core;
+  const auto held = fields().reset(hwnd);
+  EditCore& core = *held;
   if (data && data->cb >= sizeof(ENTRYFDATA)) {
     core.setLimit(data->cchEditLimit);
     core.select(data->ichMinSel, data->ichMaxSel);
@@ -370,7 +370,6 @@ void create(HWND hwnd, const ENTRYFDATA* data, const CREATESTRUCT* create)
     core.setText(create->pszText);
   core.readOnly = styleOf(hwnd) & ES_READONLY;
   core.changed = false;
-  store(hwnd, core);
 }
 
 }  // namespace
@@ -389,23 +388,26 @@ MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_SETWINDOWPARAMS:
       return mp1 ? setWindowParams(hwnd, *reinterpret_cast<const WNDPARAMS*>(mp1)) : 0;
     case EM_QUERYCHANGED: {
-      EditCore core = stateOf(hwnd);
+      const auto held = stateOf(hwnd);
+      EditCore& core = *held;
       const bool was = core.changed;
       core.changed = false;
-      store(hwnd, core);
       return was;
     }
     case EM_QUERYSEL: {
-      const EditCore core = stateOf(hwnd);
+      const auto held = stateOf(hwnd);
+      const EditCore& core = *held;
       return core.selectionStart() | (static_cast<MRESULT>(core.selectionEnd()) << 16);
     }
     case EM_SETSEL: {
-      EditCore core = stateOf(hwnd);
+      const auto held = stateOf(hwnd);
+      EditCore& core = *held;
       core.select(mp1 & 0xFFFFu, (mp1 >> 16) & 0xFFFFu);
       return afterEdit(hwnd, core, false);
     }
     case EM_SETTEXTLIMIT: {
-      EditCore core = stateOf(hwnd);
+      const auto held = stateOf(hwnd);
+      EditCore& core = *held;
       return afterEdit(hwnd, core, core.setLimit(static_cast<ULONG>(std::min<MPARAM>(mp1, 0xFFFF))));
     }
     case EM_CUT:
@@ -414,25 +416,25 @@ MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case EM_PASTE:
       return clipboardMessage(hwnd, msg);
     case EM_QUERYFIRSTCHAR:
-      return stateOf(hwnd).firstVisible;
+      return stateOf(hwnd)->firstVisible;
     case EM_SETFIRSTCHAR: {
-      EditCore core = stateOf(hwnd);
+      const auto held = stateOf(hwnd);
+      EditCore& core = *held;
       if (mp1 > core.length())
         return 0;
       core.firstVisible = static_cast<ULONG>(mp1);
-      store(hwnd, core);
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;
     }
     case EM_QUERYREADONLY:
-      return stateOf(hwnd).readOnly;
+      return stateOf(hwnd)->readOnly;
     case EM_SETREADONLY:
     case EM_SETINSERTMODE: {
-      EditCore core = stateOf(hwnd);
+      const auto held = stateOf(hwnd);
+      EditCore& core = *held;
       bool& flag = msg == EM_SETREADONLY ? core.readOnly : core.insertMode;
       const bool was = flag;
       flag = mp1 != 0;
-      store(hwnd, core);
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return was;
     }

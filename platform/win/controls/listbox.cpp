@@ -110,9 +110,8 @@ Font fontOf(HWND hwnd)
 // (a reply of 0 keeps the font's). Stores the list when it measured.
 LONG itemHeight(HWND hwnd)
 {
-  List list = lists().get(hwnd);
-  if (list.height > 0)
-    return list.height;
+  if (const LONG known = lists().at(hwnd)->height; known > 0)
+    return known;
   LONG height = 0;
   if (styleOf(hwnd) & LS_OWNERDRAW) {
     if (HWND owner = WinQueryWindow(hwnd, QW_OWNER))
@@ -121,12 +120,10 @@ LONG itemHeight(HWND hwnd)
   }
   if (height <= 0)
     height = fontOf(hwnd).lineHeight + 2;
-  list = lists().get(hwnd);
-  if (list.height <= 0) {
-    list.height = height;
-    lists().put(hwnd, list);
-  }
-  return list.height;
+  const auto list = lists().at(hwnd);  // the owner may have set a height meanwhile
+  if (list->height <= 0)
+    list->height = height;
+  return list->height;
 }
 
 // Inside the border.
@@ -156,9 +153,9 @@ LONG itemAt(HWND hwnd, LONG x, LONG y)
   if (x < area.xLeft || x >= area.xRight || y < area.yBottom || y >= area.yTop)
     return -1;
   const LONG height = itemHeight(hwnd);
-  const List list = lists().get(hwnd);
-  const ULONG index = list.top + static_cast<ULONG>((area.yTop - 1 - y) / height);
-  return index < count(list) ? static_cast<LONG>(index) : -1;
+  const auto list = lists().at(hwnd);
+  const ULONG index = list->top + static_cast<ULONG>((area.yTop - 1 - y) / height);
+  return index < count(*list) ? static_cast<LONG>(index) : -1;
 }
 
 void invalidateItem(HWND hwnd, const List& list, ULONG index)
@@ -227,7 +224,7 @@ bool ownerDraws(HWND hwnd, HPS hps, const RECTL& rect, ULONG index, const Item& 
 void paint(HWND hwnd)
 {
   const LONG height = itemHeight(hwnd);
-  const List list = lists().get(hwnd);
+  const List list = *lists().at(hwnd);  // a copy: drawing an item, the owner may change the list
   const Font font = fontOf(hwnd);
   HPS hps = WinBeginPaint(hwnd, 0, nullptr);
   if (!hps)
@@ -291,7 +288,7 @@ bool anySelectionChange(const List& before, const List& after)
 // it, tells the owner.
 void commitSelection(HWND hwnd, const List& before, const List& after, bool byUser)
 {
-  lists().put(hwnd, after);
+  *lists().at(hwnd) = after;
   showSelectionChanges(hwnd, before, after);
   if (byUser || anySelectionChange(before, after))
     notifyOwner(hwnd, LN_SELECT);
@@ -328,7 +325,7 @@ void keepCursorInView(HWND hwnd, List& list)
 // flags as in WM_CHAR.
 void pick(HWND hwnd, ULONG index, ULONG shift, bool toggle)
 {
-  const List before = lists().get(hwnd);
+  const List before = *lists().at(hwnd);
   if (index >= count(before))
     return;
   List after = before;
@@ -371,7 +368,8 @@ bool useKey(HWND hwnd, ULONG flags, ULONG key)
 {
   if (flags & KC_KEYUP || !(flags & KC_VIRTUALKEY))
     return false;
-  const List list = lists().get(hwnd);
+  const auto held = lists().at(hwnd);
+  const List& list = *held;
   const ULONG n = count(list);
   const ULONG page = visibleCount(hwnd, itemHeight(hwnd));
   ULONG to = list.cursor;
@@ -402,10 +400,8 @@ bool useKey(HWND hwnd, ULONG flags, ULONG key)
   if (select) {
     pick(hwnd, to, flags, false);
   } else if (to < n) {
-    List moved = list;
-    moved.cursor = to;
-    keepCursorInView(hwnd, moved);
-    lists().put(hwnd, moved);
+    held->cursor = to;
+    keepCursorInView(hwnd, *held);
   }
   return true;
 }
@@ -444,7 +440,8 @@ MRESULT search(const List& list, MPARAM mp1, const char* wanted)
 
 MRESULT insert(HWND hwnd, LONG index, const char* text)
 {
-  List list = lists().get(hwnd);
+  const auto held = lists().at(hwnd);
+  List& list = *held;
   const ULONG n = count(list);
   if (n >= LISTBOX_MAX_ITEMS)
     return failure(LIT_MEMERROR);
@@ -467,14 +464,14 @@ MRESULT insert(HWND hwnd, LONG index, const char* text)
     ++list.cursor;
   if (n > 0 && at <= list.anchor)
     ++list.anchor;
-  lists().put(hwnd, list);
   WinInvalidateRect(hwnd, nullptr, FALSE);
   return at;
 }
 
 MRESULT remove(HWND hwnd, LONG index)
 {
-  List list = lists().get(hwnd);
+  const auto held = lists().at(hwnd);
+  List& list = *held;
   if (index < 0 || static_cast<ULONG>(index) >= count(list))
     return failure(LIT_ERROR);
   const auto at = static_cast<ULONG>(index);
@@ -485,14 +482,13 @@ MRESULT remove(HWND hwnd, LONG index)
       --*place;
     *place = std::min(*place, last);
   }
-  lists().put(hwnd, list);
   WinInvalidateRect(hwnd, nullptr, FALSE);
   return count(list);
 }
 
 MRESULT selectItem(HWND hwnd, LONG index, bool select)
 {
-  const List before = lists().get(hwnd);
+  const List before = *lists().at(hwnd);
   List after = before;
   const bool several = styleOf(hwnd) & (LS_MULTIPLESEL | LS_EXTENDEDSEL);
   if (index == LIT_NONE) {
@@ -527,18 +523,16 @@ MRESULT querySelection(HWND hwnd, LONG after)
   });
 }
 
-// Runs f on the item the index names, storing the list after it; `bad`
-// when there is no such item.
+// Runs f on the item the index names, where it lies; `bad` when there is
+// no such item.
 template <class F>
 MRESULT withItem(HWND hwnd, MPARAM mp1, MRESULT bad, F f)
 {
-  List list = lists().get(hwnd);
+  const auto list = lists().at(hwnd);
   const LONG index = indexOf(mp1);
-  if (index < 0 || static_cast<ULONG>(index) >= count(list))
+  if (index < 0 || static_cast<ULONG>(index) >= count(*list))
     return bad;
-  const MRESULT reply = f(list, list.items[static_cast<ULONG>(index)]);
-  lists().put(hwnd, list);
-  return reply;
+  return f(*list, list->items[static_cast<ULONG>(index)]);
 }
 
 MRESULT listMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -593,19 +587,16 @@ MRESULT listMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case LM_SETITEMHEIGHT: {
       if (static_cast<ULONG>(mp1) == 0)
         return 0;
-      List list = lists().get(hwnd);
-      list.height = static_cast<LONG>(std::min<MPARAM>(mp1, 0x7FFF));
-      lists().put(hwnd, list);
+      lists().at(hwnd)->height = static_cast<LONG>(std::min<MPARAM>(mp1, 0x7FFF));
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;
     }
     case LM_QUERYTOPINDEX:
       return inspect(hwnd, [](const List& list) { return list.items.empty() ? none : list.top; });
     case LM_DELETEALL: {
-      List list = lists().get(hwnd);
-      list.items.clear();
-      list.top = list.cursor = list.anchor = 0;
-      lists().put(hwnd, list);
+      const auto list = lists().at(hwnd);
+      list->items.clear();
+      list->top = list->cursor = list->anchor = 0;
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;
     }
@@ -622,7 +613,7 @@ MRESULT listBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return listMessage(hwnd, msg, mp1, mp2);
   switch (msg) {
     case WM_CREATE:
-      lists().put(hwnd, List{});
+      lists().reset(hwnd);
       return 0;
     case WM_DESTROY:
       lists().erase(hwnd);

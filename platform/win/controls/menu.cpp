@@ -18,6 +18,7 @@
 #include <cstring>
 #include <set>
 #include <tuple>
+#include <utility>
 
 namespace nexa::win {
 namespace {
@@ -54,9 +55,14 @@ PerWindowState<MenuState>& menus()
   return *states;
 }
 
-MenuState stateOf(HWND hwnd)
+// The menu's state to read, kept alive while held: a blank one for a window
+// that has none.
+std::shared_ptr<const MenuState> stateOf(HWND hwnd)
 {
-  return menus().read(hwnd, [](const MenuState* s) { return s ? *s : MenuState{}; });
+  static auto* blank = new std::shared_ptr<const MenuState>(std::make_shared<MenuState>());  // never freed
+  if (auto state = menus().find(hwnd))
+    return state;
+  return *blank;
 }
 
 // ---- The open display ----
@@ -111,14 +117,14 @@ bool locate(HWND menu, USHORT id, bool search, Place& place, std::set<HWND>& see
 {
   if (!seen.insert(menu).second)
     return false;
-  const MenuState s = stateOf(menu);
-  for (size_t i = 0; i < s.items.size(); ++i)
-    if (s.items[i].id == id) {
-      place = {menu, i, s.items[i]};
+  const auto s = stateOf(menu);
+  for (size_t i = 0; i < s->items.size(); ++i)
+    if (s->items[i].id == id) {
+      place = {menu, i, s->items[i]};
       return true;
     }
   if (search)
-    for (const Item& item : s.items)
+    for (const Item& item : s->items)
       if (item.submenu && locate(item.submenu, id, true, place, seen))
         return true;
   return false;
@@ -134,11 +140,9 @@ bool locate(HWND menu, USHORT id, bool search, Place& place)
 template <class F>
 void changeItem(const Place& place, F change)
 {
-  MenuState s = menus().get(place.menu);
-  if (place.index < s.items.size()) {
-    change(s.items[place.index]);
-    menus().put(place.menu, s);
-  }
+  const auto s = menus().at(place.menu);
+  if (place.index < s->items.size())
+    change(s->items[place.index]);
   WinInvalidateRect(place.menu, nullptr, FALSE);
 }
 
@@ -359,12 +363,15 @@ HWND commandTarget(HWND menu);
 // the size comes back in the record's right and top.
 void measureOwnerDrawn(HWND hwnd)
 {
-  const MenuState s = stateOf(hwnd);
+  // The owner is asked about copies: measuring one item, it may change the
+  // menu.
+  std::vector<Item> unmeasured;
+  for (const Item& item : stateOf(hwnd)->items)
+    if ((item.style & MIS_OWNERDRAW) && !item.isMeasured)
+      unmeasured.push_back(item);
   const HWND owner = commandTarget(hwnd);
   std::vector<std::pair<USHORT, SIZEL>> sizes;
-  for (const Item& item : s.items) {
-    if (!(item.style & MIS_OWNERDRAW) || item.isMeasured)
-      continue;
+  for (const Item& item : unmeasured) {
     OWNERITEM record{};
     record.hwnd = hwnd;
     record.fsAttribute = record.fsAttributeOld = item.attribute;
@@ -376,14 +383,12 @@ void measureOwnerDrawn(HWND hwnd)
   }
   if (sizes.empty())
     return;
-  MenuState changed = menus().get(hwnd);
-  for (Item& item : changed.items)
+  for (Item& item : menus().at(hwnd)->items)
     for (const auto& [id, size] : sizes)
       if (item.id == id && (item.style & MIS_OWNERDRAW)) {
         item.measured = size;
         item.isMeasured = true;
       }
-  menus().put(hwnd, changed);
 }
 
 // Asks the owner to draw an item: whole (attribute equal to the old one) or
@@ -421,7 +426,7 @@ void drawLeftEmphasis(HPS hps, ULONG attribute, const RECTL& r, const Colors& c)
 void paint(HWND hwnd)
 {
   measureOwnerDrawn(hwnd);
-  const MenuState s = stateOf(hwnd);
+  const MenuState s = *stateOf(hwnd);  // a copy: drawing an item, its owner may change the menu
   HPS hps = WinBeginPaint(hwnd, 0, nullptr);
   if (!hps)
     return;
@@ -473,30 +478,36 @@ void notify(HWND top, ULONG msg, MPARAM mp1, MPARAM mp2)
 // is repainted.
 void highlightOnly(HWND menu, LONG keep)
 {
-  MenuState s = menus().get(menu);
-  const MenuState before = s;
+  const auto s = menus().at(menu);
   bool repaint = false;
-  std::vector<size_t> ownerDrawn;
-  for (size_t i = 0; i < s.items.size(); ++i) {
+  // Copies of the owner-drawn items changed, with their attribute before:
+  // drawing one, the owner may change the menu.
+  struct Change {
+    size_t index;
+    Item item;
+    USHORT before;
+  };
+  std::vector<Change> ownerDrawn;
+  for (size_t i = 0; i < s->items.size(); ++i) {
+    Item& item = s->items[i];
     const bool on = static_cast<LONG>(i) == keep;
-    const USHORT attribute = on ? (s.items[i].attribute | MIA_HILITED) : (s.items[i].attribute & ~MIA_HILITED);
-    if (attribute == s.items[i].attribute)
+    const USHORT attribute = on ? (item.attribute | MIA_HILITED) : (item.attribute & ~MIA_HILITED);
+    if (attribute == item.attribute)
       continue;
-    s.items[i].attribute = attribute;
-    if (s.items[i].style & MIS_OWNERDRAW)
-      ownerDrawn.push_back(i);
+    const USHORT before = std::exchange(item.attribute, attribute);
+    if (item.style & MIS_OWNERDRAW)
+      ownerDrawn.push_back({i, item, before});
     else
       repaint = true;
   }
   if (!repaint && ownerDrawn.empty())
     return;
-  menus().put(menu, s);
   if (!ownerDrawn.empty() && WinIsWindowVisible(menu)) {
-    const std::vector<RECTL> rects = itemRects(menu, s);
+    const std::vector<RECTL> rects = itemRects(menu, *s);
     HPS hps = WinGetPS(menu);
-    for (size_t i : ownerDrawn) {
+    for (const Change& change : ownerDrawn) {
       OWNERITEM record{};
-      repaint |= !hps || !ownerDraws(menu, hps, s.items[i], rects[i], before.items[i].attribute, record);
+      repaint |= !hps || !ownerDraws(menu, hps, change.item, rects[change.index], change.before, record);
     }
     if (hps)
       WinReleasePS(hps);
@@ -547,7 +558,7 @@ void showListed(HWND menu, POINTL at, bool constrain)
   if (WinQueryWindow(menu, QW_PARENT) != HWND_DESKTOP)
     WinSetParent(menu, HWND_DESKTOP, FALSE);
   measureOwnerDrawn(menu);
-  const SIZEL size = listSize(menu, stateOf(menu));
+  const SIZEL size = listSize(menu, *stateOf(menu));
   LONG x = at.x, y = at.y - size.cy;
   if (WinQueryWindowULong(menu, QWL_STYLE) & MS_VERTICALFLIP)
     y = at.y;
@@ -567,7 +578,7 @@ void showListed(HWND menu, POINTL at, bool constrain)
 // a bar's or a button's.
 void openSubmenu(HWND menu, size_t index)
 {
-  const MenuState s = stateOf(menu);
+  const MenuState s = *stateOf(menu);  // a copy: the owner hears of the opening first
   if (index >= s.items.size() || !s.items[index].submenu)
     return;
   const Item item = s.items[index];
@@ -623,15 +634,13 @@ HWND displayTop(HWND menu)
 
 void buttonDown(HWND hwnd, MPARAM mp1)
 {
-  const MenuState s = stateOf(hwnd);
-  const LONG index = indexAt(hwnd, s, mp1);
-  MenuState changed = menus().get(hwnd);
-  changed.hasPressed = index >= 0;
-  changed.pressed = index >= 0 ? s.items[index].id : 0;
-  menus().put(hwnd, changed);
+  const auto s = menus().at(hwnd);
+  const LONG index = indexAt(hwnd, *s, mp1);
+  s->hasPressed = index >= 0;
+  s->pressed = index >= 0 ? s->items[index].id : 0;
   if (index < 0)
     return;
-  const Item& item = s.items[index];
+  const Item item = s->items[index];  // a copy: the owner may change the menu meanwhile
   if (item.submenu && !(item.attribute & MIA_DISABLED)) {
     openSubmenu(hwnd, static_cast<size_t>(index));
     return;
@@ -644,13 +653,14 @@ void buttonDown(HWND hwnd, MPARAM mp1)
 
 void buttonUp(HWND hwnd, MPARAM mp1)
 {
-  const MenuState s = stateOf(hwnd);
-  const LONG index = indexAt(hwnd, s, mp1);
-  MenuState changed = menus().get(hwnd);
-  changed.hasPressed = false;
-  menus().put(hwnd, changed);
-  if (index >= 0 && s.hasPressed && s.items[index].id == s.pressed)
-    choose(displayTop(hwnd), s.items[index], true);
+  const auto s = menus().at(hwnd);
+  const LONG index = indexAt(hwnd, *s, mp1);
+  const bool released = index >= 0 && s->hasPressed && s->items[index].id == s->pressed;
+  s->hasPressed = false;
+  if (released) {
+    const Item item = s->items[index];  // a copy: choosing ends the display, which the owner hears of
+    choose(displayTop(hwnd), item, true);
+  }
 }
 
 // ---- Menu messages ----
@@ -685,15 +695,14 @@ MRESULT insertItem(HWND hwnd, const MENUITEM* record, const char* text)
 {
   if (!record)
     return replyOf(MIT_ERROR);
-  MenuState s = menus().get(hwnd);
-  const LONG count = static_cast<LONG>(s.items.size());
+  const auto s = menus().at(hwnd);
+  const LONG count = static_cast<LONG>(s->items.size());
   if (record->iPosition < MIT_END)
     return replyOf(MIT_ERROR);
   const LONG at = record->iPosition == MIT_END || record->iPosition > count ? count : record->iPosition;
   Item item{record->afStyle, record->afAttribute, record->id, text ? text : "", record->hwndSubMenu,
             record->hItem};
-  s.items.insert(s.items.begin() + at, std::move(item));
-  menus().put(hwnd, s);
+  s->items.insert(s->items.begin() + at, std::move(item));
   WinInvalidateRect(hwnd, nullptr, FALSE);
   return replyOf(at);
 }
@@ -702,15 +711,14 @@ MRESULT removeItem(HWND hwnd, MPARAM mp1, bool destroySubmenu)
 {
   Place place;
   if (!locate(hwnd, low(mp1), high(mp1), place))
-    return replyOf(static_cast<LONG>(stateOf(hwnd).items.size()));
-  MenuState s = menus().get(place.menu);
-  if (place.index < s.items.size())
-    s.items.erase(s.items.begin() + static_cast<LONG>(place.index));
-  menus().put(place.menu, s);
+    return replyOf(static_cast<LONG>(stateOf(hwnd)->items.size()));
+  const auto s = menus().at(place.menu);
+  if (place.index < s->items.size())
+    s->items.erase(s->items.begin() + static_cast<LONG>(place.index));
   WinInvalidateRect(place.menu, nullptr, FALSE);
   if (destroySubmenu && place.item.submenu)
     WinDestroyWindow(place.item.submenu);
-  return replyOf(static_cast<LONG>(stateOf(hwnd).items.size()));
+  return replyOf(static_cast<LONG>(stateOf(hwnd)->items.size()));
 }
 
 MRESULT queryItem(HWND hwnd, MPARAM mp1, MENUITEM* record)
@@ -760,7 +768,7 @@ MRESULT highlightedItem(HWND hwnd, bool search)
     pending.pop_back();
     if (!seen.insert(menu).second)
       continue;
-    for (const Item& item : stateOf(menu).items) {
+    for (const Item& item : stateOf(menu)->items) {
       if (item.attribute & MIA_HILITED)
         return item.id;
       if (search && item.submenu)
@@ -805,7 +813,7 @@ MRESULT itemRect(HWND hwnd, MPARAM mp1, RECTL* rect)
   Place place;
   if (!rect || !locate(hwnd, low(mp1), high(mp1), place))
     return FALSE;
-  const std::vector<RECTL> rects = itemRects(place.menu, stateOf(place.menu));
+  const std::vector<RECTL> rects = itemRects(place.menu, *stateOf(place.menu));
   if (place.index >= rects.size())
     return FALSE;
   *rect = rects[place.index];
@@ -827,7 +835,7 @@ MRESULT menuMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case MM_SETITEM:
       return setItem(hwnd, mp1, reinterpret_cast<const MENUITEM*>(mp2));
     case MM_QUERYITEMCOUNT:
-      return stateOf(hwnd).items.size();
+      return stateOf(hwnd)->items.size();
     case MM_SELECTITEM:
       return selectItem(hwnd, mp1, mp2);
     case MM_QUERYSELITEMID:
@@ -844,9 +852,9 @@ MRESULT menuMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return locate(hwnd, low(mp1), high(mp1), place) ? replyOf(static_cast<LONG>(place.index))
                                                       : replyOf(MIT_NONE);
     case MM_ITEMIDFROMPOSITION: {
-      const MenuState s = stateOf(hwnd);
+      const auto s = stateOf(hwnd);
       const auto at = static_cast<LONG>(mp1);
-      return at >= 0 && at < static_cast<LONG>(s.items.size()) ? idReply(s.items[at].id)
+      return at >= 0 && at < static_cast<LONG>(s->items.size()) ? idReply(s->items[at].id)
                                                                 : replyOf(MIT_ERROR);
     }
     case MM_QUERYITEMATTR:
@@ -861,11 +869,9 @@ MRESULT menuMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case MM_QUERYITEMRECT:
       return itemRect(hwnd, mp1, reinterpret_cast<RECTL*>(mp2));
     case MM_QUERYDEFAULTITEMID:
-      return stateOf(hwnd).defaultItem;
+      return stateOf(hwnd)->defaultItem;
     case MM_SETDEFAULTITEMID: {
-      MenuState s = menus().get(hwnd);
-      s.defaultItem = low(mp1);
-      menus().put(hwnd, s);
+      menus().at(hwnd)->defaultItem = low(mp1);
       return TRUE;
     }
     default:
@@ -924,14 +930,14 @@ HWND createMenu(HWND parent, HWND owner, ULONG id, ULONG style, const std::vecto
     if (spec.style & MIS_SUBMENU) {
       item.submenu = createMenu(HWND_DESKTOP, menu, spec.id, 0, spec.items);
       if (!item.submenu) {
-        menus().put(menu, state);  // its WM_DESTROY destroys the submenus made so far
+        *menus().at(menu) = std::move(state);  // its WM_DESTROY destroys the submenus made so far
         WinDestroyWindow(menu);
         return 0;
       }
     }
     state.items.push_back(std::move(item));
   }
-  menus().put(menu, state);
+  *menus().at(menu) = std::move(state);
   WinInvalidateRect(menu, nullptr, FALSE);
   return menu;
 }
@@ -958,7 +964,7 @@ bool menuItemRect(HWND menu, USHORT id, RECTL& rect)
 
 ULONG menuItemCount(HWND menu)
 {
-  return static_cast<ULONG>(stateOf(menu).items.size());
+  return static_cast<ULONG>(stateOf(menu)->items.size());
 }
 
 MRESULT menuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -973,9 +979,9 @@ MRESULT menuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       Display d = currentDisplay();
       std::erase_if(d.open, [&](const OpenSubmenu& o) { return o.menu == hwnd; });
       storeDisplay(d.top == hwnd ? Display{} : d);
-      const MenuState s = stateOf(hwnd);
+      const auto s = stateOf(hwnd);
       menus().erase(hwnd);
-      for (const Item& item : s.items)
+      for (const Item& item : s->items)
         if (item.submenu)
           WinDestroyWindow(item.submenu);
       return 0;
@@ -1060,12 +1066,13 @@ bool nexa::sim::clickFrameButton(HWND frame, ULONG command)
 std::vector<nexa::sim::MenuItemRecord> nexa::sim::menuItems(HWND menu)
 {
   std::vector<MenuItemRecord> records;
-  const MenuState s = stateOf(menu);
-  for (size_t i = 0; i < s.items.size(); ++i) {
-    const Item& item = s.items[i];
-    records.push_back({static_cast<LONG>(i), item.style, item.attribute, item.id, item.text,
-                       item.submenu, item.handle});
-  }
+  menus().read(menu, [&](const MenuState* s) {
+    for (size_t i = 0; s && i < s->items.size(); ++i) {
+      const Item& item = s->items[i];
+      records.push_back({static_cast<LONG>(i), item.style, item.attribute, item.id, item.text,
+                         item.submenu, item.handle});
+    }
+  });
   return records;
 }
 

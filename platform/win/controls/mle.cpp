@@ -57,9 +57,9 @@ PerWindowState<MleState>& windows()
   return *states;
 }
 
-MleState stateOf(HWND hwnd)
+PerWindowState<MleState>::Handle stateOf(HWND hwnd)
 {
-  return windows().get(hwnd);
+  return windows().at(hwnd);
 }
 
 ULONG anchorOf(const EditCore& core)
@@ -285,7 +285,8 @@ void keepCursorInView(HWND hwnd, MleState& state)
 
 void paint(HWND hwnd)
 {
-  const MleState state = stateOf(hwnd);
+  const auto held = stateOf(hwnd);
+  const MleState& state = *held;
   HPS hps = WinBeginPaint(hwnd, 0, nullptr);
   if (!hps)
     return;
@@ -336,14 +337,13 @@ void paint(HWND hwnd)
 
 // ---- Changes ----
 
-// Stores the state after a change of the text or the selection; a change of
-// the text can be undone once and is told to the owner.
+// After a change of the text or the selection: a change of the text can be
+// undone once and is told to the owner.
 MRESULT afterEdit(HWND hwnd, MleState& state, const Snapshot& before, bool textChanged,
                   MRESULT reply = TRUE)
 {
   if (textChanged)
     state.undo = before;
-  windows().put(hwnd, state);
   repaint(hwnd, state);
   if (textChanged)
     notifyOwner(hwnd, MLN_CHANGE);
@@ -351,11 +351,12 @@ MRESULT afterEdit(HWND hwnd, MleState& state, const Snapshot& before, bool textC
 }
 
 // Runs an edit of the state (answering whether the text changed), then
-// stores it as afterEdit does.
+// goes on as afterEdit does.
 template <class F>
 MRESULT edit(HWND hwnd, F change)
 {
-  MleState state = stateOf(hwnd);
+  const auto held = stateOf(hwnd);
+  MleState& state = *held;
   const Snapshot before = snapshotOf(state.core);
   const bool changed = change(state);
   return afterEdit(hwnd, state, before, changed);
@@ -377,7 +378,8 @@ std::string exportedSelection(const MleState& state)
 
 MRESULT clipboardMessage(HWND hwnd, ULONG msg)
 {
-  MleState state = stateOf(hwnd);
+  const auto held = stateOf(hwnd);
+  MleState& state = *held;
   const Snapshot before = snapshotOf(state.core);
   if (msg == MLM_PASTE) {
     const std::optional<std::string> text = clipboardText();
@@ -400,7 +402,8 @@ MRESULT clipboardMessage(HWND hwnd, ULONG msg)
 // the offset moves behind them.
 MRESULT importText(HWND hwnd, LONG* offset, MPARAM length)
 {
-  MleState state = stateOf(hwnd);
+  const auto held = stateOf(hwnd);
+  MleState& state = *held;
   if (!offset)
     return 0;
   const Snapshot before = snapshotOf(state.core);
@@ -416,7 +419,8 @@ MRESULT importText(HWND hwnd, LONG* offset, MPARAM length)
 // MLM_EXPORT: from the start, at most the count and what the buffer holds.
 MRESULT exportTextTo(HWND hwnd, ULONG* start, ULONG* count)
 {
-  const MleState state = stateOf(hwnd);
+  const auto held = stateOf(hwnd);
+  const MleState& state = *held;
   if (!start || !count || !state.buffer)
     return 0;
   const mle::Exported done =
@@ -472,7 +476,8 @@ bool useKey(HWND hwnd, ULONG flags, ULONG character, ULONG key)
 {
   if (flags & KC_KEYUP)
     return false;
-  MleState state = stateOf(hwnd);
+  const auto held = stateOf(hwnd);
+  MleState& state = *held;
   EditCore& core = state.core;
   const Snapshot before = snapshotOf(core);
   const bool editable = !core.readOnly && WinIsWindowEnabled(hwnd);
@@ -541,7 +546,8 @@ void buttonDown(HWND hwnd, MPARAM mp1, MPARAM mp2)
   if (!WinIsWindowEnabled(hwnd))
     return;
   WinSetFocus(HWND_DESKTOP, hwnd);
-  MleState state = stateOf(hwnd);
+  const auto held = stateOf(hwnd);
+  MleState& state = *held;
   const LONG x = static_cast<SHORT>(mp1 & 0xFFFFu);
   const LONG y = static_cast<SHORT>((mp1 >> 16) & 0xFFFFu);
   const ULONG at = withLayout(hwnd, state, [&](const Layout& layout) {
@@ -558,7 +564,8 @@ void buttonDown(HWND hwnd, MPARAM mp1, MPARAM mp2)
 
 MRESULT setFormatRect(HWND hwnd, const MLEFORMATRECT* rect, ULONG flags)
 {
-  MleState state = stateOf(hwnd);
+  const auto held = stateOf(hwnd);
+  MleState& state = *held;
   if (flags & MLFFMTRECT_MATCHWINDOW) {
     state.matchWindow = true;
   } else {
@@ -575,7 +582,6 @@ MRESULT setFormatRect(HWND hwnd, const MLEFORMATRECT* rect, ULONG flags)
     state.matchWindow = false;
     state.formatRect = now;
   }
-  windows().put(hwnd, state);
   repaint(hwnd, state);
   return TRUE;
 }
@@ -584,7 +590,7 @@ MRESULT queryFormatRect(HWND hwnd, MLEFORMATRECT* rect, const ULONG* flags)
 {
   if (!rect)
     return 0;
-  const MLEFORMATRECT now = formatRectOf(hwnd, stateOf(hwnd));
+  const MLEFORMATRECT now = formatRectOf(hwnd, *stateOf(hwnd));
   const ULONG wanted = flags ? *flags : MLFFMTRECT_LIMITHORZ | MLFFMTRECT_LIMITVERT;
   if (wanted & MLFFMTRECT_LIMITHORZ)
     rect->cxFormat = now.cxFormat;
@@ -605,9 +611,9 @@ MRESULT setFont(HWND hwnd, const FATTRS* attributes)
   WinReleasePS(hps);
   if (made == GPI_ERROR)
     return 0;
-  MleState state = stateOf(hwnd);
+  const auto held = stateOf(hwnd);
+  MleState& state = *held;
   state.font = *attributes;
-  windows().put(hwnd, state);
   repaint(hwnd, state);
   return TRUE;
 }
@@ -617,7 +623,8 @@ MRESULT queryFont(HWND hwnd, FATTRS* attributes)
 {
   if (!attributes)
     return 0;
-  const MleState state = stateOf(hwnd);
+  const auto held = stateOf(hwnd);
+  const MleState& state = *held;
   if (state.font) {
     *attributes = *state.font;
     return TRUE;
@@ -655,7 +662,8 @@ MRESULT windowParams(HWND hwnd, ULONG msg, WNDPARAMS* params)
                                                                  : std::strlen(params->pszText));
     return edit(hwnd, [&](MleState& state) { return state.core.setText(text); });
   }
-  const MleState state = stateOf(hwnd);
+  const auto held = stateOf(hwnd);
+  const MleState& state = *held;
   if (params->fsStatus & WPM_TEXT)
     params->cchText = static_cast<ULONG>(copyCut(state.core.text(), params->pszText, params->cchText));
   else if (params->fsStatus & WPM_CCHTEXT)
@@ -669,7 +677,8 @@ MRESULT windowParams(HWND hwnd, ULONG msg, WNDPARAMS* params)
 
 void create(HWND hwnd, const CREATESTRUCT* create)
 {
-  MleState state;
+  const auto held = windows().reset(hwnd);
+  MleState& state = *held;
   state.core.setLimit(kNoLimit);
   if (create && create->pszText)
     state.core.setText(create->pszText);
@@ -677,16 +686,15 @@ void create(HWND hwnd, const CREATESTRUCT* create)
   state.core.readOnly = style & MLS_READONLY;
   state.wrap = style & MLS_WORDWRAP;
   state.core.changed = false;
-  windows().put(hwnd, state);
 }
 
 // The messages that read or set one value of the state.
 MRESULT stateMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-  MleState state = stateOf(hwnd);
+  const auto held = stateOf(hwnd);
+  MleState& state = *held;
   const std::string& text = state.core.text();
-  auto stored = [&](MRESULT reply) {
-    windows().put(hwnd, state);
+  auto repainted = [&](MRESULT reply) {
     repaint(hwnd, state);
     return reply;
   };
@@ -695,23 +703,23 @@ MRESULT stateMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       if (static_cast<ULONG>(mp1) < state.core.length())
         return 1;  // refused: the text is longer
       state.core.setLimit(static_cast<ULONG>(mp1));
-      return stored(0);
+      return repainted(0);
     case MLM_QUERYTEXTLIMIT:
       return static_cast<MRESULT>(static_cast<LONG>(state.core.limit()));
     case MLM_SETWRAP:
       state.wrap = mp1 != 0;
-      return stored(TRUE);
+      return repainted(TRUE);
     case MLM_QUERYWRAP:
       return state.wrap;
     case MLM_SETTABSTOP:
       if (static_cast<LONG>(mp1) < 0)
         return static_cast<MRESULT>(-1);
       state.tabWidth = static_cast<LONG>(mp1);
-      return stored(state.tabWidth);
+      return repainted(state.tabWidth);
     case MLM_SETREADONLY: {
       const bool was = state.core.readOnly;
       state.core.readOnly = mp1 != 0;
-      return stored(was);
+      return repainted(was);
     }
     case MLM_QUERYREADONLY:
       return state.core.readOnly;
@@ -720,7 +728,6 @@ MRESULT stateMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case MLM_SETCHANGED: {
       const bool was = state.core.changed;
       state.core.changed = mp1 != 0;
-      windows().put(hwnd, state);
       return was;
     }
     case MLM_QUERYLINECOUNT:
@@ -736,12 +743,10 @@ MRESULT stateMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case MLM_FORMAT:
       if (mp1 <= MLFIE_WINFMT)
         state.format = static_cast<ULONG>(mp1);
-      windows().put(hwnd, state);
       return TRUE;
     case MLM_SETIMPORTEXPORT:
       state.buffer = reinterpret_cast<char*>(mp1);
       state.bufferSize = static_cast<ULONG>(mp2);
-      windows().put(hwnd, state);
       return TRUE;
     case MLM_QUERYFORMATTEXTLENGTH:
       return mle::formattedLength(text, static_cast<ULONG>(mp1), static_cast<ULONG>(mp2),
@@ -759,7 +764,6 @@ MRESULT stateMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return state.undo.has_value();
     case MLM_RESETUNDO:
       state.undo.reset();
-      windows().put(hwnd, state);
       return TRUE;
     case MLM_QUERYFIRSTCHAR:
       return state.core.firstVisible;
@@ -769,11 +773,10 @@ MRESULT stateMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       state.core.firstVisible = withLayout(hwnd, state, [&](const Layout& layout) {
         return layout.rows[layout.rowOf(static_cast<ULONG>(mp1))].start;
       });
-      return stored(TRUE);
+      return repainted(TRUE);
     case MLM_ENABLEREFRESH:
     case MLM_DISABLEREFRESH:
       state.refresh = msg == MLM_ENABLEREFRESH;
-      windows().put(hwnd, state);
       if (state.refresh)
         WinInvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;
@@ -805,7 +808,8 @@ MRESULT mleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case MLM_EXPORT:
       return exportTextTo(hwnd, reinterpret_cast<ULONG*>(mp1), reinterpret_cast<ULONG*>(mp2));
     case MLM_DELETE: {
-      MleState state = stateOf(hwnd);
+      const auto held = stateOf(hwnd);
+      MleState& state = *held;
       const Snapshot before = snapshotOf(state.core);
       const ULONG from = std::min(static_cast<ULONG>(mp1), state.core.length());
       const ULONG to = from + static_cast<ULONG>(std::min<MPARAM>(mp2, state.core.length() - from));
@@ -821,14 +825,15 @@ MRESULT mleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case MLM_QUERYSELTEXT: {
       if (!mp1)
         return 0;
-      const std::string selected = exportedSelection(stateOf(hwnd));
+      const std::string selected = exportedSelection(*stateOf(hwnd));
       char* into = reinterpret_cast<char*>(mp1);
       std::memcpy(into, selected.data(), selected.size());
       into[selected.size()] = '\0';
       return selected.size();
     }
     case MLM_UNDO: {
-      MleState state = stateOf(hwnd);
+      const auto held = stateOf(hwnd);
+      MleState& state = *held;
       if (!state.undo)
         return 0;
       const Snapshot was = *state.undo;
@@ -862,7 +867,7 @@ MRESULT mleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_QUERYDLGCODE:
       return DLGC_MLE;
     case WM_PRESPARAMCHANGED:
-      repaint(hwnd, stateOf(hwnd));
+      repaint(hwnd, *stateOf(hwnd));
       return 0;
     case WM_PAINT:
       paint(hwnd);

@@ -44,14 +44,9 @@ PerWindowState<Book>& notebooks()
   return *states;
 }
 
-Book bookOf(HWND hwnd)
+PerWindowState<Book>::Handle bookOf(HWND hwnd)
 {
-  return notebooks().get(hwnd);
-}
-
-void store(HWND hwnd, const Book& book)
-{
-  notebooks().put(hwnd, book);
+  return notebooks().at(hwnd);
 }
 
 using PageIterator = std::vector<Page>::iterator;
@@ -204,17 +199,28 @@ void notifyOwner(HWND hwnd, USHORT code, MPARAM mp2)
 void placePageWindows(HWND hwnd, const Book& book)
 {
   const RECTL area = pageRect(hwnd, book);
-  for (const Page& p : book.pages) {
-    if (!p.window || !WinIsWindow(0, p.window))
+  // The windows are moved from a list of their own: a page window that
+  // hears of it may change the notebook's pages.
+  struct PageWindow {
+    HWND window;
+    bool top;
+    bool autoSize;
+  };
+  std::vector<PageWindow> windows;
+  for (const Page& p : book.pages)
+    if (p.window)
+      windows.push_back({p.window, p.id == book.top, (p.attributes & BKA_AUTOPAGESIZE) != 0});
+  for (const PageWindow& p : windows) {
+    if (!WinIsWindow(0, p.window))
       continue;
-    if (p.id != book.top) {
+    if (!p.top) {
       WinShowWindow(p.window, FALSE);
       continue;
     }
     POINTL origin{area.xLeft, area.yBottom};
     WinMapWindowPoints(hwnd, WinQueryWindow(p.window, QW_PARENT), &origin, 1);
     ULONG flags = SWP_MOVE | SWP_SHOW;
-    if (p.attributes & BKA_AUTOPAGESIZE)
+    if (p.autoSize)
       flags |= SWP_SIZE;
     WinSetWindowPos(p.window, 0, origin.x, origin.y, std::max<LONG>(area.xRight - area.xLeft, 0),
                     std::max<LONG>(area.yTop - area.yBottom, 0), flags);
@@ -225,12 +231,12 @@ void placePageWindows(HWND hwnd, const Book& book)
 // tells the owner when the area's size changed.
 void pageAreaChanged(HWND hwnd)
 {
-  Book book = bookOf(hwnd);
+  const auto held = bookOf(hwnd);
+  Book& book = *held;
   const RECTL area = pageRect(hwnd, book);
   const SIZEL size{area.xRight - area.xLeft, area.yTop - area.yBottom};
   const bool resized = size.cx != book.pageSize.cx || size.cy != book.pageSize.cy;
   book.pageSize = size;
-  store(hwnd, book);
   placePageWindows(hwnd, book);
   WinInvalidateRect(hwnd, nullptr, FALSE);
   if (resized)
@@ -239,12 +245,12 @@ void pageAreaChanged(HWND hwnd)
 
 MRESULT turnTo(HWND hwnd, ULONG id)
 {
-  Book book = bookOf(hwnd);
+  const auto held = bookOf(hwnd);
+  Book& book = *held;
   if (!pageWithId(book, id))
     return 0;
   PAGESELECTNOTIFY select{hwnd, book.top, id};
   book.top = id;
-  store(hwnd, book);
   placePageWindows(hwnd, book);
   WinInvalidateRect(hwnd, nullptr, FALSE);
   notifyOwner(hwnd, BKN_PAGESELECTED, reinterpret_cast<MPARAM>(&select));
@@ -253,7 +259,8 @@ MRESULT turnTo(HWND hwnd, ULONG id)
 
 MRESULT insertPage(HWND hwnd, ULONG reference, USHORT attributes, USHORT order)
 {
-  Book book = bookOf(hwnd);
+  const auto held = bookOf(hwnd);
+  Book& book = *held;
   PageIterator at;
   switch (order) {
     case BKA_LAST: at = book.pages.end(); break;
@@ -274,14 +281,14 @@ MRESULT insertPage(HWND hwnd, ULONG reference, USHORT attributes, USHORT order)
   book.pages.insert(at, page);
   if (book.top == 0)
     book.top = page.id;
-  store(hwnd, book);
   WinInvalidateRect(hwnd, nullptr, FALSE);
   return page.id;
 }
 
 MRESULT deletePages(HWND hwnd, ULONG id, ULONG how)
 {
-  Book book = bookOf(hwnd);
+  const auto held = bookOf(hwnd);
+  Book& book = *held;
   PageIterator from, to;
   if (how == BKA_ALL) {
     from = book.pages.begin();
@@ -311,7 +318,6 @@ MRESULT deletePages(HWND hwnd, ULONG id, ULONG how)
     else
       book.top = book.pages.empty() ? 0 : book.pages.back().id;
   }
-  store(hwnd, book);
   for (const Page& p : deleted) {
     if (p.window && WinIsWindow(0, p.window))
       WinShowWindow(p.window, FALSE);
@@ -327,7 +333,8 @@ MRESULT deletePages(HWND hwnd, ULONG id, ULONG how)
 
 MRESULT countPages(HWND hwnd, ULONG id, ULONG kind)
 {
-  Book book = bookOf(hwnd);
+  const auto held = bookOf(hwnd);
+  Book& book = *held;
   PageIterator from = id == 0 ? book.pages.begin() : findPage(book, id);
   if (id != 0 && from == book.pages.end())
     return failure;
@@ -349,7 +356,8 @@ MRESULT countPages(HWND hwnd, ULONG id, ULONG kind)
 
 MRESULT queryPageId(HWND hwnd, ULONG id, ULONG order)
 {
-  Book book = bookOf(hwnd);
+  const auto held = bookOf(hwnd);
+  Book& book = *held;
   switch (order) {
     case BKA_FIRST: return book.pages.empty() ? 0 : book.pages.front().id;
     case BKA_LAST: return book.pages.empty() ? 0 : book.pages.back().id;
@@ -369,7 +377,8 @@ MRESULT queryPageId(HWND hwnd, ULONG id, ULONG order)
 
 MRESULT queryText(HWND hwnd, ULONG id, BOOKTEXT* record, std::string Page::*text)
 {
-  const Book book = bookOf(hwnd);
+  const auto held = bookOf(hwnd);
+  const Book& book = *held;
   const Page* page = pageWithId(book, id);
   if (!page)
     return failure;
@@ -387,7 +396,8 @@ MRESULT queryText(HWND hwnd, ULONG id, BOOKTEXT* record, std::string Page::*text
 template <class Read>
 MRESULT readPage(HWND hwnd, ULONG id, MRESULT none, Read read)
 {
-  const Book book = bookOf(hwnd);
+  const auto held = bookOf(hwnd);
+  const Book& book = *held;
   const Page* page = pageWithId(book, id);
   return page ? read(*page) : none;
 }
@@ -396,13 +406,13 @@ MRESULT readPage(HWND hwnd, ULONG id, MRESULT none, Read read)
 template <class Change>
 MRESULT changePage(HWND hwnd, ULONG id, Change change)
 {
-  Book book = bookOf(hwnd);
+  const auto held = bookOf(hwnd);
+  Book& book = *held;
   PageIterator page = findPage(book, id);
   if (page == book.pages.end())
     return 0;
   if (!change(*page))
     return 0;
-  store(hwnd, book);
   WinInvalidateRect(hwnd, nullptr, FALSE);
   return TRUE;
 }
@@ -420,13 +430,14 @@ MRESULT setPageWindow(HWND hwnd, ULONG id, HWND window)
     return 0;
   if (previous && previous != window && WinIsWindow(0, previous))
     WinShowWindow(previous, FALSE);
-  placePageWindows(hwnd, bookOf(hwnd));
+  placePageWindows(hwnd, *bookOf(hwnd));
   return TRUE;
 }
 
 MRESULT setDimensions(HWND hwnd, MPARAM size, ULONG which)
 {
-  Book book = bookOf(hwnd);
+  const auto held = bookOf(hwnd);
+  Book& book = *held;
   const SIZEL value{static_cast<LONG>(size & 0xFFFFu), static_cast<LONG>((size >> 16) & 0xFFFFu)};
   switch (which) {
     case BKA_MAJORTAB: book.majorTab = value; break;
@@ -434,7 +445,6 @@ MRESULT setDimensions(HWND hwnd, MPARAM size, ULONG which)
     case BKA_PAGEBUTTON: book.pageButton = value; break;
     default: return 0;
   }
-  store(hwnd, book);
   pageAreaChanged(hwnd);
   return TRUE;
 }
@@ -443,7 +453,7 @@ MRESULT calcPageRect(HWND hwnd, RECTL* rect, bool toPage)
 {
   if (!rect)
     return 0;
-  const RECTL in = insets(styleOf(hwnd), bookOf(hwnd));
+  const RECTL in = insets(styleOf(hwnd), *bookOf(hwnd));
   const LONG sign = toPage ? 1 : -1;
   rect->xLeft += sign * in.xLeft;
   rect->yBottom += sign * in.yBottom;
@@ -463,7 +473,8 @@ void drawText(HPS hps, const RECTL& box, const std::string& text)
 
 void paint(HWND hwnd)
 {
-  const Book book = bookOf(hwnd);
+  const auto held = bookOf(hwnd);
+  const Book& book = *held;
   const Layout layout = layoutOf(hwnd, book);
   RECTL update{};
   HPS hps = WinBeginPaint(hwnd, 0, &update);
@@ -509,7 +520,8 @@ void click(HWND hwnd, MPARAM mp1)
     return;
   const LONG x = static_cast<SHORT>(mp1 & 0xFFFFu);
   const LONG y = static_cast<SHORT>((mp1 >> 16) & 0xFFFFu);
-  const Book book = bookOf(hwnd);
+  const auto held = bookOf(hwnd);
+  const Book& book = *held;
   const Layout layout = layoutOf(hwnd, book);
   for (const auto& [id, rect] : layout.tabs) {
     if (contains(rect, x, y)) {
@@ -538,7 +550,7 @@ MRESULT notebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
   const auto page = static_cast<ULONG>(mp1);
   switch (msg) {
     case WM_CREATE:
-      store(hwnd, Book{});
+      notebooks().reset(hwnd);
       pageAreaChanged(hwnd);
       return 0;
     case WM_DESTROY:
@@ -583,14 +595,14 @@ MRESULT notebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       const auto which = static_cast<ULONG>(mp2);
       if (which < 2 || which > 10 || which % 2 != 0)
         return 0;
-      Book book = bookOf(hwnd);
+      const auto held = bookOf(hwnd);
+      Book& book = *held;
       book.colors[which] = static_cast<ULONG>(mp1) & 0xFFFFFFu;
-      store(hwnd, book);
       return TRUE;
     }
     case WM_HELP:
       if (WinQueryFocus(HWND_DESKTOP) == hwnd) {
-        notifyOwner(hwnd, BKN_HELP, bookOf(hwnd).top);
+        notifyOwner(hwnd, BKN_HELP, bookOf(hwnd)->top);
         return 0;
       }
       return WinDefWindowProc(hwnd, msg, mp1, mp2);

@@ -34,14 +34,9 @@ PerWindowState<ScrollState>& bars()
   return *states;
 }
 
-ScrollState stateOf(HWND hwnd)
+PerWindowState<ScrollState>::Handle stateOf(HWND hwnd)
 {
-  return bars().get(hwnd);
-}
-
-void store(HWND hwnd, const ScrollState& state)
-{
-  bars().put(hwnd, state);
+  return bars().at(hwnd);
 }
 
 SHORT clampPosition(const ScrollState& s, LONG position)
@@ -108,7 +103,8 @@ void buttonDown(HWND hwnd, MPARAM mp1)
 {
   if (!WinIsWindowEnabled(hwnd))
     return;
-  ScrollState s = stateOf(hwnd);
+  const auto held = stateOf(hwnd);
+  ScrollState& s = *held;
   const Geometry g = geometryOf(hwnd, s, s.position);
   const LONG at = alongBar(hwnd, mp1, g);
   ULONG command;
@@ -126,7 +122,6 @@ void buttonDown(HWND hwnd, MPARAM mp1)
   s.tracking = command == SB_SLIDERTRACK;
   s.trackPosition = s.position;
   s.grabOffset = at - g.boxStart;
-  store(hwnd, s);
   if (!s.tracking)
     notifyOwner(hwnd, s.position, command);
 }
@@ -145,7 +140,8 @@ SHORT positionForBoxStart(const ScrollState& s, const Geometry& g, LONG start)
 
 void pointerMove(HWND hwnd, MPARAM mp1)
 {
-  ScrollState s = stateOf(hwnd);
+  const auto held = stateOf(hwnd);
+  ScrollState& s = *held;
   if (!s.tracking)
     return;
   const Geometry g = geometryOf(hwnd, s, s.position);
@@ -153,29 +149,31 @@ void pointerMove(HWND hwnd, MPARAM mp1)
   if (moved == s.trackPosition)
     return;
   s.trackPosition = moved;
-  store(hwnd, s);
   WinInvalidateRect(hwnd, nullptr, FALSE);
   notifyOwner(hwnd, moved, SB_SLIDERTRACK);
 }
 
 void buttonUp(HWND hwnd)
 {
-  ScrollState s = stateOf(hwnd);
-  if (!s.pressed)
+  const auto s = stateOf(hwnd);
+  if (!s->pressed)
     return;
-  const bool wasTracking = s.tracking;
-  s.pressed = s.tracking = false;
-  store(hwnd, s);
+  const bool wasTracking = s->tracking;
+  s->pressed = s->tracking = false;
+  // The owner may set a position on the first: the end names the one the
+  // bar had when released.
+  const SHORT position = s->position;
   if (wasTracking) {
     WinInvalidateRect(hwnd, nullptr, FALSE);
-    notifyOwner(hwnd, s.trackPosition, SB_SLIDERPOSITION);
+    notifyOwner(hwnd, s->trackPosition, SB_SLIDERPOSITION);
   }
-  notifyOwner(hwnd, s.position, SB_ENDSCROLL);
+  notifyOwner(hwnd, position, SB_ENDSCROLL);
 }
 
 void paint(HWND hwnd)
 {
-  const ScrollState s = stateOf(hwnd);
+  const auto held = stateOf(hwnd);
+  const ScrollState& s = *held;
   RECTL update{};
   HPS hps = WinBeginPaint(hwnd, 0, &update);
   if (!hps)
@@ -199,7 +197,8 @@ void paint(HWND hwnd)
 
 void readControlData(HWND hwnd, const SBCDATA* data)
 {
-  ScrollState s = stateOf(hwnd);
+  const auto held = stateOf(hwnd);
+  ScrollState& s = *held;
   if (data && data->cb >= sizeof(SBCDATA)) {
     s.first = data->posFirst;
     s.last = data->posLast;
@@ -207,7 +206,6 @@ void readControlData(HWND hwnd, const SBCDATA* data)
     s.total = data->cTotal;
     s.position = clampPosition(s, data->posThumb);
   }
-  store(hwnd, s);
 }
 
 MRESULT windowParams(HWND hwnd, ULONG msg, WNDPARAMS* params)
@@ -219,8 +217,8 @@ MRESULT windowParams(HWND hwnd, ULONG msg, WNDPARAMS* params)
         WinInvalidateRect(hwnd, nullptr, FALSE);
       },
       [hwnd] {
-        const ScrollState s = stateOf(hwnd);
-        return SBCDATA{sizeof(SBCDATA), 0, s.first, s.last, s.position, s.visible, s.total};
+        const auto s = stateOf(hwnd);
+        return SBCDATA{sizeof(SBCDATA), 0, s->first, s->last, s->position, s->visible, s->total};
       });
 }
 
@@ -237,9 +235,8 @@ void autoSize(HWND hwnd, const CREATESTRUCT* create)
                   vertical ? create->cy : thickness, SWP_SIZE | SWP_NOADJUST);
 }
 
-MRESULT setAndRepaint(HWND hwnd, const ScrollState& s)
+MRESULT repaint(HWND hwnd)
 {
-  store(hwnd, s);
   WinInvalidateRect(hwnd, nullptr, FALSE);
   return TRUE;
 }
@@ -257,28 +254,28 @@ MRESULT scrollBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       bars().erase(hwnd);
       return 0;
     case SBM_SETSCROLLBAR: {
-      ScrollState s = stateOf(hwnd);
-      s.first = static_cast<SHORT>(mp2 & 0xFFFFu);
-      s.last = static_cast<SHORT>((mp2 >> 16) & 0xFFFFu);
-      s.position = clampPosition(s, static_cast<SHORT>(mp1 & 0xFFFFu));
-      return setAndRepaint(hwnd, s);
+      const auto s = stateOf(hwnd);
+      s->first = static_cast<SHORT>(mp2 & 0xFFFFu);
+      s->last = static_cast<SHORT>((mp2 >> 16) & 0xFFFFu);
+      s->position = clampPosition(*s, static_cast<SHORT>(mp1 & 0xFFFFu));
+      return repaint(hwnd);
     }
     case SBM_SETPOS: {
-      ScrollState s = stateOf(hwnd);
-      s.position = clampPosition(s, static_cast<SHORT>(mp1 & 0xFFFFu));
-      return setAndRepaint(hwnd, s);
+      const auto s = stateOf(hwnd);
+      s->position = clampPosition(*s, static_cast<SHORT>(mp1 & 0xFFFFu));
+      return repaint(hwnd);
     }
     case SBM_QUERYPOS:
-      return static_cast<USHORT>(stateOf(hwnd).position);
+      return static_cast<USHORT>(stateOf(hwnd)->position);
     case SBM_QUERYRANGE: {
-      const ScrollState s = stateOf(hwnd);
-      return static_cast<USHORT>(s.first) | (static_cast<MRESULT>(static_cast<USHORT>(s.last)) << 16);
+      const auto s = stateOf(hwnd);
+      return static_cast<USHORT>(s->first) | (static_cast<MRESULT>(static_cast<USHORT>(s->last)) << 16);
     }
     case SBM_SETTHUMBSIZE: {
-      ScrollState s = stateOf(hwnd);
-      s.visible = static_cast<SHORT>(mp1 & 0xFFFFu);
-      s.total = static_cast<SHORT>((mp1 >> 16) & 0xFFFFu);
-      return setAndRepaint(hwnd, s);
+      const auto s = stateOf(hwnd);
+      s->visible = static_cast<SHORT>(mp1 & 0xFFFFu);
+      s->total = static_cast<SHORT>((mp1 >> 16) & 0xFFFFu);
+      return repaint(hwnd);
     }
     case WM_QUERYWINDOWPARAMS:
     case WM_SETWINDOWPARAMS:

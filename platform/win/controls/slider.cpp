@@ -241,7 +241,8 @@ void drawTicksAndTexts(HWND hwnd, HPS hps, const Geometry& g, const SliderState&
 
 void paint(HWND hwnd)
 {
-  const SliderState s = sliders().get(hwnd);
+  const auto held = sliders().at(hwnd);
+  const SliderState& s = *held;
   HPS hps = WinBeginPaint(hwnd, 0, nullptr);
   if (!hps)
     return;
@@ -300,9 +301,8 @@ void paint(HWND hwnd)
 
 // ---- Changes ----
 
-void store(HWND hwnd, const SliderState& s)
+void repaint(HWND hwnd)
 {
-  sliders().put(hwnd, s);
   WinInvalidateRect(hwnd, nullptr, FALSE);
 }
 
@@ -317,7 +317,8 @@ LONG settle(HWND hwnd, const Geometry& g, LONG offset)
 
 MRESULT queryInfo(HWND hwnd, USHORT selector, USHORT type)
 {
-  const SliderState s = sliders().get(hwnd);
+  const auto held = sliders().at(hwnd);
+  const SliderState& s = *held;
   const Geometry g = geometryOf(hwnd, s);
   switch (selector) {
     case SMA_SHAFTDIMENSIONS:
@@ -337,7 +338,8 @@ MRESULT queryInfo(HWND hwnd, USHORT selector, USHORT type)
 
 MRESULT setInfo(HWND hwnd, USHORT selector, USHORT type, MPARAM mp2)
 {
-  SliderState s = sliders().get(hwnd);
+  const auto held = sliders().at(hwnd);
+  SliderState& s = *held;
   const Geometry g = geometryOf(hwnd, s);
   switch (selector) {
     case SMA_SHAFTDIMENSIONS:
@@ -372,13 +374,14 @@ MRESULT setInfo(HWND hwnd, USHORT selector, USHORT type, MPARAM mp2)
     default:
       return FALSE;
   }
-  store(hwnd, s);
+  repaint(hwnd);
   return TRUE;
 }
 
 MRESULT queryScaleText(HWND hwnd, MPARAM mp1, MPARAM mp2)
 {
-  const SliderState s = sliders().get(hwnd);
+  const auto held = sliders().at(hwnd);
+  const SliderState& s = *held;
   const Geometry g = geometryOf(hwnd, s);
   const USHORT tick = lowHalf(mp1), size = highHalf(mp1);
   if (tick >= g.ticks)
@@ -399,15 +402,17 @@ MRESULT windowParams(HWND hwnd, ULONG msg, WNDPARAMS* params)
   return controlDataParams<SLDCDATA>(
       hwnd, msg, params,
       [hwnd](const SLDCDATA& data) {
-        SliderState s = sliders().get(hwnd);
+        const auto held = sliders().at(hwnd);
+        SliderState& s = *held;
         s.ticks[0] = data.usScale1Increments;
         s.spacing[0] = data.usScale1Spacing;
         s.ticks[1] = data.usScale2Increments;
         s.spacing[1] = data.usScale2Spacing;
-        store(hwnd, s);
+        repaint(hwnd);
       },
       [hwnd] {
-        const SliderState s = sliders().get(hwnd);
+        const auto held = sliders().at(hwnd);
+        const SliderState& s = *held;
         return SLDCDATA{sizeof(SLDCDATA), s.ticks[0], s.spacing[0], s.ticks[1], s.spacing[1]};
       });
 }
@@ -424,7 +429,7 @@ void moveByUser(HWND hwnd, SliderState& s, LONG offset, USHORT code)
   if (offset == s.armOffset && code != SLN_CHANGE)
     return;
   s.armOffset = offset;
-  store(hwnd, s);
+  repaint(hwnd);
   notifyOwner(hwnd, code, offset);
 }
 
@@ -458,7 +463,8 @@ MRESULT key(HWND hwnd, MPARAM mp1, MPARAM mp2)
   if (!(flags & KC_VIRTUALKEY) || (vk != lowKey && vk != highKey) || !movable)
     return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
   if (!(flags & KC_KEYUP)) {
-    SliderState s = sliders().get(hwnd);
+    const auto held = sliders().at(hwnd);
+    SliderState& s = *held;
     step(hwnd, s, geometryOf(hwnd, s), vk == lowKey);
   }
   return TRUE;
@@ -469,7 +475,8 @@ void buttonDown(HWND hwnd, MPARAM mp1)
   WinSetFocus(HWND_DESKTOP, hwnd);
   if (!WinIsWindowEnabled(hwnd) || (styleOf(hwnd) & SLS_READONLY))
     return;
-  SliderState s = sliders().get(hwnd);
+  const auto held = sliders().at(hwnd);
+  SliderState& s = *held;
   const Geometry g = geometryOf(hwnd, s);
   const LONG along = alongOf(g, mp1);
   if (g.buttonsStart >= 0 && along >= g.buttonsStart && along < g.buttonsStart + 2 * kButton) {
@@ -481,7 +488,6 @@ void buttonDown(HWND hwnd, MPARAM mp1)
   if (along >= armStart && along < armStart + g.armLength) {
     s.dragging = true;
     s.grab = along - armStart;
-    sliders().put(hwnd, s);
     return;
   }
   if (along >= g.shaftStart && along < g.shaftStart + g.shaftLength)
@@ -490,7 +496,8 @@ void buttonDown(HWND hwnd, MPARAM mp1)
 
 void pointerMove(HWND hwnd, MPARAM mp1)
 {
-  SliderState s = sliders().get(hwnd);
+  const auto held = sliders().at(hwnd);
+  SliderState& s = *held;
   if (!s.dragging)
     return;
   const Geometry g = geometryOf(hwnd, s);
@@ -499,7 +506,8 @@ void pointerMove(HWND hwnd, MPARAM mp1)
 
 void buttonUp(HWND hwnd)
 {
-  SliderState s = sliders().get(hwnd);
+  const auto held = sliders().at(hwnd);
+  SliderState& s = *held;
   if (!s.dragging)
     return;
   s.dragging = false;
@@ -512,55 +520,59 @@ MRESULT sliderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
   switch (msg) {
     case WM_CREATE: {
-      SliderState s;
+      const auto s = sliders().reset(hwnd);
       if (const auto* data = reinterpret_cast<const SLDCDATA*>(mp1); data && data->cbSize >= sizeof(SLDCDATA)) {
-        s.ticks[0] = data->usScale1Increments;
-        s.spacing[0] = data->usScale1Spacing;
-        s.ticks[1] = data->usScale2Increments;
-        s.spacing[1] = data->usScale2Spacing;
+        s->ticks[0] = data->usScale1Increments;
+        s->spacing[0] = data->usScale1Spacing;
+        s->ticks[1] = data->usScale2Increments;
+        s->spacing[1] = data->usScale2Spacing;
       }
-      sliders().put(hwnd, s);
       return 0;
     }
     case WM_DESTROY:
       sliders().erase(hwnd);
       return 0;
     case SLM_ADDDETENT: {
-      SliderState s = sliders().get(hwnd);
+      const auto held = sliders().at(hwnd);
+      SliderState& s = *held;
       const LONG offset = lowHalf(mp1);
       if (offset >= geometryOf(hwnd, s).range)
         return 0;
       const ULONG id = s.nextDetent++;
       s.detents[id] = static_cast<USHORT>(offset);
-      store(hwnd, s);
+      repaint(hwnd);
       return id;
     }
     case SLM_QUERYDETENTPOS: {
-      const SliderState s = sliders().get(hwnd);
+      const auto held = sliders().at(hwnd);
+      const SliderState& s = *held;
       const auto found = s.detents.find(static_cast<ULONG>(mp1));
       return found == s.detents.end() ? 0xFFFFu : found->second;
     }
     case SLM_REMOVEDETENT: {
-      SliderState s = sliders().get(hwnd);
+      const auto held = sliders().at(hwnd);
+      SliderState& s = *held;
       if (!s.detents.erase(static_cast<ULONG>(mp1)))
         return FALSE;
-      store(hwnd, s);
+      repaint(hwnd);
       return TRUE;
     }
     case SLM_QUERYSCALETEXT:
       return queryScaleText(hwnd, mp1, mp2);
     case SLM_SETSCALETEXT: {
-      SliderState s = sliders().get(hwnd);
+      const auto held = sliders().at(hwnd);
+      SliderState& s = *held;
       const USHORT tick = lowHalf(mp1);
       if (tick >= geometryOf(hwnd, s).ticks)
         return FALSE;
       const char* text = reinterpret_cast<const char*>(mp2);
       s.texts[tick] = text ? text : "";
-      store(hwnd, s);
+      repaint(hwnd);
       return TRUE;
     }
     case SLM_QUERYTICKPOS: {
-      const SliderState s = sliders().get(hwnd);
+      const auto held = sliders().at(hwnd);
+      const SliderState& s = *held;
       const Geometry g = geometryOf(hwnd, s);
       const LONG offset = g.tickOffset(static_cast<LONG>(lowHalf(mp1)));
       if (offset < 0)
@@ -569,7 +581,8 @@ MRESULT sliderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return pair(at.x, at.y);
     }
     case SLM_QUERYTICKSIZE: {
-      const SliderState s = sliders().get(hwnd);
+      const auto held = sliders().at(hwnd);
+      const SliderState& s = *held;
       const USHORT tick = lowHalf(mp1);
       if (tick >= geometryOf(hwnd, s).ticks)
         return 0xFFFFu;
@@ -577,7 +590,8 @@ MRESULT sliderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return found == s.tickSizes.end() ? 0 : found->second;
     }
     case SLM_SETTICKSIZE: {
-      SliderState s = sliders().get(hwnd);
+      const auto held = sliders().at(hwnd);
+      SliderState& s = *held;
       const LONG ticks = geometryOf(hwnd, s).ticks;
       const USHORT tick = lowHalf(mp1), size = highHalf(mp1);
       if (tick == SMA_SETALLTICKS) {
@@ -588,7 +602,7 @@ MRESULT sliderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       } else {
         return FALSE;
       }
-      store(hwnd, s);
+      repaint(hwnd);
       return TRUE;
     }
     case SLM_QUERYSLIDERINFO:
@@ -610,7 +624,7 @@ MRESULT sliderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_CHAR:
       return key(hwnd, mp1, mp2);
     case WM_SETFOCUS:
-      notifyOwner(hwnd, mp2 ? SLN_SETFOCUS : SLN_KILLFOCUS, sliders().get(hwnd).armOffset);
+      notifyOwner(hwnd, mp2 ? SLN_SETFOCUS : SLN_KILLFOCUS, sliders().at(hwnd)->armOffset);
       return 0;
     case WM_PAINT:
       paint(hwnd);

@@ -18,6 +18,7 @@
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nexa::win {
@@ -83,9 +84,9 @@ std::string valueText(HWND hwnd, const Spin& s)
   return s.index < s.texts.size() ? s.texts[s.index] : std::string();
 }
 
-void store(HWND hwnd, const Spin& s)
+// The value goes into the field.
+void showValue(HWND hwnd, const Spin& s)
 {
-  spins().put(hwnd, s);
   WinSetWindowText(s.entry, valueText(hwnd, s).c_str());
 }
 
@@ -116,7 +117,8 @@ bool fieldValue(HWND hwnd, const Spin& s, LONG& value)
 // Steps up (positive) or down, wrapping around at either end.
 bool spin(HWND hwnd, LONG steps)
 {
-  Spin s = spins().get(hwnd);
+  const auto held = spins().at(hwnd);
+  Spin& s = *held;
   if (numeric(hwnd)) {
     const std::int64_t span = std::int64_t{s.upper} - s.lower + 1;
     const std::int64_t from = std::clamp<std::int64_t>(s.value, s.lower, s.upper) - s.lower;
@@ -127,7 +129,7 @@ bool spin(HWND hwnd, LONG steps)
     const auto count = static_cast<std::int64_t>(s.texts.size());
     s.index = static_cast<ULONG>(((static_cast<std::int64_t>(s.index) + steps) % count + count) % count);
   }
-  store(hwnd, s);
+  showValue(hwnd, s);
   return true;
 }
 
@@ -135,21 +137,20 @@ MRESULT setLimits(HWND hwnd, LONG upper, LONG lower, bool bringIntoRange)
 {
   if (lower > upper)
     return FALSE;
-  Spin s = spins().get(hwnd);
-  s.lower = lower;
-  s.upper = upper;
+  const auto s = spins().at(hwnd);
+  s->lower = lower;
+  s->upper = upper;
   if (bringIntoRange && numeric(hwnd))
-    s.value = std::clamp(s.value, lower, upper);
+    s->value = std::clamp(s->value, lower, upper);
   if (bringIntoRange)
-    store(hwnd, s);
-  else
-    spins().put(hwnd, s);
+    showValue(hwnd, *s);
   return TRUE;
 }
 
 MRESULT setCurrent(HWND hwnd, MPARAM mp1)
 {
-  Spin s = spins().get(hwnd);
+  const auto held = spins().at(hwnd);
+  Spin& s = *held;
   if (numeric(hwnd)) {
     const auto number = static_cast<LONG>(static_cast<ULONG>(mp1));
     if (number < s.lower || number > s.upper)
@@ -160,7 +161,7 @@ MRESULT setCurrent(HWND hwnd, MPARAM mp1)
       return FALSE;
     s.index = static_cast<ULONG>(mp1);
   }
-  store(hwnd, s);
+  showValue(hwnd, s);
   return TRUE;
 }
 
@@ -178,19 +179,18 @@ MRESULT setArray(HWND hwnd, MPARAM mp1, MPARAM mp2)
       return FALSE;
     texts.emplace_back(array[i]);
   }
-  Spin s = spins().get(hwnd);
-  s.texts = std::move(texts);
-  s.index = 0;
-  if (numeric(hwnd))
-    spins().put(hwnd, s);
-  else
-    store(hwnd, s);
+  const auto s = spins().at(hwnd);
+  s->texts = std::move(texts);
+  s->index = 0;
+  if (!numeric(hwnd))
+    showValue(hwnd, *s);
   return TRUE;
 }
 
 MRESULT queryValue(HWND hwnd, MPARAM mp1, MPARAM mp2)
 {
-  Spin s = spins().get(hwnd);
+  const auto held = spins().at(hwnd);
+  Spin& s = *held;
   LONG value = 0;
   const bool valid = fieldValue(hwnd, s, value);
   if (valid && ((mp2 >> 16) & 0xFFFFu) == SPBQ_ALWAYSUPDATE) {
@@ -198,7 +198,6 @@ MRESULT queryValue(HWND hwnd, MPARAM mp1, MPARAM mp2)
       s.value = value;
     else
       s.index = static_cast<ULONG>(value);
-    spins().put(hwnd, s);
   }
   if (auto* word = reinterpret_cast<LONG*>(mp1))
     *word = valid ? value : numeric(hwnd) ? s.value : static_cast<LONG>(s.index);
@@ -210,9 +209,7 @@ MRESULT setMaster(HWND hwnd, MPARAM mp1)
   const auto master = static_cast<HWND>(mp1);
   if (master && (master == hwnd || !isSpinButton(master) || !(styleOf(master) & SPBS_MASTER)))
     return FALSE;
-  Spin s = spins().get(hwnd);
-  s.master = master;
-  spins().put(hwnd, s);
+  spins().at(hwnd)->master = master;
   return TRUE;
 }
 
@@ -226,7 +223,7 @@ bool hasArrows(HWND hwnd)
 // The field fills the window but for the arrows at its right.
 void layOut(HWND hwnd, LONG cx, LONG cy)
 {
-  const HWND entry = spins().get(hwnd).entry;
+  const HWND entry = spins().at(hwnd)->entry;
   if (entry)
     WinSetWindowPos(entry, 0, 0, 0, std::max<LONG>(cx - (hasArrows(hwnd) ? kArrowsWidth : 0), 0), cy,
                     SWP_MOVE | SWP_SIZE | SWP_NOADJUST);
@@ -238,7 +235,8 @@ HWND spinTarget(HWND hwnd)
 {
   const HWND focus = WinQueryFocus(HWND_DESKTOP);
   const HWND focused = focus ? WinQueryWindow(focus, QW_PARENT) : 0;
-  if (focused != hwnd && isSpinButton(focused) && spins().get(focused).master == hwnd)
+  const auto masterOf = [](const Spin* s) { return s ? s->master : HWND{0}; };
+  if (focused != hwnd && isSpinButton(focused) && spins().read(focused, masterOf) == hwnd)
     return focused;
   return hwnd;
 }
@@ -248,21 +246,16 @@ HWND spinTarget(HWND hwnd)
 void arrowDown(HWND hwnd, bool up)
 {
   const HWND target = spinTarget(hwnd);
-  Spin s = spins().get(hwnd);
-  s.spinning = target;
-  spins().put(hwnd, s);
+  spins().at(hwnd)->spinning = target;
   notifyOwner(target, up ? SPBN_UPARROW : SPBN_DOWNARROW);
   spin(target, up ? 1 : -1);
 }
 
 void arrowUp(HWND hwnd)
 {
-  Spin s = spins().get(hwnd);
-  const HWND target = s.spinning;
+  const HWND target = std::exchange(spins().at(hwnd)->spinning, 0);
   if (!target)
     return;
-  s.spinning = 0;
-  spins().put(hwnd, s);
   if (WinIsWindow(0, target))
     notifyOwner(target, SPBN_ENDSPIN);
 }
@@ -287,9 +280,7 @@ MRESULT key(HWND hwnd, MPARAM mp1, MPARAM mp2)
     if (flags & KC_KEYUP) {
       arrowUp(hwnd);
     } else {
-      Spin s = spins().get(hwnd);
-      s.spinning = hwnd;
-      spins().put(hwnd, s);
+      spins().at(hwnd)->spinning = hwnd;
       notifyOwner(hwnd, vk == VK_UP ? SPBN_UPARROW : SPBN_DOWNARROW);
       spin(hwnd, vk == VK_UP ? 1 : -1);
     }
@@ -319,7 +310,7 @@ void paint(HWND hwnd)
 {
   // SPBS_READONLY is read live, as the library's refresh after a style
   // change repaints: the field follows it here.
-  const HWND entry = spins().get(hwnd).entry;
+  const HWND entry = spins().at(hwnd)->entry;
   const bool readOnly = styleOf(hwnd) & SPBS_READONLY;
   if (entry && (WinSendMsg(entry, EM_QUERYREADONLY, 0, 0) != 0) != readOnly)
     WinSendMsg(entry, EM_SETREADONLY, readOnly, 0);
@@ -366,11 +357,11 @@ ULONG fieldStyle(ULONG style)
 
 void create(HWND hwnd, const CREATESTRUCT* created)
 {
-  Spin s;
-  s.entry = WinCreateWindow(hwnd, WC_ENTRYFIELD, nullptr, fieldStyle(styleOf(hwnd)), 0, 0, 0, 0, hwnd,
-                            HWND_TOP, WinQueryWindowUShort(hwnd, QWS_ID), nullptr, nullptr);
-  WinSendMsg(s.entry, EM_SETTEXTLIMIT, kInitialTextLimit, 0);
-  store(hwnd, s);
+  const auto s = spins().reset(hwnd);
+  s->entry = WinCreateWindow(hwnd, WC_ENTRYFIELD, nullptr, fieldStyle(styleOf(hwnd)), 0, 0, 0, 0, hwnd,
+                             HWND_TOP, WinQueryWindowUShort(hwnd, QWS_ID), nullptr, nullptr);
+  WinSendMsg(s->entry, EM_SETTEXTLIMIT, kInitialTextLimit, 0);
+  showValue(hwnd, *s);
   if (created)
     layOut(hwnd, created->cx, created->cy);
 }
@@ -395,15 +386,15 @@ MRESULT spinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       auto* lower = reinterpret_cast<LONG*>(mp2);
       if (!upper || !lower)
         return FALSE;
-      const Spin s = spins().get(hwnd);
-      *upper = s.upper;
-      *lower = s.lower;
+      const auto s = spins().at(hwnd);
+      *upper = s->upper;
+      *lower = s->lower;
       return TRUE;
     }
     case SPBM_SETTEXTLIMIT:
       if ((mp1 & 0xFFFFu) == 0)
         return FALSE;
-      return WinSendMsg(spins().get(hwnd).entry, EM_SETTEXTLIMIT, mp1 & 0xFFFFu, 0);
+      return WinSendMsg(spins().at(hwnd)->entry, EM_SETTEXTLIMIT, mp1 & 0xFFFFu, 0);
     case SPBM_SPINUP:
     case SPBM_SPINDOWN: {
       const auto steps = static_cast<LONG>(std::min<MPARAM>(mp1, 0x7FFFFFFF));
@@ -419,14 +410,14 @@ MRESULT spinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return setMaster(hwnd, mp1);
     case WM_CONTROL:
       // Known by its handle: a program may renumber the field.
-      if (mp2 && static_cast<HWND>(mp2) == spins().get(hwnd).entry)
+      if (mp2 && static_cast<HWND>(mp2) == spins().at(hwnd)->entry)
         fieldNotified(hwnd, (mp1 >> 16) & 0xFFFFu);
       return 0;
     case WM_CHAR:
       return key(hwnd, mp1, mp2);
     case WM_SETFOCUS:
       if (mp2)
-        WinSetFocus(HWND_DESKTOP, spins().get(hwnd).entry);
+        WinSetFocus(HWND_DESKTOP, spins().at(hwnd)->entry);
       return 0;
     case WM_BUTTON1DOWN:
       buttonDown(hwnd, mp1);

@@ -102,7 +102,7 @@ void paint(HWND hwnd)
       break;
     case SS_ICON:
     case SS_BITMAP:
-      drawImage(hps, images().get(hwnd), rect, kind == SS_ICON);
+      drawImage(hps, *images().at(hwnd), rect, kind == SS_ICON);
       break;
     case SS_FGNDRECT:
     case SS_HALFTONERECT:
@@ -125,11 +125,11 @@ MRESULT staticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       images().erase(hwnd);
       return 0;
     case SM_SETHANDLE:
-      images().put(hwnd, static_cast<LHANDLE>(mp1));
+      *images().at(hwnd) = static_cast<LHANDLE>(mp1);
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;
     case SM_QUERYHANDLE:
-      return images().get(hwnd);
+      return *images().at(hwnd);
     case WM_QUERYDLGCODE:
       return DLGC_STATIC;
     case WM_HITTEST:
