@@ -20,8 +20,8 @@ IContainerColumn* columnOf(MRESULT answer)
 ICnrCtl& ICnrCtl::addColumn(const IContainerColumn* column, const IContainerColumn* afterColumn)
 {
   static const char signature[] = "ICnrCtl::addColumn(const IContainerColumn*,const IContainerColumn*)";
-  IASSERTPARM(column != 0, source, signature);
-  IASSERTPARM(column->container() == 0, source, signature);
+  IASSERTPARM(column!=0, source, signature);
+  IASSERTPARM(column->container()==0, source, signature);
   auto* added = const_cast<IContainerColumn*>(column);
   FIELDINFO* field = added->fieldInfo();
   const auto header = static_cast<std::uint32_t>(recordHeaderSize());
@@ -48,7 +48,7 @@ ICnrCtl& ICnrCtl::addColumn(const IContainerColumn* column, const IContainerColu
 ICnrCtl& ICnrCtl::removeColumn(const IContainerColumn* column)
 {
   static const char signature[] = "ICnrCtl::removeColumn(const IContainerColumn*)";
-  IASSERTPARM(column != 0, source, signature);
+  IASSERTPARM(column!=0, source, signature);
   FIELDINFO* const field = column->fieldInfo();
   const unsigned long flags = IWindow::isVisible() ? CMA_INVALIDATE : 0;
   if (icnr::send(handle(), CM_REMOVEDETAILFIELDINFO, reinterpret_cast<MPARAM>(&field), 1 | (flags << 16)) ==
@@ -157,7 +157,7 @@ unsigned long ICnrCtl::columnCount() const
 
 ICnrCtl& ICnrCtl::setDetailsViewSplit(const IContainerColumn* lastColumnBeforeSplit, unsigned long position)
 {
-  IASSERTPARM(lastColumnBeforeSplit != 0, source,
+  IASSERTPARM(lastColumnBeforeSplit!=0, source,
               "ICnrCtl::setDetailsViewSplit(const IContainerColumn*,unsigned long)");
   this->lastColumnBeforeSplit = const_cast<IContainerColumn*>(lastColumnBeforeSplit);
   splitBarPosition = static_cast<std::int32_t>(position);
@@ -198,7 +198,7 @@ unsigned long ICnrCtl::splitPosition() const
 
 IBase::Boolean ICnrCtl::isColumnRight(const IContainerColumn* column) const
 {
-  IASSERTPARM(column != 0, source, "ICnrCtl::isColumnRight(const IContainerColumn*) const");
+  IASSERTPARM(column!=0, source, "ICnrCtl::isColumnRight(const IContainerColumn*) const");
   IContainerColumn* split = splitColumn();
   if (!split)
     return false;

@@ -190,9 +190,12 @@ ICnrCtl::ICnrCtl(unsigned long id, IWindow* parent, IWindow* owner, const IRecta
                  const Style& style, const Attribute& attribute)
     : info(nullptr)
 {
-  IASSERTPARM(parent != 0, source,
-              "ICnrCtl::ICnrCtl(unsigned long,IWindow*,IWindow*,const IRectangle&,const Style&,"
-              "const Attribute&)");
+  // The creating constructors of every control report a missing parent alike.
+  if (!parent)
+    IExceptionHelper::assertParameter(
+        "pwndParent!=0",
+        IEXCEPTION_LOCATION(source, "ICnrCtl::ICnrCtl(unsigned long,IWindow*,IWindow*,"
+                                    "const IRectangle&,const Style&,const Attribute&)"));
   hiddenContainer();
   info = std::make_unique<Info>();
   const IWindowHandle made = IWindow::create(

@@ -312,6 +312,8 @@ public:
   virtual Boolean isMoveValid(ICnrObj* object, ICnrObj* newParent, ICnrCtl* target = 0,
                               ICnrObj* afterObject = 0) const;
   // Moves the object with its subtree; false when the move is not valid.
+  // It goes after the object given, else under the new parent, else first
+  // among the top-level objects.
   virtual Boolean moveObjectTo(ICnrObj* object, ICnrObj* newParent, ICnrCtl* target = 0,
                                ICnrObj* afterObject = 0, const IPoint& iconPosition = IPoint());
   // Position counts from 0 in an all-objects walk; 0 past the end.
@@ -320,7 +322,9 @@ public:
   virtual ICnrObj* objectAt(const TextCursor& cursor) const;
   virtual ICnrObj* parentObject(const ICnrObj* childObject) const;
   // Copies the object and its subtree (objectCopy of each) into the target
-  // (0: this container), checking nothing; answers the object's copy.
+  // (0: this container), checking nothing; answers the object's copy. The
+  // copy goes under the new parent, else after the object given, else first
+  // among the top-level objects.
   ICnrObj* copyObjectTo(ICnrObj* object, ICnrObj* newParent, ICnrCtl* target = 0,
                         ICnrObj* afterObject = 0, const IPoint& iconPosition = IPoint());
   ObjectList immediateDescendentsOf(ICnrObj* parentObject) const;

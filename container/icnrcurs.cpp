@@ -90,7 +90,7 @@ IBase::Boolean ICnrCtl::ObjectCursor::setToFirst()
 
 ICnrObj* ICnrCtl::ObjectCursor::nextObject(const ICnrObj* objectAfter) const
 {
-  IASSERTPARM(objectAfter != 0, source, "ICnrCtl::ObjectCursor::nextObject(const ICnrObj*) const");
+  IASSERTPARM(objectAfter!=0, source, "ICnrCtl::ObjectCursor::nextObject(const ICnrObj*) const");
   if (ICnrObj* child = query(objectAfter, CMA_FIRSTCHILD, CMA_ITEMORDER))
     return child;
   const ICnrObj* climbing = objectAfter;

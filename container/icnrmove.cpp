@@ -96,8 +96,10 @@ IBase::Boolean ICnrCtl::isMoveValid(ICnrObj* object, ICnrObj* newParent, ICnrCtl
 IBase::Boolean ICnrCtl::moveObjectTo(ICnrObj* object, ICnrObj* newParent, ICnrCtl* target,
                                      ICnrObj* afterObject, const IPoint& iconPosition)
 {
-  IASSERTPARM(object != 0, source,
-              "ICnrCtl::moveObjectTo(ICnrObj*,ICnrObj*,ICnrCtl*,ICnrObj*,const IPoint&)");
+  static const char signature[] =
+      "ICnrCtl::moveObjectTo(ICnrObj*,ICnrObj*,ICnrCtl*,ICnrObj*,const IPoint&)";
+  if (!object)
+    IExceptionHelper::assertParameter("moveObject!=0", IEXCEPTION_LOCATION(source, signature));
   if (!isMoveValid(object, newParent, target, afterObject))
     return false;
   ICnrCtl& to = target ? *target : *this;
@@ -122,8 +124,10 @@ IBase::Boolean ICnrCtl::moveObjectTo(ICnrObj* object, ICnrObj* newParent, ICnrCt
 ICnrObj* ICnrCtl::copyObjectTo(ICnrObj* object, ICnrObj* newParent, ICnrCtl* target,
                                ICnrObj* afterObject, const IPoint& iconPosition)
 {
-  IASSERTPARM(object != 0, source,
-              "ICnrCtl::copyObjectTo(ICnrObj*,ICnrObj*,ICnrCtl*,ICnrObj*,const IPoint&)");
+  static const char signature[] =
+      "ICnrCtl::copyObjectTo(ICnrObj*,ICnrObj*,ICnrCtl*,ICnrObj*,const IPoint&)";
+  if (!object)
+    IExceptionHelper::assertParameter("copyObject!=0", IEXCEPTION_LOCATION(source, signature));
   ICnrCtl& to = target ? *target : *this;
   const std::vector<ICnrObj*> descendents = asVector(descendentsOf(object));
   RefreshPause pause(*this, to);

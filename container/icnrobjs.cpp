@@ -39,7 +39,7 @@ MINIRECORDCORE* orderValue(unsigned long value)
 ICnrCtl& ICnrCtl::addObject(const ICnrObj* newObject, ICnrObj* parentObject)
 {
   static const char signature[] = "ICnrCtl::addObject(const ICnrObj*,ICnrObj*)";
-  IASSERTPARM(newObject != 0, source, signature);
+  IASSERTPARM(newObject!=0, source, signature);
   insert(*this, newObject, orderValue(CMA_END), parentObject, signature);
   cursorChanged();
   const_cast<ICnrObj*>(newObject)->incrementContainerCount();
@@ -50,7 +50,7 @@ ICnrCtl& ICnrCtl::addObjectAfter(const ICnrObj* newObject, const ICnrObj* afterO
                                  ICnrObj* parentObject)
 {
   static const char signature[] = "ICnrCtl::addObjectAfter(const ICnrObj*,const ICnrObj*,ICnrObj*)";
-  IASSERTPARM(newObject != 0, source, signature);
+  IASSERTPARM(newObject!=0, source, signature);
   insert(*this, newObject, afterObject ? afterObject->record() : orderValue(CMA_FIRST),
          parentObject, signature);
   cursorChanged();
@@ -60,7 +60,7 @@ ICnrCtl& ICnrCtl::addObjectAfter(const ICnrObj* newObject, const ICnrObj* afterO
 
 ICnrCtl& ICnrCtl::removeObject(ICnrObj* newObject, Boolean all)
 {
-  IASSERTPARM(newObject != 0, source, "ICnrCtl::removeObject(ICnrObj*,IBase::Boolean)");
+  IASSERTPARM(newObject!=0, source, "ICnrCtl::removeObject(ICnrObj*,IBase::Boolean)");
   if (all && containerCount() > 1) {
     for (ICnrCtl* each : icnr::containers())
       each->removeObject(newObject, false);
@@ -92,7 +92,7 @@ ICnrCtl& ICnrCtl::removeAllObjects()
 
 IBase::Boolean ICnrCtl::containsObject(const ICnrObj* object) const
 {
-  IASSERTPARM(object != 0, source, "ICnrCtl::containsObject(const ICnrObj*) const");
+  IASSERTPARM(object!=0, source, "ICnrCtl::containsObject(const ICnrObj*) const");
   if (!isValid())
     return false;
   return icnr::send(handle(), CM_QUERYRECORDINFO, icnr::recordArray(object->record()), 1) != 0;
@@ -144,7 +144,7 @@ ICnrCtl& ICnrCtl::applyToObjects(ObjectFn& function, Boolean snapshot)
 
 unsigned long ICnrCtl::attributes(const ICnrObj* object) const
 {
-  IASSERTPARM(object != 0, source, "ICnrCtl::attributes(const ICnrObj*) const");
+  IASSERTPARM(object!=0, source, "ICnrCtl::attributes(const ICnrObj*) const");
   if (!icnr::send(handle(), CM_QUERYRECORDINFO, icnr::recordArray(object->record()), 1))
     ITHROWGUIERROR("CM_QUERYRECORDINFO", source, "ICnrCtl::attributes(const ICnrObj*) const",
                    IExceptionHelper::accessError, IException::recoverable);
@@ -154,7 +154,7 @@ unsigned long ICnrCtl::attributes(const ICnrObj* object) const
 ICnrCtl& ICnrCtl::setAttributes(ICnrObj* object, unsigned long remove, unsigned long add)
 {
   static const char signature[] = "ICnrCtl::setAttributes(ICnrObj*,unsigned long,unsigned long)";
-  IASSERTPARM(object != 0, source, signature);
+  IASSERTPARM(object!=0, source, signature);
   MINIRECORDCORE* record = object->record();
   record->flRecordAttr = static_cast<ULONG>((attributes(object) & ~remove) | add);
   if (!icnr::send(handle(), CM_INVALIDATERECORD, icnr::recordArray(record), 0x00010001u))
@@ -166,7 +166,7 @@ ICnrCtl& ICnrCtl::setAttributes(ICnrObj* object, unsigned long remove, unsigned 
 ICnrCtl& ICnrCtl::setEmphasis(ICnrObj* object, unsigned long emphasis, Boolean on)
 {
   static const char signature[] = "ICnrCtl::setEmphasis(ICnrObj*,unsigned long,IBase::Boolean)";
-  IASSERTPARM(object != 0, source, signature);
+  IASSERTPARM(object!=0, source, signature);
   MINIRECORDCORE* record = object->record();
   if (object->isRefreshOn() && isRefreshOn()) {
     if (!icnr::send(handle(), CM_SETRECORDEMPHASIS, reinterpret_cast<MPARAM>(record),
@@ -465,7 +465,7 @@ ICnrObj* ICnrCtl::objectAt(const TextCursor& cursor) const
 
 ICnrObj* ICnrCtl::parentObject(const ICnrObj* childObject) const
 {
-  IASSERTPARM(childObject != 0, source, "ICnrCtl::parentObject(const ICnrObj*) const");
+  IASSERTPARM(childObject!=0, source, "ICnrCtl::parentObject(const ICnrObj*) const");
   const MRESULT answer = icnr::send(handle(), CM_QUERYRECORD, reinterpret_cast<MPARAM>(childObject->record()),
                                     0x00010001u);
   if (answer == 0 || answer == static_cast<MRESULT>(-1))
@@ -475,7 +475,7 @@ ICnrObj* ICnrCtl::parentObject(const ICnrObj* childObject) const
 
 ICnrCtl::ObjectList ICnrCtl::immediateDescendentsOf(ICnrObj* parentObject) const
 {
-  IASSERTPARM(parentObject != 0, source, "ICnrCtl::immediateDescendentsOf(ICnrObj*) const");
+  IASSERTPARM(parentObject!=0, source, "ICnrCtl::immediateDescendentsOf(ICnrObj*) const");
   ObjectList list;
   if (!(parentObject->flags() & ICnrObj::hasHadChildren))
     return list;
@@ -487,7 +487,7 @@ ICnrCtl::ObjectList ICnrCtl::immediateDescendentsOf(ICnrObj* parentObject) const
 
 ICnrCtl::ObjectList ICnrCtl::descendentsOf(ICnrObj* parentObject) const
 {
-  IASSERTPARM(parentObject != 0, source, "ICnrCtl::descendentsOf(ICnrObj*) const");
+  IASSERTPARM(parentObject!=0, source, "ICnrCtl::descendentsOf(ICnrObj*) const");
   ObjectList list;
   parentObject->setParentLink(0);
   // Each child followed by its own descendants; a node's children are

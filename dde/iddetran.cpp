@@ -52,6 +52,18 @@ IDDEClientAcknowledgeEvent* newTransaction(unsigned long message, IEvent& sent)
   }
 }
 
+// The status an acknowledgement of data carries: the application's answer
+// (positive, or busy and not processed as it set them) and its status byte,
+// never the data message's own bits (no data, acknowledgement requested,
+// response), which mean nothing in an acknowledgement.
+unsigned short acknowledgementStatus(unsigned short eventStatus, IBase::Boolean answered)
+{
+  unsigned short status = eventStatus;
+  if (answered)
+    status = static_cast<unsigned short>((status | DDE_FACK) & ~(DDE_FBUSY | DDE_NOTPROCESSED));
+  return static_cast<unsigned short>(status & ~(DDE_FNODATA | DDE_FACKREQ | DDE_FRESPONSE));
+}
+
 // Frees a received record when its handler is done, however it leaves.
 struct ReceivedRecord {
   const void* record;
@@ -488,11 +500,9 @@ IDDEClientConversation& IDDEClientConversation::handleData(IEvent& event)
       }
     }
   }
-  if (incoming.status() & DDE_FACKREQ) {
-    if (answered)
-      reply = static_cast<unsigned short>((reply | DDE_FACK) & ~(DDE_FBUSY | DDE_NOTPROCESSED));
-    postAcknowledgement(incoming.item(), recordOf(event)->usFormat, reply);
-  }
+  if (incoming.status() & DDE_FACKREQ)
+    postAcknowledgement(incoming.item(), recordOf(event)->usFormat,
+                        acknowledgementStatus(reply, answered));
   return *this;
 }
 

@@ -38,7 +38,7 @@ public:
   // Moves (move or default operation) or copies the object into the target
   // container, at the place the drop names: under the object under the
   // pointer in a tree, after it in a drag-after, at the drop position in an
-  // icon view of the same container, else at the end. A copy becomes the
+  // icon view of the same container, else first. A copy becomes the
   // item's object. False when nothing was done: the object dropped onto
   // itself, a link or other operation, a container not of this thread.
   // Library error 160 when the item has no object.

@@ -160,8 +160,9 @@ IDMImage& IDMImage::fillDragImage(DRAGIMAGE* record, Boolean useDefault, Boolean
 {
   record->cb = sizeof(DRAGIMAGE);
   if (useDefault || stackTop) {
-    // An icon at the pointer; the caller puts the default record's icon in.
-    if (stackTop)
+    // An icon at the pointer. A default record's icon is the caller's to put
+    // in, even when it is the top of the stack.
+    if (!useDefault)
       record->hImage = stackedItemsIcon();
     record->cptl = 0;
     record->sizlStretch = SIZEL{0, 0};

@@ -69,8 +69,8 @@ public:
   IDMImage& setStyle(unsigned long style);  // replaces the whole style
 
   // Writes one image record. useDefault: an icon record without offsets
-  // whose image handle the caller fills; stackTop: the library's
-  // stacked-items icon; otherwise this image (the pointer when the style
+  // whose image handle the caller fills, whatever stackTop says; else
+  // stackTop: the library's stacked-items icon; otherwise this image (the pointer when the style
   // has pointerImage, else the bitmap when it has bitmapImage, else the
   // points).
   IDMImage& fillDragImage(DRAGIMAGE* record, Boolean useDefault = false,

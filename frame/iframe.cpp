@@ -285,11 +285,12 @@ void IFrameWindow::tryToLoadDialog(const IResourceId& id, IWindow* parent, IWind
 
 // ---- Showing and layout ----
 
-IWindow& IFrameWindow::show(Boolean show)
+IFrameWindow& IFrameWindow::show(Boolean show)
 {
   if (show)
     update();
-  return IWindow::show(show);
+  IWindow::show(show);
+  return *this;
 }
 
 IFrameWindow& IFrameWindow::update()

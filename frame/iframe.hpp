@@ -113,7 +113,9 @@ public:
   ~IFrameWindow() override;
 
   // ---- Virtual operations ----
-  IWindow& show(Boolean show = true) override;
+  // Lays the frame out first when it is shown. Answers the frame, so that
+  // `frame.show().maximize()` reads as one statement.
+  IFrameWindow& show(Boolean show = true) override;
   IWindowHandle create(unsigned long id, const char* text, unsigned long style,
                        const char* windowClass, const IWindowHandle& parent,
                        const IWindowHandle& owner, const IRectangle& initRect,

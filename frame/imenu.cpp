@@ -477,7 +477,10 @@ IColor IMenu::color(ColorArea area) const
 IMenu::Cursor::Cursor(const IMenu& walkedMenu, unsigned long submenuItemId)
     : position(0), submenuId(static_cast<std::uint32_t>(submenuItemId)), menu(&walkedMenu)
 {
-  IASSERTSTATE(walkedMenu.isValid(), source, "IMenu::Cursor::Cursor(const IMenu&,unsigned long)");
+  if (!walkedMenu.isValid())
+    IExceptionHelper::assertState(
+        "menu.isValid()",
+        IEXCEPTION_LOCATION(source, "IMenu::Cursor::Cursor(const IMenu&,unsigned long)"));
   if (submenuItemId != 0)
     queryItem(walkedMenu.handle(), submenuItemId);
 }

@@ -1,6 +1,8 @@
 // The notebook's page events.
 #include <ipageevt.hpp>
 
+#include <ihelpwin.hpp>
+
 #include <nexa/win.h>
 
 namespace {
@@ -78,6 +80,12 @@ IPageHandle IPageHelpEvent::pageHandle() const
 INotebook* IPageHelpEvent::notebook() const
 {
   return notebookOf(controlWindow());
+}
+
+IHelpWindow* IPageHelpEvent::helpWindow() const
+{
+  // Null without a control window: helpWindow answers null for it.
+  return IHelpWindow::helpWindow(controlWindow());
 }
 
 IPageDeleteEvent::IPageDeleteEvent(const IEvent& event) : IPageEvent(event) {}

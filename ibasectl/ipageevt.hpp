@@ -8,6 +8,8 @@
 #include <idrawevt.hpp>
 #include <inotebk.hpp>
 
+class IHelpWindow;
+
 // The page area changed size (code 0x83, parameter 2 the notebook), and the
 // base of the other page events.
 class IPageEvent : public IControlEvent {
@@ -50,6 +52,9 @@ public:
 
   IPageHandle pageHandle() const override;
   INotebook* notebook() const override;
+  // The help window of the notebook's help instance (its own or its
+  // frame's), or null when the notebook has no object here or no help.
+  IHelpWindow* helpWindow() const;
 };
 
 // A page was deleted (code 0x85).

@@ -208,7 +208,9 @@ ISetCanvas& ISetCanvas::setAlignment(Alignment where)
 
 ISetCanvas& ISetCanvas::setDeckCount(unsigned long count)
 {
-  IASSERTPARM(count > 0, source, "ISetCanvas::setDeckCount(unsigned long)");
+  if (count == 0)
+    IExceptionHelper::assertParameter(
+        "decks > 0", IEXCEPTION_LOCATION(source, "ISetCanvas::setDeckCount(unsigned long)"));
   if (count != decks) {
     decks = static_cast<std::uint32_t>(count);
     setLayoutDistorted(layoutNeeded | layoutImmediate, 0);

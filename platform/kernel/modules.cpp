@@ -19,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace nexa::detail {
 namespace {
@@ -62,27 +63,31 @@ bool isValidModuleName(std::string_view name)
   return name.find("..") == std::string_view::npos;
 }
 
-std::string moduleFolder()
+// The folders searched in order: NEXA_LIBPATH's (the application's modules
+// may be there alone), then the nexa library's own.
+std::vector<std::string> moduleFolders()
 {
+  std::vector<std::string> folders;
   if (const char* libpath = std::getenv("NEXA_LIBPATH"); libpath && *libpath)
-    return libpath;
-  return libraryDirectory();
+    folders.emplace_back(libpath);
+  if (std::string own = libraryDirectory(); !own.empty())
+    folders.push_back(std::move(own));
+  return folders;
 }
 
 // The canonical path of the module's file, or empty when none exists.
 std::string findModuleFile(std::string_view name)
 {
-  std::string folder = moduleFolder();
-  if (folder.empty())
-    return {};
   std::string lower(name);
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  for (const std::string& file : {"lib" + lower + ".so", std::string(name) + ".so"}) {
-    std::error_code error;
-    std::filesystem::path candidate = std::filesystem::path(folder) / file;
-    if (std::filesystem::is_regular_file(candidate, error))
-      return std::filesystem::canonical(candidate, error).string();
+  for (const std::string& folder : moduleFolders()) {
+    for (const std::string& file : {"lib" + lower + ".so", std::string(name) + ".so"}) {
+      std::error_code error;
+      std::filesystem::path candidate = std::filesystem::path(folder) / file;
+      if (std::filesystem::is_regular_file(candidate, error))
+        return std::filesystem::canonical(candidate, error).string();
+    }
   }
   return {};
 }

@@ -18,15 +18,7 @@ namespace cnrfix {
 template <class Kind, class F>
 void expectAssertion(F f, const std::string& text)
 {
-  try {
-    f();
-    ADD_FAILURE() << "no exception, wanted the assertion " << text;
-  } catch (const Kind& e) {
-    const std::string got(e.text());
-    EXPECT_NE(got.find(text), std::string::npos) << got;
-  } catch (const IException& e) {
-    ADD_FAILURE() << "another kind of exception: " << e.text();
-  }
+  evtfix::expectFailedAssertion<Kind>(f, text);
 }
 
 // An object that records its own deletion in a set the test keeps.

@@ -2,6 +2,8 @@
 // set of every container, and the close-time clean-up.
 #include "cnrfix.hpp"
 
+#include <functional>
+
 using namespace cnrfix;
 
 namespace {
@@ -149,6 +151,46 @@ TEST_F(ControlTest, AFailedInformationChangeRaisesWithItsName)
     EXPECT_EQ(e.errorId(), PMERR_INVALID_PARAMETER);
     EXPECT_NE(std::string(e.text()).find("CM_SETCNRINFO"), std::string::npos);
   }
+}
+
+// Each operation names its own argument in the text of its assertion, as
+// written: no blanks, and the name the operation's description gives it.
+TEST_F(ControlTest, NullArgumentsRaiseTheTextsOfTheirOperations)
+{
+  ICnrCtl& container = makeContainer();
+  ICnrCtl& other = makeContainer();
+  IContainerColumn column(IContainerColumn::iconSource);
+  container.addColumn(&column);
+  ICnrCtl::ObjectCursor cursor(container);
+  struct Case {
+    const char* text;
+    std::function<void()> call;
+  };
+  const Case cases[] = {
+      {"newObject!=0", [&] { container.addObject(nullptr); }},
+      {"newObject!=0", [&] { container.addObjectAfter(nullptr, nullptr); }},
+      {"newObject!=0", [&] { container.removeObject(nullptr); }},
+      {"object!=0", [&] { container.containsObject(nullptr); }},
+      {"childObject!=0", [&] { container.parentObject(nullptr); }},
+      {"parentObject!=0", [&] { container.immediateDescendentsOf(nullptr); }},
+      {"parentObject!=0", [&] { container.descendentsOf(nullptr); }},
+      {"moveObject!=0", [&] { container.moveObjectTo(nullptr, nullptr); }},
+      {"copyObject!=0", [&] { container.copyObjectTo(nullptr, nullptr); }},
+      {"object!=0", [&] { container.attributes(nullptr); }},
+      {"object!=0", [&] { container.setAttributes(nullptr, 0, 0); }},
+      {"object!=0", [&] { container.setEmphasis(nullptr, 0, true); }},
+      {"column!=0", [&] { container.addColumn(nullptr); }},
+      {"column->container()==0", [&] { other.addColumn(&column); }},
+      {"column!=0", [&] { container.removeColumn(nullptr); }},
+      {"column!=0", [&] { container.isColumnRight(nullptr); }},
+      {"lastColumnBeforeSplit!=0", [&] { container.setDetailsViewSplit(nullptr, 10); }},
+      {"objectAfter!=0", [&] { cursor.nextObject(nullptr); }},
+      {"pwndParent!=0", [] { ICnrCtl orphan(1, nullptr, nullptr, IRectangle(0, 0, 10, 10)); }},
+  };
+  for (const Case& c : cases)
+    expectAssertion<IInvalidParameter>(c.call, c.text);
+  EXPECT_EQ(column.container(), &container) << "the refused column stays where it was";
+  container.removeColumn(&column);
 }
 
 }  // namespace

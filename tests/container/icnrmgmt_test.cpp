@@ -246,6 +246,11 @@ TEST_F(ManagementTest, CopyingATreeKeepsItsShapeAndOrder)
   // Within one container, after an object: copies check nothing.
   first->copyObjectTo(object("c"), nullptr, nullptr, object("b"));
   EXPECT_EQ(shape(*first), (Texts{"a", "a1<a", "a1x<a1", "a2<a", "b", "c", "c1<c", "c", "c1<c"}));
+
+  // Neither a parent nor an object to follow: the copy goes first, as a
+  // moved object does.
+  first->copyObjectTo(object("b"), nullptr, second);
+  EXPECT_EQ(shape(*second), (Texts{"b", "s", "a<s", "a1<a", "a1x<a1", "a2<a"}));
   EXPECT_TRUE(first->isRefreshOn());
   EXPECT_TRUE(second->isRefreshOn());
 }

@@ -196,7 +196,8 @@ TEST_F(DetailsTest, ColumnUnderPointAtItsBoundaries)
       EXPECT_EQ(container->columnUnderPoint(IPoint(c.x, 50)), columns[c.column]) << c.x << " v" << version;
   }
   expectAssertion<IInvalidParameter>([&] { container->columnUnderPoint(IPoint(viewRight + 1, 50)); },
-                                              "(point.x() >= lRectLeftViewportWindow.left())");
+                                              "(point.x() >= lRectLeftViewportWindow.left()) && "
+                                              "(point.x() <= lRectLeftViewportWindow.right())");
   container->showTextView();
   expectAssertion<IInvalidRequest>([&] { container->columnUnderPoint(IPoint(5, 50)); },
                                             "isDetailsView()");

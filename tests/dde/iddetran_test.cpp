@@ -166,23 +166,44 @@ TEST_F(TransactionTest, EndingHotLinksByAcknowledgement)
 
 TEST_F(TransactionTest, AcknowledgementsCarryWhatTheDataCallbackLeft)
 {
-  client->onData = [](IDDEDataEvent& event) { event.setApplicationStatus(0x5A); };
-  client->requestData("Cell", "Text");
-  server->waitFor(1);
-  answer(WM_DDE_DATA, "Cell", "Text", DDE_FRESPONSE | DDE_FACKREQ | DDE_FBUSY, "1");
-  EXPECT_EQ(server->waitFor(2)[1], (Received{WM_DDE_ACK, clientWindow(), "Cell", "Text", "", 0x5A19}))
-      << "accepted: positive, busy and not-processed cleared, the application's byte kept";
-
-  client->accept = false;
-  client->onData = [](IDDEDataEvent& event) { event.setBusy(); };
-  client->requestData("Cell", "Text");
-  server->waitFor(3);
-  answer(WM_DDE_DATA, "Cell", "Text", DDE_FRESPONSE | DDE_FACKREQ, "2");
-  EXPECT_EQ(server->waitFor(4)[3].status, DDE_FRESPONSE | DDE_FACKREQ | DDE_FBUSY)
-      << "refused: the status as the callback left it";
+  // Accepted data is acknowledged with 0x0001 plus the application's status
+  // byte; refused data with what the callback set. Neither carries the data
+  // message's own bits (acknowledgement requested, response, no data).
+  struct Case {
+    const char* what;
+    USHORT dataStatus;
+    bool accept;
+    std::function<void(IDDEDataEvent&)> callback;
+    USHORT acknowledgement;
+  };
+  const Case cases[] = {
+      {"accepted", DDE_FRESPONSE | DDE_FACKREQ, true,
+       [](IDDEDataEvent& event) { event.setApplicationStatus(0x42); }, 0x4201},
+      {"accepted, the sender's bits too", DDE_FRESPONSE | DDE_FACKREQ | DDE_FBUSY | DDE_NOTPROCESSED | 0x1100,
+       true, [](IDDEDataEvent& event) { event.setApplicationStatus(0x5A); }, 0x5A01},
+      {"accepted, the byte the data brought", DDE_FRESPONSE | DDE_FACKREQ | 0x3300, true, nullptr,
+       0x3301},
+      {"refused busy", DDE_FRESPONSE | DDE_FACKREQ, false,
+       [](IDDEDataEvent& event) { event.setBusy(); }, DDE_FBUSY},
+      {"refused, not processed", DDE_FRESPONSE | DDE_FACKREQ, false,
+       [](IDDEDataEvent& event) { event.setNotProcessed().setApplicationStatus(0x07); }, 0x0720},
+      {"refused as it came", DDE_FRESPONSE | DDE_FACKREQ | DDE_FNODATA, false, nullptr, 0},
+  };
+  size_t received = 0;
+  for (const Case& c : cases) {
+    client->accept = c.accept;
+    client->onData = c.callback;
+    client->requestData("Cell", "Text");
+    server->waitFor(++received);
+    answer(WM_DDE_DATA, "Cell", "Text", c.dataStatus, "1");
+    EXPECT_EQ(server->waitFor(++received).back(),
+              (Received{WM_DDE_ACK, clientWindow(), "Cell", "Text", "", c.acknowledgement}))
+        << c.what;
+  }
 
   answer(WM_DDE_DATA, "Nothing", "Text", DDE_FACKREQ, "3");
-  EXPECT_EQ(server->waitFor(5)[4], (Received{WM_DDE_ACK, clientWindow(), "Nothing", "Text", "", 0}))
+  EXPECT_EQ(server->waitFor(++received).back(),
+            (Received{WM_DDE_ACK, clientWindow(), "Nothing", "Text", "", 0}))
       << "data matching nothing: a negative acknowledgement";
 }
 

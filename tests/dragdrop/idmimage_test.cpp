@@ -108,15 +108,20 @@ TEST(DragImage, DefaultAndStackTopRecordsAreIconsAtThePointer)
 {
   IPointerHandle pointer(WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
   IDMImage image(pointer, IPoint(5, 5), ISize(8, 8), 0x10);
-  DRAGIMAGE record = filled(image, true, false);
-  EXPECT_EQ(record.hImage, 0x5555u) << "left for the caller";
-  EXPECT_EQ(record.cptl, 0u);
-  EXPECT_EQ(record.sizlStretch.cx, 0);
-  EXPECT_EQ(record.sizlStretch.cy, 0);
-  EXPECT_EQ(record.fl, DRG_ICON);
-  EXPECT_EQ(record.cxOffset, 0);
-  EXPECT_EQ(record.cyOffset, 0);
+  // Use-default leaves the image handle for the caller, whatever stack-top says.
+  for (const bool stackTop : {false, true}) {
+    SCOPED_TRACE(stackTop ? "stack top" : "not stack top");
+    const DRAGIMAGE record = filled(image, true, stackTop);
+    EXPECT_EQ(record.hImage, 0x5555u) << "left for the caller";
+    EXPECT_EQ(record.cptl, 0u);
+    EXPECT_EQ(record.sizlStretch.cx, 0);
+    EXPECT_EQ(record.sizlStretch.cy, 0);
+    EXPECT_EQ(record.fl, DRG_ICON);
+    EXPECT_EQ(record.cxOffset, 0);
+    EXPECT_EQ(record.cyOffset, 0);
+  }
 
+  DRAGIMAGE record;
   {
     IDMImage passing;
     record = filled(passing, false, true);

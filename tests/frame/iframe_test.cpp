@@ -14,6 +14,8 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 using namespace evtfix;
 
@@ -357,6 +359,24 @@ TEST_F(FrameTest, RestoreMinimizeAndMaximizeRectangles)
   EXPECT_EQ(made.clientRectFor(made.frameRectFor(client)), client);
   made.moveSizeToClient(client);
   EXPECT_EQ(made.rect(), made.frameRectFor(client));
+}
+
+// Showing answers the frame itself, so that frame operations chain on it.
+static_assert(std::is_same_v<decltype(std::declval<IFrameWindow&>().show()), IFrameWindow&>);
+
+TEST_F(FrameTest, ShowingAnswersTheFrameToChainOn)
+{
+  IFrameWindow& made = frame(IFrameWindow::titleBar | IFrameWindow::maximizeButton |
+                             IFrameWindow::sizingBorder);
+  IFrameWindow& shown = made.show();
+  EXPECT_EQ(&shown, &made);
+  EXPECT_TRUE(made.isVisible());
+  made.show(false).show().maximize();
+  EXPECT_TRUE(made.isVisible());
+  EXPECT_TRUE(made.isMaximized());
+  IWindow& asWindow = made;
+  EXPECT_EQ(&asWindow.show(false), &asWindow) << "the same operation through the base";
+  EXPECT_FALSE(made.isVisible());
 }
 
 class Dismisser : public ICommandHandler {

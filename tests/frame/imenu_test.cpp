@@ -337,6 +337,11 @@ TEST_F(MenuTest, CursorWalksByPosition)
   menu.deleteItem(0xFFFF);
   expectLibraryError([&] { menu.menuItemId(beyond); }, 142, "imenu",
                      "IMenu::menuItemId(const Cursor&) const");
+
+  // A cursor needs the menu's window.
+  IPopUpMenu& gone = popUp(8);
+  WinDestroyWindow(gone.handle().handleValue());
+  expectFailedAssertion<IInvalidRequest>([&] { IMenu::Cursor walker(gone); }, "menu.isValid()");
 }
 
 TEST_F(MenuTest, SubmenusTheirErrorsAndConditionalCascades)

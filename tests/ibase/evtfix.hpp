@@ -86,6 +86,21 @@ void expectLibraryError(F f, unsigned long id, const std::string& what = std::st
   }
 }
 
+// Runs f and checks that it raises `Kind` for the failed assertion of the
+// expression, written exactly so (library message 1).
+template <class Kind, class F>
+void expectFailedAssertion(F f, const std::string& expression)
+{
+  try {
+    f();
+    ADD_FAILURE() << "no exception, wanted the assertion " << expression;
+  } catch (const Kind& e) {
+    EXPECT_EQ(std::string(e.text()), "The following assertion failed: " + expression);
+  } catch (const IException& e) {
+    ADD_FAILURE() << "another kind of exception: " << e.text();
+  }
+}
+
 // Runs f and checks that it raises `Kind` whose first text begins with `name`.
 template <class Kind, class F>
 void expectNamedError(F f, const char* name)

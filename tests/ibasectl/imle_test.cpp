@@ -129,12 +129,20 @@ TEST_F(MultiLineEditTest, CreationAdoptionAndTheEditRegion)
   EXPECT_FALSE(edit->isReadOnly());
   EXPECT_EQ(edit->numberOfLines(), 0u);
 
-  // The edit region is the window's size, inside the border.
-  const long width = edit->editRegionWidth(), height = edit->editRegionHeight();
-  EXPECT_GT(width, 290);
-  EXPECT_LE(width, 300);
-  EXPECT_GT(height, 190);
-  EXPECT_LE(height, 200);
+  // At first, and after setEditRegion(), the edit region is the window's
+  // own size, with a border or without, and the visible lines fill it.
+  const long width = edit->editRegionWidth();
+  for (const bool border : {true, false}) {
+    SCOPED_TRACE(border ? "border" : "no border");
+    auto framed = editor(border ? IMultiLineEdit::border : IMultiLineEdit::wordWrap, 7);
+    framed->setEditRegion(ISize(50, 40)).setEditRegion();
+    EXPECT_EQ(framed->editRegionWidth(), 300);
+    EXPECT_EQ(framed->editRegionHeight(), 200);
+    EXPECT_EQ(framed->visibleLines(),
+              200ul / static_cast<unsigned long>(IFont(framed.get()).maxCharHeight()));
+  }
+  EXPECT_EQ(width, 300);
+  EXPECT_EQ(edit->editRegionHeight(), 200);
   edit->setEditRegion(ISize(120, 80));
   EXPECT_EQ(edit->editRegionWidth(), 120);
   EXPECT_EQ(edit->editRegionHeight(), 80);

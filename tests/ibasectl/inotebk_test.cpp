@@ -2,6 +2,8 @@
 // sizes, refused messages, the page handler's events and the help handler.
 #include "evtfix.hpp"
 
+#include <iframe.hpp>
+#include <ihelpwin.hpp>
 #include <inotebk.hpp>
 #include <ipagehdr.hpp>
 
@@ -484,6 +486,39 @@ TEST_F(PageHandlerTest, ScriptedUserTurnsPagesByTheirTabs)
   EXPECT_EQ(handler.previous, one);
   EXPECT_EQ(handler.selected, two);
   handler.stopHandlingEventsFor(owner);
+}
+
+TEST_F(PageHandlerTest, AHelpEventFindsTheHelpWindowOfItsNotebook)
+{
+  auto frame = std::make_unique<IFrameWindow>(IResourceId(1), nullptr, nullptr,
+                                              IRectangle(IPoint(20, 20), ISize(500, 400)),
+                                              IFrameWindow::titleBar, "Book");
+  auto book = std::make_unique<INotebook>(5, frame.get(), frame.get(), IRectangle(10, 10, 410, 310));
+  // A notebook without an object in this thread: no control window.
+  const HWND plain = plainChild(frame->handle().handleValue(), WC_NOTEBOOK, 9);
+  struct HelpRecorder : IPageHandler {
+    std::vector<IHelpWindow*> found;
+    Boolean help(IPageHelpEvent& e) override
+    {
+      found.push_back(e.helpWindow());
+      return true;
+    }
+  } recorder;
+  recorder.handleEventsFor(frame.get());
+  const auto askHelp = [&](HWND from) {
+    const ULONG id = WinQueryWindowUShort(from, QWS_ID);
+    WinSendMsg(frame->handle().handleValue(), WM_CONTROL, id | (0x84u << 16), 3);
+  };
+  askHelp(book->handle().handleValue());
+  auto help = std::make_unique<IHelpWindow>(frame.get());
+  askHelp(book->handle().handleValue());
+  askHelp(plain);
+  EXPECT_EQ(recorder.found, (std::vector<IHelpWindow*>{nullptr, help.get(), nullptr}))
+      << "no help yet; the frame's help window; no control window";
+  recorder.stopHandlingEventsFor(frame.get());
+  help.reset();
+  book.reset();
+  WinDestroyWindow(plain);
 }
 
 TEST_F(NotebookTest, HelpGoesToTheParentOnlyWhileTheNotebookLacksTheFocus)

@@ -201,6 +201,7 @@ TEST_F(SetCanvasTest, ConflictingStylesAndValuesOutOfRangeAreRefused)
                      "isetcanv", "ISetCanvas::setAlignment(Alignment)");
   expectLibraryError([&] { canvas.setDeckCount(0); }, 1, "isetcanv",
                      "ISetCanvas::setDeckCount(unsigned long)");
+  expectFailedAssertion<IInvalidParameter>([&] { canvas.setDeckCount(0); }, "decks > 0");
   expectLibraryError([&] { canvas.setPad(ISize(-1, 0)); }, 1, "isetcanv",
                      "ISetCanvas::setPad(const ISize&)");
 }

@@ -3,7 +3,11 @@
 #include <nexa/kernel.h>
 #include <nexa/sim.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -50,6 +54,50 @@ TEST(Modules, AModuleMayLoadModulesAndReadResourcesWhileBeingLoaded)
   EXPECT_EQ(nexa::sim::loadedModuleCount(), 2u);
   EXPECT_EQ(DosFreeModule(loaded), NO_ERROR);
   EXPECT_EQ(DosFreeModule(module), NO_ERROR);
+}
+
+std::filesystem::path folderOf(HMODULE module)
+{
+  char path[512] = "";
+  EXPECT_EQ(DosQueryModuleName(module, sizeof path, path), NO_ERROR);
+  return std::filesystem::path(path).parent_path();
+}
+
+// NEXA_LIBPATH's folder is searched first, then the platform library's own:
+// a folder holding only an application's modules still finds the system's.
+TEST(Modules, TheLibraryPathFirstThenBesideThePlatform)
+{
+  HMODULE test = load("NXTESTMOD");
+  char file[512] = "";
+  ASSERT_EQ(DosQueryModuleName(test, sizeof file, file), NO_ERROR);
+  EXPECT_EQ(DosFreeModule(test), NO_ERROR);
+  const std::filesystem::path beside = std::filesystem::path(file).parent_path();
+  const std::filesystem::path folder = std::filesystem::canonical(
+      std::filesystem::temp_directory_path()) / ("nexa-libpath-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(file, folder / "libnxappmod.so");
+  std::filesystem::copy_file(file, folder / "libnxtestmod.so");
+  const char* saved = std::getenv("NEXA_LIBPATH");
+  const std::string before = saved ? saved : "";
+  setenv("NEXA_LIBPATH", folder.c_str(), 1);
+  const struct {
+    const char* name;
+    std::filesystem::path from;
+  } cases[] = {
+      {"NXAPPMOD", folder},   // only in the application's folder
+      {"NXTESTMOD", folder},  // in both: the application's folder wins
+      {"HELPMGR", beside},    // only beside the platform
+  };
+  for (const auto& c : cases) {
+    HMODULE module = load(c.name);
+    EXPECT_EQ(folderOf(module), c.from) << c.name;
+    EXPECT_EQ(DosFreeModule(module), NO_ERROR) << c.name;
+  }
+  if (saved)
+    setenv("NEXA_LIBPATH", before.c_str(), 1);
+  else
+    unsetenv("NEXA_LIBPATH");
+  std::filesystem::remove_all(folder);
 }
 
 TEST(Modules, NamesThatAreNotModuleNamesAreRefused)

@@ -377,12 +377,14 @@ APIRET DosCloseEventSem(HEV handle);
 // A module is a shared library loaded by name. The name is a module name,
 // never a path: "KPT7U001" is the host file libkpt7u001.so (the name in
 // lower case with "lib" before it) or else KPT7U001.so (the name as given),
-// looked for in the folder NEXA_LIBPATH names, or, when that is unset or
-// empty, the folder the nexa library was loaded from. A module loaded again,
-// also under a name that differs in case, shares the first load and counts
-// one more use; DosFreeModule drops one use and unloads at the last. Handle 0
-// is the executable, which is always loaded and never freed. A module's
-// handle is not given to a later load once the module is unloaded.
+// looked for in the folder NEXA_LIBPATH names (when it is set and not
+// empty), then in the folder the nexa library was loaded from, so that a
+// folder holding only the application's modules still lets the library find
+// its own. A module loaded again, also under a name that differs in case,
+// shares the first load and counts one more use; DosFreeModule drops one use
+// and unloads at the last. Handle 0 is the executable, which is always loaded
+// and never freed. A module's handle is not given to a later load once the
+// module is unloaded.
 typedef void (*PFN)();
 
 // Loads the module and answers its handle in *module. ERROR_INVALID_NAME

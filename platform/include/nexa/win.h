@@ -1405,7 +1405,9 @@ struct MLEFORMATRECT {
 };
 #define MLFFMTRECT_LIMITHORZ 0x0001u   // the width
 #define MLFFMTRECT_LIMITVERT 0x0002u   // the height
-#define MLFFMTRECT_MATCHWINDOW 0x0004u // the window's own size, followed as it changes
+// The window's own size, border included, followed as it changes; rows then
+// wrap inside the border.
+#define MLFFMTRECT_MATCHWINDOW 0x0004u
 
 // MLM_QUERYSEL: which end.
 #define MLFQS_MINSEL 1u

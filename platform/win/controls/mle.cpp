@@ -156,12 +156,22 @@ RECTL textArea(HWND hwnd)
           std::max(rect.yTop - inset, rect.yBottom + inset)};
 }
 
+// The format rectangle: while it matches the window, the window's own size,
+// border and margin included; else the size last set.
 MLEFORMATRECT formatRectOf(HWND hwnd, const MleState& state)
 {
   if (!state.matchWindow)
     return state.formatRect;
-  const RECTL area = textArea(hwnd);
-  return {area.xRight - area.xLeft, area.yTop - area.yBottom};
+  RECTL window{};
+  WinQueryWindowRect(hwnd, &window);
+  return {window.xRight - window.xLeft, window.yTop - window.yBottom};
+}
+
+// Where rows wrap: while the format rectangle matches the window, inside the
+// border and margin, so that no row runs under the border.
+LONG wrapWidth(const MleState& state, const RECTL& textArea)
+{
+  return state.matchWindow ? textArea.xRight - textArea.xLeft : state.formatRect.cxFormat;
 }
 
 // Where the line's characters end: before its line end.
@@ -209,7 +219,7 @@ Layout layoutOf(HWND hwnd, HPS hps, const MleState& state)
   }
   layout.tabWidth = std::max<LONG>(state.tabWidth, 1);
   layout.area = textArea(hwnd);
-  const LONG width = state.wrap ? std::max<LONG>(formatRectOf(hwnd, state).cxFormat, 1) : 1L << 30;
+  const LONG width = state.wrap ? std::max<LONG>(wrapWidth(state, layout.area), 1) : 1L << 30;
   const std::string& text = state.core.text();
   for (ULONG start = 0;;) {
     addRows(layout, text, start, contentEnd(text, start), width, layout.rows);
