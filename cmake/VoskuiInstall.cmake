@@ -1,7 +1,8 @@
 # cmake --install: libraries, public headers, message files, the resource
-# compiler and a package configuration, so that an application can
-# find_package(voskui), link voskui::voskui and compile its resource scripts
-# with voskui_add_resources().
+# compiler, the reference of the formats in docs/ and a package
+# configuration, so that an application can find_package(voskui), link
+# voskui::voskui and compile its resource scripts with
+# voskui_add_resources().
 include(CMakePackageConfigHelpers)
 
 install(TARGETS voskui voskcc nexa nexa-rc EXPORT voskuiTargets
@@ -25,3 +26,6 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/voskuiConfigVersion.cmake
 install(FILES ${CMAKE_BINARY_DIR}/voskuiConfig.cmake ${CMAKE_BINARY_DIR}/voskuiConfigVersion.cmake
   ${PROJECT_SOURCE_DIR}/cmake/VoskuiResources.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/voskui)
+
+# The reference of the formats a program's author writes (share/doc/voskui).
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -12,6 +12,10 @@
 // Allocate objects only with `new`, on the thread that owns the containers
 // that will hold them. Operations that take a container act on that one;
 // a null container means every container that holds the object.
+//
+// A new object is read-only and drop-on-able: ICnrCtl::editObject raises
+// "CM_OPENEDIT" (the text is read-only) until enableEditing() has been
+// called for it.
 #ifndef ICNROBJ_HPP
 #define ICNROBJ_HPP
 

@@ -6,6 +6,9 @@
 // hot links and calls hotLinkUpdate() whenever an item changes; the server
 // then sends the new data to every conversation that holds a hot link on
 // the item, pacing each conversation that asked to acknowledge each update.
+// The data of a hot link's updates comes from supplyHotLinkData(), which
+// does nothing here: override it to set the event's data, or every update
+// reaches the client empty.
 //
 // Clients find the servers of a process through one invisible frame window
 // shared by all of them (id 999); each server talks to its clients through
@@ -122,6 +125,9 @@ public:
   virtual Boolean beginHotLink(unsigned long client, IDDEServerHotLinkEvent& event);
   virtual Boolean executeCommands(unsigned long client, IDDEExecuteEvent& event);
   virtual Boolean acceptConversation(unsigned long client, IDDEBeginEvent& event);
+  // Sets the event's data for the data messages of hot links that send
+  // data (hotLinkUpdate). Does nothing: override it, or those messages
+  // carry no data.
   virtual IDDETopicServer& supplyHotLinkData(IDDERequestDataEvent& event);
   virtual IDDETopicServer& hotLinkEnded(unsigned long client, IDDEEvent& event);
   virtual IDDETopicServer& acknowledged(unsigned long client, IDDEServerAcknowledgeEvent& event);

@@ -5,6 +5,13 @@
 // Applications derive from it to change the callbacks and attach their own
 // instance; the shared one keeps the defaults.
 //
+// Mind the order: the handler attached last is asked first, and
+// forwardCommand takes every WM_COMMAND (it answers true, also without a
+// client). So an instance of your own attached after a command handler of
+// the frame takes every command before that handler sees it: attach your
+// frame handler first, or override forwardCommand to answer false for the
+// commands the frame's own handlers serve.
+//
 // It turns close requests into closed (whose default destroys the frame),
 // activation into activated and deactivated, passes commands on to the
 // client, and works the frame's extensions into the window system's frame

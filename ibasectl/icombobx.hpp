@@ -27,6 +27,9 @@ public:
   static const Style sbcsData;          // 0x1000
   static const Style dbcsData;          // 0x2000
   static const Style mixedData;         // 0x4000: the window gets 0x3000 in its place
+  // The default carries simpleType, and a style with two type bits is a
+  // simple combo box (type()): for another kind, take the default's type
+  // bit out, as in (defaultStyle() & ~simpleType) | dropDownListType.
   static const Style classDefaultStyle;  // visible, anyData, simpleType
   static Style defaultStyle();
   static void setDefaultStyle(const Style& style);

@@ -10,6 +10,10 @@
 // one factor. When the canvas is larger than its grid, the expandable
 // columns and rows share the spare space in proportion to their sizes.
 //
+// A child gets the rectangle of its cells, which are sized from the
+// children's minimum sizes (calcMinimumSize(), or the size given to
+// setMinimumSize()): the rectangle a child was made with is not used.
+//
 // The grid lines can be shown, and can be made draggable so that the user
 // resizes columns and rows with the mouse (imcelhdr.hpp).
 #ifndef IMCELCV_HPP

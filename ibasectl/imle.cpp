@@ -6,6 +6,7 @@
 #include <ireslib.hpp>
 
 #include <nexa/gpi.h>
+#include <nexa/kernel.h>
 #include <nexa/win.h>
 
 #include <sys/stat.h>
@@ -739,13 +740,12 @@ unsigned long IMultiLineEdit::importFromFile(const char* fileName, EOLFormat typ
 {
   constexpr unsigned long chunkSize = 1024;
   constexpr int endOfFileMark = 0x1A;
-  struct stat status {};
-  const std::uint64_t size = fileName && ::stat(fileName, &status) == 0
-                                 ? static_cast<std::uint64_t>(status.st_size)
-                                 : 0;
-  const File file(fileName ? std::fopen(fileName, "rb") : nullptr);
+  const File file(VrtFopen(fileName, "rb"));
   if (!file)
     raiseGUIError("fopen", "IMultiLineEdit::importFromFile(const char*,EOLFormat)");
+  struct stat status {};
+  const std::uint64_t size =
+      ::fstat(::fileno(file.get()), &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
   RefreshBracket bracket(*this);
   std::uint64_t consumed = 0;
   unsigned long total = 0;
@@ -793,7 +793,7 @@ long IMultiLineEdit::exportFile(const char* fileName, Boolean selectionOnly)
 {
   constexpr long cannotOpen = -1, cannotWrite = -2;
   constexpr char endOfFileMark = 0x1A;
-  File file(fileName ? std::fopen(fileName, "wb") : nullptr);
+  File file(VrtFopen(fileName, "wb"));
   if (!file)
     return cannotOpen;
   long start = selectionOnly ? static_cast<long>(selection(MLFQS_MINSEL)) : 0;

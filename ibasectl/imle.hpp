@@ -166,6 +166,8 @@ public:
   virtual IMultiLineEdit& setColor(ColorArea area, const IColor& color);
 
   // ---- Files ----
+  // File names are the system's: "C:\NOTES\A.TXT", as IFileDialog answers
+  // them (a name without a drive letter is a host path).
   // Inserts the file at the cursor in chunks of up to 1024 bytes, every
   // 0x1A dropped; answers the bytes inserted. A file that cannot be opened
   // raises "fopen".

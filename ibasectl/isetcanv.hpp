@@ -4,11 +4,16 @@
 // packings and one of nine alignments. With a text it draws itself as a
 // group box with that title.
 //
+// Each child is laid out at its minimum size (its calcMinimumSize(), or the
+// size given to setMinimumSize()), not at the rectangle it was made with.
+//
 // A set canvas never looks at its own size: it computes the size it needs
-// (its layout size, which is also its minimum size) and places the children
-// in that area measured from its top edge, so a larger canvas keeps the
-// extra space above and to the right, and a smaller one cuts off the
-// children nearest its top.
+// (its layout size, which is also its minimum size) and lays the children
+// out in an area of that size at its bottom-left corner, rows counted from
+// that area's top edge. So a canvas taller or wider than its layout size
+// shows its children at its bottom left with the extra space above and to
+// the right (give it its minimum size, or put it in a canvas that does, to
+// have no gap), and a smaller one cuts off the children nearest its top.
 #ifndef ISETCANV_HPP
 #define ISETCANV_HPP
 

@@ -2,10 +2,16 @@
 // its Cursor over the list of texts.
 //
 // A spin button is an entry field with up and down arrows. Numeric (style
-// bit 0x1) it steps through a range of numbers; alphanumeric through a list
-// of texts that the spin button keeps itself and hands to the window, which
+// bit 0x1, numericOnly) it steps through a range of numbers; alphanumeric
+// through a list of texts that the spin button keeps itself and hands to the window, which
 // copies them, either at once or when next needed (the refresh argument of
 // the list operations). A master's arrows may drive servant spin buttons.
+//
+// The class default style is alphanumeric: for numbers give numericOnly
+// (defaultStyle() | numericOnly) or call setInputType(numeric). On an
+// alphanumeric spin button setRange fails its assertion
+// "inputTypeAllowed() == numeric" and the other numeric operations raise
+// library error 138; on a numeric one the text operations raise 139.
 #ifndef ISPINBT_HPP
 #define ISPINBT_HPP
 

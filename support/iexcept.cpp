@@ -43,6 +43,8 @@ IException::~IException() = default;
 
 const char* IException::name() const { return "IException"; }
 
+const char* IException::what() const noexcept { return texts.front().c_str(); }
+
 IException& IException::appendLocation(const IExceptionLocation& location)
 {
   locations.push_back(location);

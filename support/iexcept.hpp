@@ -13,6 +13,7 @@
 #ifndef IEXCEPT_HPP
 #define IEXCEPT_HPP
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,10 @@ public:
   virtual void write(const char* text) = 0;
 };
 
-class IException {
+// A std::exception, so that what() (the message, text 0) reaches the
+// run-time's message for an uncaught exception, `catch (const
+// std::exception&)` and test frameworks.
+class IException : public std::exception {
 public:
   // One byte; the library passes only these two values.
   enum Severity : unsigned char { unrecoverable = 0, recoverable = 1 };
@@ -57,6 +61,9 @@ public:
 
   // The class name of the exception, "IInvalidRequest" and so on.
   virtual const char* name() const;
+
+  // The message, as text(0).
+  const char* what() const noexcept override;
 
   IException& appendLocation(const IExceptionLocation& location);
   // Hands the exception's log text to the registered writer, one line per

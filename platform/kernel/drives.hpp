@@ -9,6 +9,7 @@
 #ifndef NEXA_KERNEL_DRIVES_HPP
 #define NEXA_KERNEL_DRIVES_HPP
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,12 @@ std::optional<std::string> hostPath(std::string_view path);
 // Like hostPath, but always under the given root: where a writer puts the
 // file, or where the installation's copy would be.
 std::optional<std::string> hostPathUnder(std::string_view path, const std::string& root);
+
+// Opens a file for the run-time (VrtFopen in nexa/kernel.h) with the given
+// roots: a drive path read from the user's area over the installation's,
+// written to the user's area; any other name as a host path. Null with
+// errno set on failure.
+std::FILE* openFile(std::string_view fileName, const char* mode, const DriveRoots& roots);
 
 // Whether `path` starts with a drive letter and a colon.
 bool hasDriveLetter(std::string_view path);

@@ -1,4 +1,4 @@
-// Message files: the text format of messages/README.md.
+// Message files: the text format of docs/message-files.md.
 #ifndef NEXA_KERNEL_MSGFILE_HPP
 #define NEXA_KERNEL_MSGFILE_HPP
 

@@ -1,4 +1,5 @@
-// Help libraries: the text files of panels the help manager reads.
+// Help libraries: the text files of panels the help manager reads
+// (docs/help-libraries.md describes them for a library's author).
 //
 // The format, line by line (lines end in "\n", a "\r" before it is dropped):
 //
@@ -39,8 +40,9 @@ inline constexpr size_t kMaxLineBytes = 1024;
 inline constexpr size_t kMaxNameBytes = 32;
 inline constexpr size_t kMaxTitleBytes = 79;
 
-// The panels of a library's contents, or none when it is refused.
-std::optional<std::vector<Panel>> parseLibrary(std::string_view contents);
+// The panels of a library's contents, or none when it is refused; then
+// `fault`, when given, says why and on which line ("line 3: ...").
+std::optional<std::vector<Panel>> parseLibrary(std::string_view contents, std::string* fault = nullptr);
 
 }  // namespace nexa::help
 

@@ -12,6 +12,7 @@
 #include <nexa/sim.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -64,34 +65,42 @@ std::optional<std::string> libraryPath(const std::string& name)
   return detail::hostPath("C:\\NEXA\\HELP\\" + name);
 }
 
-// The library of that name read and parsed; the HMERR_ code when it cannot be.
-std::variant<Library, ULONG> readLibrary(const std::string& name)
+// Why a library cannot be had: the HMERR_ code and, for the window
+// system's error record, what went wrong and where.
+struct Refusal {
+  ULONG code;
+  std::string detail;
+};
+
+// The library of that name read and parsed, or why it cannot be.
+std::variant<Library, Refusal> readLibrary(const std::string& name)
 {
-  if (name.size() > kMaxLibraryNameBytes)
-    return ULONG{HMERR_OPEN_LIB_FILE};
+  const std::string quoted = "The help library \"" + name + "\"";
+  bool nameValid = name.size() <= kMaxLibraryNameBytes;
   for (char c : name)
-    if (static_cast<unsigned char>(c) < 0x20)
-      return ULONG{HMERR_OPEN_LIB_FILE};
-  auto path = libraryPath(name);
+    nameValid = nameValid && static_cast<unsigned char>(c) >= 0x20;
+  auto path = nameValid ? libraryPath(name) : std::nullopt;
   if (!path)
-    return ULONG{HMERR_OPEN_LIB_FILE};
+    return Refusal{HMERR_OPEN_LIB_FILE, quoted + " is not a name of a help library file."};
   std::ifstream file(*path, std::ios::binary);
   if (!file)
-    return ULONG{HMERR_OPEN_LIB_FILE};
+    return Refusal{HMERR_OPEN_LIB_FILE,
+                   quoted + " cannot be opened: " + *path + ": " + std::strerror(errno) + "."};
   std::string contents(kMaxLibraryBytes + 1, '\0');
   file.read(contents.data(), static_cast<std::streamsize>(contents.size()));
   if (file.bad())
-    return ULONG{HMERR_READ_LIB_FILE};
+    return Refusal{HMERR_READ_LIB_FILE, quoted + " cannot be read: " + *path + "."};
   contents.resize(static_cast<size_t>(file.gcount()));
-  auto panels = parseLibrary(contents);
+  std::string fault;
+  auto panels = parseLibrary(contents, &fault);
   if (!panels)
-    return ULONG{HMERR_INVALID_LIB_FILE};
+    return Refusal{HMERR_INVALID_LIB_FILE, quoted + " (" + *path + ") is malformed: " + fault + "."};
   return Library{name, std::move(*panels)};
 }
 
 // The libraries of a list of names separated by blanks ("0" or nothing: no
-// library); the HMERR_ code of the first that cannot be had.
-std::variant<std::vector<Library>, ULONG> readLibraries(std::string_view names)
+// library); why the first that cannot be had cannot.
+std::variant<std::vector<Library>, Refusal> readLibraries(std::string_view names)
 {
   std::vector<Library> libraries;
   std::istringstream words{std::string(names)};
@@ -100,8 +109,8 @@ std::variant<std::vector<Library>, ULONG> readLibraries(std::string_view names)
     if (name == "0")
       continue;
     auto library = readLibrary(name);
-    if (auto* code = std::get_if<ULONG>(&library))
-      return *code;
+    if (auto* refusal = std::get_if<Refusal>(&library))
+      return std::move(*refusal);
     libraries.push_back(std::move(std::get<Library>(library)));
   }
   return libraries;
@@ -121,21 +130,23 @@ const Panel* findPanel(const Instance& instance, ULONG number, const std::string
 template <class Entry>
 std::optional<std::vector<Entry>> readTable(HMODULE module, ULONG type, ULONG id)
 {
+  const std::string table = std::string(type == RT_HELPTABLE ? "The help table " : "The help subtable ") +
+                            std::to_string(id);
   APIRET rc = 0;
   auto resource = detail::findResource(module, type, id, &rc);
   if (!resource) {
-    win::fail(PMERR_RESOURCE_NOT_FOUND);
+    win::fail(PMERR_RESOURCE_NOT_FOUND, table + " is not among the module's resources.");
     return std::nullopt;
   }
   USHORT count = 0;
   if (resource->size < sizeof count) {
-    win::fail(PMERR_INVALID_RESOURCE);
+    win::fail(PMERR_INVALID_RESOURCE, table + " is shorter than its count of entries.");
     return std::nullopt;
   }
   const auto* bytes = static_cast<const BYTE*>(resource->data);
   std::memcpy(&count, bytes, sizeof count);
   if (resource->size < sizeof count + size_t{count} * sizeof(Entry)) {
-    win::fail(PMERR_INVALID_RESOURCE);
+    win::fail(PMERR_INVALID_RESOURCE, table + " is shorter than its " + std::to_string(count) + " entries.");
     return std::nullopt;
   }
   std::vector<Entry> entries(count);
@@ -308,8 +319,8 @@ MRESULT setLibraries(HWND instance, PCSZ names)
 {
   const std::string list = names ? names : "";
   auto read = readLibraries(list);
-  if (auto* code = std::get_if<ULONG>(&read))
-    return *code;
+  if (auto* refusal = std::get_if<Refusal>(&read))
+    return refusal->code;
   withInstance(instance, [&](Instance& i) {
     i.libraries = std::move(std::get<std::vector<Library>>(read));
     i.state.libraries = i.libraries.empty() ? std::string() : list;
@@ -434,9 +445,9 @@ HWND createInstance(HAB hab, PHELPINIT init)
   }
   const std::string libraryNames = init->pszHelpLibraryName ? init->pszHelpLibraryName : "";
   auto libraries = readLibraries(libraryNames);
-  if (auto* code = std::get_if<ULONG>(&libraries)) {
-    init->ulReturnCode = *code;
-    win::fail(PMERR_INVALID_PARAMETER);
+  if (auto* refusal = std::get_if<Refusal>(&libraries)) {
+    init->ulReturnCode = refusal->code;
+    win::fail(PMERR_INVALID_PARAMETER, refusal->detail);
     return 0;
   }
   if (!registerInstanceClass(hab))

@@ -13,7 +13,8 @@ struct ErrorText {
   const char* text;
 };
 
-// One line per error code of nexa/win.h.
+// One line per error code of the nexa headers: every code the window system
+// answers has its text.
 constexpr ErrorText errorTexts[] = {
   {PMERR_INVALID_HWND, "The window handle does not name a window."},
   {PMERR_INVALID_HAB, "The anchor block handle is not valid."},
@@ -36,6 +37,8 @@ constexpr ErrorText errorTexts[] = {
   {PMERR_INVALID_HPS, "The presentation space handle is not valid."},
   {PMERR_INVALID_COLOR_INDEX, "The colour index is not in the colour table."},
   {PMERR_INVALID_RGB, "The value is not an RGB colour."},
+  {PMERR_TEXT_READONLY,
+   "The text is read-only: its container, record, column, heading or title is not editable."},
   {PMERR_INVALID_HRGN, "The region handle is not valid."},
   {PMERR_REGION_IS_CLIP_REGION, "The region is in use as a clip region."},
   {PMERR_INVALID_MIX, "The mix mode is not valid."},
@@ -62,6 +65,7 @@ constexpr ErrorText errorTexts[] = {
   {PMERR_INVALID_ATOM_NAME, "The atom name is not valid."},
   {PMERR_DDE_NOT_INITIATING, "The window is not initiating a conversation."},
   {PMERR_DDE_RECORD_NOT_HELD, "The exchange record is not accessible to the process."},
+  {PMERR_DDE_REFUSED, "The client refused the conversation."},
   {PMERR_INVALID_DRAGINFO, "The pointer does not name live drag information."},
   {PMERR_INVALID_DRAGTRANSFER, "The pointer does not name a live drag transfer record."},
   {PMERR_INVALID_HSTR, "The string handle does not name a text."},

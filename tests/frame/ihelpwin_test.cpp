@@ -194,6 +194,52 @@ TEST_F(HelpTest, TheCreatingConstructorsHandTheirRecordsToTheHelpManager)
   EXPECT_EQ(nexa::sim::loadedModuleCount(), modules);  // the owned modules went
 }
 
+TEST_F(HelpTest, ALibraryThatCannotBeHadIsNamedInTheError)
+{
+  IFrameWindow& owner = frame();
+  const std::string missing = (dir / "none.hlp").string();
+  const struct {
+    std::string library;
+    std::string text;
+  } cases[] = {
+      {missing, "WinCreateHelpInstance:A parameter is not valid. The help library \"" + missing +
+                    "\" cannot be opened: " + missing + ": No such file or directory."},
+      {broken, "WinCreateHelpInstance:A parameter is not valid. The help library \"" + broken + "\" (" + broken +
+                   ") is malformed: line 1: a help library starts with the line \".HELPLIBRARY 1\"."},
+  };
+  for (const auto& c : cases) {
+    IHelpWindow::Settings settings;
+    settings.setLibraries(c.library.c_str());
+    try {
+      IHelpWindow window(settings, &owner);
+      ADD_FAILURE() << "no exception for " << c.library;
+    } catch (const IAccessError& error) {
+      EXPECT_EQ(error.errorId(), PMERR_INVALID_PARAMETER);
+      EXPECT_EQ(error.text(), c.text);
+      EXPECT_EQ(std::string(error.what()), c.text);
+    }
+  }
+}
+
+TEST_F(HelpTest, APanelsWholeTitleHeadsTheHelpWindow)
+{
+  const std::string library =
+      write("titles.hlp", ".HELPLIBRARY 1\n:panel 100 intro Introduction to the program\nHello.\n"
+                          ":panel 101 more More about files\nMore.\n");
+  IHelpWindow::Settings settings;
+  settings.setLibraries(library.c_str());
+  IHelpWindow window(settings, &frame());
+  auto heading = [&] {
+    char text[100] = {};
+    WinQueryWindowText(state(window).coverPage, sizeof text, text);
+    return std::string(text);
+  };
+  window.show(IResourceId(100));
+  EXPECT_EQ(heading(), "Introduction to the program");
+  window.show("more");
+  EXPECT_EQ(heading(), "More about files");
+}
+
 TEST_F(HelpTest, AdoptingAndDestroying)
 {
   try {

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -35,6 +36,20 @@ template <class Exception>
 bool isA(const IException& exception)
 {
   return dynamic_cast<const Exception*>(&exception) != nullptr;
+}
+
+void raiseWindowError()
+{
+  nexa::sim::setWinError(NEXA_ERRORID(SEVERITY_ERROR, PMERR_INVALID_HWND));
+  ITHROWGUIERROR("WinSetParent", "iwindow", "IWindow::setParent(const IWindow*)",
+                 IExceptionHelper::accessError, IException::recoverable);
+}
+
+// Nothing catches what leaves a thread's function: the run-time ends the
+// process, as for an exception that leaves main.
+void raiseUncaught()
+{
+  std::thread(raiseWindowError).join();
 }
 }  // namespace
 
@@ -202,6 +217,13 @@ TEST_F(ExceptionHelperTest, GUIErrorDropsTheSeverity)
   EXPECT_TRUE(severityOnly.isAvailable());
   EXPECT_EQ(severityOnly.errorId(), 0u);
   EXPECT_STREQ(severityOnly.text(), "WinBar:No error text is available.");
+}
+
+TEST(UncaughtException, EndsTheProcessWithItsTextOnStandardError)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(raiseUncaught(),
+               "'IAccessError'.*what\\(\\): +WinSetParent:The window handle does not name a window\\.");
 }
 
 TEST(MessageFile, DefaultNameAndNullLeavesItUnchanged)

@@ -516,6 +516,26 @@ TEST_F(MultiLineEditTest, ExportingFiles)
   }
 }
 
+TEST_F(MultiLineEditTest, FileNamesAreTheSystemsDrivePaths)
+{
+  // The names the file dialog answers: a drive path, mapped onto the host
+  // as every file of the system is.
+  const std::string drive = "C:\\IMLE" + std::to_string(::getpid());
+  const std::filesystem::path host = nexa::sim::hostPath(drive.c_str());
+  std::filesystem::create_directories(host);
+  auto edit = editor();
+  edit->insert("one\ntwo", 0, IMultiLineEdit::lf);
+  EXPECT_EQ(edit->exportToFile((drive + "\\NOTE.TXT").c_str(), IMultiLineEdit::lf), 7);
+  std::ifstream written(host / "NOTE.TXT", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), std::string("one\ntwo\x1A"));
+  edit->removeAll();
+  EXPECT_EQ(edit->importFromFile((drive + "\\NOTE.TXT").c_str(), IMultiLineEdit::lf), 7u);
+  EXPECT_EQ(bytesOf(edit->text()), "one\ntwo");
+  EXPECT_EQ(edit->exportToFile((drive + "\\NOFOLDER\\NOTE.TXT").c_str()), -1);
+  expectNamedError<IAccessError>([&] { edit->importFromFile((drive + "\\MISSING.TXT").c_str()); }, "fopen");
+  std::filesystem::remove_all(host);
+}
+
 // ---- Font and colours ----
 
 TEST_F(MultiLineEditTest, SetFontSendsACopyOfTheFontsRecord)

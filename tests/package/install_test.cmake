@@ -78,6 +78,11 @@ run("Installing" COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${pref
 if(NOT EXISTS ${prefix}/bin/nexa-rc OR NOT EXISTS ${prefix}/lib/cmake/voskui/VoskuiResources.cmake)
   fail("The resource compiler is not installed")
 endif()
+foreach(doc IN ITEMS README resource-scripts help-libraries message-files)
+  if(NOT EXISTS ${prefix}/share/doc/voskui/${doc}.md)
+    fail("The reference ${doc}.md is not installed")
+  endif()
+endforeach()
 file(WRITE ${installed_root}/C/NEXA/SYSTEM.INI
   "NEXA PROFILE 1\napp \"Defaults\"\nkey \"Colour\" \"blue\"\nend\n")
 snapshot(${prefix} before)

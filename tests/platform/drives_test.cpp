@@ -2,9 +2,14 @@
 
 #include "kernel/drives.hpp"
 
+#include <nexa/kernel.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 using nexa::detail::hostPath;
@@ -106,6 +111,59 @@ TEST(Drives, ADrivePathNamesTheUsersFileElseTheInstallationsElseTheUsers)
   EXPECT_EQ(hostPath("C:\\SYS\\ONLY", roots).value_or(""), (folder / "user/C/SYS/ONLY").string())
       << "one root: no second place to look";
   fs::remove_all(folder);
+}
+
+TEST(Drives, TheRunTimesFilesAreReadOverTheInstallationAndWrittenToTheUser)
+{
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "nexa-files-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  fs::path folder = pattern;
+  const nexa::detail::DriveRoots roots{(folder / "user").string(), (folder / "installed").string()};
+  fs::create_directories(folder / "installed/C/NOTES");
+  std::ofstream(folder / "installed/C/NOTES/A.TXT") << "installed";
+  auto contents = [](const fs::path& path) {
+    std::ifstream file(path);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  };
+  auto write = [&](const char* name, const char* mode, const char* text) {
+    std::FILE* file = nexa::detail::openFile(name, mode, roots);
+    if (!file)
+      return false;
+    std::fputs(text, file);
+    return std::fclose(file) == 0;
+  };
+  auto read = [&](const char* name) {
+    std::FILE* file = nexa::detail::openFile(name, "rb", roots);
+    if (!file)
+      return std::string("<cannot open>");
+    char text[64] = {};
+    std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    return std::string(text);
+  };
+
+  EXPECT_EQ(read("C:\\NOTES\\A.TXT"), "installed");
+  ASSERT_TRUE(write("c:/NOTES/A.TXT", "ab", "+appended")) << "appending copies the installed file first";
+  EXPECT_EQ(read("C:\\NOTES\\A.TXT"), "installed+appended");
+  EXPECT_EQ(contents(folder / "installed/C/NOTES/A.TXT"), "installed") << "the installation stays";
+  ASSERT_TRUE(write("C:\\NOTES\\B.TXT", "wb", "new"));
+  EXPECT_EQ(contents(folder / "user/C/NOTES/B.TXT"), "new");
+  EXPECT_FALSE(write("C:\\NOFOLDER\\C.TXT", "wb", "x")) << "a folder the drive does not have";
+  EXPECT_FALSE(fs::exists(folder / "user/C/NOFOLDER"));
+  errno = 0;
+  EXPECT_EQ(nexa::detail::openFile("C:\\..\\installed\\C\\NOTES\\A.TXT", "rb", roots), nullptr);
+  EXPECT_EQ(errno, EACCES) << "a path that leaves its drive";
+  EXPECT_EQ(read((folder / "user/C/NOTES/B.TXT").c_str()), "new") << "a host path";
+  fs::remove_all(folder);
+}
+
+TEST(Drives, VrtFopenChecksItsArguments)
+{
+  errno = 0;
+  EXPECT_EQ(VrtFopen(nullptr, "rb"), nullptr);
+  EXPECT_EQ(errno, EINVAL);
+  EXPECT_EQ(VrtFopen("C:\\X", nullptr), nullptr);
 }
 
 TEST(Drives, LibraryDirectoryIsWhereTheBuildPutTheLibraries)

@@ -3,6 +3,10 @@
 #include <nexa/win.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -65,4 +69,31 @@ TEST(ErrorInfo, InjectedFailureAnswersNoRecordAndKeepsTheError)
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(firstMessage(info), "The thread has no message queue.");
   WinFreeErrorInfo(info);
+}
+
+TEST(ErrorInfo, EveryErrorCodeOfTheHeadersHasItsText)
+{
+  // The codes as the public headers define them: #define PMERR_NAME 0x1234u
+  const std::regex definition(R"(^#define (PMERR_\w+) 0x([0-9A-Fa-f]+)u?\b)");
+  std::map<std::string, ULONG> codes;
+  for (const auto& entry : std::filesystem::directory_iterator(NEXA_HEADERS_DIR)) {
+    std::ifstream header(entry.path());
+    std::smatch found;
+    for (std::string line; std::getline(header, line);)
+      if (std::regex_search(line, found, definition))
+        codes[found[1]] = static_cast<ULONG>(std::stoul(found[2], nullptr, 16));
+  }
+  ASSERT_GT(codes.size(), 50u) << "the headers were read";
+  std::map<std::string, std::string> texts;
+  for (const auto& [name, code] : codes) {
+    nexa::sim::setWinError(NEXA_ERRORID(SEVERITY_ERROR, code));
+    PERRINFO info = WinGetErrorInfo(0);
+    ASSERT_NE(info, nullptr) << name;
+    EXPECT_EQ(info->cDetailLevel, 1u) << name << " has no text";
+    if (info->cDetailLevel) {
+      EXPECT_TRUE(texts.emplace(firstMessage(info), name).second)
+          << name << " has the text of " << texts[firstMessage(info)];
+    }
+    WinFreeErrorInfo(info);
+  }
 }

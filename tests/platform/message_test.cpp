@@ -1,3 +1,5 @@
+#include "docexample.hpp"
+
 #include <gtest/gtest.h>
 #include <nexa/kernel.h>
 #include <nexa/sim.h>
@@ -186,4 +188,15 @@ TEST(SystemMessages, InjectedFailureIsAnswered)
   EXPECT_EQ(read.rc, ERROR_MR_UN_PERFORM);
   EXPECT_EQ(read.length, 0u);
   EXPECT_EQ(get("C:\\NEXA\\SYSTEM\\KRM001.MSG", 2).rc, NO_ERROR);
+}
+
+TEST_F(MessageFiles, TheReferencesExampleReads)
+{
+  const std::string contents = docExample(VOSKUI_DOCS_DIR "/message-files.md");
+  ASSERT_FALSE(contents.empty()) << "no example in the reference";
+  const std::string file = write("notes.msg", contents);
+  EXPECT_EQ(get(file, 2, {"C:\\NOTES\\A.TXT", "12"}).text, "The file C:\\NOTES\\A.TXT was saved: 12 lines.");
+  EXPECT_EQ(get(file, 10).text, "Notes keeps one text at a time. Open a file with File, Open;\nsave it with File, Save.");
+  EXPECT_EQ(get(file, 100, {"a", "b"}).text, "100% sure: %3 stays as written without a third insert.");
+  EXPECT_EQ(get(file, 200).text, "Line one\r\n");
 }

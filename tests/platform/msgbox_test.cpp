@@ -1,5 +1,6 @@
 // Message boxes, the help hook, help libraries and the help manager's
 // instances, reached through the module's entry points as a program would.
+#include "docexample.hpp"
 #include "win/helplib.hpp"
 #include "winfixture.hpp"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -216,6 +218,49 @@ TEST(HelpLibrary, RefusesWhatIsNotALibrary)
     EXPECT_FALSE(nexa::help::parseLibrary(contents)) << contents.substr(0, 60);
 }
 
+TEST(HelpLibrary, SaysWhyAndOnWhichLineItRefuses)
+{
+  const std::string head = ".HELPLIBRARY 1\n";
+  const struct {
+    std::string contents;
+    std::string fault;
+  } cases[] = {
+      {"", "a help library starts with the line \".HELPLIBRARY 1\""},
+      {"\n.HELPLIBRARY 1\n", "line 1: a help library starts with the line \".HELPLIBRARY 1\""},
+      {head, "a help library has at least one panel"},
+      {head + "\ntext before\n", "line 3: text stands before the first \":panel\" line"},
+      {head + ":panels 1 a\n", "line 2: \":panel\" must be followed by a blank"},
+      {head + ":panel intro Introduction\n",
+       "line 2: a panel line needs a panel number from 1 to 65535 after \":panel\""},
+      {head + ":panel 1\n", "line 2: a panel line needs a name of 1 to 32 letters, digits, '_', '.' or '-' "
+                            "after its number"},
+      {head + ":panel 1 a " + std::string(80, 't') + "\n", "line 2: a panel's title is at most 79 bytes"},
+      {head + ":panel 1 a\n:panel 1 b\n", "line 3: panel number 1 is used twice"},
+      {head + ":panel 1 a\n:panel 2 a\n", "line 3: panel name a is used twice"},
+      {head + ":panel 1 a\n" + std::string(1025, 'x') + "\n", "line 3: a line is at most 1024 bytes"},
+      {head + ":panel 1 a\nnul" + std::string(1, '\0') + "\n", "line 3: a help library holds no NUL byte"},
+  };
+  for (const auto& c : cases) {
+    std::string fault;
+    EXPECT_FALSE(nexa::help::parseLibrary(c.contents, &fault));
+    EXPECT_EQ(fault, c.fault) << c.contents.substr(0, 60);
+  }
+}
+
+TEST(HelpLibrary, TheReferencesExampleLoadsWithWholeTitles)
+{
+  const std::string contents = docExample(VOSKUI_DOCS_DIR "/help-libraries.md");
+  std::string fault;
+  auto panels = nexa::help::parseLibrary(contents, &fault);
+  ASSERT_TRUE(panels) << fault;
+  ASSERT_EQ(panels->size(), 4u);
+  EXPECT_EQ((*panels)[0].name, "notes.main");
+  EXPECT_EQ((*panels)[0].title, "Notes: writing and keeping notes");
+  EXPECT_EQ((*panels)[0].text,
+            "Notes keeps one text at a time.\nOpen a file with File, Open; save it with File, Save or F2.");
+  EXPECT_EQ((*panels)[3].number, 120u);
+}
+
 // ---- The help manager ----
 
 class HelpManagerTest : public wintest::WinTest {
@@ -314,15 +359,37 @@ TEST_F(HelpManagerTest, AnInstanceKeepsItsRecordAndAnswersForTheFrameAndItsChild
 
 TEST_F(HelpManagerTest, CreationFailsForAMissingTableOrLibrary)
 {
+  // The window system's error record says what was missing or malformed.
+  auto errorText = [] {
+    PERRINFO info = WinGetErrorInfo(0);
+    std::string text;
+    if (info && info->cDetailLevel) {
+      ULONG offset = 0;
+      std::memcpy(&offset, reinterpret_cast<const char*>(info) + info->offaoffszMsg, sizeof offset);
+      text = reinterpret_cast<const char*>(info) + offset;
+    }
+    WinFreeErrorInfo(info);
+    return text;
+  };
   HELPINIT init{};
   init.cb = sizeof init;
   init.phtHelpTable = 0xFFFF0000u | 999;
   EXPECT_EQ(create(setup.hab, &init), 0u);
   EXPECT_EQ(init.ulReturnCode, HMERR_LOAD_HELP_TABLE);
+  EXPECT_EQ(errorText(), "The resource was not found. The help table 999 is not among the module's resources.");
   init.phtHelpTable = 0;
   init.pszHelpLibraryName = const_cast<PSZ>("nosuch.hlp");
   EXPECT_EQ(create(setup.hab, &init), 0u);
   EXPECT_EQ(init.ulReturnCode, HMERR_OPEN_LIB_FILE);
+  EXPECT_EQ(errorText(), "A parameter is not valid. The help library \"nosuch.hlp\" cannot be opened: " +
+                             nexa::sim::hostPath("C:\\NEXA\\HELP\\nosuch.hlp") + ": No such file or directory.");
+  const std::string malformed = write("bad.hlp", ".HELPLIBRARY 1\n:panel 5\n");
+  init.pszHelpLibraryName = const_cast<PSZ>(malformed.c_str());
+  EXPECT_EQ(create(setup.hab, &init), 0u);
+  EXPECT_EQ(init.ulReturnCode, HMERR_INVALID_LIB_FILE);
+  EXPECT_EQ(errorText(), "A parameter is not valid. The help library \"" + malformed + "\" (" + malformed +
+                             ") is malformed: line 2: a panel line needs a name of 1 to 32 letters, digits, '_', "
+                             "'.' or '-' after its number.");
   init.cb = 8;
   EXPECT_EQ(create(setup.hab, &init), 0u);
   EXPECT_TRUE(nexa::sim::helpInstances().empty());

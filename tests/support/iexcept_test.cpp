@@ -43,6 +43,21 @@ TEST(Exception, SubclassesAreCatchableAsTheirBases)
   EXPECT_STREQ(IDeviceError("x").name(), "IDeviceError");
 }
 
+TEST(Exception, IsAStandardExceptionWhoseWhatIsItsText)
+{
+  EXPECT_TRUE((caughtAs<IAccessError, std::exception>(IAccessError("x"))));
+  EXPECT_TRUE((caughtAs<IOutOfMemory, std::exception>(IOutOfMemory("x"))));
+  try {
+    throw IInvalidParameter("The following assertion failed: pParent!=0", 1, IException::recoverable);
+  } catch (const std::exception& caught) {
+    EXPECT_STREQ(caught.what(), "The following assertion failed: pParent!=0");
+  }
+  IAccessError copied = IAccessError(nullptr);
+  EXPECT_STREQ(copied.what(), "") << "a null text is empty";
+  copied = IAccessError("after assignment");
+  EXPECT_STREQ(copied.what(), copied.text());
+}
+
 TEST(Exception, KeepsItsOwnCopyOfTextIdSeverityAndLocations)
 {
   std::string text = "The position lies beyond the string.";

@@ -1,5 +1,5 @@
 // nexa-rc: the resource compiler. Reads a resource script (format:
-// resources/README.md) and writes a C++ source holding the script's
+// docs/resource-scripts.md) and writes a C++ source holding the script's
 // resources as the table the platform looks for in every module.
 //
 //   nexa-rc OUTPUT.cpp DEPFILE SCRIPT...

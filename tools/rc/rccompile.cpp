@@ -1,6 +1,6 @@
-// The resource compiler's parser and code generator (format:
-// resources/README.md), apart from the command so that they can be run in
-// the same process many times.
+// The resource compiler's parser and code generator (the script language:
+// docs/resource-scripts.md; the data: resources/README.md), apart from the
+// command so that they can be run in the same process many times.
 #include "rccompile.hpp"
 
 #include <nexa/win.h>
@@ -32,10 +32,28 @@ constexpr int maxNesting = 100;
 
 struct Token {
   enum Kind { word, numeral, text, symbol, end } kind = end;
-  std::string value;  // the word, the text (escapes resolved) or the symbol
+  // The word, the text (escapes resolved), the symbol, or the numeral as
+  // written.
+  std::string value;
   long long number = 0;
+  int hexDigits = 0;  // the digits after "0x" of a hexadecimal numeral, else 0
   int line = 0;
 };
+
+// A token as an error message names it.
+std::string describe(const Token& token)
+{
+  switch (token.kind) {
+  case Token::end: return "the end of the script";
+  case Token::text: {
+    constexpr std::size_t shown = 24;
+    return token.value.size() > shown ? "\"" + token.value.substr(0, shown) + "...\""
+                                      : "\"" + token.value + "\"";
+  }
+  case Token::symbol: return "'" + token.value + "'";
+  default: return token.value;
+  }
+}
 
 class Lexer {
 public:
@@ -54,7 +72,9 @@ public:
       token.value = readText();
     } else if (std::isdigit(static_cast<unsigned char>(c)) || c == '-') {
       token.kind = Token::numeral;
-      token.number = readNumber();
+      std::size_t start = at;
+      token.number = readNumber(token.hexDigits);
+      token.value = source.substr(start, at - start);
     } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
       token.kind = Token::word;
       while (at < source.size() && (std::isalnum(static_cast<unsigned char>(source[at])) || source[at] == '_'))
@@ -69,9 +89,12 @@ public:
     return token;
   }
 
-  [[noreturn]] void fail(const std::string& message) const
+  [[noreturn]] void fail(const std::string& message) const { failAt(line, message); }
+
+  // A fault of something read before the current token, on its own line.
+  [[noreturn]] void failAt(int lineOfFault, const std::string& message) const
   {
-    throw CompileError(file + ":" + std::to_string(line), message);
+    throw CompileError(file + ":" + std::to_string(lineOfFault), message);
   }
 
 private:
@@ -134,8 +157,8 @@ private:
   }
 
   // A decimal, hexadecimal ("0x") or octal (a leading 0) numeral, with an
-  // optional minus sign.
-  long long readNumber()
+  // optional minus sign; `hexDigits` counts the digits of a hexadecimal one.
+  long long readNumber(int& hexDigits)
   {
     std::size_t start = at;
     bool negative = source[at] == '-';
@@ -149,6 +172,7 @@ private:
     if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
       base = 16;
       digits.remove_prefix(2);
+      hexDigits = static_cast<int>(digits.size());
     } else if (digits.size() > 1 && digits[0] == '0') {
       base = 8;
       digits.remove_prefix(1);
@@ -196,8 +220,10 @@ public:
 
   void compile()
   {
+    static const std::string statement =
+        "a statement (STRING, MESSAGE, ACCELTABLE, MENU, DIALOG, HELPTABLE, HELPSUBTABLE, BITMAP, POINTER or ICON)";
     while (token.kind != Token::end) {
-      std::string keyword = expectWord();
+      std::string keyword = expectWord(statement);
       if (keyword == "STRING" || keyword == "MESSAGE")
         textResource(keyword == "STRING" ? RT_STRING : RT_MESSAGE);
       else if (keyword == "ACCELTABLE")
@@ -215,7 +241,7 @@ public:
       else if (keyword == "POINTER" || keyword == "ICON")
         image(RT_POINTER, true, keyword == "ICON");
       else
-        lexer.fail("unknown statement " + keyword);
+        lexer.fail(statement + " was expected, not " + keyword);
     }
   }
 
@@ -227,30 +253,37 @@ private:
 
   void advance() { token = lexer.next(); }
 
-  std::string expectWord()
+  // Each expectation names, in the script's terms, what may stand here.
+  [[noreturn]] void expected(const std::string& what) const
+  {
+    lexer.fail(what + " was expected, not " + describe(token));
+  }
+
+  std::string expectWord(const std::string& what)
   {
     if (token.kind != Token::word)
-      lexer.fail("a keyword was expected");
+      expected(what);
     std::string word = token.value;
     advance();
     return word;
   }
 
-  long long expectNumber(long long least, long long most, const char* what)
+  long long expectNumber(long long least, long long most, const std::string& what)
   {
     if (token.kind != Token::numeral)
-      lexer.fail(std::string("a number was expected: ") + what);
+      expected(what + " (a number)");
     long long value = token.number;
     if (value < least || value > most)
-      lexer.fail(std::string(what) + " out of range: " + std::to_string(value));
+      lexer.fail(what + " " + token.value + " is out of range: " + std::to_string(least) + " to " +
+                 std::to_string(most));
     advance();
     return value;
   }
 
-  std::string expectText(const char* what)
+  std::string expectText(const std::string& what)
   {
     if (token.kind != Token::text)
-      lexer.fail(std::string("a quoted text was expected: ") + what);
+      expected(what + " in quotes");
     std::string value = token.value;
     advance();
     return value;
@@ -259,39 +292,19 @@ private:
   void expectSymbol(const char* symbol)
   {
     if (token.kind != Token::symbol || token.value != symbol)
-      lexer.fail(std::string("'") + symbol + "' was expected");
+      expected(std::string("'") + symbol + "'");
     advance();
   }
 
   bool atSymbol(const char* symbol) const { return token.kind == Token::symbol && token.value == symbol; }
 
-  ULONG resourceId() { return static_cast<ULONG>(expectNumber(1, 0xFFFF, "resource id")); }
+  ULONG resourceId() { return static_cast<ULONG>(expectNumber(1, 0xFFFF, "the resource id")); }
 
   void add(ULONG type, ULONG id, std::vector<unsigned char> data)
   {
     if (!defined.insert({type, id}).second)
       lexer.fail("resource " + std::to_string(id) + " of this type is defined twice");
     resources.push_back({type, id, std::move(data)});
-  }
-
-  // A number, or names of flags joined by '|'.
-  unsigned long long flags(const std::map<std::string, ULONG>& names)
-  {
-    unsigned long long value = 0;
-    for (;;) {
-      if (token.kind == Token::numeral) {
-        value |= static_cast<unsigned long long>(expectNumber(0, 0xFFFFFFFFll, "flags"));
-      } else {
-        std::string name = expectWord();
-        auto it = names.find(name);
-        if (it == names.end())
-          lexer.fail("unknown flag " + name);
-        value |= it->second;
-      }
-      if (!atSymbol("|"))
-        return value;
-      advance();
-    }
   }
 
   void textResource(ULONG type)
@@ -305,27 +318,131 @@ private:
     add(type, id, bytes.data);
   }
 
-  void accelTable()
+  // ---- Accelerator tables ----
+
+  static const std::map<std::string, ULONG>& acceleratorFlags()
   {
     static const std::map<std::string, ULONG> names = {
       {"CHAR", AF_CHAR},       {"VIRTUALKEY", AF_VIRTUALKEY}, {"SCANCODE", AF_SCANCODE},
       {"SHIFT", AF_SHIFT},     {"CONTROL", AF_CONTROL},       {"ALT", AF_ALT},
       {"LONEKEY", AF_LONEKEY}, {"SYSCOMMAND", AF_SYSCOMMAND}, {"HELP", AF_HELP}};
+    return names;
+  }
+
+  // The virtual keys by the names of nexa/win.h: VK_ESC, VK_F1 to VK_F24, ...
+  static const std::map<std::string, USHORT>& keyNames()
+  {
+    static const std::map<std::string, USHORT> names = [] {
+      std::map<std::string, USHORT> made = {
+        {"VK_BUTTON1", VK_BUTTON1},   {"VK_BUTTON2", VK_BUTTON2},     {"VK_BUTTON3", VK_BUTTON3},
+        {"VK_BREAK", VK_BREAK},       {"VK_BACKSPACE", VK_BACKSPACE}, {"VK_TAB", VK_TAB},
+        {"VK_BACKTAB", VK_BACKTAB},   {"VK_NEWLINE", VK_NEWLINE},     {"VK_SHIFT", VK_SHIFT},
+        {"VK_CTRL", VK_CTRL},         {"VK_ALT", VK_ALT},             {"VK_ALTGRAF", VK_ALTGRAF},
+        {"VK_PAUSE", VK_PAUSE},       {"VK_CAPSLOCK", VK_CAPSLOCK},   {"VK_ESC", VK_ESC},
+        {"VK_SPACE", VK_SPACE},       {"VK_PAGEUP", VK_PAGEUP},       {"VK_PAGEDOWN", VK_PAGEDOWN},
+        {"VK_END", VK_END},           {"VK_HOME", VK_HOME},           {"VK_LEFT", VK_LEFT},
+        {"VK_UP", VK_UP},             {"VK_RIGHT", VK_RIGHT},         {"VK_DOWN", VK_DOWN},
+        {"VK_PRINTSCRN", VK_PRINTSCRN}, {"VK_INSERT", VK_INSERT},     {"VK_DELETE", VK_DELETE},
+        {"VK_SCRLLOCK", VK_SCRLLOCK}, {"VK_NUMLOCK", VK_NUMLOCK},     {"VK_ENTER", VK_ENTER},
+        {"VK_SYSRQ", VK_SYSRQ},       {"VK_ENDDRAG", VK_ENDDRAG}};
+      for (USHORT n = 1; n <= VK_F24 - VK_F1 + 1; ++n)
+        made["VK_F" + std::to_string(n)] = static_cast<USHORT>(VK_F1 + n - 1);
+      return made;
+    }();
+    return names;
+  }
+
+  // How an accelerator's key was written; it says the key's kind when the
+  // flags do not.
+  enum class KeyForm { character, keyName, number };
+
+  static constexpr const char* keyExpected =
+      "an accelerator's key (a quoted character, a number or a key name such as VK_F1) or '}'";
+
+  // `afterFlags`: an accelerator's flags stand just before, so a flag's name
+  // here most likely lacks its '|'.
+  USHORT acceleratorKey(KeyForm& form, bool afterFlags)
+  {
+    if (token.kind == Token::text) {
+      std::string key = expectText("the key");
+      if (key.size() != 1)
+        lexer.fail("a quoted key is one character, not \"" + key + "\"");
+      form = KeyForm::character;
+      return static_cast<unsigned char>(key[0]);
+    }
+    if (token.kind == Token::word) {
+      auto named = keyNames().find(token.value);
+      if (named == keyNames().end() && afterFlags && acceleratorFlags().count(token.value))
+        lexer.fail("flags are joined by '|', as in CHAR|" + token.value + "; " + keyExpected +
+                   " was expected, not " + token.value);
+      if (named == keyNames().end())
+        expected(keyExpected);
+      advance();
+      form = KeyForm::keyName;
+      return named->second;
+    }
+    if (token.kind != Token::numeral)
+      expected(keyExpected);
+    form = KeyForm::number;
+    return static_cast<USHORT>(expectNumber(0, 0xFFFF, "the key"));
+  }
+
+  // A number, or names of flags joined by '|'.
+  USHORT acceleratorFlagWord()
+  {
+    static const char* const flagExpected =
+        "a flag of the accelerator (CHAR, VIRTUALKEY, SCANCODE, SHIFT, CONTROL, ALT, LONEKEY, "
+        "SYSCOMMAND, HELP or a number; flags are joined by '|')";
+    USHORT value = 0;
+    for (;;) {
+      if (token.kind == Token::numeral) {
+        value |= static_cast<USHORT>(expectNumber(0, 0xFFFF, "the flags"));
+      } else {
+        auto it = token.kind == Token::word ? acceleratorFlags().find(token.value) : acceleratorFlags().end();
+        if (it == acceleratorFlags().end())
+          expected(flagExpected);
+        advance();
+        value |= static_cast<USHORT>(it->second);
+      }
+      if (!atSymbol("|"))
+        return value;
+      advance();
+    }
+  }
+
+  // The flags with the key's kind: a quoted character is a CHAR and a key
+  // name a VIRTUALKEY unless the flags say so; a number must say which.
+  USHORT keyKind(USHORT flags, KeyForm form, const Token& key)
+  {
+    constexpr USHORT kinds = AF_CHAR | AF_VIRTUALKEY | AF_SCANCODE;
+    const USHORT given = flags & kinds;
+    const std::string theKey = "the key " + describe(key);
+    if (given != 0 && given != AF_CHAR && given != AF_VIRTUALKEY && given != AF_SCANCODE)
+      lexer.failAt(key.line, theKey + " has one kind: CHAR, VIRTUALKEY and SCANCODE exclude each other");
+    if (form == KeyForm::character && (given & (AF_VIRTUALKEY | AF_SCANCODE)))
+      lexer.failAt(key.line, theKey + " is a character: write a number for a VIRTUALKEY or SCANCODE");
+    if (form == KeyForm::keyName && (given & (AF_CHAR | AF_SCANCODE)))
+      lexer.failAt(key.line, theKey + " is a virtual key: its kind is VIRTUALKEY");
+    if (form == KeyForm::number && !given)
+      lexer.failAt(key.line, theKey + " is a number: add CHAR, VIRTUALKEY or SCANCODE to its flags "
+                             "(or write a quoted character, or a key name such as VK_F3)");
+    if (given)
+      return flags;
+    return flags | (form == KeyForm::character ? AF_CHAR : AF_VIRTUALKEY);
+  }
+
+  void accelTable()
+  {
     ULONG id = resourceId();
     expectSymbol("{");
     std::vector<ACCEL> entries;
     while (!atSymbol("}")) {
       ACCEL entry{};
-      if (token.kind == Token::text) {
-        std::string key = expectText("the key");
-        if (key.size() != 1)
-          lexer.fail("a key text is one character");
-        entry.key = static_cast<unsigned char>(key[0]);
-      } else {
-        entry.key = static_cast<USHORT>(expectNumber(0, 0xFFFF, "key"));
-      }
-      entry.cmd = static_cast<USHORT>(expectNumber(0, 0xFFFF, "command"));
-      entry.fs = static_cast<USHORT>(flags(names));
+      KeyForm form{};
+      const Token key = token;
+      entry.key = acceleratorKey(form, !entries.empty());
+      entry.cmd = static_cast<USHORT>(expectNumber(0, 0xFFFF, "the command"));
+      entry.fs = keyKind(acceleratorFlagWord(), form, key);
       entries.push_back(entry);
     }
     advance();
@@ -354,21 +471,22 @@ private:
     enter(depth);
     USHORT count = 0;
     while (!atSymbol("}")) {
-      std::string keyword = expectWord();
+      static const char* const itemExpected = "ITEM, SUBMENU, SEPARATOR or '}'";
+      std::string keyword = expectWord(itemExpected);
       USHORT kind = 0, style = 0, attribute = 0, id = 0;
       std::string text;
       if (keyword == "SEPARATOR") {
         kind = 2;
       } else if (keyword == "ITEM" || keyword == "SUBMENU") {
         kind = keyword == "ITEM" ? 0 : 1;
-        text = expectText("the item's text");
-        id = static_cast<USHORT>(expectNumber(0, 0xFFFF, "item id"));
+        text = expectText("the " + keyword + "'s text");
+        id = static_cast<USHORT>(expectNumber(0, 0xFFFF, "the " + keyword + "'s id"));
         if (token.kind == Token::numeral)
-          style = static_cast<USHORT>(expectNumber(0, 0xFFFF, "style"));
+          style = static_cast<USHORT>(expectNumber(0, 0xFFFF, "the " + keyword + "'s style"));
         if (token.kind == Token::numeral)
-          attribute = static_cast<USHORT>(expectNumber(0, 0xFFFF, "attribute"));
+          attribute = static_cast<USHORT>(expectNumber(0, 0xFFFF, "the " + keyword + "'s attribute"));
       } else {
-        lexer.fail("ITEM, SUBMENU or SEPARATOR was expected");
+        lexer.fail(std::string(itemExpected) + " was expected, not " + keyword);
       }
       if (text.size() > 0xFFFF)
         lexer.fail("item text too long");
@@ -408,19 +526,24 @@ private:
   void dialogWindow(Bytes& bytes, int depth)
   {
     enter(depth);
-    if (expectWord() != "CONTROL")
-      lexer.fail("CONTROL was expected");
+    const char* const windowExpected = depth == 1 ? "CONTROL" : "CONTROL or '}'";
+    if (std::string keyword = expectWord(windowExpected); keyword != "CONTROL")
+      lexer.fail(std::string(windowExpected) + " was expected, not " + keyword);
     std::string windowClass;
     if (token.kind == Token::numeral)
-      windowClass = "#" + std::to_string(expectNumber(1, 0xFFFF, "predefined class"));
+      windowClass = "#" + std::to_string(expectNumber(1, 0xFFFF, "the number of a predefined class"));
+    else if (token.kind == Token::text)
+      windowClass = expectText("the CONTROL's class");
     else
-      windowClass = expectText("the class");
-    std::string text = expectText("the text");
-    USHORT id = static_cast<USHORT>(expectNumber(0, 0xFFFF, "window id"));
+      expected("the CONTROL's class (a quoted class name or the number of a predefined class)");
+    std::string text = expectText("the CONTROL's text");
+    USHORT id = static_cast<USHORT>(expectNumber(0, 0xFFFF, "the CONTROL's id"));
+    static const char* const placeNames[] = {"the CONTROL's x", "the CONTROL's y", "the CONTROL's width",
+                                             "the CONTROL's height"};
     LONG place[4];
-    for (LONG& value : place)
-      value = static_cast<LONG>(expectNumber(-0x80000000ll, 0x7FFFFFFF, "position or size"));
-    ULONG style = static_cast<ULONG>(expectNumber(0, 0xFFFFFFFFll, "style"));
+    for (int i = 0; i < 4; ++i)
+      place[i] = static_cast<LONG>(expectNumber(-0x80000000ll, 0x7FFFFFFF, placeNames[i]));
+    ULONG style = static_cast<ULONG>(expectNumber(0, 0xFFFFFFFFll, "the CONTROL's style"));
     if (windowClass.size() > 0xFFFF || text.size() > 0xFFFF)
       lexer.fail("class or text too long");
     bytes.put(style);
@@ -453,6 +576,8 @@ private:
     expectSymbol("{");
     Bytes bytes;
     dialogWindow(bytes, 1);
+    if (token.kind == Token::word && token.value == "CONTROL")
+      lexer.fail("a DIALOG holds one window: its other CONTROLs go inside that window's '{ }'");
     expectSymbol("}");
     add(RT_DIALOG, id, bytes.data);
   }
@@ -465,7 +590,9 @@ private:
     while (!atSymbol("}")) {
       if (values.size() == 0xFFFFu * fields)
         lexer.fail("too many entries");
-      values.push_back(static_cast<USHORT>(expectNumber(0, 0xFFFF, "help-table value")));
+      if (token.kind != Token::numeral)
+        expected("a number of the table's entries or '}'");
+      values.push_back(static_cast<USHORT>(expectNumber(0, 0xFFFF, "the table's number")));
     }
     advance();
     if (values.size() % fields != 0)
@@ -525,15 +652,31 @@ private:
     return pixels;
   }
 
+  // A colour of an inline image. A pointer's pixels are 0xAARRGGBB: eight
+  // hexadecimal digits give the alpha byte (00 transparent, FF opaque);
+  // written any other way, a value is 0xRRGGBB and opaque, as a script's
+  // author means it. A bitmap keeps the value as written.
+  ULONG colour(bool pointer, const std::string& what)
+  {
+    if (token.kind != Token::numeral)
+      expected(what + " (a number)");
+    if (!pointer || token.hexDigits == 8)
+      return static_cast<ULONG>(expectNumber(0, 0xFFFFFFFFll, what));
+    if (token.number < 0 || token.number > 0xFFFFFF)
+      lexer.fail(what + " " + token.value +
+                 " is neither 0xRRGGBB (opaque) nor eight hexadecimal digits 0xAARRGGBB");
+    return 0xFF000000u | static_cast<ULONG>(expectNumber(0, 0xFFFFFF, what));
+  }
+
   // Inline pixels: numbers, or rows of characters after COLOR "c" value.
-  std::vector<ULONG> inlinePixels()
+  std::vector<ULONG> inlinePixels(bool pointer)
   {
     expectSymbol("{");
     std::map<char, ULONG> palette;
     std::vector<ULONG> pixels;
     while (!atSymbol("}")) {
       if (token.kind == Token::numeral) {
-        pixels.push_back(static_cast<ULONG>(expectNumber(0, 0xFFFFFFFFll, "pixel")));
+        pixels.push_back(colour(pointer, "the pixel"));
       } else if (token.kind == Token::text) {
         for (char c : expectText("a row")) {
           auto it = palette.find(c);
@@ -542,12 +685,13 @@ private:
           pixels.push_back(it->second);
         }
       } else {
-        if (expectWord() != "COLOR")
-          lexer.fail("COLOR, a row or a pixel was expected");
+        static const char* const inImage = "COLOR, a row of pixels in quotes, a pixel or '}'";
+        if (std::string keyword = expectWord(inImage); keyword != "COLOR")
+          lexer.fail(std::string(inImage) + " was expected, not " + keyword);
         std::string key = expectText("the colour's character");
         if (key.size() != 1)
-          lexer.fail("a colour is named by one character");
-        palette[key[0]] = static_cast<ULONG>(expectNumber(0, 0xFFFFFFFFll, "colour"));
+          lexer.fail("a colour is named by one character, not \"" + key + "\"");
+        palette[key[0]] = colour(pointer, "the colour");
       }
     }
     advance();
@@ -565,20 +709,22 @@ private:
       flags |= NEXA_IMAGE_MONOCHROME;
     }
     std::vector<ULONG> pixels;
+    if (token.kind != Token::text && token.kind != Token::numeral)
+      expected("the image file (a quoted PPM file name) or the width (a number)");
     if (token.kind == Token::text) {
       pixels = readPpm(expectText("the image file"), cx, cy);
       if (pointer && token.kind == Token::numeral) {
-        xHot = static_cast<LONG>(expectNumber(0, cx - 1, "hot spot x"));
-        yHot = static_cast<LONG>(expectNumber(0, cy - 1, "hot spot y"));
+        xHot = static_cast<LONG>(expectNumber(0, cx - 1, "the hot spot's x"));
+        yHot = static_cast<LONG>(expectNumber(0, cy - 1, "the hot spot's y"));
       }
     } else {
-      cx = static_cast<ULONG>(expectNumber(1, 4096, "width"));
-      cy = static_cast<ULONG>(expectNumber(1, 4096, "height"));
+      cx = static_cast<ULONG>(expectNumber(1, 4096, "the width"));
+      cy = static_cast<ULONG>(expectNumber(1, 4096, "the height"));
       if (pointer) {
-        xHot = static_cast<LONG>(expectNumber(0, cx - 1, "hot spot x"));
-        yHot = static_cast<LONG>(expectNumber(0, cy - 1, "hot spot y"));
+        xHot = static_cast<LONG>(expectNumber(0, cx - 1, "the hot spot's x"));
+        yHot = static_cast<LONG>(expectNumber(0, cy - 1, "the hot spot's y"));
       }
-      pixels = inlinePixels();
+      pixels = inlinePixels(pointer);
       if (pixels.size() != std::size_t(cx) * cy)
         lexer.fail("the image has " + std::to_string(pixels.size()) + " pixels, not " +
                    std::to_string(std::size_t(cx) * cy));

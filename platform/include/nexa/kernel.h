@@ -9,6 +9,7 @@
 #include <nexa/base.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <atomic>
 
 // ---- Process critical section --------------------------------------------
@@ -79,7 +80,7 @@ enum : ULONG {
 APIRET DosQuerySysInfo(ULONG first, ULONG last, PVOID buffer, ULONG bufferSize);
 
 // ---- Message files -------------------------------------------------------
-// Reads message `number` from a message file (format: messages/README.md)
+// Reads message `number` from a message file (format: docs/message-files.md)
 // into `buffer`, replacing %1..%9 with inserts[0..8].
 // - `file` with a drive letter ("C:\NEXA\SYSTEM\KRM001.MSG") maps onto the
 //   drives (NEXA_ROOT, else the user's area over the installation's); a bare
@@ -100,6 +101,18 @@ APIRET DosQuerySysInfo(ULONG first, ULONG last, PVOID buffer, ULONG bufferSize);
 // nothing.
 APIRET DosGetMessage(PCSZ const* inserts, ULONG insertCount, PCH buffer, ULONG bufferSize,
                      ULONG number, PCSZ file, PULONG messageLength);
+
+// ---- Files ---------------------------------------------------------------
+// The run-time's fopen on the system's files: `fileName` with a drive letter
+// ("C:\NOTES\A.TXT", as the file dialog answers) maps onto the drives like
+// every file the system opens; any other name is a host path. Reading finds
+// the user's file, else the installation's; writing (modes with 'w', 'a' or
+// '+') goes to the user's area, whose copy of the folder is made when the
+// folder exists on the drive, and an installed file opened for appending or
+// updating is first copied there. `mode` is fopen's. Answers null with
+// errno set on failure: EINVAL for a null argument, EACCES for a drive path
+// whose ".." leaves its drive.
+std::FILE* VrtFopen(const char* fileName, const char* mode);
 
 // ---- Country information -------------------------------------------------
 // The current country comes from the environment, read once per process:
@@ -409,8 +422,8 @@ APIRET DosQueryProcType(HMODULE module, ULONG ordinal, PCSZ name, PULONG type);
 
 // ---- Resources -----------------------------------------------------------
 // A module carries its resources as a table of records that the resource
-// compiler (tools/rc) makes from a script (resources/README.md: the script
-// format and the layout of each type's data). The platform finds the table
+// compiler (tools/rc) makes from a script (docs/resource-scripts.md: the
+// script language; resources/README.md: the layout of each type's data). The platform finds the table
 // through the symbol NEXA_RESOURCES_SYMBOL of the module (of the main
 // program for module 0, which must export it: voskui_add_resources does).
 enum : ULONG {

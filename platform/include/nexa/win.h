@@ -1551,7 +1551,7 @@ HPOINTER WinQuerySysPointer(HWND hwndDesktop, LONG id, BOOL copy);
 // (1 where the pointer is transparent), its lower half the XOR mask (1
 // where the screen is inverted, or, with no colour bitmap, where the
 // pointer is white). The colour bitmap is the pointer's colours, black where
-// it is transparent; a monochrome icon (resources/README.md) has none. Both
+// it is transparent; a monochrome icon (docs/resource-scripts.md) has none. Both
 // belong to the pointer and go with it; the mini bitmaps are always 0.
 struct POINTERINFO {
   ULONG fPointer;  // TRUE for a pointer, FALSE for an icon (the system's icons, ICON resources)
@@ -2501,7 +2501,7 @@ BOOL WinReleaseHook(HAB hab, HMQ hmq, LONG hookType, PFN hook, HMODULE module);
 //   BOOL Win32DestroyHelpInstance(HWND instance)
 //   HWND Win32QueryHelpInstance(HWND window): the instance of the window or
 //     of the nearest ancestor that has one; 0 when none.
-// Help libraries are text files of panels (platform/win/helplib.hpp has the
+// Help libraries are text files of panels (docs/help-libraries.md has the
 // format). A name with a drive letter maps under the simulated drives, a
 // name with "/" is a host path, a bare name is looked up in C:\NEXA\HELP.
 struct HELPINIT {
