@@ -200,6 +200,12 @@ bool chooseItem(HWND menu, USHORT id, bool pointer);
 // The item's rectangle in the menu window (its own items only).
 bool menuItemRect(HWND menu, USHORT id, RECTL& rect);
 ULONG menuItemCount(HWND menu);
+// Sent or posted to a menu: ends the open display it is part of (its
+// submenus hidden, a pop-up menu too); reply TRUE, FALSE when none is open.
+constexpr ULONG MM_ENDMENUMODE = 0x019Au;
+// A mouse button pressed on `pressed`: a menu display left open ends when the
+// press is outside its menus (MM_ENDMENUMODE posted to the menu it began in).
+void endMenusOutside(HWND pressed);
 
 // ---- Frames (frame.cpp) ----
 // Lays the frame out through its procedure: WM_QUERYFRAMECTLCOUNT,

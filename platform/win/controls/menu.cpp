@@ -28,6 +28,7 @@ constexpr LONG kCheckWidth = 16;      // a listed menu's left margin, where chec
 constexpr LONG kArrowWidth = 14;      // its right margin, where the submenu mark goes
 constexpr LONG kRowPadding = 3;       // above and below a listed item's text
 constexpr LONG kSeparatorHeight = 7;  // a listed separator's row
+constexpr LONG kColumnGap = 16;       // between a listed item's text and its accelerator text
 
 struct Item {
   USHORT style = 0;
@@ -192,15 +193,40 @@ SIZEL contentSize(HWND hwnd, const Item& item)
   return {item.style & (MIS_SEPARATOR | MIS_OWNERDRAW) ? 0 : text.cx, text.cy};
 }
 
-// The size a listed menu needs for its items.
+// A listed item's text in its two columns: what comes before a tab, and
+// what follows it (an accelerator's keys, "Ctrl+N"), drawn right-aligned.
+std::pair<std::string, std::string> columnsOf(const std::string& text)
+{
+  const size_t tab = text.find('\t');
+  if (tab == std::string::npos)
+    return {text, std::string()};
+  return {text.substr(0, tab), text.substr(tab + 1)};
+}
+
+bool isTextItem(const Item& item)
+{
+  return !(item.style & (MIS_SEPARATOR | MIS_OWNERDRAW | MIS_BITMAP));
+}
+
+// The size a listed menu needs for its items: the widest text, and the
+// widest accelerator text in a column of its own.
 SIZEL listSize(HWND hwnd, const MenuState& s)
 {
   SIZEL size{0, 0};
+  LONG accelerators = 0;
   for (const Item& item : s.items) {
-    const SIZEL content = contentSize(hwnd, item);
+    SIZEL content = contentSize(hwnd, item);
+    if (isTextItem(item)) {
+      const auto [label, keys] = columnsOf(item.text);
+      content.cx = labelExtent(hwnd, label).cx;
+      if (!keys.empty())
+        accelerators = std::max(accelerators, labelExtent(hwnd, keys).cx);
+    }
     size.cx = std::max(size.cx, content.cx);
     size.cy += (item.style & MIS_SEPARATOR) ? kSeparatorHeight : content.cy + 2 * kRowPadding;
   }
+  if (accelerators > 0)
+    size.cx += kColumnGap + accelerators;
   size.cx += kCheckWidth + kArrowWidth + 2 * kTextPadding;
   return size;
 }
@@ -349,6 +375,13 @@ void drawItem(HPS hps, const Item& item, const RECTL& r, Look look, const Colors
     const LONG bottom = content.yBottom + (content.yTop - content.yBottom - size.cy) / 2;
     drawImage(hps, static_cast<ULONG>(item.handle),
               {content.xLeft, bottom, content.xLeft + size.cx, bottom + size.cy}, false);
+  } else if (look == Look::list && !(item.style & MIS_OWNERDRAW)) {
+    const auto [label, keys] = columnsOf(item.text);
+    WinDrawText(hps, static_cast<LONG>(label.size()), label.c_str(), &content, ink, 0,
+                DT_LEFT | DT_VCENTER | DT_MNEMONIC);
+    RECTL column = content;
+    if (!keys.empty())
+      WinDrawText(hps, static_cast<LONG>(keys.size()), keys.c_str(), &column, ink, 0, DT_RIGHT | DT_VCENTER);
   } else if (!(item.style & MIS_OWNERDRAW)) {
     WinDrawText(hps, static_cast<LONG>(item.text.size()), item.text.c_str(), &content, ink, 0,
                 DT_LEFT | DT_VCENTER | DT_MNEMONIC);
@@ -986,6 +1019,13 @@ MRESULT menuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
           WinDestroyWindow(item.submenu);
       return 0;
     }
+    case MM_ENDMENUMODE: {
+      const Display d = currentDisplay();
+      if (!d.top || displayTop(hwnd) != d.top)
+        return FALSE;
+      endDisplay();
+      return TRUE;
+    }
     case WM_BUTTON1DOWN:
       buttonDown(hwnd, mp1);
       return TRUE;
@@ -998,6 +1038,21 @@ MRESULT menuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
+}
+
+void endMenusOutside(HWND pressed)
+{
+  const Display d = currentDisplay();
+  if (!d.top)
+    return;
+  for (HWND w = pressed; w && w != HWND_DESKTOP; w = WinQueryWindow(w, QW_PARENT)) {
+    if (w == d.top)
+      return;
+    for (const OpenSubmenu& o : d.open)
+      if (o.menu == w)
+        return;
+  }
+  WinPostMsg(d.top, MM_ENDMENUMODE, 0, 0);
 }
 
 }  // namespace nexa::win
