@@ -470,13 +470,22 @@ void paint(HWND hwnd)
   fill(hps, whole, colors.background);
   const Look look = lookOf(hwnd);
   const std::vector<RECTL> rects = itemRects(hwnd, s);
+  // A frame's system menu shows the frame's icon when it has one.
+  const HPOINTER frameIcon = look == Look::buttons && WinQueryWindowUShort(hwnd, QWS_ID) == FID_SYSMENU
+                                 ? static_cast<HPOINTER>(WinSendMsg(WinQueryWindow(hwnd, QW_OWNER), WM_QUERYICON, 0, 0))
+                                 : 0;
   for (size_t i = 0; i < s.items.size(); ++i) {
     const Item& item = s.items[i];
     OWNERITEM record{};
-    if ((item.style & MIS_OWNERDRAW) && ownerDraws(hwnd, hps, item, rects[i], item.attribute, record))
+    if ((item.style & MIS_OWNERDRAW) && ownerDraws(hwnd, hps, item, rects[i], item.attribute, record)) {
       drawLeftEmphasis(hps, record.fsAttribute, rects[i], colors);
-    else
+    } else if (frameIcon && item.id == SC_SYSMENU) {
+      fill(hps, rects[i], WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONMIDDLE, 0));
+      const RECTL& r = rects[i];
+      drawImage(hps, frameIcon, {r.xLeft + 1, r.yBottom + 1, r.xRight - 1, r.yTop - 1}, true);
+    } else {
       drawItem(hps, item, rects[i], look, colors);
+    }
   }
   if (look == Look::list)
     drawFrame(hps, whole, colors.border);
