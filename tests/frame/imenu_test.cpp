@@ -755,7 +755,8 @@ TEST_F(MenuPixels, BarTextsDisabledItemsAndAnOpenedSubmenu)
 
 // Text after a tab is the item's accelerator, right-aligned in a column of
 // its own: it ends where every such text ends, clear of the item's text.
-TEST_F(MenuPixels, AcceleratorTextsStandInARightAlignedColumn)
+// The pop-up menu then closes as the user presses the pointer beside it.
+TEST_F(MenuPixels, AcceleratorTextsStandInARightAlignedColumnAndAPressBesideCloses)
 {
   IWindow& owner = makeWindow(HWND_DESKTOP, 100, 100, 300, 200);
   IPopUpMenu& menu = keep<IPopUpMenu>(&owner, 9);
@@ -803,6 +804,16 @@ TEST_F(MenuPixels, AcceleratorTextsStandInARightAlignedColumn)
   char item[32] = {};
   WinSendMsg(shown, MM_QUERYITEMTEXT, 1 | (sizeof item << 16), reinterpret_cast<MPARAM>(item));
   EXPECT_STREQ(item, "~New\tCtrl+N") << "the item keeps its text";
+
+  // A press beside the pop-up menu closes it, and its owner hears of the end.
+  nexa::sim::startSpy(owner.handle());
+  nexa::sim::click(nexa::sim::screenPoint(owner.handle(), POINTL{280, 10}));
+  nexa::sim::pumpMessages();
+  EXPECT_FALSE(WinIsWindowVisible(shown));
+  EXPECT_EQ(nexa::sim::shownMenu(), 0u);
+  EXPECT_EQ(messagesOf(owner.handle(), WM_MENUEND).size(), 1u);
+  EXPECT_TRUE(messagesOf(owner.handle(), WM_COMMAND).empty()) << "nothing chosen";
+  nexa::sim::stopSpy(owner.handle());
 }
 
 }  // namespace
