@@ -408,6 +408,24 @@ TEST_F(SliderTest, EachTickDrawsItsLengthOnItsScalesSide)
   }
 }
 
+// The arrow buttons show arrows pointing the way they move the arm.
+TEST_F(SliderTest, ArrowButtonsPointTheirWays)
+{
+  auto slider = colouredSlider(IRectangle(0, 0, 300, 80), 5, ISlider::horizontal | ISlider::buttonsLeft);
+  const nexa::sim::Image image = ctlfix::shown(slider->handle());
+  const ctlfix::Box arrows = ctlfix::inkBox(image, kInk);
+  ASSERT_FALSE(arrows.empty()) << "no ticks have a length: the ink is the arrows'";
+  EXPECT_LT(arrows.right, 40) << "both at the left, on the buttons";
+  auto column = [&](long x) {
+    long count = 0;
+    for (ULONG y = 0; y < image.height; ++y)
+      count += image.at(static_cast<ULONG>(x), y) == kInk;
+    return count;
+  };
+  EXPECT_LT(column(arrows.left), column(arrows.left + 3)) << "the first points left: its tip at the left";
+  EXPECT_LT(column(arrows.right - 1), column(arrows.right - 4)) << "the second points right";
+}
+
 class EditCounter : public IEditHandler {
 public:
   int edits = 0;

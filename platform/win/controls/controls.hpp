@@ -128,6 +128,9 @@ LONG presColor(HWND hwnd, ULONG id, LONG systemColor);
 void drawImage(HPS hps, ULONG image, const RECTL& rect, bool icon);
 // Outlines the rectangle with one-pixel lines in the RGB colour.
 void drawFrame(HPS hps, const RECTL& rect, LONG rgb);
+// A small solid triangle centred in the rectangle, pointing the way it names.
+enum class Toward { left, right, down, up };
+void drawArrowMark(HPS hps, const RECTL& rect, Toward toward, LONG rgb);
 
 // The window's text.
 std::string windowText(HWND hwnd);

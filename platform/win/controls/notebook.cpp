@@ -603,11 +603,7 @@ void drawPageButton(HPS hps, const RECTL& r, bool next, LONG border, LONG ink)
 {
   fillRgb(hps, r, static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONMIDDLE, 0)));
   drawFrame(hps, r, border);
-  const LONG middle = (r.yBottom + r.yTop) / 2, centre = (r.xLeft + r.xRight) / 2;
-  for (LONG i = 0; i < 4; ++i) {
-    const LONG x = next ? centre - 2 + i : centre + 1 - i;
-    fillRgb(hps, {x, middle - 3 + i, x + 1, middle + 4 - i}, static_cast<ULONG>(ink));
-  }
+  drawArrowMark(hps, r, next ? Toward::right : Toward::left, ink);
 }
 
 void paint(HWND hwnd)
