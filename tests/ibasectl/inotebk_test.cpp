@@ -321,11 +321,13 @@ TEST_F(NotebookTest, RefusedMessagesChangeNoCountAndAddNoRecord)
 
 // ---- What the notebook draws ----
 
-// Tabs, back pages and binding as the styles ask, read as pixels: three
-// major tabs on the right, the first page on top, in colours of the test's.
-TEST_F(NotebookTest, TabsBackPagesAndBindingAsTheStylesAsk)
+// Tabs, status line, back pages and binding as the styles ask, read as
+// pixels: three major tabs on the right, the first page on top, in colours
+// of the test's.
+TEST_F(NotebookTest, TabsStatusBackPagesAndBindingAsTheStylesAsk)
 {
-  constexpr ULONG page = 0xF8F0D0, tab = 0x90C0E0, border = 0x802020, paper = 0x305030, ink = 0x0000C0;
+  constexpr ULONG page = 0xF8F0D0, tab = 0x90C0E0, border = 0x802020, paper = 0x305030, ink = 0x0000C0,
+                  status = 0x00A000;
   constexpr LONG tabWidth = 64, tabHeight = 24, buttonHeight = 20;
   using S = INotebook::Style;
   const struct {
@@ -333,12 +335,12 @@ TEST_F(NotebookTest, TabsBackPagesAndBindingAsTheStylesAsk)
     S style;
     bool pagesBelow;  // back pages below the sheet (else above it)
   } cases[] = {
-      {"square tabs, text left, pages below, spiral", INotebook::squareTabs | INotebook::tabTextLeft |
-           INotebook::backPagesBottomRight | INotebook::spiralBinding, true},
-      {"rounded tabs, text right, pages above, solid", INotebook::roundedTabs | INotebook::tabTextRight |
-           INotebook::backPagesTopRight | INotebook::solidBinding, false},
-      {"polygon tabs, text centred, pages below, spiral", INotebook::polygonTabs | INotebook::tabTextCenter |
-           INotebook::backPagesBottomRight | INotebook::spiralBinding, true},
+      {"square tabs, texts left, pages below, spiral", INotebook::squareTabs | INotebook::tabTextLeft |
+           INotebook::statusTextLeft | INotebook::backPagesBottomRight | INotebook::spiralBinding, true},
+      {"rounded tabs, texts right, pages above, solid", INotebook::roundedTabs | INotebook::tabTextRight |
+           INotebook::statusTextRight | INotebook::backPagesTopRight | INotebook::solidBinding, false},
+      {"polygon tabs, texts centred, pages below, spiral", INotebook::polygonTabs | INotebook::tabTextCenter |
+           INotebook::statusTextCenter | INotebook::backPagesBottomRight | INotebook::spiralBinding, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -349,8 +351,9 @@ TEST_F(NotebookTest, TabsBackPagesAndBindingAsTheStylesAsk)
     book->setColor(INotebook::majorTabForeground, IColor(0, 0, 0xC0));
     book->setColor(INotebook::border, IColor(0x80, 0x20, 0x20));
     book->setColor(INotebook::background, IColor(0x30, 0x50, 0x30));
+    book->setColor(INotebook::foreground, IColor(0, 0xA0, 0));
     for (const char* text : {"One", "Two", "Three"})
-      book->addLastPage(Settings(text, nullptr, Settings::majorTab));
+      book->addLastPage(Settings(text, "Status", Settings::majorTab));
     const nexa::sim::Image image = ctlfix::shown(book->handle());
     const std::string png = testing::TempDir() + "notebook_" + std::to_string(&c - cases) + ".png";
     nexa::sim::writeWindowPng(book->handle(), png.c_str());
@@ -372,23 +375,32 @@ TEST_F(NotebookTest, TabsBackPagesAndBindingAsTheStylesAsk)
       EXPECT_NE(corner, border) << "the corner cut off";
     else
       EXPECT_EQ(corner, border) << "a square corner";
-    if (c.style.asUnsignedLong() & INotebook::polygonTabs.asUnsignedLong())
+    if (c.style.asUnsignedLong() & INotebook::polygonTabs.asUnsignedLong()) {
       EXPECT_NE(at(second.xRight - 1, second.yTop - 3), border) << "a bevel, deeper than a rounding";
-    long inkLeft = 1 << 30, inkRight = -1;
-    for (LONG x = second.xLeft; x < second.xRight; ++x)
-      for (LONG y = second.yBottom; y < second.yTop; ++y)
-        if (at(x, y) == ink) {
-          inkLeft = std::min<long>(inkLeft, x - second.xLeft);
-          inkRight = std::max<long>(inkRight, x - second.xLeft);
-        }
-    ASSERT_GE(inkRight, 0) << "the tab's text";
-    const long middle = (inkLeft + inkRight) / 2;
-    if (c.style.asUnsignedLong() & INotebook::tabTextRight.asUnsignedLong())
-      EXPECT_GT(inkRight, tabWidth - 8);
-    else if (c.style.asUnsignedLong() & INotebook::tabTextCenter.asUnsignedLong())
-      EXPECT_NEAR(middle, tabWidth / 2, 3);
-    else
-      EXPECT_LT(inkLeft, 8);
+    }
+    // A text of colour `rgb` in the box: where its ink begins and ends
+    // across the box, checked against the alignment the style asks.
+    auto expectAligned = [&](const char* what, const RECTL& box, ULONG rgb, const S& right, const S& centre) {
+      long left = 1 << 30, last = -1;
+      for (LONG x = box.xLeft; x < box.xRight; ++x)
+        for (LONG y = box.yBottom; y < box.yTop; ++y)
+          if (at(x, y) == rgb) {
+            left = std::min<long>(left, x - box.xLeft);
+            last = std::max<long>(last, x - box.xLeft);
+          }
+      ASSERT_GE(last, 0) << what;
+      const long width = box.xRight - box.xLeft;
+      if (c.style.asUnsignedLong() & right.asUnsignedLong())
+        EXPECT_GT(last, width - 8) << what << " right";
+      else if (c.style.asUnsignedLong() & centre.asUnsignedLong())
+        EXPECT_NEAR((left + last) / 2, width / 2, 3) << what << " centred";
+      else
+        EXPECT_LT(left, 8) << what << " left";
+    };
+    expectAligned("the tab's text", second, ink, INotebook::tabTextRight, INotebook::tabTextCenter);
+    // The status line, in the row beside the two page buttons of 20 pixels.
+    expectAligned("the status text", RECTL{sheet.xLeft, sheet.yBottom, sheet.xRight - 40, area.yBottom}, status,
+                  INotebook::statusTextRight, INotebook::statusTextCenter);
 
     // The top page's tab is open toward its page.
     const RECTL first{area.xRight, area.yTop - tabHeight, area.xRight + tabWidth, area.yTop};
