@@ -1,6 +1,7 @@
 // The button and static classes, and the drawing they rest on: text in a
 // rectangle, one-pixel lines, RGB colours, blits into windows, pointer
 // information.
+#include "win/controls/controls.hpp"
 #include "winfixture.hpp"
 
 #include <nexa/gpi.h>
@@ -311,6 +312,24 @@ TEST_F(Controls, SystemIconsArePicturesOfWhatTheyName)
   for (size_t i = 0; i < pictures.size(); ++i)
     for (size_t j = i + 1; j < pictures.size(); ++j)
       EXPECT_NE(pictures[i], pictures[j]) << i << " and " << j << " look the same";
+}
+
+// Ending a menu display by message: the one open now, or only the display
+// the serial names, so that a message late for an ended display ends none.
+TEST_F(Controls, AMenuDisplayEndsByMessageOnlyWhenItIsTheOneMeant)
+{
+  HWND owner = visible(HWND_DESKTOP, 100, 100);
+  HWND menu = WinCreateWindow(HWND_DESKTOP, WC_MENU, nullptr, 0, 0, 0, 0, 0, owner, HWND_TOP, 5, nullptr, nullptr);
+  MENUITEM item{MIT_END, MIS_TEXT, 0, 51, 0, 0};
+  WinSendMsg(menu, MM_INSERTITEM, reinterpret_cast<MPARAM>(&item), reinterpret_cast<MPARAM>("Item"));
+  EXPECT_EQ(WinSendMsg(menu, nexa::win::MM_ENDMENUMODE, 0, 0), 0u) << "none open";
+  ASSERT_TRUE(WinPopupMenu(owner, owner, menu, 10, 90, 0, 0));
+  EXPECT_EQ(WinSendMsg(menu, nexa::win::MM_ENDMENUMODE, 0xFFFFFFF0u, 0), 0u) << "another display's serial";
+  EXPECT_TRUE(WinIsWindowVisible(menu));
+  EXPECT_EQ(WinSendMsg(menu, nexa::win::MM_ENDMENUMODE, 0, 0), 1u);
+  EXPECT_FALSE(WinIsWindowVisible(menu));
+  EXPECT_EQ(nexa::sim::shownMenu(), 0u);
+  WinDestroyWindow(menu);
 }
 
 TEST_F(Controls, AStaticTextShowsANewTextAtOnce)

@@ -204,7 +204,9 @@ bool chooseItem(HWND menu, USHORT id, bool pointer);
 bool menuItemRect(HWND menu, USHORT id, RECTL& rect);
 ULONG menuItemCount(HWND menu);
 // Sent or posted to a menu: ends the open display it is part of (its
-// submenus hidden, a pop-up menu too); reply TRUE, FALSE when none is open.
+// submenus hidden, a pop-up menu too); mp1 0, or the serial number of the
+// display meant, so that a message late for an ended display ends no later
+// one. Reply TRUE, FALSE when nothing was ended.
 constexpr ULONG MM_ENDMENUMODE = 0x019Au;
 // A mouse button pressed on `pressed`: a menu display left open ends when the
 // press is outside its menus (MM_ENDMENUMODE posted to the menu it began in).

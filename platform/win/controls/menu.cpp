@@ -77,6 +77,7 @@ struct Display {
   HWND top = 0;       // the menu the display began in; 0: none open
   bool popup = false; // the top is a pop-up menu, hidden at the end
   std::vector<OpenSubmenu> open;
+  ULONG serial = 0;   // tells this display from a later one in the same menu
 };
 
 std::mutex displayMutex;
@@ -84,6 +85,14 @@ Display& display()
 {
   static auto* shown = new Display;  // never freed: menus of any thread
   return *shown;
+}
+
+// A display beginning in the menu, with a serial number of its own.
+Display beginDisplay(HWND top, bool popup)
+{
+  static ULONG serials = 0;
+  std::lock_guard lock(displayMutex);
+  return Display{top, popup, {}, ++serials ? serials : ++serials};
 }
 
 std::optional<nexa::sim::PopUpRequest>& lastPopUp()
@@ -630,7 +639,7 @@ void openSubmenu(HWND menu, size_t index)
                                  [&](const OpenSubmenu& o) { return o.menu == menu; });
     if (at == d.open.end()) {
       endDisplay();
-      d = Display{menu, false, {}};
+      d = beginDisplay(menu, false);
     } else {
       closeFrom(d, static_cast<size_t>(at - d.open.begin()) + 1);
     }
@@ -1029,8 +1038,9 @@ MRESULT menuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return 0;
     }
     case MM_ENDMENUMODE: {
+      // mp1: the serial of the display to end, 0 for the one open now.
       const Display d = currentDisplay();
-      if (!d.top || displayTop(hwnd) != d.top)
+      if (!d.top || displayTop(hwnd) != d.top || (mp1 && mp1 != d.serial))
         return FALSE;
       endDisplay();
       return TRUE;
@@ -1061,7 +1071,9 @@ void endMenusOutside(HWND pressed)
       if (o.menu == w)
         return;
   }
-  WinPostMsg(d.top, MM_ENDMENUMODE, 0, 0);
+  // The display may have ended, and another begun, before the menu's thread
+  // takes the message: the serial ends this one only.
+  WinPostMsg(d.top, MM_ENDMENUMODE, d.serial, 0);
 }
 
 }  // namespace nexa::win
@@ -1100,7 +1112,7 @@ BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y
     WinSetOwner(hwndMenu, hwndOwner);
   POINTL at{x, y};
   WinMapWindowPoints(hwndParent, HWND_DESKTOP, &at, 1);
-  storeDisplay(Display{hwndMenu, true, {}});
+  storeDisplay(beginDisplay(hwndMenu, true));
   {
     std::lock_guard lock(displayMutex);
     lastPopUp() = nexa::sim::PopUpRequest{hwndParent, hwndOwner, hwndMenu, x, y, idItem, fs};
