@@ -480,6 +480,26 @@ TEST_F(FrameTest, ColoursControlHandlesAndIcons)
   EXPECT_EQ(nexa::sim::livePointerCount(), pointers) << "the frame's icon goes with it";
 }
 
+// The system menu shows the frame's icon once it has one.
+TEST_F(FrameTest, TheSystemMenuShowsTheFramesIcon)
+{
+  IFrameWindow& made = frame(IFrameWindow::titleBar | IFrameWindow::systemMenu);
+  made.show();
+  const HWND sysMenu = made.frameControlHandle(IFrameWindow::systemMenu);
+  ASSERT_NE(sysMenu, 0u);
+  constexpr ULONG folder = 0xF8D060;  // the front of the system's folder picture
+  auto folderPixels = [&] {
+    nexa::sim::pumpMessages();
+    nexa::sim::Image image;
+    EXPECT_TRUE(nexa::sim::windowPixels(sysMenu, image));
+    return std::count(image.pixels.begin(), image.pixels.end(), folder);
+  };
+  EXPECT_EQ(folderPixels(), 0);
+  made.setIcon(IPointerHandle(WinQuerySysPointer(HWND_DESKTOP, SPTR_FOLDER, FALSE)));
+  EXPECT_GT(folderPixels(), 20);
+  nexa::sim::writeWindowPng(made.handle(), (testing::TempDir() + "frame_icon.png").c_str());
+}
+
 TEST_F(FrameTest, FlashingAndNoWindow)
 {
   IFrameWindow& made = frame(IFrameWindow::titleBar);
