@@ -12,10 +12,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <type_traits>
 #include <utility>
+
+#include <unistd.h>
 
 using namespace evtfix;
 
@@ -517,8 +520,11 @@ TEST_F(FrameTest, FlashingAndNoWindow)
 
 TEST(FrameDemo, ShowsTitleMenuAndTheChosenColour)
 {
-  const std::string png = testing::TempDir() + "frame_demo.png";
-  const std::string command = std::string(FRAME_DEMO) + " " + png + " > /dev/null";
+  // The example writes frame.png into the folder it is given.
+  const std::string folder = testing::TempDir() + "frame_demo_" + std::to_string(::getpid());
+  std::filesystem::create_directories(folder);
+  const std::string png = folder + "/frame.png";
+  const std::string command = std::string(FRAME_DEMO) + " " + folder + " > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   nexa::sim::Image image;
   ASSERT_TRUE(nexa::sim::readPng(png.c_str(), image));
@@ -546,6 +552,7 @@ TEST(FrameDemo, ShowsTitleMenuAndTheChosenColour)
   const ULONG client = image.at(image.width / 2, image.height / 2 + 20);
   EXPECT_GT((client >> 8) & 0xFF, (client >> 16) & 0xFF);
   EXPECT_GT((client >> 8) & 0xFF, client & 0xFF);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
