@@ -91,8 +91,11 @@ IBase::Boolean ICnrCtl::ObjectCursor::setToFirst()
 ICnrObj* ICnrCtl::ObjectCursor::nextObject(const ICnrObj* objectAfter) const
 {
   IASSERTPARM(objectAfter!=0, source, "ICnrCtl::ObjectCursor::nextObject(const ICnrObj*) const");
-  if (ICnrObj* child = query(objectAfter, CMA_FIRSTCHILD, CMA_ITEMORDER))
-    return child;
+  // An object that never had a child has none: one question fewer a step.
+  if (objectAfter->flags() & ICnrObj::hasHadChildren) {
+    if (ICnrObj* child = query(objectAfter, CMA_FIRSTCHILD, CMA_ITEMORDER))
+      return child;
+  }
   const ICnrObj* climbing = objectAfter;
   while (climbing) {
     if (ICnrObj* sibling = query(climbing, CMA_NEXT, CMA_ITEMORDER))
