@@ -26,6 +26,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -225,10 +226,17 @@ struct Container {
   // A CM_ARRANGE that came while the window had no room: done when it has.
   bool arrangePending = false;
 
+  // The node found or answered last: a walk asks next of the record it was
+  // given last, and finds it here without the table. Forgotten when any
+  // node goes.
+  Node* recent = nullptr;
+
   Node* find(PMINIRECORDCORE record)
   {
+    if (recent && recent->record == record)
+      return recent;
     Node* const* node = nodes.find(record);
-    return node ? *node : nullptr;
+    return node ? (recent = *node) : nullptr;
   }
   // Something the layout depends on changed.
   void relayout() { layoutStale = true; }
@@ -250,8 +258,8 @@ Container* containerOf(HWND hwnd)
 // The container a procedure call of this thread used last: a container's
 // messages come one after another, and only its own thread runs its
 // procedure and destroys it (which forgets it here).
-thread_local HWND lastWindow = 0;
-thread_local Container* lastContainer = nullptr;
+constinit thread_local HWND lastWindow NEXA_INITIAL_EXEC_TLS = 0;
+constinit thread_local Container* lastContainer NEXA_INITIAL_EXEC_TLS = nullptr;
 
 Container* ownContainer(HWND hwnd)
 {
@@ -338,6 +346,7 @@ void removeSubtree(Container& c, Node* node, std::vector<PMINIRECORDCORE>& remov
   if (!node->parent)
     unlinkZ(c, node);
   const size_t start = removed.size();
+  c.recent = nullptr;
   std::vector<Node*> pending{node};
   while (!pending.empty()) {
     Node* n = pending.back();
@@ -418,27 +427,40 @@ MRESULT insertRecords(HWND hwnd, Container& c, PMINIRECORDCORE record, const REC
     parent = after->parent;
   }
   // Check the whole chain before anything changes: live records of the
-  // thread, none held here already, none twice.
+  // thread, none held here already, none twice. One record (the usual
+  // insertion) needs no list.
   const TID tid = self().tid;
-  std::vector<PMINIRECORDCORE> chain;
-  chain.reserve(std::min<ULONG>(where->cRecordsInsert, 1024));
+  PMINIRECORDCORE one[1] = {record};
+  std::vector<PMINIRECORDCORE> many;
   {
     std::lock_guard lock(recordMutex);
-    for (PMINIRECORDCORE r = record; r && chain.size() < where->cRecordsInsert; r = r->preccNextRecord) {
-      if (!entryOfLocked(liveRecords(), r, tid) || c.find(r)) {
+    auto holdable = [&](PMINIRECORDCORE r) {
+      const RecordEntry* entry = r ? entryOfLocked(liveRecords(), r, tid) : nullptr;
+      return entry && !c.find(r);
+    };
+    if (where->cRecordsInsert == 1) {
+      if (!holdable(record)) {
         fail(PMERR_INVALID_PARAMETER);
         return 0;
       }
-      chain.push_back(r);
+    } else {
+      many.reserve(std::min<ULONG>(where->cRecordsInsert, 1024));
+      for (PMINIRECORDCORE r = record; r && many.size() < where->cRecordsInsert; r = r->preccNextRecord) {
+        if (!holdable(r)) {
+          fail(PMERR_INVALID_PARAMETER);
+          return 0;
+        }
+        many.push_back(r);
+      }
+      if (many.size() != where->cRecordsInsert || hasRepeats(many)) {
+        fail(PMERR_INVALID_PARAMETER);
+        return 0;
+      }
     }
-    if (chain.size() != where->cRecordsInsert || hasRepeats(chain)) {
-      fail(PMERR_INVALID_PARAMETER);
-      return 0;
-    }
-    for (PMINIRECORDCORE r : chain)
+    for (PMINIRECORDCORE r : where->cRecordsInsert == 1 ? std::span(one) : std::span(many))
       changeHoldersLocked(liveRecords(), r, +1);
   }
-  for (PMINIRECORDCORE r : chain) {
+  for (PMINIRECORDCORE r : where->cRecordsInsert == 1 ? std::span(one) : std::span(many)) {
     Node* node = c.pool.make();
     c.nodes.insert(r, node);
     node->record = r;
@@ -492,7 +514,12 @@ MRESULT removeRecords(HWND hwnd, Container& c, PMINIRECORDCORE* records, ULONG c
 MRESULT queryRecord(Container& c, PMINIRECORDCORE record, ULONG command, ULONG order)
 {
   const bool zOrder = order == CMA_ZORDER;
-  auto answer = [](Node* node) { return node ? reinterpret_cast<MRESULT>(node->record) : 0; };
+  auto answer = [&c](Node* node) {
+    if (!node)
+      return MRESULT(0);
+    c.recent = node;
+    return reinterpret_cast<MRESULT>(node->record);
+  };
   if (command == CMA_FIRST)
     return answer(zOrder ? c.zTop : c.first);
   if (command == CMA_LAST)
