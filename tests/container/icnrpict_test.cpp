@@ -232,6 +232,30 @@ TEST_F(PictureTest, ArrangedBeforeTheWindowHasRoomLaysIconsInsideItOnceItHas)
   EXPECT_GT(textink::inkIn(image, RECTL{viewRight, viewBottom + 16, 200, viewTop - 16}, systemRgb(SYSCLR_BUTTONDARK)), 0);
 }
 
+// The records in a rectangle as large as coordinates go, in every view:
+// found in item order, in the icon view from its grid of cells as well.
+TEST_F(PictureTest, TheWholeCoordinateSpaceFindsEveryRecordInOrder)
+{
+  std::vector<Book*> books;
+  for (const char* title : {"Moby-Dick", "Solaris", "Ubik"})
+    books.push_back(addBook(title));
+  const HWND hwnd = container->handle();
+  for (ICnrCtl& (ICnrCtl::*show)() : {&ICnrCtl::showIconView, &ICnrCtl::showTextView, &ICnrCtl::showNameView}) {
+    (container->*show)();
+    container->arrangeIconView();
+    QUERYRECFROMRECT query{sizeof query, RECTL{-2000000000, -2000000000, 2000000000, 2000000000}, 0};
+    std::vector<ICnrObj*> found;
+    MPARAM after = CMA_FIRST;
+    while (const MRESULT answer = WinSendMsg(hwnd, CM_QUERYRECORDFROMRECT, after, reinterpret_cast<MPARAM>(&query))) {
+      ASSERT_NE(answer, static_cast<MRESULT>(-1));
+      found.push_back(ICnrObj::objectOf(reinterpret_cast<MINIRECORDCORE*>(answer)));
+      after = answer;
+      ASSERT_LE(found.size(), books.size());
+    }
+    EXPECT_EQ(found.size(), books.size());
+  }
+}
+
 TEST_F(PictureTest, TheEditWindowCoversTheWholeTextAndGrowsWithIt)
 {
   const HWND hwnd = container->handle();

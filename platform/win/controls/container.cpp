@@ -1620,6 +1620,15 @@ void forItemsMeeting(const Layout& l, const RECTL& ws, F f)
   if (isEmpty(ws) || l.items.empty())
     return;
   if (l.view == CV_ICON) {
+    // A rectangle of more cells than there are items (a query's, say) is
+    // looked at item by item.
+    const auto cellsAcross = (static_cast<long long>(ws.xRight) - ws.xLeft) / l.cellWidth + 2;
+    const auto cellsUp = (static_cast<long long>(ws.yTop) - ws.yBottom) / l.cellHeight + 2;
+    if (cellsAcross * cellsUp > static_cast<long long>(l.items.size())) {
+      for (size_t i = 0; i < l.items.size(); ++i)
+        f(i);
+      return;
+    }
     std::vector<ULONG> found;
     forCells(l, ws, [&](LONG column, LONG row) {
       const auto cell = l.cells.find(cellKey(column, row));
@@ -1632,18 +1641,19 @@ void forItemsMeeting(const Layout& l, const RECTL& ws, F f)
       f(static_cast<size_t>(i));
     return;
   }
-  const LONG h = std::max<LONG>(l.rowHeight, 1);
+  const long long h = std::max<LONG>(l.rowHeight, 1);
   // One row more on either side: the division rounds towards zero.
-  const LONG firstRow = std::max<LONG>(0, (l.rowsTop - ws.yTop) / h - 1);
-  const LONG lastRow = (l.rowsTop - ws.yBottom) / h + 1;
+  const long long firstRow = std::max<long long>(0, (static_cast<long long>(l.rowsTop) - ws.yTop) / h - 1);
+  const long long lastRow = (static_cast<long long>(l.rowsTop) - ws.yBottom) / h + 1;
   if (lastRow < firstRow)
     return;
+  const auto rows = static_cast<long long>(l.items.size());
   for (const Flow& flow : l.flows) {
     if (l.view != CV_DETAIL && (flow.right < ws.xLeft || flow.left >= ws.xRight))
       continue;
     const size_t end = std::min(l.items.size(), flow.first + l.rowsPerFlow);
-    const size_t from = flow.first + static_cast<size_t>(firstRow);
-    const size_t to = std::min(end, flow.first + static_cast<size_t>(lastRow) + 1);
+    const size_t from = flow.first + static_cast<size_t>(std::min(firstRow, rows));
+    const size_t to = std::min(end, flow.first + static_cast<size_t>(std::min(lastRow + 1, rows)));
     for (size_t i = from; i < to; ++i)
       f(i);
   }
