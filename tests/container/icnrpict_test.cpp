@@ -240,8 +240,8 @@ TEST_F(PictureTest, TheWholeCoordinateSpaceFindsEveryRecordInOrder)
   for (const char* title : {"Moby-Dick", "Solaris", "Ubik"})
     books.push_back(addBook(title));
   const HWND hwnd = container->handle();
-  for (ICnrCtl& (ICnrCtl::*show)() : {&ICnrCtl::showIconView, &ICnrCtl::showTextView, &ICnrCtl::showNameView}) {
-    (container->*show)();
+  for (unsigned long view : {0x04ul, 0x01ul, 0x02ul}) {
+    container->setView(view);
     container->arrangeIconView();
     QUERYRECFROMRECT query{sizeof query, RECTL{-2000000000, -2000000000, 2000000000, 2000000000}, 0};
     std::vector<ICnrObj*> found;
@@ -299,14 +299,12 @@ TEST_F(PictureTest, APartPaintedAloneMatchesTheWhole)
   container->showTreeLine(1);
   const struct {
     const char* name;
-    ICnrCtl& (ICnrCtl::*show)();
-  } views[] = {{"icon", &ICnrCtl::showIconView},         {"name", &ICnrCtl::showNameView},
-               {"text", &ICnrCtl::showTextView},         {"details", &ICnrCtl::showDetailsView},
-               {"flowed", &ICnrCtl::showFlowedTextView}, {"tree", &ICnrCtl::showTreeTextView}};
+    unsigned long view;
+  } views[] = {{"icon", 0x04}, {"name", 0x02}, {"text", 0x01}, {"details", 0x08}, {"flowed", 0x11}, {"tree", 0x41}};
   const HWND hwnd = container->handle();
   for (const auto& v : views) {
-    (container->*v.show)();
-    if (v.show == &ICnrCtl::showIconView)
+    container->setView(v.view);
+    if (v.view == 0x04)
       container->arrangeIconView();
     container->expandAll();
     container->scrollVertically(25);
