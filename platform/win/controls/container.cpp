@@ -58,126 +58,33 @@ Ledger& liveFields()
   return *map;
 }
 
-// Under recordMutex: blocks of records and column descriptions. Small ones
-// are cut from larger pieces, one run of pieces per size, and come back to
-// their size's spares when freed (applications make and free them by the
-// hundred thousand, and each one from the system's allocator costs more
-// than the rest of its allocation); large ones are the system's own. The
-// pieces live as long as the process.
-class BlockStore {
-public:
-  static constexpr size_t largest = 1024;  // bytes; larger blocks are the system's
-
-  // A zero-filled block of `size` bytes aligned for any object; 0 without memory.
-  void* take(size_t size)
-  {
-    if (size > largest)
-      return std::calloc(1, size);
-    Sized& sized = sizedFor(size);
-    if (!sized.spare.empty()) {
-      void* reused = sized.spare.back();
-      sized.spare.pop_back();
-      std::memset(reused, 0, sized.size);
-      return reused;
-    }
-    if (sized.left == 0) {
-      const size_t perPiece = std::max<size_t>(16, pieceBytes / sized.size);
-      // A new piece comes zero-filled, so its blocks need no clearing.
-      char* piece = static_cast<char*>(std::calloc(perPiece, sized.size));
-      if (!piece)
-        return nullptr;
-      sized.next = piece;
-      sized.left = perPiece;
-    }
-    void* block = sized.next;
-    sized.next += sized.size;
-    --sized.left;
-    return block;
-  }
-
-  // Takes back a block of `size` bytes that take answered.
-  void give(void* block, size_t size)
-  {
-    if (size > largest)
-      std::free(block);
-    else
-      sizedFor(size).spare.push_back(block);
-  }
-
-private:
-  static constexpr size_t pieceBytes = 64 * 1024;
-  struct Sized {
-    size_t size = 0;  // rounded up to the alignment of any object
-    char* next = nullptr;
-    size_t left = 0;
-    std::vector<void*> spare;
-  };
-
-  Sized& sizedFor(size_t size)
-  {
-    const size_t rounded = (size + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
-                           alignof(std::max_align_t);
-    if (last && last->size == rounded)
-      return *last;
-    Sized& sized = bySize[rounded];
-    sized.size = rounded;
-    return *(last = &sized);
-  }
-
-  std::unordered_map<size_t, Sized> bySize;  // its elements never move
-  Sized* last = nullptr;
-};
-
-BlockStore& blockStore()
-{
-  static auto* store = new BlockStore;  // never freed: blocks of any thread
-  return *store;
-}
-
 // Allocates `count` zero-filled blocks of `size` bytes chained through
 // `next`, enters them in the ledger and answers the first; 0 on failure.
 template <class T, class Next>
 T* allocateChain(Ledger& ledger, size_t size, ULONG count, Next next)
 {
-  const TID tid = self().tid;
   T* first = nullptr;
-  {
-    std::lock_guard lock(recordMutex);
-    T** link = &first;
-    ULONG made = 0;
-    for (; made < count; ++made) {
-      auto* block = static_cast<T*>(blockStore().take(size));
-      if (!block)
-        break;
-      *link = block;
-      link = &next(block);
+  T** link = &first;
+  for (ULONG i = 0; i < count; ++i) {
+    // Aligned for any object, so the data after a record's header is too.
+    auto* block = static_cast<T*>(std::calloc(1, size));
+    if (!block) {
+      while (first) {
+        T* following = next(first);
+        std::free(first);
+        first = following;
+      }
+      fail(PMERR_NOT_ENOUGH_MEMORY);
+      return nullptr;
     }
-    if (made == count) {
-      for (T* block = first; block; block = next(block))
-        ledger.insert(block, RecordEntry{tid, 0, size});
-      return first;
-    }
-    while (first) {
-      T* following = next(first);
-      blockStore().give(first, size);
-      first = following;
-    }
+    *link = block;
+    link = &next(block);
   }
-  fail(PMERR_NOT_ENOUGH_MEMORY);
-  return nullptr;
-}
-
-// Under recordMutex: forgets a block of the ledger and frees it; false when
-// it is not there (already freed).
-bool eraseBlock(Ledger& ledger, void* block)
-{
-  const RecordEntry* entry = ledger.find(block);
-  if (!entry)
-    return false;
-  const size_t size = entry->bytes;
-  ledger.erase(block);
-  blockStore().give(block, size);
-  return true;
+  const TID tid = self().tid;
+  std::lock_guard lock(recordMutex);
+  for (T* block = first; block; block = next(block))
+    ledger.insert(block, RecordEntry{tid, 0, size});
+  return first;
 }
 
 PMINIRECORDCORE allocateRecords(ULONG dataBytes, ULONG count)
@@ -226,8 +133,10 @@ MRESULT freeBlocks(Ledger& ledger, void* const* blocks, ULONG count)
       return refused;
     }
   }
-  for (ULONG i = 0; i < count; ++i)
-    eraseBlock(ledger, blocks[i]);
+  for (ULONG i = 0; i < count; ++i) {
+    if (ledger.erase(blocks[i]))
+      std::free(blocks[i]);
+  }
   return TRUE;
 }
 
@@ -606,8 +515,10 @@ MRESULT removeRecords(HWND hwnd, Container& c, PMINIRECORDCORE* records, ULONG c
     std::lock_guard lock(recordMutex);
     for (PMINIRECORDCORE record : removed) {
       const RecordEntry* entry = liveRecords().find(record);
-      if (entry && entry->holders == 0)
-        eraseBlock(liveRecords(), record);
+      if (entry && entry->holders == 0) {
+        liveRecords().erase(record);
+        std::free(record);
+      }
     }
   }
   if (flags & CMA_INVALIDATE)
