@@ -35,7 +35,10 @@ namespace {
 // every rectangle of the region.
 void subtract(std::vector<RECTL>& region, const RECTL& cut)
 {
-  if (isEmpty(cut))
+  // Most windows in front lie elsewhere: nothing to cut, nothing to make.
+  if (isEmpty(cut) || std::none_of(region.begin(), region.end(), [&cut](const RECTL& r) {
+        return !isEmpty(intersection(r, cut));
+      }))
     return;
   std::vector<RECTL> rest;
   rest.reserve(region.size() + 3);
