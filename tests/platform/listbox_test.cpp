@@ -34,6 +34,16 @@ protected:
     return h;
   }
   static MPARAM text(const char* t) { return reinterpret_cast<MPARAM>(t); }
+  // The height of an item of a list that is not owner-drawn: a line of its
+  // font and a pixel above and below.
+  static LONG itemHeight(HWND h)
+  {
+    FONTMETRICS metrics{};
+    HPS hps = WinGetPS(h);
+    GpiQueryFontMetrics(hps, sizeof metrics, &metrics);
+    WinReleasePS(hps);
+    return metrics.lMaxBaselineExt + 2;
+  }
 
   HWND owner = 0;
 };
@@ -170,13 +180,7 @@ TEST_F(ListClassTest, SortedInsertionsAndSelectionsAfterDeletions)
   for (ULONG i : {0u, 2u})
     WinSendMsg(several, LM_SELECTITEM, i, TRUE);
   WinSendMsg(several, LM_SELECTITEM, 0, FALSE);
-  LONG height = 0;
-  if (HPS hps = WinGetPS(several)) {
-    FONTMETRICS metrics{};
-    GpiQueryFontMetrics(hps, sizeof metrics, &metrics);
-    height = metrics.lMaxBaselineExt + 2;
-    WinReleasePS(hps);
-  }
+  const LONG height = itemHeight(several);
   nexa::sim::click(nexa::sim::screenPoint(several, {20, 149 - height - height / 2}));  // "b"
   nexa::sim::pumpMessages();
   EXPECT_EQ(WinSendMsg(several, LM_QUERYSELECTION, first, 0), 1u);
@@ -187,13 +191,7 @@ TEST_F(ListClassTest, AnInsertionPaintsItsItemAndThoseBelowIt)
 {
   HWND h = list(0, {"a", "b", "c"});
   WinUpdateWindow(h);  // the first paint measures the items
-  LONG height = 0;
-  if (HPS hps = WinGetPS(h)) {
-    FONTMETRICS metrics{};
-    GpiQueryFontMetrics(hps, sizeof metrics, &metrics);
-    height = metrics.lMaxBaselineExt + 2;
-    WinReleasePS(hps);
-  }
+  const LONG height = itemHeight(h);
   const LONG rows = 148 / height;  // the items the 150-pixel list shows inside its border
   struct Case {
     const char* what;
