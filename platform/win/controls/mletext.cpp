@@ -45,8 +45,9 @@ void Text::makeRoom(size_t count)
   const size_t after = bytes.size() - gapEnd;
   const size_t grown = std::max(bytes.size() * 2, bytes.size() + count + 64);
   std::vector<char> larger(grown);
-  std::memcpy(larger.data(), bytes.data(), gapStart);
-  std::memcpy(larger.data() + grown - after, bytes.data() + gapEnd, after);
+  std::copy_n(bytes.begin(), gapStart, larger.begin());
+  std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(gapEnd), after,
+              larger.end() - static_cast<std::ptrdiff_t>(after));
   bytes.swap(larger);
   gapEnd = grown - after;
 }
@@ -93,7 +94,7 @@ void Text::replace(ULONG start, ULONG count, std::string_view with)
   moveGap(start);
   gapEnd += count;
   makeRoom(with.size());
-  std::memcpy(bytes.data() + gapStart, with.data(), with.size());
+  std::copy(with.begin(), with.end(), bytes.begin() + static_cast<std::ptrdiff_t>(gapStart));
   gapStart += with.size();
   for (size_t at = 0; at < with.size(); ++at) {
     if (with[at] != '\n')
