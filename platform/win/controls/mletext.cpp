@@ -38,19 +38,27 @@ void Text::moveGap(ULONG to) const
   gapEnd = to + gap;
 }
 
-void Text::makeRoom(size_t count)
+namespace {
+
+// Widens the gap between gapStart and gapEnd to at least `count` elements,
+// to twice the size at the least, so that growing costs constant time per
+// element put in.
+template <class T>
+void widenGap(std::vector<T>& items, size_t gapStart, size_t& gapEnd, size_t count)
 {
   if (gapEnd - gapStart >= count)
     return;
-  const size_t after = bytes.size() - gapEnd;
-  const size_t grown = std::max(bytes.size() * 2, bytes.size() + count + 64);
-  std::vector<char> larger(grown);
-  std::copy_n(bytes.begin(), gapStart, larger.begin());
-  std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(gapEnd), after,
+  const size_t after = items.size() - gapEnd;
+  const size_t grown = std::max(items.size() * 2, items.size() + count + 16);
+  std::vector<T> larger(grown);
+  std::copy_n(items.begin(), gapStart, larger.begin());
+  std::copy_n(items.begin() + static_cast<std::ptrdiff_t>(gapEnd), after,
               larger.end() - static_cast<std::ptrdiff_t>(after));
-  bytes.swap(larger);
+  items.swap(larger);
   gapEnd = grown - after;
 }
+
+}  // namespace
 
 ULONG Text::startAfter(size_t k) const
 {
@@ -93,22 +101,13 @@ void Text::replace(ULONG start, ULONG count, std::string_view with)
     ++linesGapEnd;
   moveGap(start);
   gapEnd += count;
-  makeRoom(with.size());
+  widenGap(bytes, gapStart, gapEnd, with.size());
   std::copy(with.begin(), with.end(), bytes.begin() + static_cast<std::ptrdiff_t>(gapStart));
   gapStart += with.size();
   for (size_t at = 0; at < with.size(); ++at) {
     if (with[at] != '\n')
       continue;
-    if (linesGapStart == linesGapEnd) {
-      const size_t after = starts.size() - linesGapEnd;
-      const size_t grown = std::max<size_t>(starts.size() * 2, 16);
-      std::vector<ULONG> larger(grown);
-      std::copy_n(starts.begin(), linesGapStart, larger.begin());
-      std::copy_n(starts.begin() + static_cast<std::ptrdiff_t>(linesGapEnd), after,
-                  larger.end() - static_cast<std::ptrdiff_t>(after));
-      starts.swap(larger);
-      linesGapEnd = grown - after;
-    }
+    widenGap(starts, linesGapStart, linesGapEnd, 1);
     starts[linesGapStart++] = static_cast<ULONG>(start + at + 1);
   }
 }

@@ -44,7 +44,6 @@ public:
 
 private:
   void moveGap(ULONG to) const;
-  void makeRoom(size_t count);
   // The start of line k + 1 (after the k-th line feed), wherever it is held.
   ULONG startAfter(size_t k) const;
   // The line starts up to `offset` before the gap of the line index, the
