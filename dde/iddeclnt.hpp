@@ -179,7 +179,7 @@ private:
   // Refuses a partner's record that fails its checks (or comes from a
   // window that is not the partner): answers whether it was refused.
   Boolean refused(IEvent& event, const char* signature);
-  void postAcknowledgement(const char* item, unsigned short format, unsigned short status);
+  void postAcknowledgement(const char* item, const char* format, unsigned short status);
   void markAndEnd(const char* item, const char* signature);
   void clearEndMarks(const std::vector<IDDEClientHotLinkEvent*>& marked);
   void endedHotLinks(const IDDEClientAcknowledgeEvent& transaction, Boolean positive);
