@@ -94,6 +94,9 @@ public:
   // Takes the window as the partner; nothing is exchanged.
   virtual IDDEClientConversation& begin(const IWindowHandle& serverHandle);
   virtual IDDEClientConversation& end();
+  // An item name longer than IDDEInfo__maximumItemLength (65522 bytes) fits
+  // no exchange record: the requests raise IInvalidParameter (library error
+  // 137) and send nothing.
   virtual IDDEClientConversation& requestData(const char* item, const char* format);
   virtual IDDEClientConversation& pokeData(const char* item, const void* data,
                                            unsigned long dataLength, const char* format);

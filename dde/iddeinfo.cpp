@@ -37,8 +37,6 @@ _DDESTRUCT* IDDEInfo__buildDDEStruct(const char* item, const char* format, unsig
                         IException::recoverable,
                         IString(static_cast<unsigned long>(IDDEInfo__maximumItemLength)));
   const std::uint64_t dataAt = sizeof(_DDESTRUCT) + itemLength + 1;
-  if (!data)
-    length = 0;
   if (dataAt + length > 0xFFFFFFFFu)
     IExceptionHelper::assertParameter("the data fits an exchange record",
                                       IEXCEPTION_LOCATION(source, signature));
@@ -66,7 +64,7 @@ _DDESTRUCT* IDDEInfo__buildDDEStruct(const char* item, const char* format, unsig
   if (itemLength)
     std::memcpy(bytes + record->offszItemName, item, itemLength);
   bytes[record->offszItemName + itemLength] = '\0';
-  if (length)
+  if (data && length)
     std::memcpy(bytes + record->offabData, data, length);
   return record;
 }

@@ -149,6 +149,10 @@ TEST(ExchangeRecords, AnItemNameMustLeaveTheDataOffsetIn16Bits)
       EXPECT_NE(std::string(e.text()).find("65522"), std::string::npos) << e.text();
     }
   }
+  // A data length whose record would pass 32 bits is refused before its
+  // size could wrap to a small block.
+  EXPECT_THROW(IDDEInfo__buildDDEStruct("i", nullptr, 0, "x", 0xFFFFFFF8ul, &added),
+               IInvalidParameter);
   EXPECT_EQ(nexa::sim::liveSharedBlockCount(), blocks);
 
   const std::string longest(IDDEInfo__maximumItemLength, 'i');
