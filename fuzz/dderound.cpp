@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
         std::string(event.format(), event.format().length()) != format ||
         std::string(event.data(), event.data().length()) != data || event.status() != status)
       std::abort();
-    if (DosFreeMem(qmsg.mp2) != NO_ERROR)
+    if (DosFreeMem(reinterpret_cast<PVOID>(qmsg.mp2)) != NO_ERROR)
       std::abort();
   }
   if (added)
