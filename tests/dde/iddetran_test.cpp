@@ -190,6 +190,8 @@ TEST_F(TransactionTest, AcknowledgementsCarryWhatTheDataCallbackLeft)
       {"refused, not processed", DDE_FRESPONSE | DDE_FACKREQ, false,
        [](IDDEDataEvent& event) { event.setNotProcessed().setApplicationStatus(0x07); }, 0x0720},
       {"refused as it came", DDE_FRESPONSE | DDE_FACKREQ | DDE_FNODATA, false, nullptr, 0},
+      {"refused, the data's own 0x0001 no answer", DDE_FRESPONSE | DDE_FACKREQ | DDE_FACK, false,
+       nullptr, 0},
   };
   size_t received = 0;
   for (const Case& c : cases) {
