@@ -24,8 +24,8 @@ IDDEEvent::IDDEEvent(IEvent& event) : IEvent(event)
 {
   IDDERecordContents contents;
   if (const char* failed = IDDEInfo__readRecord(recordOf<_DDESTRUCT>(event), contents))
-    IExceptionHelper::assertParameter(failed,
-                                      IEXCEPTION_LOCATION("iddeevt", "IDDEEvent::IDDEEvent(IEvent&)"));
+    IExceptionHelper::assertParameter(
+        failed, IEXCEPTION_LOCATION("iddeevt", "IDDEEvent::IDDEEvent(IEvent&)"));
   statusWord = contents.status;
   itemName = contents.item;
   formatName = contents.format;

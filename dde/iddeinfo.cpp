@@ -17,8 +17,8 @@ constexpr unsigned long recordFlags = OBJ_GIVEABLE | PAG_COMMIT | PAG_WRITE | PA
 
 unsigned short IDDEInfo__acknowledgementStatus(unsigned short status, IBase::Boolean positive)
 {
-  const unsigned answer = positive ? (status | DDE_FACK) & ~(DDE_FBUSY | DDE_NOTPROCESSED)
-                                   : status & ~DDE_FACK;
+  const unsigned answer =
+      positive ? (status | DDE_FACK) & ~(DDE_FBUSY | DDE_NOTPROCESSED) : status & ~DDE_FACK;
   return static_cast<unsigned short>(answer & ~(DDE_FNODATA | DDE_FACKREQ | DDE_FRESPONSE));
 }
 

@@ -60,9 +60,9 @@ struct IDDERecordContents {
 // leaves `contents` alone. Every reader of a record goes through here.
 const char* IDDEInfo__readRecord(const _DDESTRUCT* record, IDDERecordContents& contents);
 
-// The atoms one conversation object added to the system atom table; they
-// are deleted from it when the list is destroyed. A node's successor is
-// destroyed before the node.
+// The uses of format atoms one conversation object holds, one per format
+// its records name; they are deleted from the system atom table when the
+// list is destroyed. A node's successor is destroyed before the node.
 class IDDEAtomList {
 public:
   using Boolean = IBase::Boolean;

@@ -508,8 +508,8 @@ IDDETopicServer& IDDETopicServer::handleRequest(IEvent& event)
     reply(client, WM_DDE_DATA, request.item(), request.format(), status, request.data(),
           ackRequested ? WM_DDE_REQUEST : 0);
   } else {
-    reply(client, WM_DDE_ACK, request.item(), request.format(), IDDEInfo__acknowledgementStatus(request.status(), false),
-          IString());
+    reply(client, WM_DDE_ACK, request.item(), request.format(),
+          IDDEInfo__acknowledgementStatus(request.status(), false), IString());
   }
   return *this;
 }
@@ -522,8 +522,8 @@ IDDETopicServer& IDDETopicServer::handlePoke(IEvent& event)
   const unsigned long client = senderOf(event);
   IDDEPokeEvent poke(event);
   const Boolean accepted = pokeData(client, poke);
-  reply(client, WM_DDE_ACK, poke.item(), poke.format(), IDDEInfo__acknowledgementStatus(poke.status(), accepted),
-        poke.data());
+  reply(client, WM_DDE_ACK, poke.item(), poke.format(),
+        IDDEInfo__acknowledgementStatus(poke.status(), accepted), poke.data());
   return *this;
 }
 
@@ -535,8 +535,8 @@ IDDETopicServer& IDDETopicServer::handleExecute(IEvent& event)
   const unsigned long client = senderOf(event);
   IDDEExecuteEvent execute(event);
   const Boolean accepted = executeCommands(client, execute);
-  reply(client, WM_DDE_ACK, nullptr, nullptr, IDDEInfo__acknowledgementStatus(execute.status(), accepted),
-        execute.data());
+  reply(client, WM_DDE_ACK, nullptr, nullptr,
+        IDDEInfo__acknowledgementStatus(execute.status(), accepted), execute.data());
   return *this;
 }
 
