@@ -76,6 +76,45 @@ TEST_F(Container, RecordsAreZeroFilledAlignedAndBelongToTheThread)
   EXPECT_EQ(nexa::sim::liveContainerRecordCount(), before);
 }
 
+// Freed records are handed out again: a record that takes a freed one's
+// place comes zero-filled and aligned like a new one, of any size, and a
+// record freed twice in one call is freed once.
+TEST_F(Container, AReusedRecordComesZeroFilledAndAligned)
+{
+  HWND a = container();
+  const ULONG before = nexa::sim::liveContainerRecordCount();
+  for (ULONG dataBytes : {0u, 8u, 40u, 77u, 1000u, 5000u}) {
+    SCOPED_TRACE(dataBytes);
+    for (int round = 0; round < 3; ++round) {
+      auto* r = reinterpret_cast<PMINIRECORDCORE>(WinSendMsg(a, CM_ALLOCRECORD, dataBytes, 4));
+      ASSERT_NE(r, nullptr);
+      PMINIRECORDCORE all[4];
+      int n = 0;
+      for (PMINIRECORDCORE each = r; each; each = each->preccNextRecord) {
+        ASSERT_LT(n, 4);
+        all[n++] = each;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(each) % alignof(std::max_align_t), 0u);
+        EXPECT_EQ(each->flRecordAttr, 0u);
+        EXPECT_EQ(each->pszIcon, nullptr);
+        const auto* data = reinterpret_cast<unsigned char*>(each) + each->cb;
+        for (ULONG i = 0; i < dataBytes; ++i)
+          ASSERT_EQ(data[i], 0) << "byte " << i << " of round " << round;
+      }
+      ASSERT_EQ(n, 4);
+      // Dirty every byte, then free them for the next round.
+      for (PMINIRECORDCORE each : all) {
+        each->flRecordAttr = ~0u;
+        each->pszIcon = const_cast<PSZ>("left behind");
+        std::memset(reinterpret_cast<unsigned char*>(each) + each->cb, 0xAB, dataBytes);
+      }
+      PMINIRECORDCORE twice[] = {all[0], all[1], all[2], all[3], all[0]};
+      EXPECT_EQ(WinSendMsg(a, CM_FREERECORD, reinterpret_cast<MPARAM>(twice), 5), static_cast<MRESULT>(TRUE));
+      EXPECT_EQ(nexa::sim::liveContainerRecordCount(), before);
+    }
+  }
+  WinDestroyWindow(a);
+}
+
 TEST_F(Container, EachContainerKeepsItsOwnTreeAndWord)
 {
   HWND a = container(), b = container();

@@ -91,12 +91,19 @@ private:
   };
 
   size_t mask() const { return slots.size() - 1; }
+  // Blocks allocated one after another lie close together, and are mostly
+  // looked up in the order they were made: the entries of one 4 KB page of
+  // addresses share a run of 256 slots (a page has 256 16-byte granules,
+  // the alignment of every block, so they never collide with each other),
+  // so consecutive blocks find their entries in neighbouring cache lines
+  // instead of one miss each. The runs of the pages, and where in its run
+  // a page starts, are scattered by a hash of the page.
   size_t home(const void* key) const
   {
-    // Blocks are at least 16-byte aligned: the low bits say nothing.
-    std::uint64_t h = reinterpret_cast<std::uintptr_t>(key) >> 4;
-    h *= 0x9E3779B97F4A7C15ull;
-    return static_cast<size_t>(h >> 32) & mask();
+    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(key);
+    const std::uint64_t page = (static_cast<std::uint64_t>(address >> 12) * 0x9E3779B97F4A7C15ull) >> 32;
+    const size_t granule = ((address >> 4) + page) & 255;
+    return static_cast<size_t>((page << 8) | granule) & mask();
   }
   void grow()
   {

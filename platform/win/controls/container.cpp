@@ -255,19 +255,33 @@ Container* containerOf(HWND hwnd)
   return containers().read(hwnd, [](Container* const* c) { return c ? *c : nullptr; });
 }
 
-// The container a procedure call of this thread used last: a container's
-// messages come one after another, and only its own thread runs its
-// procedure and destroys it (which forgets it here).
-constinit thread_local HWND lastWindow NEXA_INITIAL_EXEC_TLS = 0;
-constinit thread_local Container* lastContainer NEXA_INITIAL_EXEC_TLS = nullptr;
+// The two containers a procedure call of this thread used last: a
+// container's messages come one after another, often in turn with the
+// thread's hidden container's (a record allocated there, then inserted
+// here), and only its own thread runs its procedure and destroys it (which
+// forgets it here).
+constinit thread_local HWND lastWindows[2] NEXA_INITIAL_EXEC_TLS = {};
+constinit thread_local Container* lastContainers[2] NEXA_INITIAL_EXEC_TLS = {};
+constinit thread_local unsigned lastReplaced NEXA_INITIAL_EXEC_TLS = 0;
 
 Container* ownContainer(HWND hwnd)
 {
-  if (hwnd != lastWindow || !lastContainer) {
-    lastContainer = containerOf(hwnd);
-    lastWindow = hwnd;
+  for (unsigned i = 0; i < 2; ++i) {
+    if (lastWindows[i] == hwnd && lastContainers[i])
+      return lastContainers[i];
   }
-  return lastContainer;
+  lastReplaced ^= 1u;
+  lastContainers[lastReplaced] = containerOf(hwnd);
+  lastWindows[lastReplaced] = hwnd;
+  return lastContainers[lastReplaced];
+}
+
+void forgetOwnContainer(HWND hwnd)
+{
+  for (unsigned i = 0; i < 2; ++i) {
+    if (lastWindows[i] == hwnd)
+      lastContainers[i] = nullptr;
+  }
 }
 
 // The sibling list a node belongs to: its parent's children or the top level.
@@ -435,8 +449,9 @@ MRESULT insertRecords(HWND hwnd, Container& c, PMINIRECORDCORE record, const REC
   {
     std::lock_guard lock(recordMutex);
     auto holdable = [&](PMINIRECORDCORE r) {
+      // A record no container holds needs no look in this one's index.
       const RecordEntry* entry = r ? entryOfLocked(liveRecords(), r, tid) : nullptr;
-      return entry && !c.find(r);
+      return entry && (entry->holders == 0 || !c.find(r));
     };
     if (where->cRecordsInsert == 1) {
       if (!holdable(record)) {
@@ -2617,8 +2632,7 @@ void destroy(HWND hwnd)
       changeHoldersLocked(liveRecords(), record, -1);  // a destroyed container frees none
     });
   }
-  if (lastWindow == hwnd)
-    lastContainer = nullptr;
+  forgetOwnContainer(hwnd);
   for (PFIELDINFO field : c->columns) {
     field->pNextFieldInfo = nullptr;
     changeHolders(liveFields(), field, -1);
