@@ -368,6 +368,10 @@ void purgePosted(ThreadState& owner, HWND h);
 bool destroyAny(ThreadState& me, HWND h, std::exception_ptr& error);
 // Removes every window of a thread without messages (the thread ended).
 void releaseWindowsOf(ThreadState& thread);
+// Whether a modal loop (WinProcessDlg) of the calling thread runs for the
+// window. Destroying such a window wakes the loop, which may be waiting for
+// a message while it serves the destroy that another thread sent.
+bool runsModalLoop(HWND h);
 // Destroys the calling thread's windows, with messages.
 void destroyWindowsOf(ThreadState& me, std::exception_ptr& error);
 

@@ -110,9 +110,14 @@ void destroyHere(ThreadState& me, Window& w, HWND h, std::exception_ptr& error)
   }
   for (HWND victim : victims)
     destroyAny(me, victim, error);
-  std::lock_guard lock(desk.lock);
-  if (findWindow(h) == &w)
-    releaseLocked(desk, w);
+  {
+    std::lock_guard lock(desk.lock);
+    if (findWindow(h) == &w)
+      releaseLocked(desk, w);
+  }
+  // A loop waiting for a message would not see that its window is gone.
+  if (runsModalLoop(h))
+    WinPostQueueMsg(me.hmq, WM_NULL, 0, 0);
 }
 
 }  // namespace

@@ -100,6 +100,17 @@ ULONG controlCount(HWND frame)
                                           [&](ULONG id) { return control(frame, id) != 0; }));
 }
 
+// The number of records the array of a WM_FORMATFRAME has room for: the
+// count the running layout made it for, else (the message sent outside a
+// layout) what the frame's procedure answers for its count now, which is
+// what a sender is to make the array for.
+ULONG formatRoom(HWND frame)
+{
+  if (const ULONG room = WinQueryWindowULong(frame, QWL_FORMATROOM))
+    return room;
+  return static_cast<ULONG>(WinSendMsg(frame, WM_QUERYFRAMECTLCOUNT, 0, 0));
+}
+
 void setBorder(HWND frame, ULONG style)
 {
   LONG cx = 0, cy = 0;
@@ -371,9 +382,13 @@ MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       const std::vector<SWP> laid = layout(hwnd, box, client);
       if (given)
         *given = client;
-      if (records)
-        std::copy(laid.begin(), laid.end(), records);
-      return records ? laid.size() : 0;
+      if (!records)
+        return 0;
+      // Never more records than the array holds: a handler may have answered
+      // WM_QUERYFRAMECTLCOUNT with fewer than the frame's own controls.
+      const ULONG filled = std::min<ULONG>(static_cast<ULONG>(laid.size()), formatRoom(hwnd));
+      std::copy_n(laid.begin(), filled, records);
+      return filled;
     }
     case WM_CALCFRAMERECT: {
       auto* rect = reinterpret_cast<RECTL*>(mp1);
