@@ -40,6 +40,15 @@ Window* inFrontFor(const Window& w, HWND behind, bool& valid)
   return sibling == &w ? w.prev : sibling;
 }
 
+// Under the desktop lock: whether the window's rectangle after the request
+// has its edges within the 32-bit range.
+bool fitsLocked(const Window& w, const SWP& swp)
+{
+  const bool move = swp.fl & SWP_MOVE, size = swp.fl & SWP_SIZE;
+  return edgeFits(move ? swp.x : w.x, size ? swp.cx : w.cx) &&
+         edgeFits(move ? swp.y : w.y, size ? swp.cy : w.cy);
+}
+
 // Under the desktop lock: a request names a window of an application thread,
 // known flags and, for z-order, a sibling.
 bool checkLocked(const SWP& swp)
@@ -51,6 +60,10 @@ bool checkLocked(const SWP& swp)
   }
   if ((swp.fl & ~kPositionFlags) || ((swp.fl & SWP_SHOW) && (swp.fl & SWP_HIDE))) {
     fail(PMERR_INVALID_FLAG);
+    return false;
+  }
+  if (!fitsLocked(*w, swp)) {
+    fail(PMERR_INVALID_PARAMETER, "The window's far edge would lie beyond the 32-bit range.");
     return false;
   }
   bool valid = true;
@@ -165,8 +178,8 @@ BOOL setPositions(const SWP* requests, ULONG count)
     for (size_t i : applicationOrder(todo)) {
       const SWP& swp = todo[i];
       Window* w = findWindow(swp.hwnd);
-      if (!w)
-        continue;  // destroyed while it adjusted its position
+      if (!w || !fitsLocked(*w, swp))
+        continue;  // destroyed, or adjusted beyond the range, meanwhile
       changed[i] = {swp, reportLocked(*w)};
       applyLocked(*w, swp);
       done[i] = true;

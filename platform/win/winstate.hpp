@@ -396,9 +396,27 @@ void forEachWindow(Desktop& desk, F f)
 }
 
 // ---- Rectangles (window coordinates: exclusive right and top) ----
+// Window rectangles from an origin and a size, checked. Edges are 32-bit:
+// the calls that set a position refuse one whose far edge does not fit
+// (PMERR_INVALID_PARAMETER), and a rectangle computed from an origin and a
+// size has its far edge clamped to the 32-bit range.
+inline bool edgeFits(long long origin, long long size)
+{
+  const long long edge = origin + size;
+  return edge >= INT32_MIN && edge <= INT32_MAX;
+}
+inline LONG clampedEdge(long long edge)
+{
+  return static_cast<LONG>(std::clamp<long long>(edge, INT32_MIN, INT32_MAX));
+}
+inline RECTL rectFrom(long long x, long long y, long long cx, long long cy)
+{
+  return {clampedEdge(x), clampedEdge(y), clampedEdge(x + cx), clampedEdge(y + cy)};
+}
+
 inline RECTL rectInParent(const Window& w)
 {
-  return {w.x, w.y, w.x + w.cx, w.y + w.cy};
+  return rectFrom(w.x, w.y, w.cx, w.cy);
 }
 
 inline RECTL wholeOf(const Window& w)

@@ -66,30 +66,38 @@ std::vector<SWP> layout(HWND frame, const RECTL& box, RECTL& client)
   const LONG title = sysValue(SV_CYTITLEBAR);
   const Insets in = insetsOf(frame);
   std::vector<SWP> records;
-  auto place = [&](ULONG id, LONG x0, LONG y0, LONG x1, LONG y1) {
+  // Worked out in 64 bits: each record is a rectangle of the checked kind,
+  // its edges clamped to the 32-bit range however large the frame.
+  auto place = [&](ULONG id, long long x0, long long y0, long long x1, long long y1) {
     // The menu bar is loaded hidden: the frame shows it.
     const ULONG show = id == FID_MENU ? SWP_SHOW : 0;
+    const RECTL r = rectFrom(x0, y0, std::max(x1 - x0, 0ll), std::max(y1 - y0, 0ll));
     if (HWND hwnd = control(frame, id))
-      records.push_back({SWP_SIZE | SWP_MOVE | SWP_NOADJUST | show, std::max<LONG>(y1 - y0, 0),
-                         std::max<LONG>(x1 - x0, 0), y0, x0, HWND_TOP, hwnd, 0, 0});
+      records.push_back({SWP_SIZE | SWP_MOVE | SWP_NOADJUST | show,
+                         clampedEdge(static_cast<long long>(r.yTop) - r.yBottom),
+                         clampedEdge(static_cast<long long>(r.xRight) - r.xLeft), r.yBottom,
+                         r.xLeft, HWND_TOP, hwnd, 0, 0});
   };
-  const LONG left = box.xLeft + bx, right = box.xRight - bx;
-  const LONG top = box.yTop - by;
+  const long long left = static_cast<long long>(box.xLeft) + bx;
+  const long long right = static_cast<long long>(box.xRight) - bx;
+  const long long top = static_cast<long long>(box.yTop) - by;
   // The title row: system menu, title bar, buttons.
   HWND minmax = control(frame, FID_MINMAX);
-  const LONG sysWidth = control(frame, FID_SYSMENU) ? title : 0;
-  const LONG buttonsWidth = minmax ? title * static_cast<LONG>(menuItemCount(minmax)) : 0;
+  const long long sysWidth = control(frame, FID_SYSMENU) ? title : 0;
+  const long long buttonsWidth = minmax ? static_cast<long long>(title) * menuItemCount(minmax) : 0;
   place(FID_SYSMENU, left, top - title, left + sysWidth, top);
   place(FID_TITLEBAR, left + sysWidth, top - title, right - buttonsWidth, top);
   place(FID_MINMAX, right - buttonsWidth, top - title, right, top);
-  client = {box.xLeft + in.left, box.yBottom + in.bottom, box.xRight - in.right, box.yTop - in.top};
-  client.xRight = std::max(client.xRight, client.xLeft);
-  client.yTop = std::max(client.yTop, client.yBottom);
-  place(FID_MENU, left, client.yTop, right, client.yTop + sysValue(SV_CYMENU));
-  place(FID_VERTSCROLL, client.xRight, client.yBottom, client.xRight + sysValue(SV_CXVSCROLL),
-        client.yTop);
-  place(FID_HORZSCROLL, client.xLeft, client.yBottom - sysValue(SV_CYHSCROLL), client.xRight,
-        client.yBottom);
+  const long long clientLeft = static_cast<long long>(box.xLeft) + in.left;
+  const long long clientBottom = static_cast<long long>(box.yBottom) + in.bottom;
+  client = rectFrom(clientLeft, clientBottom,
+                    std::max(static_cast<long long>(box.xRight) - in.right - clientLeft, 0ll),
+                    std::max(static_cast<long long>(box.yTop) - in.top - clientBottom, 0ll));
+  place(FID_MENU, left, client.yTop, right, static_cast<long long>(client.yTop) + sysValue(SV_CYMENU));
+  place(FID_VERTSCROLL, client.xRight, client.yBottom,
+        static_cast<long long>(client.xRight) + sysValue(SV_CXVSCROLL), client.yTop);
+  place(FID_HORZSCROLL, client.xLeft, static_cast<long long>(client.yBottom) - sysValue(SV_CYHSCROLL),
+        client.xRight, client.yBottom);
   place(FID_CLIENT, client.xLeft, client.yBottom, client.xRight, client.yTop);
   return records;
 }
