@@ -1,8 +1,10 @@
-// Menu and dialog templates as a module carries them, made byte by byte so
-// that they can be what no compiler writes: nested past the limit, or
-// claiming more children than their bytes hold. Its own executable, as it
+// Menu and dialog templates and help tables as a module carries them, made
+// byte by byte so that they can be what no compiler writes: nested past the
+// limit, claiming more children than their bytes hold, or empty. Its own executable, as it
 // carries a resource table that the tests fill, and it replaces the global
 // operator new to see the largest allocation.
+#include "win/helpmgr.hpp"
+
 #include <gtest/gtest.h>
 #include <nexa/templates.h>
 #include <nexa/win.h>
@@ -145,6 +147,21 @@ TEST_F(Templates, ChildrenAreCheckedAgainstTheBytesLeftBeforeAnyIsMade)
   allocount::largest = 0;
   EXPECT_EQ(loadMenu(menu.data), 0u);
   EXPECT_LT(allocount::largest.load(), 64u * 1024u);
+}
+
+TEST_F(Templates, AHelpTableWithoutEntriesLoads)
+{
+  Bytes table;
+  table.put(USHORT{0});
+  carry(RT_HELPTABLE, table.data);
+  HELPINIT init{};
+  init.cb = sizeof init;
+  init.phtHelpTable = 0xFFFF0001u;
+  HWND instance = nexa::help::createInstance(hab, &init);
+  EXPECT_NE(instance, 0u);
+  EXPECT_EQ(init.ulReturnCode, 0u);
+  if (instance)
+    nexa::help::destroyInstance(instance);
 }
 
 }  // namespace
