@@ -149,6 +149,14 @@ TEST_F(Templates, ChildrenAreCheckedAgainstTheBytesLeftBeforeAnyIsMade)
   EXPECT_LT(allocount::largest.load(), 64u * 1024u);
 }
 
+TEST_F(Templates, AnEmptyStringLoadsAsAnEmptyText)
+{
+  templateRecord = {RT_STRING, 1, 0, nullptr};
+  char text[8] = "x";
+  EXPECT_EQ(WinLoadString(hab, 0, 1, sizeof text, text), 0);
+  EXPECT_STREQ(text, "");
+}
+
 TEST_F(Templates, AHelpTableWithoutEntriesLoads)
 {
   Bytes table;
