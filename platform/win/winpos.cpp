@@ -223,7 +223,7 @@ void validateLocked(Window& w, const RECTL* rect, bool children)
     return;
   for (Window* child = w.firstChild; child; child = child->next) {
     if (rect) {
-      RECTL mine = shifted(*rect, -child->x, -child->y);
+      RECTL mine = shifted(*rect, -1ll * child->x, -1ll * child->y);
       validateLocked(*child, &mine, true);
     } else {
       validateLocked(*child, nullptr, true);
@@ -348,7 +348,7 @@ void invalidateLocked(Window& w, RECTL rect, bool descendants)
   if (!descendants)
     return;
   for (Window* child = w.firstChild; child; child = child->next)
-    invalidateLocked(*child, shifted(rect, -child->x, -child->y), true);
+    invalidateLocked(*child, shifted(rect, -1ll * child->x, -1ll * child->y), true);
 }
 
 void validateDefault(HWND hwnd)

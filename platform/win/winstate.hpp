@@ -440,9 +440,11 @@ inline RECTL intersection(const RECTL& a, const RECTL& b)
           std::min(a.yTop, b.yTop)};
 }
 
-inline RECTL shifted(const RECTL& r, LONG dx, LONG dy)
+// The rectangle moved by (dx, dy), its edges clamped to the 32-bit range.
+inline RECTL shifted(const RECTL& r, long long dx, long long dy)
 {
-  return {r.xLeft + dx, r.yBottom + dy, r.xRight + dx, r.yTop + dy};
+  return {clampedEdge(r.xLeft + dx), clampedEdge(r.yBottom + dy), clampedEdge(r.xRight + dx),
+          clampedEdge(r.yTop + dy)};
 }
 
 // Appends the parts of a that lie outside b (at most four, not overlapping).

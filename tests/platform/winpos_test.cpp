@@ -358,6 +358,18 @@ TEST_F(Positions, FarEdgesBeyondTheRangeAreRefusedAndRectanglesClamped)
   WinShowWindow(made, TRUE);
   EXPECT_TRUE(WinSetWindowPos(made, 0, 0, 0, 0, 0, SWP_MOVE));
   WinDestroyWindow(made);
+  // A child far inside a wide parent: rectangles moved between the two keep
+  // to the range as well (shown, hidden, invalidated, painted).
+  HWND wide = WinCreateWindow(parent, "Probe", "", WS_VISIBLE, 0, 0, 2080374754, 100, 0, HWND_TOP,
+                              0, nullptr, nullptr);
+  HWND inner = WinCreateWindow(wide, "Probe", "", WS_VISIBLE, 1073742692, 0, 10, 10, 0, HWND_TOP,
+                               0, nullptr, nullptr);
+  ASSERT_NE(inner, 0u);
+  EXPECT_TRUE(WinInvalidateRect(wide, nullptr, TRUE));
+  WinShowWindow(inner, FALSE);
+  WinShowWindow(inner, TRUE);
+  nexa::sim::pumpMessages();
+  WinDestroyWindow(wide);
   WinDestroyWindow(parent);
 }
 
