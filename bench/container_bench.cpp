@@ -1,6 +1,8 @@
 // The container with 100,000 objects beside the standard library with as
 // many plain objects of the same data: inserting them, sorting them by a
-// number, filtering half of them out, and walking them with a cursor.
+// number, filtering half of them out, and walking them with a cursor. And
+// the container's picture: a full repaint and a scroll by one line in each
+// view, with 1,000 and with 100,000 objects.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include <icnrcol.hpp>
 #include <icnrctl.hpp>
 #include <ithread.hpp>
 
@@ -34,6 +37,12 @@ class Numbered : public ICnrObj {
 public:
   explicit Numbered(long number) : ICnrObj(IString("object"), IPointerHandle()), number(number) {}
   long number;
+  ULONG shownNumber = static_cast<ULONG>(number);  // what a details column shows
+
+  long offsetOfShownNumber() const
+  {
+    return reinterpret_cast<const char*>(&shownNumber) - reinterpret_cast<const char*>(static_cast<const ICnrObj*>(this));
+  }
 };
 
 struct Plain {
@@ -187,6 +196,91 @@ void BM_Walk_Vector(benchmark::State& state)
   }
 }
 
+// ---- The picture ----
+
+enum View { iconView, nameView, textView, detailsView, treeView };
+
+// A container of `count` objects in a view, shown and painted once. The
+// tree view holds them as 100-object families under expanded parents; the
+// icon view arranged; the details view with the text and a number column.
+std::unique_ptr<ICnrCtl> shownContainer(int view, int count)
+{
+  auto container = std::make_unique<ICnrCtl>(11, &ownerWindow(), &ownerWindow(), IRectangle(0, 0, 300, 250));
+  container->setDeleteObjectsOnClose(true);
+  container->setDeleteColumnsOnClose(true);
+  container->disableRefresh();
+  Numbered* parent = nullptr;
+  long numberOffset = 0;
+  for (int i = 0; i < count; ++i) {
+    auto* object = new Numbered(numbers()[static_cast<size_t>(i)]);
+    numberOffset = object->offsetOfShownNumber();
+    if (view == treeView && i % 100 != 0 && parent) {
+      container->addObject(object, parent);
+    } else {
+      container->addObject(object);
+      parent = object;
+    }
+  }
+  if (view == detailsView) {
+    container->addColumn(new IContainerColumn(IContainerColumn::iconTextSource));
+    container->addColumn(new IContainerColumn(static_cast<unsigned long>(numberOffset),
+                                              IContainerColumn::defaultHeadingStyle(),
+                                              IContainerColumn::number | IContainerColumn::right));
+  }
+  container->enableRefresh();
+  switch (view) {
+    case iconView:
+      container->showIconView();
+      container->arrangeIconView();
+      break;
+    case nameView:
+      container->showNameView();
+      break;
+    case textView:
+      container->showTextView();
+      break;
+    case detailsView:
+      container->showDetailsView();
+      break;
+    default:
+      container->showTreeTextView();
+      container->expandAll();
+  }
+  container->refresh();
+  WinUpdateWindow(container->handle());
+  return container;
+}
+
+void BM_Repaint(benchmark::State& state)
+{
+  auto container = shownContainer(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const HWND hwnd = container->handle();
+  for (auto _ : state) {
+    WinInvalidateRect(hwnd, nullptr, FALSE);
+    WinUpdateWindow(hwnd);
+  }
+}
+
+// One line down and back up, then the repaint of each.
+void BM_ScrollLine(benchmark::State& state)
+{
+  auto container = shownContainer(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const HWND hwnd = container->handle();
+  for (auto _ : state) {
+    container->scrollVertically(20);
+    WinUpdateWindow(hwnd);
+    container->scrollVertically(-20);
+    WinUpdateWindow(hwnd);
+  }
+}
+
+void viewsAndCounts(benchmark::internal::Benchmark* b)
+{
+  for (int view : {iconView, nameView, textView, detailsView, treeView})
+    for (int count : {1000, objectCount})
+      b->Args({view, count});
+}
+
 }  // namespace
 
 BENCHMARK(BM_Insert_Container)->Unit(benchmark::kMillisecond);
@@ -197,3 +291,5 @@ BENCHMARK(BM_Filter_Container)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Filter_Vector)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Walk_Container)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Walk_Vector)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Repaint)->Apply(viewsAndCounts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollLine)->Apply(viewsAndCounts)->Unit(benchmark::kMicrosecond);

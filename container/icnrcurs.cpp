@@ -47,7 +47,7 @@ ICnrCtl::ObjectCursor::~ObjectCursor() = default;
 ICnrObj* ICnrCtl::ObjectCursor::query(const ICnrObj* from, unsigned long command,
                                       unsigned long queryOrder) const
 {
-  return objectOfAnswer(icnr::send(container->handle(), CM_QUERYRECORD,
+  return objectOfAnswer(icnr::send(icnr::boundHandleOf(*container), CM_QUERYRECORD,
                                    reinterpret_cast<MPARAM>(from ? from->record() : nullptr),
                                    command | (queryOrder << 16)));
 }
@@ -55,7 +55,7 @@ ICnrObj* ICnrCtl::ObjectCursor::query(const ICnrObj* from, unsigned long command
 ICnrObj* ICnrCtl::ObjectCursor::emphasisAfter(const ICnrObj* from) const
 {
   const MPARAM after = from ? reinterpret_cast<MPARAM>(from->record()) : CMA_FIRST;
-  const MRESULT answer = icnr::send(container->handle(), CM_QUERYRECORDEMPHASIS, after, emphasisMask);
+  const MRESULT answer = icnr::send(icnr::boundHandleOf(*container), CM_QUERYRECORDEMPHASIS, after, emphasisMask);
   return static_cast<std::intptr_t>(answer) <= 0 ? nullptr : objectOfAnswer(answer);
 }
 
@@ -91,8 +91,11 @@ IBase::Boolean ICnrCtl::ObjectCursor::setToFirst()
 ICnrObj* ICnrCtl::ObjectCursor::nextObject(const ICnrObj* objectAfter) const
 {
   IASSERTPARM(objectAfter!=0, source, "ICnrCtl::ObjectCursor::nextObject(const ICnrObj*) const");
-  if (ICnrObj* child = query(objectAfter, CMA_FIRSTCHILD, CMA_ITEMORDER))
-    return child;
+  // An object that never had a child has none: one question fewer a step.
+  if (objectAfter->flags() & ICnrObj::hasHadChildren) {
+    if (ICnrObj* child = query(objectAfter, CMA_FIRSTCHILD, CMA_ITEMORDER))
+      return child;
+  }
   const ICnrObj* climbing = objectAfter;
   while (climbing) {
     if (ICnrObj* sibling = query(climbing, CMA_NEXT, CMA_ITEMORDER))

@@ -3,6 +3,7 @@
 #define ICNRINT_HPP
 
 #include <icnrctl.hpp>
+#include <iwincoll.hpp>
 
 #include <nexa/win.h>
 
@@ -23,6 +24,15 @@ public:
     return (object->record()->flRecordAttr & CRA_FILTERED) == 0;
   }
 };
+
+// The handle the container is bound to, without asking the window system
+// whether it is still a window: a message to one that is gone answers 0,
+// which ends a cursor's walk as the walk should end, without an exception.
+inline IWindowHandle boundHandleOf(const ICnrCtl& container)
+{
+  IWindow* const window = const_cast<ICnrCtl*>(&container);
+  return IWindowSetKey::key(window);
+}
 
 // Sends a container message to the window; the reply.
 inline MRESULT send(const IWindowHandle& window, ULONG msg, MPARAM mp1 = 0, MPARAM mp2 = 0)

@@ -23,7 +23,8 @@ void insert(ICnrCtl& container, const ICnrObj* object, MINIRECORDCORE* after, IC
   const bool redraw = object->isRefreshOn() && container.isRefreshOn() && container.isVisible();
   RECORDINSERT where{sizeof(RECORDINSERT), after, parent ? parent->record() : nullptr,
                      redraw ? 1u : 0u, CMA_TOP, 1};
-  if (!icnr::send(container.handle(), CM_INSERTRECORD, reinterpret_cast<MPARAM>(record),
+  // A window that is gone refuses the insertion: raised as its failure.
+  if (!icnr::send(icnr::boundHandleOf(container), CM_INSERTRECORD, reinterpret_cast<MPARAM>(record),
                   reinterpret_cast<MPARAM>(&where)))
     ITHROWGUIERROR("CM_INSERTRECORD", source, signature, IExceptionHelper::accessError,
                    IException::recoverable);

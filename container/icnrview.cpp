@@ -92,9 +92,13 @@ ICnrCtl& ICnrCtl::setIconSize(const ISize& size)
   return sendInfo(CMA_SLBITMAPORICON);
 }
 
+// The record's size, or the system's while the record leaves it to the
+// system (0): the size the views lay icons out in.
 ISize ICnrCtl::iconSize() const
 {
   const SIZEL size = containerInfo()->slBitmapOrIcon;
+  if (size.cx <= 0 || size.cy <= 0)
+    return ISize(WinQuerySysValue(HWND_DESKTOP, SV_CXICON), WinQuerySysValue(HWND_DESKTOP, SV_CYICON));
   return ISize(size.cx, size.cy);
 }
 

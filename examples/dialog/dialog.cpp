@@ -1,7 +1,8 @@
 // dialog: a small dialog-like window built from the library's buttons and
 // static controls. It plays its own user through the simulation: it picks a
 // size, ticks a check box, reads what the window then shows, presses OK and
-// writes a picture of the window.
+// writes a picture of the window, dialog.png, into the folder given (else
+// the working folder).
 //
 // Until the library has frame windows the window is a plain one, painted in
 // the dialog background colour.
@@ -9,6 +10,8 @@
 
 #include <nexa/sim.h>
 #include <nexa/win.h>
+
+#include "snapshot.hpp"
 
 #include <cstdio>
 #include <string>
@@ -90,7 +93,7 @@ void clickOn(const IWindow& control)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
   IThread::current().initializeQW(0);
   const auto hab = static_cast<HAB>(IThread::current().anchorBlock());
@@ -140,11 +143,9 @@ int main()
   clickOn(okButton);
   std::printf("pressed: %s\n", buttons.pressed == ok ? "OK" : "Cancel");
 
-  const char* path = "dialog.png";  // in the working directory
-  if (nexa::sim::writeWindowPng(windowHandle, path))
-    std::printf("wrote %s\n", path);
+  const bool wrote = example::snapshot(windowHandle, example::pictureFolder(argc, argv), "dialog.png");
 
   watcher.stopHandlingEventsFor(&window);
   buttons.stopHandlingEventsFor(&window);
-  return buttons.pressed == ok && third.isSelected() && wrap.isSelected() ? 0 : 1;
+  return wrote && buttons.pressed == ok && third.isSelected() && wrap.isSelected() ? 0 : 1;
 }

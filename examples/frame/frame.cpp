@@ -1,15 +1,16 @@
 // frame: a small application. A frame window with a title, a menu bar and a
 // client that paints itself in one colour; choosing a colour from the menu
 // repaints the client. The program plays the user itself, then writes what
-// the frame shows to a PNG file (the path given, or frame.png) and prints
-// the path.
+// the frame shows to frame.png in the folder given (else the working
+// folder).
 #include <voskui.hpp>
 
 #include <nexa/sim.h>
 #include <nexa/win.h>
 
+#include "snapshot.hpp"
+
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -73,7 +74,7 @@ private:
 
 int main(int argc, char** argv)
 {
-  const std::string png = argc > 1 ? argv[1] : "frame.png";
+  const std::string pictures = example::pictureFolder(argc, argv);
 
   // The title comes from string resource 1, the menu bar from menu 1.
   IFrameWindow frame(IResourceId(1), nullptr, nullptr, IRectangle(IPoint(100, 100), ISize(420, 300)),
@@ -95,11 +96,8 @@ int main(int argc, char** argv)
   nexa::sim::chooseMenuItem(frame.frameControlHandle(IFrameWindow::menuBar), kGreen);
   nexa::sim::pumpMessages();
 
-  if (!nexa::sim::writeWindowPng(frame.handle(), png.c_str())) {
-    std::fprintf(stderr, "could not write %s\n", png.c_str());
+  if (!example::snapshot(frame.handle(), pictures, "frame.png"))
     return 1;
-  }
-  std::printf("the frame is in %s\n", std::filesystem::absolute(png).string().c_str());
 
   commands.stopHandlingEventsFor(&client);
   painter.stopHandlingEventsFor(&client);

@@ -20,6 +20,7 @@
 #include "gpi/fontcat.hpp"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <cstring>
@@ -75,6 +76,19 @@ int widthClass(unsigned char c)
   return 6;  // the other lower-case letters, digits, signs and bytes above 0x7F
 }
 
+// widthClass of every byte, worked out once: a width table is asked for at
+// every text measured or laid out.
+const std::array<unsigned char, 256>& widthClasses()
+{
+  static const std::array<unsigned char, 256> classes = [] {
+    std::array<unsigned char, 256> made{};
+    for (int c = 0; c < 256; ++c)
+      made[c] = static_cast<unsigned char>(widthClass(static_cast<unsigned char>(c)));
+    return made;
+  }();
+  return classes;
+}
+
 LONG tenths(LONG value, LONG count)
 {
   return (value * count + 5) / 10;
@@ -122,10 +136,10 @@ DrawSize outlineSize(const SIZEF& box, LONG xRes, LONG yRes)
 std::array<LONG, 256> widthsOf(const CatalogueFont& font, const DrawSize& size)
 {
   std::array<LONG, 256> widths{};
+  const auto& classes = widthClasses();
   for (int c = 0; c < 256; ++c) {
-    widths[c] = font.fixedPitch
-                    ? tenths(size.emWidth, 6)
-                    : (size.emWidth * widthClass(static_cast<unsigned char>(c)) * font.widthPercent + 500) / 1000;
+    widths[c] = font.fixedPitch ? tenths(size.emWidth, 6)
+                                : (size.emWidth * classes[c] * font.widthPercent + 500) / 1000;
   }
   return widths;
 }

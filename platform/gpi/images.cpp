@@ -48,6 +48,10 @@ Image systemImage(ULONG number, bool pointer)
   Image image;
   image.cx = image.cy = pointer ? 32 : 16;
   image.pixels.resize(image.cx * image.cy);
+  if (pointer && drawSystemPointer(number, image)) {
+    image.yHotspot = static_cast<LONG>(image.cy) - 1;  // arrows point from the top-left
+    return image;
+  }
   // A frame in a colour made from the number around a white field, so that
   // two system images can be told apart in a picture.
   ULONG colour = (number * 0x3A5F17u) & 0xFFFFFFu;

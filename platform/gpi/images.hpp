@@ -77,9 +77,14 @@ ImageStore& store();
 // the window-system error set (PMERR_RESOURCE_NOT_FOUND, PMERR_INVALID_RESOURCE).
 bool imageFromResource(HMODULE module, ULONG type, ULONG id, Image& image);
 
-// The system's image of a system bitmap or pointer number: a small pattern
-// of its own for each number.
+// The system's image of a system bitmap or pointer number: a picture of
+// what it names for the pointers and icons, else a small pattern of its own
+// for each number.
 Image systemImage(ULONG number, bool pointer);
+
+// Draws the picture of a system pointer or icon over a transparent image of
+// any size; false for a number without a picture (sysicons.cpp).
+bool drawSystemPointer(ULONG number, Image& image);
 
 }  // namespace nexa::gpi
 

@@ -1,6 +1,7 @@
 // Input of the scripted user: keys for the focus window and mouse messages
 // for the window under the pointer, queued for the window's thread and
 // taken after its posted messages.
+#include "win/controls/controls.hpp"
 #include "win/winstate.hpp"
 
 #include <nexa/drag.h>
@@ -222,6 +223,13 @@ void mouseMove(POINTL screen)
 
 void buttonDown(POINTL screen, int button)
 {
+  bool captured;
+  {
+    std::lock_guard lock(desktop().lock);
+    captured = findWindow(desktop().capture) != nullptr;
+  }
+  if (!captured)
+    endMenusOutside(windowAtPoint(HWND_DESKTOP, screen, true));
   HWND got = mouseEvent(screen, buttonMessage(button, WM_BUTTON1DOWN));
   std::lock_guard lock(desktop().lock);
   desktop().capture = got;

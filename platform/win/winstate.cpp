@@ -115,7 +115,7 @@ LockedWindow lockWindow(HWND h)
   return locked;
 }
 
-size_t copyCut(const std::string& text, char* buffer, size_t room)
+size_t copyCut(std::string_view text, char* buffer, size_t room)
 {
   if (!buffer || room == 0)
     return 0;

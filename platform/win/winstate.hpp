@@ -29,6 +29,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nexa::win {
@@ -298,7 +299,7 @@ LockedWindow lockWindow(HWND h);
 
 // Copies text into a buffer of `room` characters, cut so that the
 // terminating NUL fits; answers the characters copied.
-size_t copyCut(const std::string& text, char* buffer, size_t room);
+size_t copyCut(std::string_view text, char* buffer, size_t room);
 
 // Is the class argument a predefined class (0xFFFF0000 + n)?
 inline bool isPredefinedClass(PCSZ cls)

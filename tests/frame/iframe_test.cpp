@@ -12,10 +12,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <type_traits>
 #include <utility>
+
+#include <unistd.h>
 
 using namespace evtfix;
 
@@ -522,6 +525,26 @@ TEST_F(FrameTest, ColoursControlHandlesAndIcons)
   EXPECT_EQ(nexa::sim::livePointerCount(), pointers) << "the frame's icon goes with it";
 }
 
+// The system menu shows the frame's icon once it has one.
+TEST_F(FrameTest, TheSystemMenuShowsTheFramesIcon)
+{
+  IFrameWindow& made = frame(IFrameWindow::titleBar | IFrameWindow::systemMenu);
+  made.show();
+  const HWND sysMenu = made.frameControlHandle(IFrameWindow::systemMenu);
+  ASSERT_NE(sysMenu, 0u);
+  constexpr ULONG folder = 0xF8D060;  // the front of the system's folder picture
+  auto folderPixels = [&] {
+    nexa::sim::pumpMessages();
+    nexa::sim::Image image;
+    EXPECT_TRUE(nexa::sim::windowPixels(sysMenu, image));
+    return std::count(image.pixels.begin(), image.pixels.end(), folder);
+  };
+  EXPECT_EQ(folderPixels(), 0);
+  made.setIcon(IPointerHandle(WinQuerySysPointer(HWND_DESKTOP, SPTR_FOLDER, FALSE)));
+  EXPECT_GT(folderPixels(), 20);
+  nexa::sim::writeWindowPng(made.handle(), (testing::TempDir() + "frame_icon.png").c_str());
+}
+
 TEST_F(FrameTest, FlashingAndNoWindow)
 {
   IFrameWindow& made = frame(IFrameWindow::titleBar);
@@ -539,8 +562,11 @@ TEST_F(FrameTest, FlashingAndNoWindow)
 
 TEST(FrameDemo, ShowsTitleMenuAndTheChosenColour)
 {
-  const std::string png = testing::TempDir() + "frame_demo.png";
-  const std::string command = std::string(FRAME_DEMO) + " " + png + " > /dev/null";
+  // The example writes frame.png into the folder it is given.
+  const std::string folder = testing::TempDir() + "frame_demo_" + std::to_string(::getpid());
+  std::filesystem::create_directories(folder);
+  const std::string png = folder + "/frame.png";
+  const std::string command = std::string(FRAME_DEMO) + " " + folder + " > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   nexa::sim::Image image;
   ASSERT_TRUE(nexa::sim::readPng(png.c_str(), image));
@@ -568,6 +594,7 @@ TEST(FrameDemo, ShowsTitleMenuAndTheChosenColour)
   const ULONG client = image.at(image.width / 2, image.height / 2 + 20);
   EXPECT_GT((client >> 8) & 0xFF, (client >> 16) & 0xFF);
   EXPECT_GT((client >> 8) & 0xFF, client & 0xFF);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -752,4 +752,68 @@ TEST_F(MenuPixels, BarTextsDisabledItemsAndAnOpenedSubmenu)
   nexa::sim::stopSpy(f.handle());
 }
 
+
+// Text after a tab is the item's accelerator, right-aligned in a column of
+// its own: it ends where every such text ends, clear of the item's text.
+// The pop-up menu then closes as the user presses the pointer beside it.
+TEST_F(MenuPixels, AcceleratorTextsStandInARightAlignedColumnAndAPressBesideCloses)
+{
+  IWindow& owner = makeWindow(HWND_DESKTOP, 100, 100, 300, 200);
+  IPopUpMenu& menu = keep<IPopUpMenu>(&owner, 9);
+  menu.addText(1, "~New\tCtrl+N");
+  menu.addText(2, "~Open a file...\tF3");
+  menu.addText(3, "E~xit");
+  menu.show(IPoint(10, 190));
+  nexa::sim::pumpMessages();
+  const HWND shown = menu.handle();
+  const ULONG text = system(SYSCLR_MENUTEXT);
+  nexa::sim::Image image;
+  ASSERT_TRUE(nexa::sim::windowPixels(shown, image));
+  EXPECT_TRUE(nexa::sim::writeWindowPng(shown, (testing::TempDir() + "menu_accelerators.png").c_str()));
+  // The columns of ink in an item's row, left to right (x of each inked column).
+  auto inkColumns = [&](ULONG id) {
+    const RECTL r = rectOf(shown, id);
+    std::vector<LONG> columns;
+    for (LONG x = r.xLeft + 1; x < r.xRight - 1; ++x)
+      for (LONG y = r.yBottom + 1; y < r.yTop - 1; ++y)
+        if (image.at(static_cast<ULONG>(x), image.height - 1 - static_cast<ULONG>(y)) == text) {
+          columns.push_back(x);
+          break;
+        }
+    return columns;
+  };
+  // The widest blank run in a row splits it into the text and its keys.
+  auto split = [](const std::vector<LONG>& columns) {
+    std::pair<LONG, LONG> gap{0, 0};
+    for (size_t i = 1; i < columns.size(); ++i)
+      if (columns[i] - columns[i - 1] > gap.second - gap.first)
+        gap = {columns[i - 1], columns[i]};
+    return gap;
+  };
+  const std::vector<LONG> newRow = inkColumns(1), openRow = inkColumns(2), exitRow = inkColumns(3);
+  ASSERT_FALSE(newRow.empty());
+  ASSERT_FALSE(openRow.empty());
+  ASSERT_FALSE(exitRow.empty());
+  EXPECT_NEAR(newRow.back(), openRow.back(), 2) << "both key texts end at the column's right edge";
+  EXPECT_LT(exitRow.back(), newRow.back() - 20) << "no key text after Exit";
+  const auto newGap = split(newRow), openGap = split(openRow);
+  EXPECT_GT(newGap.second - newGap.first, 20) << "New stands apart from Ctrl+N";
+  EXPECT_GT(openGap.second - openGap.first, 10) << "the column clears the longest text";
+  EXPECT_LT(newGap.second, openGap.second - 10) << "Ctrl+N, the wider key text, starts further left";
+  EXPECT_NEAR(newRow.front(), exitRow.front(), 3) << "the texts start in one column";
+  char item[32] = {};
+  WinSendMsg(shown, MM_QUERYITEMTEXT, 1 | (sizeof item << 16), reinterpret_cast<MPARAM>(item));
+  EXPECT_STREQ(item, "~New\tCtrl+N") << "the item keeps its text";
+
+  // A press beside the pop-up menu closes it, and its owner hears of the end.
+  nexa::sim::startSpy(owner.handle());
+  nexa::sim::click(nexa::sim::screenPoint(owner.handle(), POINTL{280, 10}));
+  nexa::sim::pumpMessages();
+  EXPECT_FALSE(WinIsWindowVisible(shown));
+  EXPECT_EQ(nexa::sim::shownMenu(), 0u);
+  EXPECT_EQ(messagesOf(owner.handle(), WM_MENUEND).size(), 1u);
+  EXPECT_TRUE(messagesOf(owner.handle(), WM_COMMAND).empty()) << "nothing chosen";
+  nexa::sim::stopSpy(owner.handle());
+}
+
 }  // namespace

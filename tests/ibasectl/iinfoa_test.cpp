@@ -66,6 +66,25 @@ protected:
     WinSendMsg(menu, WM_BUTTON1DOWN, ((r.yBottom + 3) << 16) | (r.xLeft + 20), 0);
   }
   static std::string shownText(const IInfoArea& area) { return std::string(area.text()); }
+  // The screen point on the bar's item Edit.
+  POINTL onEditItem()
+  {
+    RECTL editItem{};
+    WinSendMsg(bar, MM_QUERYITEMRECT, 7, reinterpret_cast<MPARAM>(&editItem));
+    return nexa::sim::screenPoint(bar, POINTL{editItem.xLeft + 4, editItem.yBottom + 4});
+  }
+  // The user clicks Edit on the bar, then opens Deeper and highlights its item.
+  void openToTheDeepest()
+  {
+    nexa::sim::click(onEditItem());
+    nexa::sim::pumpMessages();
+    const HWND edit = nexa::sim::shownMenu();
+    ASSERT_EQ(edit, submenuOf(bar, 7));
+    press(edit, 10);
+    const HWND deeper = nexa::sim::shownMenu();
+    ASSERT_EQ(deeper, submenuOf(bar, 10));
+    press(deeper, 11);
+  }
 
   std::unique_ptr<IFrameWindow> frame;
   HWND bar = 0;
@@ -176,16 +195,8 @@ TEST_F(InfoAreaTest, TheUserMovingThroughTheMenus)
   auto area = makeArea();
   frame->show();
   nexa::sim::pumpMessages();
-  RECTL editItem{};
-  WinSendMsg(bar, MM_QUERYITEMRECT, 7, reinterpret_cast<MPARAM>(&editItem));
-  nexa::sim::click(nexa::sim::screenPoint(bar, POINTL{editItem.xLeft + 4, editItem.yBottom + 4}));
-  nexa::sim::pumpMessages();
-  const HWND edit = nexa::sim::shownMenu();
-  ASSERT_EQ(edit, submenuOf(bar, 7));
-  press(edit, 10);
-  const HWND deeper = nexa::sim::shownMenu();
-  ASSERT_EQ(deeper, submenuOf(bar, 10));
-  press(deeper, 11);
+  const HWND edit = submenuOf(bar, 7);
+  ASSERT_NO_FATAL_FAILURE(openToTheDeepest());
   EXPECT_EQ(shownText(*area), "The deepest");
   press(edit, 12);  // "Deeper" closes as "Other" opens
   ASSERT_EQ(nexa::sim::shownMenu(), submenuOf(bar, 12));
@@ -193,6 +204,43 @@ TEST_F(InfoAreaTest, TheUserMovingThroughTheMenus)
   ASSERT_TRUE(nexa::sim::chooseMenuItem(bar, 13));
   nexa::sim::pumpMessages();
   EXPECT_EQ(shownText(*area), "Ready") << "the display has ended";
+}
+
+// A menu opened with the pointer closes when the user presses the pointer
+// elsewhere; the info area then shows its default text again.
+TEST_F(InfoAreaTest, AClickElsewhereClosesTheMenusAndTheDefaultTextReturns)
+{
+  auto area = makeArea();
+  frame->show();
+  nexa::sim::pumpMessages();
+  const HWND edit = submenuOf(bar, 7), deeper = submenuOf(bar, 10);
+  ASSERT_NO_FATAL_FAILURE(openToTheDeepest());
+  ASSERT_EQ(shownText(*area), "The deepest");
+
+  // A press in the menus goes on: the open submenu stays.
+  RECTL inside{};
+  WinSendMsg(deeper, MM_QUERYITEMRECT, 11, reinterpret_cast<MPARAM>(&inside));
+  nexa::sim::click(nexa::sim::screenPoint(deeper, POINTL{inside.xRight - 3, inside.yTop - 2}), 2);
+  nexa::sim::pumpMessages();
+  EXPECT_TRUE(WinIsWindowVisible(deeper));
+
+  // The info area itself is outside the menus.
+  nexa::sim::click(nexa::sim::screenPoint(area->handle()));
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(nexa::sim::shownMenu(), 0u);
+  EXPECT_FALSE(WinIsWindowVisible(edit));
+  EXPECT_FALSE(WinIsWindowVisible(deeper));
+  EXPECT_EQ(WinSendMsg(bar, MM_QUERYSELITEMID, 0, 0), static_cast<MRESULT>(MID_NONE)) << "nothing highlighted";
+  EXPECT_EQ(shownText(*area), "Ready");
+
+  // Opened again, the bar's item takes the pointer as before.
+  nexa::sim::click(onEditItem());
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(nexa::sim::shownMenu(), edit);
+  nexa::sim::click(nexa::sim::screenPoint(frame->handle(), POINTL{200, 20}));
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(nexa::sim::shownMenu(), 0u);
+  EXPECT_EQ(shownText(*area), "Ready");
 }
 
 TEST_F(InfoAreaTest, TheTextIsDrawnInTheArea)

@@ -1,5 +1,6 @@
 // The notebook: creation, styles, page settings, page assembly, cursors and
 // sizes, refused messages, the page handler's events and the help handler.
+#include "ctlfix.hpp"
 #include "evtfix.hpp"
 
 #include <iframe.hpp>
@@ -315,6 +316,118 @@ TEST_F(NotebookTest, RefusedMessagesChangeNoCountAndAddNoRecord)
     EXPECT_EQ(book->totalPages(), 1u) << c.text;
     book.reset();
     EXPECT_EQ(nexa::sim::liveBitmapCount(), bitmaps) << c.text << ": no record holds a bitmap";
+  }
+}
+
+// ---- What the notebook draws ----
+
+// Tabs, status line, back pages and binding as the styles ask, read as
+// pixels: three major tabs on the right, the first page on top, in colours
+// of the test's.
+TEST_F(NotebookTest, TabsStatusBackPagesAndBindingAsTheStylesAsk)
+{
+  constexpr ULONG page = 0xF8F0D0, tab = 0x90C0E0, border = 0x802020, paper = 0x305030, ink = 0x0000C0,
+                  status = 0x00A000;
+  constexpr LONG tabWidth = 64, tabHeight = 24, buttonHeight = 20;
+  using S = INotebook::Style;
+  const struct {
+    const char* what;
+    S style;
+    bool pagesBelow;  // back pages below the sheet (else above it)
+  } cases[] = {
+      {"square tabs, texts left, pages below, spiral", INotebook::squareTabs | INotebook::tabTextLeft |
+           INotebook::statusTextLeft | INotebook::backPagesBottomRight | INotebook::spiralBinding, true},
+      {"rounded tabs, texts right, pages above, solid", INotebook::roundedTabs | INotebook::tabTextRight |
+           INotebook::statusTextRight | INotebook::backPagesTopRight | INotebook::solidBinding, false},
+      {"polygon tabs, texts centred, pages below, spiral", INotebook::polygonTabs | INotebook::tabTextCenter |
+           INotebook::statusTextCenter | INotebook::backPagesBottomRight | INotebook::spiralBinding, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto book = makeNotebook(c.style | INotebook::majorTabsRight | IWindow::visible);
+    book->setMajorTabSize(ISize(tabWidth, tabHeight)).setPageButtonSize(ISize(20, buttonHeight));
+    book->setColor(INotebook::pageBackground, IColor(0xF8, 0xF0, 0xD0));
+    book->setColor(INotebook::majorTabBackground, IColor(0x90, 0xC0, 0xE0));
+    book->setColor(INotebook::majorTabForeground, IColor(0, 0, 0xC0));
+    book->setColor(INotebook::border, IColor(0x80, 0x20, 0x20));
+    book->setColor(INotebook::background, IColor(0x30, 0x50, 0x30));
+    book->setColor(INotebook::foreground, IColor(0, 0xA0, 0));
+    for (const char* text : {"One", "Two", "Three"})
+      book->addLastPage(Settings(text, "Status", Settings::majorTab));
+    const nexa::sim::Image image = ctlfix::shown(book->handle());
+    const std::string png = testing::TempDir() + "notebook_" + std::to_string(&c - cases) + ".png";
+    nexa::sim::writeWindowPng(book->handle(), png.c_str());
+    const LONG height = static_cast<LONG>(image.height);
+    auto at = [&](LONG x, LONG y) { return image.at(static_cast<ULONG>(x), static_cast<ULONG>(height - 1 - y)); };
+    RECTL area{0, 0, 400, 300};
+    WinSendMsg(book->handle(), BKM_CALCPAGERECT, reinterpret_cast<MPARAM>(&area), TRUE);
+    const RECTL sheet{area.xLeft, area.yBottom - buttonHeight, area.xRight, area.yTop};
+    const LONG across = (sheet.xLeft + sheet.xRight) / 2;
+
+    // The second tab, not the top page's: framed, in the tab colour, its
+    // outer corners as the shape asks, its text where the style puts it.
+    const RECTL second{area.xRight, area.yTop - 2 * tabHeight, area.xRight + tabWidth, area.yTop - tabHeight};
+    EXPECT_EQ(at(second.xLeft + 2, second.yBottom + tabHeight / 2), tab);
+    EXPECT_EQ(at(second.xRight - 1, second.yBottom + tabHeight / 2), border) << "the outer edge";
+    EXPECT_EQ(at(second.xLeft, second.yBottom + tabHeight / 2), border) << "the edge toward the page";
+    const ULONG corner = at(second.xRight - 1, second.yTop - 1);
+    if (c.style.asUnsignedLong() & (INotebook::roundedTabs | INotebook::polygonTabs).asUnsignedLong())
+      EXPECT_NE(corner, border) << "the corner cut off";
+    else
+      EXPECT_EQ(corner, border) << "a square corner";
+    if (c.style.asUnsignedLong() & INotebook::polygonTabs.asUnsignedLong()) {
+      EXPECT_NE(at(second.xRight - 1, second.yTop - 3), border) << "a bevel, deeper than a rounding";
+    }
+    // A text of colour `rgb` in the box: where its ink begins and ends
+    // across the box, checked against the alignment the style asks.
+    auto expectAligned = [&](const char* what, const RECTL& box, ULONG rgb, const S& right, const S& centre) {
+      long left = 1 << 30, last = -1;
+      for (LONG x = box.xLeft; x < box.xRight; ++x)
+        for (LONG y = box.yBottom; y < box.yTop; ++y)
+          if (at(x, y) == rgb) {
+            left = std::min<long>(left, x - box.xLeft);
+            last = std::max<long>(last, x - box.xLeft);
+          }
+      ASSERT_GE(last, 0) << what;
+      const long width = box.xRight - box.xLeft;
+      if (c.style.asUnsignedLong() & right.asUnsignedLong())
+        EXPECT_GT(last, width - 8) << what << " right";
+      else if (c.style.asUnsignedLong() & centre.asUnsignedLong())
+        EXPECT_NEAR((left + last) / 2, width / 2, 3) << what << " centred";
+      else
+        EXPECT_LT(left, 8) << what << " left";
+    };
+    expectAligned("the tab's text", second, ink, INotebook::tabTextRight, INotebook::tabTextCenter);
+    // The status line, in the row beside the two page buttons of 20 pixels.
+    expectAligned("the status text", RECTL{sheet.xLeft, sheet.yBottom, sheet.xRight - 40, area.yBottom}, status,
+                  INotebook::statusTextRight, INotebook::statusTextCenter);
+
+    // The top page's tab is open toward its page.
+    const RECTL first{area.xRight, area.yTop - tabHeight, area.xRight + tabWidth, area.yTop};
+    EXPECT_EQ(at(first.xLeft, first.yBottom + tabHeight / 2), page);
+
+    // Back pages: two more edges beyond the sheet's on their side, none on
+    // the other.
+    const LONG edge = c.pagesBelow ? sheet.yBottom : sheet.yTop - 1;
+    const LONG away = c.pagesBelow ? -1 : 1;
+    EXPECT_EQ(at(across, edge), border) << "the sheet's edge";
+    EXPECT_EQ(at(across, edge + away), page) << "a back page";
+    EXPECT_EQ(at(across, edge + 2 * away), border);
+    EXPECT_EQ(at(across, edge + 4 * away), border);
+    EXPECT_EQ(at(across, edge + 5 * away), paper);
+    EXPECT_EQ(at(across, c.pagesBelow ? sheet.yTop : sheet.yBottom - 1), paper) << "no back page there";
+
+    // The binding on the left, beyond the sheet: a solid line or a spiral's
+    // loops with gaps between.
+    int bound = 0, open = 0;
+    for (LONG y = sheet.yBottom + 10; y < sheet.yTop - 10; ++y)
+      (at(sheet.xLeft - 1, y) == border ? bound : open) += 1;
+    if (c.style.asUnsignedLong() & INotebook::spiralBinding.asUnsignedLong()) {
+      EXPECT_GT(bound, 10);
+      EXPECT_GT(open, 10);
+    } else {
+      EXPECT_EQ(open, 0);
+    }
   }
 }
 

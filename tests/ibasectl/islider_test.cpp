@@ -360,6 +360,72 @@ TEST_F(SliderTest, DrawsTicksTextsArmDetentsAndProgress)
   slider->removeDetent(detent);
 }
 
+// Ticks on the primary scale, whatever the shaft's direction and home:
+// each runs from its point away from the shaft for its own length, a tick
+// of length 0 draws nothing, and scale 2's lie on the other side.
+TEST_F(SliderTest, EachTickDrawsItsLengthOnItsScalesSide)
+{
+  using S = ISlider::Style;
+  const struct {
+    const char* what;
+    S style;
+    IRectangle where;
+    bool vertical, scale2, homeHigh;
+  } cases[] = {
+      {"horizontal, scale 1", ISlider::horizontal, IRectangle(0, 0, 300, 80), false, false, false},
+      {"horizontal, scale 2", ISlider::horizontal | ISlider::primaryScale2, IRectangle(0, 0, 300, 80), false, true, false},
+      {"horizontal, home right", ISlider::horizontal | ISlider::homeRight, IRectangle(0, 0, 300, 80), false, false, true},
+      {"vertical, scale 1", ISlider::vertical, IRectangle(0, 0, 80, 300), true, false, false},
+      {"vertical, scale 2, home top", ISlider::vertical | ISlider::primaryScale2 | ISlider::homeTop,
+       IRectangle(0, 0, 80, 300), true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto slider = colouredSlider(c.where, 6, c.style);
+    slider->setTickLength(9);
+    slider->setTickLength(1, 4);
+    slider->setTickLength(3, 0);
+    const nexa::sim::Image image = ctlfix::shown(slider->handle());
+    nexa::sim::writeWindowPng(slider->handle(),
+                              (testing::TempDir() + "slider_ticks_" + std::to_string(&c - cases) + ".png").c_str());
+    const long height = static_cast<long>(image.height);
+    auto inkAt = [&](long x, long y) { return image.at(static_cast<ULONG>(x), static_cast<ULONG>(height - 1 - y)) == kInk; };
+    const long away = c.scale2 ? -1 : 1;
+    for (unsigned long tick = 0; tick < 6; ++tick) {
+      SCOPED_TRACE(tick);
+      const IPoint at = slider->tickPosition(tick);
+      const long length = tick == 1 ? 4 : tick == 3 ? 0 : 9;
+      EXPECT_EQ(slider->tickLength(tick), static_cast<unsigned long>(length));
+      for (long k = 0; k <= length; ++k) {
+        const long x = c.vertical ? at.x() + away * k : at.x();
+        const long y = c.vertical ? at.y() : at.y() + away * k;
+        EXPECT_EQ(inkAt(x, y), k < length) << "step " << k;
+      }
+    }
+    const IPoint first = slider->tickPosition(0), last = slider->tickPosition(5);
+    const long firstAlong = c.vertical ? first.y() : first.x(), lastAlong = c.vertical ? last.y() : last.x();
+    EXPECT_EQ(firstAlong > lastAlong, c.homeHigh) << "tick 0 at home";
+  }
+}
+
+// The arrow buttons show arrows pointing the way they move the arm.
+TEST_F(SliderTest, ArrowButtonsPointTheirWays)
+{
+  auto slider = colouredSlider(IRectangle(0, 0, 300, 80), 5, ISlider::horizontal | ISlider::buttonsLeft);
+  const nexa::sim::Image image = ctlfix::shown(slider->handle());
+  const ctlfix::Box arrows = ctlfix::inkBox(image, kInk);
+  ASSERT_FALSE(arrows.empty()) << "no ticks have a length: the ink is the arrows'";
+  EXPECT_LT(arrows.right, 40) << "both at the left, on the buttons";
+  auto column = [&](long x) {
+    long count = 0;
+    for (ULONG y = 0; y < image.height; ++y)
+      count += image.at(static_cast<ULONG>(x), y) == kInk;
+    return count;
+  };
+  EXPECT_LT(column(arrows.left), column(arrows.left + 3)) << "the first points left: its tip at the left";
+  EXPECT_LT(column(arrows.right - 1), column(arrows.right - 4)) << "the second points right";
+}
+
 class EditCounter : public IEditHandler {
 public:
   int edits = 0;

@@ -1,12 +1,16 @@
 // The button and static classes, and the drawing they rest on: text in a
 // rectangle, one-pixel lines, RGB colours, blits into windows, pointer
 // information.
+#include "win/controls/controls.hpp"
 #include "winfixture.hpp"
 
 #include <nexa/gpi.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <tuple>
+#include <vector>
 
 using namespace wintest;
 
@@ -226,6 +230,106 @@ TEST_F(Controls, StaticKindsAndHandles)
   nexa::sim::pumpMessages();
   const LONG outline = count(frame, static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_WINDOWFRAME, 0)));
   EXPECT_EQ(outline, 4 * 20 - 4) << "a one-pixel frame";
+}
+
+// What an icon static shows, top row first.
+nexa::sim::Image iconShown(HWND parent, HPOINTER icon, LONG x = 0)
+{
+  HWND image = WinCreateWindow(parent, WC_STATIC, "", WS_VISIBLE | SS_ICON, x, 0, 32, 32, 0, HWND_TOP, 0,
+                               nullptr, nullptr);
+  WinSendMsg(image, SM_SETHANDLE, icon, 0);
+  nexa::sim::pumpMessages();
+  nexa::sim::Image shown;
+  EXPECT_TRUE(nexa::sim::windowPixels(image, shown));
+  return shown;
+}
+
+TEST_F(Controls, IconStaticsDrawColourAndTwoColourIconsOverTheirBackground)
+{
+  HWND parent = visible(HWND_DESKTOP, 100, 40);
+  const ULONG background = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_DIALOGBACKGROUND, 0));
+  // Each icon pixel is 8 by 8 on the screen.
+  const nexa::sim::Image colour = iconShown(parent, WinLoadPointer(HWND_DESKTOP, 0, 80));
+  ASSERT_EQ(colour.width, 32u);
+  EXPECT_EQ(colour.at(2, 2), 0xC02020u) << "an opaque pixel in its colour";
+  EXPECT_EQ(colour.at(28, 12), 0xC02020u);
+  EXPECT_EQ(colour.at(16, 16), background) << "a transparent one shows the background";
+  const nexa::sim::Image twoColour = iconShown(parent, WinLoadPointer(HWND_DESKTOP, 0, 81), 40);
+  EXPECT_EQ(twoColour.at(4, 4), white);
+  EXPECT_EQ(twoColour.at(28, 12), 0x000000u);
+  EXPECT_EQ(twoColour.at(16, 28), background);
+}
+
+// The system's icons are pictures of what they name: sample points on the
+// 32 by 32 picture (top row first) and what each must show there.
+TEST_F(Controls, SystemIconsArePicturesOfWhatTheyName)
+{
+  HWND parent = visible(HWND_DESKTOP, 18 * 36, 32);
+  LONG next = 0;  // side by side, for a picture of them all
+  auto shownAlone = [&](LONG id) { return iconShown(parent, WinQuerySysPointer(HWND_DESKTOP, id, FALSE), 36 * next++); };
+  const ULONG background = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_DIALOGBACKGROUND, 0));
+  auto red = [](ULONG p) { return (p >> 16 & 0xFF) > (p >> 8 & 0xFF) + 80 && (p >> 16 & 0xFF) > (p & 0xFF) + 80; };
+  auto blue = [](ULONG p) { return (p & 0xFF) > (p >> 16 & 0xFF) + 60 && (p & 0xFF) > (p >> 8 & 0xFF) + 40; };
+  auto yellow = [](ULONG p) { return (p >> 16 & 0xFF) > 0xC0 && (p >> 8 & 0xFF) > 0x90 && (p & 0xFF) < 0x70; };
+  auto isWhite = [](ULONG p) { return p == white; };
+  auto dark = [](ULONG p) { return (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF) < 0x100; };
+  auto clear = [&](ULONG p) { return p == background; };
+  auto grey = [](ULONG p) { return (p >> 16 & 0xFF) == (p & 0xFF) && (p >> 8 & 0xFF) == (p & 0xFF) && (p & 0xFF) < 0xC0; };
+  using Test = std::function<bool(ULONG)>;
+  const struct {
+    const char* what;
+    LONG id;
+    std::vector<std::tuple<ULONG, ULONG, Test>> points;
+  } cases[] = {
+      {"information: a white i on a blue disc", SPTR_ICONINFORMATION,
+       {{1, 1, clear}, {6, 16, blue}, {16, 9, isWhite}, {16, 18, isWhite}, {16, 12, blue}}},
+      {"question: a white question mark on a disc", SPTR_ICONQUESTION,
+       {{1, 1, clear}, {6, 16, blue}, {16, 25, isWhite}, {20, 11, isWhite}, {16, 12, blue}}},
+      {"warning: a black ! on a yellow triangle", SPTR_ICONWARNING,
+       {{2, 4, clear}, {16, 16, dark}, {16, 25, dark}, {10, 24, yellow}, {16, 9, yellow}}},
+      {"error: a white cross on a red disc", SPTR_ICONERROR,
+       {{1, 1, clear}, {6, 16, red}, {16, 16, isWhite}, {11, 11, isWhite}, {16, 8, red}}},
+      {"folder: a yellow folder with a tab", SPTR_FOLDER,
+       {{1, 1, clear}, {16, 20, yellow}, {7, 8, yellow}, {24, 7, clear}}},
+      {"file: a white page with lines", SPTR_FILE, {{1, 1, clear}, {10, 6, isWhite}, {12, 13, grey}}},
+  };
+  std::vector<std::vector<ULONG>> pictures;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const nexa::sim::Image shown = shownAlone(c.id);
+    ASSERT_EQ(shown.width, 32u);
+    for (const auto& [x, y, test] : c.points)
+      EXPECT_TRUE(test(shown.at(x, y))) << "at " << x << "," << y << ": " << std::hex << shown.at(x, y);
+    pictures.push_back(shown.pixels);
+  }
+  // Every other system icon and pointer has a picture of its own.
+  for (LONG id : {SPTR_ARROW, SPTR_TEXT, SPTR_WAIT, SPTR_MOVE, SPTR_SIZENWSE, SPTR_SIZENESW, SPTR_SIZEWE,
+                  SPTR_SIZENS, SPTR_APPICON, SPTR_ILLEGAL, SPTR_MULTFILE, SPTR_PROGRAM})
+    pictures.push_back(shownAlone(id).pixels);
+  WinInvalidateRect(parent, nullptr, TRUE);
+  nexa::sim::pumpMessages();
+  EXPECT_TRUE(nexa::sim::writeWindowPng(parent, (testing::TempDir() + "system_icons.png").c_str()));
+  for (size_t i = 0; i < pictures.size(); ++i)
+    for (size_t j = i + 1; j < pictures.size(); ++j)
+      EXPECT_NE(pictures[i], pictures[j]) << i << " and " << j << " look the same";
+}
+
+// Ending a menu display by message: the one open now, or only the display
+// the serial names, so that a message late for an ended display ends none.
+TEST_F(Controls, AMenuDisplayEndsByMessageOnlyWhenItIsTheOneMeant)
+{
+  HWND owner = visible(HWND_DESKTOP, 100, 100);
+  HWND menu = WinCreateWindow(HWND_DESKTOP, WC_MENU, nullptr, 0, 0, 0, 0, 0, owner, HWND_TOP, 5, nullptr, nullptr);
+  MENUITEM item{MIT_END, MIS_TEXT, 0, 51, 0, 0};
+  WinSendMsg(menu, MM_INSERTITEM, reinterpret_cast<MPARAM>(&item), reinterpret_cast<MPARAM>("Item"));
+  EXPECT_EQ(WinSendMsg(menu, nexa::win::MM_ENDMENUMODE, 0, 0), 0u) << "none open";
+  ASSERT_TRUE(WinPopupMenu(owner, owner, menu, 10, 90, 0, 0));
+  EXPECT_EQ(WinSendMsg(menu, nexa::win::MM_ENDMENUMODE, 0xFFFFFFF0u, 0), 0u) << "another display's serial";
+  EXPECT_TRUE(WinIsWindowVisible(menu));
+  EXPECT_EQ(WinSendMsg(menu, nexa::win::MM_ENDMENUMODE, 0, 0), 1u);
+  EXPECT_FALSE(WinIsWindowVisible(menu));
+  EXPECT_EQ(nexa::sim::shownMenu(), 0u);
+  WinDestroyWindow(menu);
 }
 
 TEST_F(Controls, AStaticTextShowsANewTextAtOnce)

@@ -3,6 +3,8 @@
 // entry field's and the list's messages to its parts.
 #include "winfixture.hpp"
 
+#include <nexa/gpi.h>
+
 #include <string>
 #include <vector>
 
@@ -32,6 +34,16 @@ protected:
     return h;
   }
   static MPARAM text(const char* t) { return reinterpret_cast<MPARAM>(t); }
+  // The height of an item of a list that is not owner-drawn: a line of its
+  // font and a pixel above and below.
+  static LONG itemHeight(HWND h)
+  {
+    FONTMETRICS metrics{};
+    HPS hps = WinGetPS(h);
+    GpiQueryFontMetrics(hps, sizeof metrics, &metrics);
+    WinReleasePS(hps);
+    return metrics.lMaxBaselineExt + 2;
+  }
 
   HWND owner = 0;
 };
@@ -109,6 +121,105 @@ TEST_F(ListClassTest, SelectionModesAnswerTheirSelections)
     nexa::sim::stopSpy(owner);
     WinDestroyWindow(h);
   }
+}
+
+TEST_F(ListClassTest, SortedInsertionsAndSelectionsAfterDeletions)
+{
+  auto texts = [](HWND h) {
+    std::vector<std::string> all;
+    const auto n = static_cast<ULONG>(WinSendMsg(h, LM_QUERYITEMCOUNT, 0, 0));
+    for (ULONG i = 0; i < n; ++i) {
+      char buffer[16] = {};
+      WinSendMsg(h, LM_QUERYITEMTEXT, i | (sizeof buffer << 16), reinterpret_cast<MPARAM>(buffer));
+      all.push_back(buffer);
+    }
+    return all;
+  };
+  const MPARAM ascending = static_cast<USHORT>(LIT_SORTASCENDING);
+  const MPARAM descending = static_cast<USHORT>(LIT_SORTDESCENDING);
+  // A sorted list takes each text after the texts equal to it.
+  HWND h = list();
+  for (const char* t : {"m", "c", "x", "c", "a"})
+    WinSendMsg(h, LM_INSERTITEM, ascending, text(t));
+  EXPECT_EQ(texts(h), (std::vector<std::string>{"a", "c", "c", "m", "x"}));
+  EXPECT_EQ(WinSendMsg(h, LM_INSERTITEM, ascending, text("c")), 3u);
+  // Out of order, a sorted insertion goes before the first item that sorts
+  // after it, as the list stands.
+  WinSendMsg(h, LM_SETITEMTEXT, 0, text("z"));
+  EXPECT_EQ(WinSendMsg(h, LM_INSERTITEM, ascending, text("b")), 0u);
+  EXPECT_EQ(WinSendMsg(h, LM_INSERTITEM, descending, text("y")), 0u) << "\"b\" sorts after it";
+  WinSendMsg(h, LM_DELETEALL, 0, 0);
+  for (const char* t : {"b", "d", "a", "c"})
+    WinSendMsg(h, LM_INSERTITEM, descending, text(t));
+  EXPECT_EQ(texts(h), (std::vector<std::string>{"d", "c", "b", "a"})) << "in order again once emptied";
+
+  // The one selection of a list follows its item when items come and go
+  // before it, and goes with it.
+  const MPARAM first = static_cast<USHORT>(LIT_FIRST);
+  WinSendMsg(h, LM_SELECTITEM, 2, TRUE);                   // "b"
+  WinSendMsg(h, LM_INSERTITEM, 0, text("e"));              // e d c b a
+  EXPECT_EQ(WinSendMsg(h, LM_QUERYSELECTION, first, 0), 3u);
+  WinSendMsg(h, LM_DELETEITEM, 0, 0);                      // d c b a
+  EXPECT_EQ(WinSendMsg(h, LM_QUERYSELECTION, first, 0), 2u);
+  WinSendMsg(h, LM_SELECTITEM, 0, TRUE);
+  EXPECT_EQ(WinSendMsg(h, LM_QUERYSELECTION, first, 0), 0u);
+  EXPECT_EQ(WinSendMsg(h, LM_QUERYSELECTION, 0, 0), 0u);
+  WinSendMsg(h, LM_DELETEITEM, 0, 0);                      // c b a
+  EXPECT_EQ(WinSendMsg(h, LM_QUERYSELECTION, first, 0), 0xFFFFFFFFu) << "went with its item";
+  WinSendMsg(h, LM_SELECTITEM, 1, TRUE);
+  WinSendMsg(h, LM_SELECTITEM, 2, TRUE);
+  EXPECT_EQ(WinSendMsg(h, LM_QUERYSELECTION, first, 0), 2u) << "one at a time";
+
+  // Several selected, one deselected: a click selects only its item.
+  HWND several = list(LS_EXTENDEDSEL, {"a", "b", "c", "d"});
+  for (ULONG i : {0u, 1u, 3u})
+    WinSendMsg(several, LM_SELECTITEM, i, TRUE);
+  WinSendMsg(several, LM_SELECTITEM, 3, FALSE);
+  WinSendMsg(several, LM_SELECTITEM, static_cast<USHORT>(LIT_NONE), FALSE);
+  EXPECT_EQ(WinSendMsg(several, LM_QUERYSELECTION, first, 0), 0xFFFFFFFFu);
+  for (ULONG i : {0u, 2u})
+    WinSendMsg(several, LM_SELECTITEM, i, TRUE);
+  WinSendMsg(several, LM_SELECTITEM, 0, FALSE);
+  const LONG height = itemHeight(several);
+  nexa::sim::click(nexa::sim::screenPoint(several, {20, 149 - height - height / 2}));  // "b"
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(WinSendMsg(several, LM_QUERYSELECTION, first, 0), 1u);
+  EXPECT_EQ(WinSendMsg(several, LM_QUERYSELECTION, 1, 0), 0xFFFFFFFFu) << "the other one deselected";
+}
+
+TEST_F(ListClassTest, AnInsertionPaintsItsItemAndThoseBelowIt)
+{
+  HWND h = list(0, {"a", "b", "c"});
+  WinUpdateWindow(h);  // the first paint measures the items
+  const LONG height = itemHeight(h);
+  const LONG rows = 148 / height;  // the items the 150-pixel list shows inside its border
+  struct Case {
+    const char* what;
+    MPARAM at;
+    bool painted;
+    LONG top;  // of the update rectangle, when painted
+  };
+  const Case cases[] = {
+      {"at the end, shown", static_cast<USHORT>(LIT_END), true, 149 - 3 * height},
+      {"in the middle", 1, true, 149 - height},
+      {"at the top", 0, true, 150},
+  };
+  for (const Case& c : cases) {
+    WinUpdateWindow(h);
+    WinSendMsg(h, LM_INSERTITEM, c.at, text("new"));
+    RECTL update{};
+    ASSERT_EQ(WinQueryUpdateRect(h, &update) != FALSE, c.painted) << c.what;
+    EXPECT_EQ(update.yTop, c.top) << c.what;
+    EXPECT_LE(update.yBottom, 1) << c.what << ": down to the bottom";
+  }
+  // Items below the window change nothing shown.
+  while (static_cast<LONG>(WinSendMsg(h, LM_QUERYITEMCOUNT, 0, 0)) <= rows + 1)
+    WinSendMsg(h, LM_INSERTITEM, static_cast<USHORT>(LIT_END), text("more"));
+  WinUpdateWindow(h);
+  WinSendMsg(h, LM_INSERTITEM, static_cast<USHORT>(LIT_END), text("below"));
+  EXPECT_FALSE(WinQueryUpdateRect(h, nullptr)) << "an item below the window";
+  WinSendMsg(h, LM_DELETEITEM, WinSendMsg(h, LM_QUERYITEMCOUNT, 0, 0) - 1, 0);
+  EXPECT_FALSE(WinQueryUpdateRect(h, nullptr)) << "deleted below the window";
 }
 
 TEST_F(ListClassTest, AnOwnerDrawnListIsMeasuredBeforeItsFirstPaint)

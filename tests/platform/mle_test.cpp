@@ -8,6 +8,7 @@
 #include <nexa/gpi.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 using namespace wintest;
@@ -319,6 +320,69 @@ TEST_F(MleTest, TabGoesToTheOwnerWithIgnoreTab)
   for (const auto& m : nexa::sim::readSpy(owner))
     tab |= m.msg == WM_CHAR && ((m.mp2 >> 16) & 0xFFFF) == VK_TAB;
   EXPECT_TRUE(tab);
+}
+
+// ---- What a change paints again ----
+
+TEST_F(MleTest, AChangeWithinALinePaintsThatLineAloneAndUndoTakesItBack)
+{
+  std::string text;
+  for (int i = 0; i < 40; ++i)
+    text += "line " + std::to_string(i) + "\n";
+  HWND h = mle(text.c_str(), 0, 200, 100);
+  HPS hps = WinGetPS(h);
+  FONTMETRICS metrics{};
+  GpiQueryFontMetrics(hps, sizeof metrics, &metrics);
+  WinReleasePS(hps);
+  const LONG row = metrics.lMaxBaselineExt;
+  const LONG top = 99;  // the text area's top, inside the one-pixel margin
+  const ULONG third = static_cast<ULONG>(WinSendMsg(h, MLM_CHARFROMLINE, 2, 0));
+  select(h, third + 3, third + 3);
+  WinUpdateWindow(h);
+  auto typed = [&](ULONG character, ULONG virtualKey) {
+    const ULONG flags = virtualKey ? KC_VIRTUALKEY : KC_CHAR;
+    WinSendMsg(h, WM_CHAR, flags | (1u << 16), character | (virtualKey << 16));
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool painted;
+    RECTL expected;  // when painted
+  };
+  const Case cases[] = {
+      {"a character typed: its row", [&] { typed('x', 0); }, true, {1, top - 3 * row, 199, top - 2 * row}},
+      {"the cursor moved along the row", [&] { typed(0, VK_LEFT); }, true, {1, top - 3 * row, 199, top - 2 * row}},
+      {"a line split: from its row down", [&] { typed(0, VK_NEWLINE); }, true, {1, 1, 199, top - 2 * row}},
+      {"a change below the rows shown",
+       [&] { WinSendMsg(h, MLM_DELETE, WinSendMsg(h, MLM_CHARFROMLINE, 30, 0), 2); }, false, {}},
+      {"scrolled: the window", [&] { WinSendMsg(h, MLM_SETSEL, 300, 300); typed(0, VK_DOWN); }, true,
+       {0, 0, 200, 100}},
+  };
+  for (const Case& c : cases) {
+    WinUpdateWindow(h);
+    c.change();
+    RECTL update{};
+    EXPECT_EQ(WinQueryUpdateRect(h, &update) != FALSE, c.painted) << c.what;
+    if (c.painted) {
+      EXPECT_EQ(update.xLeft, c.expected.xLeft) << c.what;
+      EXPECT_EQ(update.yBottom, c.expected.yBottom) << c.what;
+      EXPECT_EQ(update.xRight, c.expected.xRight) << c.what;
+      EXPECT_EQ(update.yTop, c.expected.yTop) << c.what;
+    }
+  }
+
+  // Undo takes back the last change alone, and undoing again brings it back.
+  const std::string before = held(h);
+  select(h, third + 1, third + 4);
+  typed('Q', 0);
+  const std::string after = held(h);
+  EXPECT_EQ(after, before.substr(0, third + 1) + "Q" + before.substr(third + 4));
+  EXPECT_NE(WinSendMsg(h, MLM_UNDO, 0, 0), 0u);
+  EXPECT_EQ(held(h), before);
+  EXPECT_EQ(query(h, MLFQS_MINSEL), third + 1) << "the selection before the change";
+  EXPECT_EQ(query(h, MLFQS_MAXSEL), third + 4);
+  EXPECT_NE(WinSendMsg(h, MLM_UNDO, 0, 0), 0u);
+  EXPECT_EQ(held(h), after);
 }
 
 // ---- The picture ----

@@ -132,6 +132,57 @@ TEST_F(MessageBoxTest, AnEmptyTextDrawsNoInkInTheTextArea)
   EXPECT_EQ(ink, 0);
 }
 
+// The box's icon, as a person sees it: the picture of the style's sign,
+// read at a point on its face and a point of its mark (32 by 32, top row
+// first), with the box's background around it.
+TEST_F(MessageBoxTest, EachIconStyleShowsItsSign)
+{
+  const ULONG background = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_DIALOGBACKGROUND, 0));
+  auto channel = [](ULONG p, int shift) { return static_cast<int>((p >> shift) & 0xFF); };
+  const struct {
+    const char* what;
+    ULONG style;
+    // The face's colour: which channel leads, by how much.
+    int leading, over;
+    POINTL faceAt;
+    ULONG mark;
+    POINTL markAt;
+  } cases[] = {
+      {"information", MB_ICONASTERISK, 0, 60, {6, 14}, 0xFFFFFF, {16, 18}},
+      {"query", MB_ICONQUESTION, 0, 60, {6, 14}, 0xFFFFFF, {16, 25}},
+      {"warning", MB_ICONEXCLAMATION, 8, 0, {10, 24}, 0x000000, {16, 16}},
+      {"error", MB_ICONHAND, 16, 80, {6, 14}, 0xFFFFFF, {16, 16}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Image icon;
+    std::string png = testing::TempDir() + "msgbox_" + c.what + ".png";
+    nexa::sim::answerMessageBox(0, [&](HWND box) {
+      HWND client = WinWindowFromID(box, FID_CLIENT);
+      HENUM children = WinBeginEnumWindows(client);
+      while (HWND child = WinGetNextWindow(children))
+        if ((WinQueryWindowULong(child, QWL_STYLE) & SS_KINDS) == SS_ICON)
+          nexa::sim::windowPixels(child, icon);
+      WinEndEnumWindows(children);
+      nexa::sim::writeWindowPng(box, png.c_str());
+    });
+    WinMessageBox(HWND_DESKTOP, 0, "Something happened.", "Box", 1, MB_OK | c.style);
+    ASSERT_EQ(icon.width, 32u);
+    EXPECT_EQ(icon.at(0, 0), background) << "no hollow square: the corner is the box's";
+    const ULONG face = icon.at(static_cast<ULONG>(c.faceAt.x), static_cast<ULONG>(c.faceAt.y));
+    if (c.over) {
+      for (int other : {0, 8, 16})
+        if (other != c.leading)
+          EXPECT_GT(channel(face, c.leading), channel(face, other) + c.over) << std::hex << face;
+    } else {
+      EXPECT_GT(channel(face, 16), 0xC0) << "yellow " << std::hex << face;
+      EXPECT_GT(channel(face, 8), 0x90) << "yellow " << std::hex << face;
+      EXPECT_LT(channel(face, 0), 0x70) << "yellow " << std::hex << face;
+    }
+    EXPECT_EQ(icon.at(static_cast<ULONG>(c.markAt.x), static_cast<ULONG>(c.markAt.y)), c.mark);
+  }
+}
+
 int hookCalls = 0;
 SHORT hookMode = 0;
 USHORT hookTopic = 0;

@@ -5,6 +5,9 @@
 
 #include "win/controls/controls.hpp"
 
+#include <nexa/gpi.h>
+
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -33,15 +36,39 @@ MRESULT notify(HWND container, ULONG code, MPARAM mp2)
   return WinSendMsg(owner, WM_CONTROL, WinQueryWindowUShort(container, QWS_ID) | (code << 16), mp2);
 }
 
+// The multi-line edit keeps its text a pixel inside its window.
+constexpr LONG editMargin = 1;
+
 bool isHelpKey(MPARAM mp1, MPARAM mp2)
 {
   const ULONG flags = mp1 & 0xFFFFu;
   return (flags & KC_VIRTUALKEY) && ((mp2 >> 16) & 0xFFFFu) == VK_F1;
 }
 
+// The room the edit window needs round its text: the edit's own margin on
+// each side, and a character's room for the cursor after the last one.
+LONG editRoom(HWND edit)
+{
+  return 2 * editMargin + textWidth(edit, "n");
+}
+
+// Widens the edit window so that the whole text shows, as far as the
+// container's right edge.
+void fitToText(HWND edit)
+{
+  SWP place{};
+  RECTL container{};
+  if (!WinQueryWindowPos(edit, &place) || !WinQueryWindowRect(WinQueryWindow(edit, QW_PARENT), &container))
+    return;
+  const LONG wanted = std::min(textWidth(edit, windowText(edit)) + editRoom(edit), container.xRight - place.x);
+  if (wanted > place.cx)
+    WinSetWindowPos(edit, 0, 0, 0, wanted, place.cy, SWP_SIZE);
+}
+
 // The edit window's procedure in front of the multi-line edit's own: F1
 // (down; its release is swallowed) asks for help on the record edited
-// (CN_HELP), not on the cursored one.
+// (CN_HELP), not on the cursored one. What the user types widens the
+// window as the text grows.
 MRESULT editProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
   if (msg == WM_CHAR && isHelpKey(mp1, mp2)) {
@@ -53,7 +80,10 @@ MRESULT editProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     }
     return TRUE;
   }
-  return mleProc(hwnd, msg, mp1, mp2);
+  const MRESULT reply = mleProc(hwnd, msg, mp1, mp2);
+  if (msg == WM_CHAR && WinIsWindow(0, hwnd))
+    fitToText(hwnd);
+  return reply;
 }
 
 // Whatever happens during the end notifications, even an exception from
@@ -98,13 +128,24 @@ MRESULT openContainerEdit(HWND container, const CNREDITDATA& request, const Edit
   session.block.ppszText = target.text;
   session.original = *target.text ? *target.text : "";
   session.block.cbText = static_cast<ULONG>(session.original.size() + 1);
-  const RECTL& a = target.area;
+  // Over the text with the edit's margin round it, as high as a line,
+  // and as wide as the whole text.
+  RECTL a = target.area;
+  FONTMETRICS metrics{};
+  if (HPS hps = WinGetPS(container)) {
+    GpiQueryFontMetrics(hps, sizeof metrics, &metrics);
+    WinReleasePS(hps);
+  }
+  a.xLeft -= editMargin;
+  a.yBottom = std::min(a.yBottom - editMargin, a.yTop + editMargin - metrics.lMaxBaselineExt - 2 * editMargin);
+  a.yTop += editMargin;
   session.edit = WinCreateWindow(container, WC_MLE, session.original.c_str(), WS_VISIBLE, a.xLeft,
-                                 a.yBottom, a.xRight - a.xLeft, a.yTop - a.yBottom, container, HWND_TOP,
-                                 CNRID_EDIT, nullptr, nullptr);
+                                 a.yBottom, a.xRight - a.xLeft + editMargin, a.yTop - a.yBottom, container,
+                                 HWND_TOP, CNRID_EDIT, nullptr, nullptr);
   if (!session.edit)
     return 0;
   WinSubclassWindow(session.edit, editProc);
+  fitToText(session.edit);
   sessions().put(container, session);
   // Typing replaces the whole text.
   WinSendMsg(session.edit, MLM_SETSEL, 0, session.original.size());

@@ -63,6 +63,22 @@ void drawFrame(HPS hps, const RECTL& rect, LONG rgb)
   GpiSetColor(hps, color);
 }
 
+void drawArrowMark(HPS hps, const RECTL& rect, Toward toward, LONG rgb)
+{
+  const LONG cx = (rect.xLeft + rect.xRight) / 2, cy = (rect.yBottom + rect.yTop) / 2;
+  // Four lines across the way it points, shorter toward its tip.
+  for (LONG i = 0; i < 4; ++i) {
+    RECTL line{};
+    switch (toward) {
+      case Toward::right: line = {cx - 2 + i, cy - 3 + i, cx - 1 + i, cy + 4 - i}; break;
+      case Toward::left: line = {cx + 1 - i, cy - 3 + i, cx + 2 - i, cy + 4 - i}; break;
+      case Toward::up: line = {cx - 3 + i, cy - 2 + i, cx + 4 - i, cy - 1 + i}; break;
+      case Toward::down: line = {cx - 3 + i, cy + 1 - i, cx + 4 - i, cy + 2 - i}; break;
+    }
+    fillRgb(hps, line, static_cast<ULONG>(rgb));
+  }
+}
+
 std::string windowText(HWND hwnd)
 {
   std::string text(static_cast<size_t>(WinQueryWindowTextLength(hwnd)) + 1, '\0');

@@ -8,6 +8,7 @@
 // node for it (parent, children, siblings in item order, top-level z-order)
 // and the record itself counts the containers that hold it.
 #include "win/controls/cnredit.hpp"
+#include "win/controls/cnrtable.hpp"
 #include "win/controls/controls.hpp"
 #include "win/winstate.hpp"
 
@@ -17,15 +18,17 @@
 #include <nexa/sim.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace nexa::win {
@@ -40,7 +43,7 @@ struct RecordEntry {
 };
 
 // Records and column descriptions by address, each in its own ledger.
-using Ledger = std::unordered_map<const void*, RecordEntry>;
+using Ledger = AddressTable<RecordEntry>;
 
 std::mutex recordMutex;
 Ledger& liveRecords()
@@ -80,7 +83,7 @@ T* allocateChain(Ledger& ledger, size_t size, ULONG count, Next next)
   const TID tid = self().tid;
   std::lock_guard lock(recordMutex);
   for (T* block = first; block; block = next(block))
-    ledger[block] = RecordEntry{tid, 0, size};
+    ledger.insert(block, RecordEntry{tid, 0, size});
   return first;
 }
 
@@ -124,8 +127,8 @@ MRESULT freeBlocks(Ledger& ledger, void* const* blocks, ULONG count)
   const TID tid = self().tid;
   std::lock_guard lock(recordMutex);
   for (ULONG i = 0; i < count; ++i) {
-    auto it = ledger.find(blocks[i]);
-    if (it == ledger.end() || it->second.owner != tid || it->second.holders != 0) {
+    const RecordEntry* entry = ledger.find(blocks[i]);
+    if (!entry || entry->owner != tid || entry->holders != 0) {
       fail(PMERR_INVALID_PARAMETER);
       return refused;
     }
@@ -137,32 +140,30 @@ MRESULT freeBlocks(Ledger& ledger, void* const* blocks, ULONG count)
   return TRUE;
 }
 
-// The ledger's entry of a block of the thread, if it is one.
+// Under recordMutex: the ledger's entry of a block of the thread, if it is one.
+const RecordEntry* entryOfLocked(Ledger& ledger, const void* block, TID tid)
+{
+  const RecordEntry* entry = ledger.find(block);
+  return entry && entry->owner == tid ? entry : nullptr;
+}
+
 std::optional<RecordEntry> entryOf(Ledger& ledger, const void* block, TID tid)
 {
   std::lock_guard lock(recordMutex);
-  auto it = ledger.find(block);
-  if (it == ledger.end() || it->second.owner != tid)
-    return std::nullopt;
-  return it->second;
+  const RecordEntry* entry = entryOfLocked(ledger, block, tid);
+  return entry ? std::optional<RecordEntry>(*entry) : std::nullopt;
 }
 
-bool isLiveRecordOf(PMINIRECORDCORE record, TID tid)
+void changeHoldersLocked(Ledger& ledger, const void* block, int delta)
 {
-  return entryOf(liveRecords(), record, tid).has_value();
+  if (RecordEntry* entry = ledger.find(block))
+    entry->holders += delta;
 }
 
 void changeHolders(Ledger& ledger, const void* block, int delta)
 {
   std::lock_guard lock(recordMutex);
-  auto it = ledger.find(block);
-  if (it != ledger.end())
-    it->second.holders += delta;
-}
-
-void changeHolders(PMINIRECORDCORE record, int delta)
-{
-  changeHolders(liveRecords(), record, delta);
+  changeHoldersLocked(ledger, block, delta);
 }
 
 // ---- One container -----------------------------------------------------------
@@ -178,6 +179,16 @@ struct Node {
   Node* zBelow = nullptr;
   ULONG attributes = 0;   // this container's word
   POINTL icon{};
+  // The width of the record's text, measured for the text and the font of
+  // that stamp (0: never).
+  const char* measuredText = nullptr;
+  size_t measuredLength = 0;
+  LONG textWidth = 0;
+  ULONG widthStamp = 0;
+  // The node's place among the laid-out items, while the layout of that
+  // stamp holds; a node laid out by no layout of the stamp is not shown.
+  ULONG layoutStamp = 0;
+  ULONG item = 0;
 };
 
 // Where a drag over the container is: over a record or the background
@@ -187,8 +198,11 @@ struct DragPlace {
   PMINIRECORDCORE record = nullptr;  // CNRDRAG_FIRSTPOSITION: before the first
 };
 
+struct Layout;
+
 struct Container {
-  std::unordered_map<PMINIRECORDCORE, Node> nodes;
+  AddressTable<Node*> nodes;  // by record
+  BlockPool<Node> pool;
   Node* first = nullptr;  // top level, item order
   Node* last = nullptr;
   Node* zTop = nullptr;
@@ -202,12 +216,30 @@ struct Container {
   // drop help; the address is only compared, never read.
   const DRAGINFO* dragInfo = nullptr;
   DragPlace dragPlace;
+  // Where everything shown lies: made again after a change of the records,
+  // the view, the columns, the font or the window's size (layoutOf), never
+  // at every paint or query.
+  std::shared_ptr<const Layout> layout;
+  bool layoutStale = true;
+  ULONG layoutStamp = 0;
+  ULONG fontStamp = 1;  // a change of font measures every text again
+  // A CM_ARRANGE that came while the window had no room: done when it has.
+  bool arrangePending = false;
+
+  // The node found or answered last: a walk asks next of the record it was
+  // given last, and finds it here without the table. Forgotten when any
+  // node goes.
+  Node* recent = nullptr;
 
   Node* find(PMINIRECORDCORE record)
   {
-    auto it = nodes.find(record);
-    return it == nodes.end() ? nullptr : &it->second;
+    if (recent && recent->record == record)
+      return recent;
+    Node* const* node = nodes.find(record);
+    return node ? (recent = *node) : nullptr;
   }
+  // Something the layout depends on changed.
+  void relayout() { layoutStale = true; }
 };
 
 // Every container by window. The store holds the address of the
@@ -221,6 +253,21 @@ PerWindowState<Container*>& containers()
 Container* containerOf(HWND hwnd)
 {
   return containers().read(hwnd, [](Container* const* c) { return c ? *c : nullptr; });
+}
+
+// The container a procedure call of this thread used last: a container's
+// messages come one after another, and only its own thread runs its
+// procedure and destroys it (which forgets it here).
+constinit thread_local HWND lastWindow NEXA_INITIAL_EXEC_TLS = 0;
+constinit thread_local Container* lastContainer NEXA_INITIAL_EXEC_TLS = nullptr;
+
+Container* ownContainer(HWND hwnd)
+{
+  if (hwnd != lastWindow || !lastContainer) {
+    lastContainer = containerOf(hwnd);
+    lastWindow = hwnd;
+  }
+  return lastContainer;
 }
 
 // The sibling list a node belongs to: its parent's children or the top level.
@@ -299,6 +346,7 @@ void removeSubtree(Container& c, Node* node, std::vector<PMINIRECORDCORE>& remov
   if (!node->parent)
     unlinkZ(c, node);
   const size_t start = removed.size();
+  c.recent = nullptr;
   std::vector<Node*> pending{node};
   while (!pending.empty()) {
     Node* n = pending.back();
@@ -306,12 +354,16 @@ void removeSubtree(Container& c, Node* node, std::vector<PMINIRECORDCORE>& remov
     for (Node* child = n->firstChild; child; child = child->next)
       pending.push_back(child);
     removed.push_back(n->record);
+    c.nodes.erase(n->record);
+    c.pool.give(n);
   }
-  for (size_t i = start; i < removed.size(); ++i) {
-    changeHolders(removed[i], -1);
-    c.nodes.erase(removed[i]);
+  {
+    std::lock_guard lock(recordMutex);
+    for (size_t i = start; i < removed.size(); ++i)
+      changeHoldersLocked(liveRecords(), removed[i], -1);
   }
   c.info.cRecords = static_cast<ULONG>(c.nodes.size());
+  c.relayout();
 }
 
 // A point packed into a message parameter: x the low word, y the high word.
@@ -340,6 +392,17 @@ void notifyEmphasis(HWND hwnd, PMINIRECORDCORE record, ULONG changed)
 
 // ---- Messages ----------------------------------------------------------------
 
+// Whether an address occurs twice in the list.
+template <class T>
+bool hasRepeats(const std::vector<T>& list)
+{
+  if (list.size() < 2)
+    return false;
+  std::vector<T> sorted(list);
+  std::sort(sorted.begin(), sorted.end());
+  return std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
+}
+
 MRESULT insertRecords(HWND hwnd, Container& c, PMINIRECORDCORE record, const RECORDINSERT* where)
 {
   if (!record || !where || where->cb < sizeof(RECORDINSERT) || where->cRecordsInsert == 0) {
@@ -363,34 +426,53 @@ MRESULT insertRecords(HWND hwnd, Container& c, PMINIRECORDCORE record, const REC
     }
     parent = after->parent;
   }
-  // Check the whole chain before anything changes.
+  // Check the whole chain before anything changes: live records of the
+  // thread, none held here already, none twice. One record (the usual
+  // insertion) needs no list.
   const TID tid = self().tid;
-  std::vector<PMINIRECORDCORE> chain;
-  chain.reserve(std::min<ULONG>(where->cRecordsInsert, 1024));
-  for (PMINIRECORDCORE r = record; r && chain.size() < where->cRecordsInsert; r = r->preccNextRecord) {
-    if (!isLiveRecordOf(r, tid) || c.find(r)) {
-      fail(PMERR_INVALID_PARAMETER);
-      return 0;
+  PMINIRECORDCORE one[1] = {record};
+  std::vector<PMINIRECORDCORE> many;
+  {
+    std::lock_guard lock(recordMutex);
+    auto holdable = [&](PMINIRECORDCORE r) {
+      const RecordEntry* entry = r ? entryOfLocked(liveRecords(), r, tid) : nullptr;
+      return entry && !c.find(r);
+    };
+    if (where->cRecordsInsert == 1) {
+      if (!holdable(record)) {
+        fail(PMERR_INVALID_PARAMETER);
+        return 0;
+      }
+    } else {
+      many.reserve(std::min<ULONG>(where->cRecordsInsert, 1024));
+      for (PMINIRECORDCORE r = record; r && many.size() < where->cRecordsInsert; r = r->preccNextRecord) {
+        if (!holdable(r)) {
+          fail(PMERR_INVALID_PARAMETER);
+          return 0;
+        }
+        many.push_back(r);
+      }
+      if (many.size() != where->cRecordsInsert || hasRepeats(many)) {
+        fail(PMERR_INVALID_PARAMETER);
+        return 0;
+      }
     }
-    chain.push_back(r);
+    for (PMINIRECORDCORE r : where->cRecordsInsert == 1 ? std::span(one) : std::span(many))
+      changeHoldersLocked(liveRecords(), r, +1);
   }
-  if (chain.size() != where->cRecordsInsert ||
-      std::unordered_set<PMINIRECORDCORE>(chain.begin(), chain.end()).size() != chain.size()) {
-    fail(PMERR_INVALID_PARAMETER);
-    return 0;
-  }
-  for (PMINIRECORDCORE r : chain) {
-    Node& node = c.nodes[r];
-    node.record = r;
-    node.attributes = r->flRecordAttr;  // the container's word starts as the record's
-    node.icon = r->ptlIcon;
-    linkAfter(c, parent, &node, after);
+  for (PMINIRECORDCORE r : where->cRecordsInsert == 1 ? std::span(one) : std::span(many)) {
+    Node* node = c.pool.make();
+    c.nodes.insert(r, node);
+    node->record = r;
+    node->attributes = r->flRecordAttr;  // the container's word starts as the record's
+    node->icon = r->ptlIcon;
+    linkAfter(c, parent, node, after);
     if (!parent)
-      linkZ(c, &node, where->zOrder != CMA_BOTTOM);
-    after = &node;
-    changeHolders(r, +1);
+      linkZ(c, node, where->zOrder != CMA_BOTTOM);
+    after = node;
   }
   c.info.cRecords = static_cast<ULONG>(c.nodes.size());
+  c.relayout();
   if (where->fInvalidateRecord)
     WinInvalidateRect(hwnd, nullptr, FALSE);
   return c.nodes.size();
@@ -417,9 +499,9 @@ MRESULT removeRecords(HWND hwnd, Container& c, PMINIRECORDCORE* records, ULONG c
   if (flags & CMA_FREE) {
     std::lock_guard lock(recordMutex);
     for (PMINIRECORDCORE record : removed) {
-      auto it = liveRecords().find(record);
-      if (it != liveRecords().end() && it->second.holders == 0) {
-        liveRecords().erase(it);
+      const RecordEntry* entry = liveRecords().find(record);
+      if (entry && entry->holders == 0) {
+        liveRecords().erase(record);
         std::free(record);
       }
     }
@@ -432,7 +514,12 @@ MRESULT removeRecords(HWND hwnd, Container& c, PMINIRECORDCORE* records, ULONG c
 MRESULT queryRecord(Container& c, PMINIRECORDCORE record, ULONG command, ULONG order)
 {
   const bool zOrder = order == CMA_ZORDER;
-  auto answer = [](Node* node) { return node ? reinterpret_cast<MRESULT>(node->record) : 0; };
+  auto answer = [&c](Node* node) {
+    if (!node)
+      return MRESULT(0);
+    c.recent = node;
+    return reinterpret_cast<MRESULT>(node->record);
+  };
   if (command == CMA_FIRST)
     return answer(zOrder ? c.zTop : c.first);
   if (command == CMA_LAST)
@@ -573,6 +660,7 @@ MRESULT invalidateRecords(HWND hwnd, Container& c, PMINIRECORDCORE* records, ULO
     for (ULONG i = 0; i < count; ++i)
       readBack(*c.find(records[i]));
   }
+  c.relayout();
   WinInvalidateRect(hwnd, nullptr, FALSE);
   return TRUE;
 }
@@ -630,6 +718,7 @@ MRESULT insertColumns(HWND hwnd, Container& c, PFIELDINFO first, const FIELDINFO
   for (PFIELDINFO f : chain)
     changeHolders(liveFields(), f, +1);
   relinkColumns(c);
+  c.relayout();
   if (where->fInvalidateFieldInfo)
     WinInvalidateRect(hwnd, nullptr, FALSE);
   return c.columns.size();
@@ -665,22 +754,35 @@ MRESULT removeColumns(HWND hwnd, Container& c, PFIELDINFO* fields, ULONG count, 
   if (flags & CMA_FREE)
     freeBlocks(liveFields(), reinterpret_cast<void* const*>(removed.data()),
                static_cast<ULONG>(removed.size()));
+  c.relayout();
   if (flags & CMA_INVALIDATE)
     WinInvalidateRect(hwnd, nullptr, FALSE);
   return c.columns.size();
 }
 
-// The column's word in a record, read only inside the record; nothing for
-// an offset beyond it.
+// The column's word in a record of `bytes` bytes, read only inside the
+// record; nothing for an offset beyond it.
 template <class Word>
-std::optional<Word> wordOf(PMINIRECORDCORE record, ULONG offset)
+std::optional<Word> wordIn(PMINIRECORDCORE record, size_t bytes, ULONG offset)
 {
-  const auto entry = entryOf(liveRecords(), record, self().tid);
-  if (!entry || offset > entry->bytes || entry->bytes - offset < sizeof(Word))
+  if (offset > bytes || bytes - offset < sizeof(Word))
     return std::nullopt;
   Word word;
   std::memcpy(&word, reinterpret_cast<const char*>(record) + offset, sizeof word);
   return word;
+}
+
+// The size of a live record of the thread, 0 for anything else.
+size_t recordBytes(PMINIRECORDCORE record)
+{
+  const auto entry = entryOf(liveRecords(), record, self().tid);
+  return entry ? entry->bytes : 0;
+}
+
+template <class Word>
+std::optional<Word> wordOf(PMINIRECORDCORE record, ULONG offset)
+{
+  return wordIn<Word>(record, recordBytes(record), offset);
 }
 
 std::string twoDigits(unsigned value)
@@ -688,27 +790,27 @@ std::string twoDigits(unsigned value)
   return std::string(1, static_cast<char>('0' + value / 10 % 10)) + static_cast<char>('0' + value % 10);
 }
 
-// A datum of the column as the container shows it; nothing for an icon or
-// a kind it does not show as text.
-std::optional<std::string> datumText(const FIELDINFO& field, PMINIRECORDCORE record)
+// A datum of the column as the container shows it, from a record of
+// `bytes` bytes; nothing for an icon or a kind it does not show as text.
+std::optional<std::string> datumText(const FIELDINFO& field, PMINIRECORDCORE record, size_t bytes)
 {
   if (field.flData & CFA_STRING) {
-    const auto text = wordOf<const char*>(record, field.offStruct);
+    const auto text = wordIn<const char*>(record, bytes, field.offStruct);
     return text ? std::optional<std::string>(*text ? *text : "") : std::nullopt;
   }
   if (field.flData & CFA_ULONG) {
-    const auto number = wordOf<ULONG>(record, field.offStruct);
+    const auto number = wordIn<ULONG>(record, bytes, field.offStruct);
     return number ? std::optional<std::string>(std::to_string(*number)) : std::nullopt;
   }
   if (field.flData & CFA_DATE) {
-    const auto date = wordOf<CDATE>(record, field.offStruct);
+    const auto date = wordIn<CDATE>(record, bytes, field.offStruct);
     if (!date)
       return std::nullopt;
     return twoDigits(date->month) + "-" + twoDigits(date->day) + "-" + twoDigits(date->year / 100) +
            twoDigits(date->year);
   }
   if (field.flData & CFA_TIME) {
-    const auto time = wordOf<CTIME>(record, field.offStruct);
+    const auto time = wordIn<CTIME>(record, bytes, field.offStruct);
     if (!time)
       return std::nullopt;
     return twoDigits(time->hours) + ":" + twoDigits(time->minutes) + ":" + twoDigits(time->seconds);
@@ -716,20 +818,77 @@ std::optional<std::string> datumText(const FIELDINFO& field, PMINIRECORDCORE rec
   return std::nullopt;
 }
 
-LONG columnWidth(HWND hwnd, Container& c, const FIELDINFO& field)
+std::optional<std::string> datumText(const FIELDINFO& field, PMINIRECORDCORE record)
+{
+  return datumText(field, record, recordBytes(record));
+}
+
+// The advance of each character in the window's font: a text's width is
+// the sum over its characters, as the display measures it.
+using Widths = std::array<LONG, 256>;
+
+Widths widthsOf(HWND hwnd)
+{
+  Widths widths{};
+  if (HPS hps = WinGetPS(hwnd)) {
+    GpiQueryWidthTable(hps, 0, 256, widths.data());
+    WinReleasePS(hps);
+  }
+  return widths;
+}
+
+LONG widthIn(const Widths& widths, const char* text, size_t length)
+{
+  LONG width = 0;
+  for (size_t i = 0; i < length; ++i)
+    width += widths[static_cast<unsigned char>(text[i])];
+  return width;
+}
+
+LONG widthIn(const Widths& widths, const std::string& text)
+{
+  return widthIn(widths, text.data(), text.size());
+}
+
+SIZEL systemIconSize()
+{
+  return {WinQuerySysValue(HWND_DESKTOP, SV_CXICON), WinQuerySysValue(HWND_DESKTOP, SV_CYICON)};
+}
+
+// The icon size S: the information record's, else the system's.
+SIZEL iconSizeOf(const Container& c)
+{
+  const SIZEL own = c.info.slBitmapOrIcon;
+  return own.cx > 0 && own.cy > 0 ? own : systemIconSize();
+}
+
+// The width of an icon in the details view: the icon size, at least the
+// column's usual room for one.
+LONG iconColumnWidth(SIZEL icon)
+{
+  return std::max<LONG>(CNR_ICONCOLUMN_WIDTH, icon.cx);
+}
+
+// A column's display width: its own, else its widest heading or datum
+// (every record's, shown or not) and a margin.
+LONG columnWidth(Container& c, const FIELDINFO& field, const Widths& widths, SIZEL icon)
 {
   if (field.cxWidth)
     return static_cast<LONG>(field.cxWidth);
   LONG widest = 0;
   if (field.flTitle & CFA_BITMAPORICON)
-    widest = CNR_ICONCOLUMN_WIDTH;
+    widest = iconColumnWidth(icon);
   else if ((field.flTitle & CFA_STRING) && field.pTitleData)
-    widest = textWidth(hwnd, static_cast<const char*>(field.pTitleData));
+    widest = widthIn(widths, static_cast<const char*>(field.pTitleData),
+                     std::strlen(static_cast<const char*>(field.pTitleData)));
+  if (field.flData & CFA_BITMAPORICON)
+    return std::max(widest, c.first ? iconColumnWidth(icon) : 0) + CNR_COLUMN_MARGIN;
+  const TID tid = self().tid;
+  std::lock_guard lock(recordMutex);  // one lock for the whole walk: nothing here sends
   for (Node* node = c.first; node; node = walkNext(node)) {
-    if (field.flData & CFA_BITMAPORICON)
-      widest = std::max<LONG>(widest, CNR_ICONCOLUMN_WIDTH);
-    else if (const auto text = datumText(field, node->record))
-      widest = std::max(widest, textWidth(hwnd, *text));
+    const RecordEntry* entry = entryOfLocked(liveRecords(), node->record, tid);
+    if (const auto text = datumText(field, node->record, entry ? entry->bytes : 0))
+      widest = std::max(widest, widthIn(widths, *text));
   }
   return widest + CNR_COLUMN_MARGIN;
 }
@@ -752,7 +911,7 @@ MRESULT queryColumn(HWND hwnd, Container& c, PFIELDINFO field, ULONG command)
     case CMA_PREV:
       return at == 0 ? 0 : answer(at - 1);
     case CMA_COLUMNWIDTH:
-      return static_cast<MRESULT>(columnWidth(hwnd, c, *field));
+      return static_cast<MRESULT>(columnWidth(c, *field, widthsOf(hwnd), iconSizeOf(c)));
     default:
       fail(PMERR_INVALID_FLAG);
       return 0;
@@ -872,6 +1031,7 @@ MRESULT setInfo(HWND hwnd, Container& c, const CNRINFO* info, ULONG mask)
     own.cxTreeLine = info->cxTreeLine;
   if (mask & CMA_SLTREEBITMAPORICON)
     own.slTreeBitmapOrIcon = info->slTreeBitmapOrIcon;
+  c.relayout();
   WinInvalidateRect(hwnd, nullptr, FALSE);
   return TRUE;
 }
@@ -889,6 +1049,7 @@ MRESULT filterRecords(HWND hwnd, Container& c, PFNCNRFILTER filter, void* storag
     node->attributes = (node->attributes & ~CRA_FILTERED) | bit;
     node->record->flRecordAttr = (node->record->flRecordAttr & ~CRA_FILTERED) | bit;
   }
+  c.relayout();
   WinInvalidateRect(hwnd, nullptr, FALSE);
   return TRUE;
 }
@@ -950,6 +1111,7 @@ MRESULT sortRecords(HWND hwnd, Container& c, PFNCNRCOMPARE compare, void* storag
       after = n;
     }
   }
+  c.relayout();
   WinInvalidateRect(hwnd, nullptr, FALSE);
   return TRUE;
 }
@@ -971,7 +1133,9 @@ MRESULT sortRecords(HWND hwnd, Container& c, PFNCNRCOMPARE compare, void* storag
 //   window lays its visible columns from its own workspace x 0: the first
 //   column spans its width + right pad + A, each next one its width + left
 //   pad + right pad (left pad 3A/2, right pad 3A - left pad), the last one
-//   A - right pad more; a row spans all columns of its window;
+//   A - right pad more; a row spans all columns of its window; an icon
+//   column (S wide at least) makes the rows max(H, S high) + 2 high; a datum
+//   and a heading are placed in their column as its alignment bits ask;
 // - rows (text, name, tree and details views): from the top of the viewport
 //   (below the heading) down, H + 2 high, max(H, S high) + 2 in the name and
 //   tree icon and name views; the text begins at A, after the icon and A in
@@ -984,7 +1148,10 @@ MRESULT sortRecords(HWND hwnd, Container& c, PFNCNRCOMPARE compare, void* storag
 // - the icon view: each top-level record at its icon position (workspace
 //   coordinates = window coordinates unscrolled), the icon H above it, the
 //   text under the icon, centred on it; CM_ARRANGE places them in a grid of
-//   cells S wide + 4A and S high + H + A from the viewport's top-left.
+//   cells max(S + 4A, the widest text + A) wide and S + H + A high from the
+//   viewport's top-left, each icon in the middle of its cell's width, so
+//   that no two texts meet; a window with no room yet arranges when it
+//   first has some.
 // Only top-level records are shown outside the tree view; filtered records
 // are never shown. Window coordinates are workspace ones moved by the
 // window's scroll amounts (x - scroll x, y + scroll y).
@@ -1008,10 +1175,34 @@ struct Item {
 struct ColumnSpan {
   PFIELDINFO field;
   LONG left, right;  // workspace x of the window
+  LONG width;        // the display width
+};
+
+// A column of rows: a flowed view has several side by side, the other
+// views with rows one.
+struct Flow {
+  size_t first = 0;  // its first item
+  LONG left = 0, right = 0;
+};
+
+// What the layout was made for besides the container's own state: when
+// one of these changes, it is made again.
+struct LayoutKey {
+  RECTL window{};
+  SIZEL systemIcon{};
+  LONG vScroll = 0, hScroll = 0;
+  bool operator==(const LayoutKey& other) const
+  {
+    return window == other.window && systemIcon.cx == other.systemIcon.cx &&
+           systemIcon.cy == other.systemIcon.cy && vScroll == other.vScroll && hScroll == other.hScroll;
+  }
 };
 
 struct Layout {
+  LayoutKey key;
+  ULONG stamp = 0;
   Metrics m;
+  Widths widths{};
   ULONG view = CV_ICON;  // the view bits of flWindowAttr
   RECTL window{};
   RECTL title{};         // empty without a title
@@ -1019,8 +1210,20 @@ struct Layout {
   bool split = false;
   RECTL heading{};       // the details view's heading row (full width)
   LONG rowHeight = 0;
+  LONG rowsTop = 0;
+  size_t rowsPerFlow = 0;  // the views with rows
+  std::vector<Flow> flows;
+  // The tree's expand icons: a node of depth d has its icon at
+  // treeLeft + d * treeStep, `expand` in size.
+  LONG treeLeft = 0, treeStep = 0;
+  SIZEL expand{};
   std::vector<Item> items;
   std::vector<ColumnSpan> columns[2];
+  RECTL extent[2]{};  // everything each window lays out, in its workspace
+  // The icon view's items by the cells of a grid they meet, to find those
+  // that meet a rectangle without looking at every one.
+  LONG cellWidth = 1, cellHeight = 1;
+  std::unordered_map<std::uint64_t, std::vector<ULONG>> cells;
 };
 
 bool isEmpty(const RECTL& r)
@@ -1052,22 +1255,19 @@ RECTL moved(RECTL r, LONG dx, LONG dy)
   return r;
 }
 
-Metrics metricsOf(HWND hwnd, const Container& c)
+// The font's metrics and widths, from one presentation space.
+void measureFont(HWND hwnd, Layout& l)
 {
-  Metrics m;
   if (HPS hps = WinGetPS(hwnd)) {
     FONTMETRICS metrics{};
     if (GpiQueryFontMetrics(hps, sizeof metrics, &metrics)) {
-      m.H = metrics.lMaxBaselineExt;
-      m.A = metrics.lAveCharWidth;
-      m.descender = metrics.lMaxDescender;
+      l.m.H = metrics.lMaxBaselineExt;
+      l.m.A = metrics.lAveCharWidth;
+      l.m.descender = metrics.lMaxDescender;
     }
+    GpiQueryWidthTable(hps, 0, 256, l.widths.data());
     WinReleasePS(hps);
   }
-  m.icon = c.info.slBitmapOrIcon;
-  if (m.icon.cx <= 0 || m.icon.cy <= 0)
-    m.icon = {WinQuerySysValue(HWND_DESKTOP, SV_CXICON), WinQuerySysValue(HWND_DESKTOP, SV_CYICON)};
-  return m;
 }
 
 ULONG viewOf(const Container& c)
@@ -1108,7 +1308,36 @@ std::string recordText(const Node* node)
   return node->record->pszIcon ? node->record->pszIcon : "";
 }
 
-void layColumns(HWND hwnd, Container& c, Layout& l)
+// Whether the width kept for the node's text still holds.
+bool widthHolds(const Node& node, ULONG fontStamp)
+{
+  const char* text = node.record->pszIcon;
+  return node.widthStamp == fontStamp && node.measuredText == text &&
+         node.measuredLength == (text ? std::strlen(text) : 0);
+}
+
+// The width of the node's text, measured again only when the text or the
+// font changed since.
+LONG textWidthOf(Node& node, const Widths& widths, ULONG fontStamp)
+{
+  if (!widthHolds(node, fontStamp)) {
+    const char* text = node.record->pszIcon;
+    node.measuredText = text;
+    node.measuredLength = text ? std::strlen(text) : 0;
+    node.textWidth = text ? widthIn(widths, text, node.measuredLength) : 0;
+    node.widthStamp = fontStamp;
+  }
+  return node.textWidth;
+}
+
+bool hasIconColumn(const Container& c)
+{
+  return std::any_of(c.columns.begin(), c.columns.end(), [](const FIELDINFO* f) {
+    return !(f->flData & CFA_INVISIBLE) && (f->flData & CFA_BITMAPORICON);
+  });
+}
+
+void layColumns(Container& c, Layout& l)
 {
   const LONG A = l.m.A;
   const LONG leftPad = 3 * A / 2, rightPad = 3 * A - leftPad;
@@ -1116,10 +1345,10 @@ void layColumns(HWND hwnd, Container& c, Layout& l)
   for (PFIELDINFO field : c.columns) {
     if (!(field->flData & CFA_INVISIBLE)) {
       auto& list = l.columns[window];
-      const LONG width = columnWidth(hwnd, c, *field);
+      const LONG width = columnWidth(c, *field, l.widths, l.m.icon);
       const LONG start = list.empty() ? 0 : list.back().right;
       const LONG span = list.empty() ? width + rightPad + A : width + leftPad + rightPad;
-      list.push_back({field, start, start + span});
+      list.push_back({field, start, start + span, width});
     }
     if (l.split && field == c.info.pFieldInfoLast)
       window = 1;
@@ -1130,28 +1359,27 @@ void layColumns(HWND hwnd, Container& c, Layout& l)
   }
 }
 
-Layout layOut(HWND hwnd, Container& c)
+// The frame of the layout: title, viewports, heading, rows and the tree's
+// measures.
+void layFrame(HWND hwnd, Container& c, Layout& l)
 {
-  Layout l;
-  l.m = metricsOf(hwnd, c);
-  l.view = viewOf(c);
   const LONG H = l.m.H, A = l.m.A;
-  WinQueryWindowRect(hwnd, &l.window);
+  l.window = l.key.window;
   LONG top = l.window.yTop;
   if (c.info.flWindowAttr & CA_CONTAINERTITLE) {
     const LONG band = H + 4 + ((c.info.flWindowAttr & CA_TITLESEPARATOR) ? 2 : 0);
     l.title = {l.window.xLeft, top - band, l.window.xRight, top};
     top -= band;
   }
-  const LONG right = l.window.xRight - WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL);
-  const LONG bottom = l.window.yBottom + WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL);
+  const LONG right = l.window.xRight - l.key.vScroll;
+  const LONG bottom = l.window.yBottom + l.key.hScroll;
   l.viewport[0] = {l.window.xLeft, bottom, right, top};
   l.viewport[1] = l.viewport[0];
-  LONG rowsTop = top;
+  l.rowsTop = top;
   if (l.view == CV_DETAIL) {
     if ((c.info.flWindowAttr & CA_DETAILSVIEWTITLES) && !c.columns.empty()) {
       l.heading = {l.window.xLeft, top - H - 4, right, top};
-      rowsTop -= H + 4;
+      l.rowsTop -= H + 4;
     }
     l.split = c.info.pFieldInfoLast && c.info.xVertSplitbar >= 0 &&
               columnIndex(c, static_cast<const FIELDINFO*>(c.info.pFieldInfoLast)) < c.columns.size();
@@ -1159,47 +1387,89 @@ Layout layOut(HWND hwnd, Container& c)
       l.viewport[0].xRight = std::min(right, l.window.xLeft + c.info.xVertSplitbar);
       l.viewport[1].xLeft = std::min(right, l.viewport[0].xRight + 2);
     }
-    layColumns(hwnd, c, l);
+    layColumns(c, l);
   }
   const bool tree = l.view == CV_TREE;
-  const bool withIcon = l.view == CV_NAME || (tree && (c.info.flWindowAttr & (CV_ICON | CV_NAME)));
+  const bool withIcon = l.view == CV_NAME || (tree && (c.info.flWindowAttr & (CV_ICON | CV_NAME))) ||
+                        (l.view == CV_DETAIL && hasIconColumn(c));
   l.rowHeight = (withIcon ? std::max(H, l.m.icon.cy) : H) + 2;
-  SIZEL expand = c.info.slTreeBitmapOrIcon;
-  if (expand.cx <= 0 || expand.cy <= 0)
-    expand = {std::max<LONG>(H - 2, 1), std::max<LONG>(H - 2, 1)};
+  l.expand = c.info.slTreeBitmapOrIcon;
+  if (l.expand.cx <= 0 || l.expand.cy <= 0)
+    l.expand = {std::max<LONG>(H - 2, 1), std::max<LONG>(H - 2, 1)};
   const LONG indent = c.info.cxTreeIndent > 0 ? c.info.cxTreeIndent : A;
-  const bool flowed = (c.info.flWindowAttr & CV_FLOW) && (l.view == CV_TEXT || l.view == CV_NAME);
+  l.treeLeft = l.window.xLeft + A;
+  l.treeStep = indent + l.expand.cx;
+  (void)hwnd;
+}
 
-  std::vector<Node*> shown;
-  if (l.view == CV_ICON) {
-    for (Node* node = c.zBottom; node; node = node->zAbove)
-      if (isShown(node, false))
-        shown.push_back(node);
-  } else {
-    for (Node* node = c.first; node; node = walkNext(node))
-      if (isShown(node, tree))
-        shown.push_back(node);
-  }
-  LONG columnLeft = l.window.xLeft, widest = 0, row = 0;
+std::uint64_t cellKey(LONG column, LONG row)
+{
+  return (static_cast<std::uint64_t>(static_cast<ULONG>(column)) << 32) | static_cast<ULONG>(row);
+}
+
+// Calls f(column, row) for every grid cell the rectangle meets.
+template <class F>
+void forCells(const Layout& l, const RECTL& r, F f)
+{
+  auto cellOf = [](LONG v, LONG size) { return v >= 0 ? v / size : -((-v + size - 1) / size); };
+  const LONG left = cellOf(r.xLeft, l.cellWidth), right = cellOf(r.xRight - 1, l.cellWidth);
+  const LONG low = cellOf(r.yBottom, l.cellHeight), high = cellOf(r.yTop - 1, l.cellHeight);
+  for (LONG row = low; row <= high; ++row)
+    for (LONG column = left; column <= right; ++column)
+      f(column, row);
+}
+
+void layIcons(Container& c, Layout& l, const std::vector<Node*>& shown)
+{
+  const LONG H = l.m.H;
+  l.cellWidth = std::max<LONG>(l.m.icon.cx + 4 * l.m.A, 8);
+  l.cellHeight = std::max<LONG>(l.m.icon.cy + H + l.m.A, 8);
+  l.items.reserve(shown.size());
   for (Node* node : shown) {
     Item item;
     item.node = node;
-    const LONG tw = textWidth(hwnd, recordText(node));
-    if (l.view == CV_ICON) {
-      const POINTL p = node->icon;
-      item.icon = {p.x, p.y + H, p.x + l.m.icon.cx, p.y + H + l.m.icon.cy};
-      const LONG textLeft = p.x + (l.m.icon.cx - tw) / 2;
-      item.text = {textLeft, p.y, textLeft + tw, p.y + H};
-      l.items.push_back(item);
+    const LONG tw = textWidthOf(*node, l.widths, c.fontStamp);
+    const POINTL p = node->icon;
+    item.icon = {p.x, p.y + H, p.x + l.m.icon.cx, p.y + H + l.m.icon.cy};
+    const LONG textLeft = p.x + (l.m.icon.cx - tw) / 2;
+    item.text = {textLeft, p.y, textLeft + tw, p.y + H};
+    l.items.push_back(item);
+  }
+  for (ULONG i = 0; i < l.items.size(); ++i) {
+    const Item& item = l.items[i];
+    const RECTL box = unite(item.icon, item.text);
+    if (isEmpty(box))
       continue;
-    }
-    LONG rowTop = rowsTop - row * l.rowHeight;
-    if (flowed && row > 0 && rowTop - l.rowHeight < bottom) {
+    forCells(l, box, [&](LONG column, LONG row) { l.cells[cellKey(column, row)].push_back(i); });
+  }
+}
+
+void layRows(Container& c, Layout& l, const std::vector<Node*>& shown)
+{
+  const bool tree = l.view == CV_TREE;
+  const bool withIcon = l.view == CV_NAME || (tree && (c.info.flWindowAttr & (CV_ICON | CV_NAME)));
+  const bool flowed = (c.info.flWindowAttr & CV_FLOW) && (l.view == CV_TEXT || l.view == CV_NAME);
+  const LONG A = l.m.A, bottom = l.viewport[0].yBottom;
+  // A flowed view starts a new column when a row would pass the bottom
+  // (but never before its first row).
+  l.rowsPerFlow = shown.size();
+  if (flowed)
+    l.rowsPerFlow = static_cast<size_t>(std::max<LONG>(1, (l.rowsTop - bottom) / std::max<LONG>(l.rowHeight, 1)));
+  l.items.reserve(shown.size());
+  LONG columnLeft = l.window.xLeft, widest = 0;
+  size_t row = 0;
+  for (Node* node : shown) {
+    Item item;
+    item.node = node;
+    if (row == l.rowsPerFlow && l.rowsPerFlow > 0) {
+      l.flows.back().right = columnLeft + widest;
       columnLeft += widest + 2 * A;
       widest = 0;
       row = 0;
-      rowTop = rowsTop;
     }
+    if (row == 0)
+      l.flows.push_back({l.items.size(), columnLeft, columnLeft});
+    const LONG rowTop = l.rowsTop - static_cast<LONG>(row) * l.rowHeight;
     const LONG rowBottom = rowTop - l.rowHeight;
     item.rowBottom = rowBottom;
     item.rowTop = rowTop;
@@ -1210,25 +1480,113 @@ Layout layOut(HWND hwnd, Container& c)
       LONG x = columnLeft + A;
       if (tree) {
         item.depth = depthOf(node);
-        x += item.depth * (indent + expand.cx);
+        x += item.depth * l.treeStep;
         if (node->firstChild) {
-          const LONG y = rowBottom + (l.rowHeight - expand.cy) / 2;
-          item.expand = {x, y, x + expand.cx, y + expand.cy};
+          const LONG y = rowBottom + (l.rowHeight - l.expand.cy) / 2;
+          item.expand = {x, y, x + l.expand.cx, y + l.expand.cy};
         }
-        x += expand.cx + A;
+        x += l.expand.cx + A;
       }
       if (withIcon) {
         const LONG y = rowBottom + (l.rowHeight - l.m.icon.cy) / 2;
         item.icon = {x, y, x + l.m.icon.cx, y + l.m.icon.cy};
         x += l.m.icon.cx + A;
       }
+      const LONG tw = textWidthOf(*node, l.widths, c.fontStamp);
       item.text = {x, rowBottom + 1, x + tw, rowTop - 1};
       widest = std::max(widest, item.text.xRight - columnLeft);
     }
     l.items.push_back(item);
     ++row;
   }
+  if (!l.flows.empty())
+    l.flows.back().right = columnLeft + widest;
+}
+
+// The bounds of everything a window lays out, in workspace coordinates.
+RECTL extentOfItems(const Layout& l, int window)
+{
+  RECTL all{};
+  if (l.view == CV_DETAIL) {
+    const auto& cols = l.columns[window];
+    if (!cols.empty() && !l.items.empty())
+      all = {cols.front().left, l.items.back().text.yBottom, cols.back().right, l.items.front().text.yTop};
+    return all;
+  }
+  if (l.view != CV_ICON) {
+    // Rows: the flows side by side, each from the top row down.
+    for (const Flow& flow : l.flows) {
+      const size_t end = std::min(l.items.size(), flow.first + l.rowsPerFlow);
+      for (size_t i = flow.first; i < end; ++i) {
+        const Item& item = l.items[i];
+        all = unite(all, unite(item.icon, unite(item.text, item.expand)));
+      }
+    }
+    return all;
+  }
+  for (const Item& item : l.items)
+    all = unite(all, unite(item.icon, item.text));
+  return all;
+}
+
+std::shared_ptr<const Layout> makeLayout(HWND hwnd, Container& c, const LayoutKey& key)
+{
+  auto l = std::make_shared<Layout>();
+  l->key = key;
+  l->stamp = ++c.layoutStamp;
+  measureFont(hwnd, *l);
+  l->m.icon = iconSizeOf(c);
+  if (c.layout && (c.layout->m.H != l->m.H || c.layout->m.A != l->m.A || c.layout->widths != l->widths))
+    ++c.fontStamp;  // another font: every text is measured again
+  l->view = viewOf(c);
+  layFrame(hwnd, c, *l);
+  const bool tree = l->view == CV_TREE;
+  std::vector<Node*> shown;
+  shown.reserve(c.nodes.size());
+  if (l->view == CV_ICON) {
+    for (Node* node = c.zBottom; node; node = node->zAbove)
+      if (isShown(node, false))
+        shown.push_back(node);
+    layIcons(c, *l, shown);
+  } else {
+    for (Node* node = c.first; node; node = walkNext(node))
+      if (isShown(node, tree))
+        shown.push_back(node);
+    layRows(c, *l, shown);
+  }
+  for (ULONG i = 0; i < l->items.size(); ++i) {
+    l->items[i].node->layoutStamp = l->stamp;
+    l->items[i].node->item = i;
+  }
+  for (int w = 0; w < 2; ++w)
+    l->extent[w] = extentOfItems(*l, w);
   return l;
+}
+
+MRESULT arrange(HWND hwnd, Container& c);
+
+// The container's layout, made again when anything it depends on changed.
+// Callers hold the answer: a message sent meanwhile may make a new one.
+std::shared_ptr<const Layout> layoutOf(HWND hwnd, Container& c)
+{
+  LayoutKey key;
+  WinQueryWindowRect(hwnd, &key.window);
+  key.systemIcon = systemIconSize();
+  key.vScroll = WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL);
+  key.hScroll = WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL);
+  if (!c.layoutStale && c.layout && c.layout->key == key)
+    return c.layout;
+  c.layoutStale = false;
+  c.layout = makeLayout(hwnd, c, key);
+  if (c.arrangePending) {
+    const RECTL vp = c.layout->viewport[0];
+    if (vp.xRight > vp.xLeft && vp.yTop > vp.yBottom) {
+      c.arrangePending = false;
+      arrange(hwnd, c);
+      return layoutOf(hwnd, c);
+    }
+  }
+  return c.layout;
 }
 
 // The workspace-to-window move of a split window.
@@ -1238,12 +1596,67 @@ POINTL scrollOf(const Container& c, const Layout& l, int window)
   return {dx, c.scrollY};
 }
 
+// The node's item in the layout; null when the layout does not show it.
 const Item* itemOf(const Layout& l, const Node* node)
 {
-  for (const Item& item : l.items)
-    if (item.node == node)
-      return &item;
-  return nullptr;
+  if (!node || node->layoutStamp != l.stamp || node->item >= l.items.size())
+    return nullptr;
+  return &l.items[node->item];
+}
+
+// A rectangle of a split window's coordinates in its workspace.
+RECTL toWorkspace(const Container& c, const Layout& l, int window, const RECTL& r)
+{
+  const POINTL by = scrollOf(c, l, window);
+  return moved(r, -by.x, -by.y);
+}
+
+// Calls f with the index of every item that may meet the rectangle
+// (workspace coordinates), in item order, at most once each; callers test
+// the exact geometry. In the details view the rows meeting it in height.
+template <class F>
+void forItemsMeeting(const Layout& l, const RECTL& ws, F f)
+{
+  if (isEmpty(ws) || l.items.empty())
+    return;
+  if (l.view == CV_ICON) {
+    // A rectangle of more cells than there are items (a query's, say) is
+    // looked at item by item.
+    const auto cellsAcross = (static_cast<long long>(ws.xRight) - ws.xLeft) / l.cellWidth + 2;
+    const auto cellsUp = (static_cast<long long>(ws.yTop) - ws.yBottom) / l.cellHeight + 2;
+    if (cellsAcross * cellsUp > static_cast<long long>(l.items.size())) {
+      for (size_t i = 0; i < l.items.size(); ++i)
+        f(i);
+      return;
+    }
+    std::vector<ULONG> found;
+    forCells(l, ws, [&](LONG column, LONG row) {
+      const auto cell = l.cells.find(cellKey(column, row));
+      if (cell != l.cells.end())
+        found.insert(found.end(), cell->second.begin(), cell->second.end());
+    });
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    for (ULONG i : found)
+      f(static_cast<size_t>(i));
+    return;
+  }
+  const long long h = std::max<LONG>(l.rowHeight, 1);
+  // One row more on either side: the division rounds towards zero.
+  const long long firstRow = std::max<long long>(0, (static_cast<long long>(l.rowsTop) - ws.yTop) / h - 1);
+  const long long lastRow = (static_cast<long long>(l.rowsTop) - ws.yBottom) / h + 1;
+  if (lastRow < firstRow)
+    return;
+  const auto rows = static_cast<long long>(l.items.size());
+  for (const Flow& flow : l.flows) {
+    if (l.view != CV_DETAIL && (flow.right < ws.xLeft || flow.left >= ws.xRight))
+      continue;
+    const size_t end = std::min(l.items.size(), flow.first + l.rowsPerFlow);
+    const size_t from = flow.first + static_cast<size_t>(std::min(firstRow, rows));
+    const size_t to = std::min(end, flow.first + static_cast<size_t>(std::min(lastRow + 1, rows)));
+    for (size_t i = from; i < to; ++i)
+      f(i);
+  }
 }
 
 // An item's rectangle in window coordinates: the whole row of the window
@@ -1273,16 +1686,17 @@ RECTL itemRect(const Container& c, const Layout& l, const Item& item, int window
 size_t itemUnder(const Container& c, const Layout& l, POINTL p, int* in = nullptr)
 {
   const RECTL point{p.x, p.y, p.x + 1, p.y + 1};
-  for (size_t i = l.items.size(); i-- > 0;) {
-    for (int window = 0; window < (l.split ? 2 : 1); ++window) {
-      if (meets(point, itemRect(c, l, l.items[i], window, 0))) {
+  size_t under = l.items.size();
+  for (int window = 0; window < (l.split ? 2 : 1); ++window) {
+    forItemsMeeting(l, toWorkspace(c, l, window, point), [&](size_t i) {
+      if ((under == l.items.size() || i > under) && meets(point, itemRect(c, l, l.items[i], window, 0))) {
+        under = i;
         if (in)
           *in = window;
-        return i;
       }
-    }
+    });
   }
-  return l.items.size();
+  return under;
 }
 
 MRESULT queryRecordRect(HWND hwnd, Container& c, RECTL* answer, const QUERYRECORDRECT* query)
@@ -1291,7 +1705,8 @@ MRESULT queryRecordRect(HWND hwnd, Container& c, RECTL* answer, const QUERYRECOR
     fail(PMERR_INVALID_PARAMETER);
     return 0;
   }
-  const Layout l = layOut(hwnd, c);
+  const auto held = layoutOf(hwnd, c);
+  const Layout& l = *held;
   *answer = RECTL{};
   if (const Item* item = itemOf(l, c.find(query->pRecord)))
     *answer = itemRect(c, l, *item, (query->fRightSplitWindow && l.split) ? 1 : 0, query->fsExtent);
@@ -1305,7 +1720,8 @@ MRESULT queryRecordRect(HWND hwnd, Container& c, RECTL* answer, const QUERYRECOR
 // whether the user may change it.
 std::optional<EditTarget> editTarget(HWND hwnd, Container& c, const CNREDITDATA& block, bool& readOnly)
 {
-  const Layout l = layOut(hwnd, c);
+  const auto held = layoutOf(hwnd, c);
+  const Layout& l = *held;
   const ULONG id = block.id;
   if (id == CNRID_TITLE) {
     readOnly = c.info.flWindowAttr & CA_TITLEREADONLY;
@@ -1368,28 +1784,14 @@ MRESULT openEdit(HWND hwnd, Container& c, const CNREDITDATA* block)
   return openContainerEdit(hwnd, *block, *target);
 }
 
-// The bounds of everything a window lays out, in workspace coordinates.
-RECTL extentOf(const Layout& l, int window)
-{
-  RECTL all{};
-  if (l.view == CV_DETAIL) {
-    const auto& cols = l.columns[window];
-    if (!cols.empty() && !l.items.empty())
-      all = {cols.front().left, l.items.back().text.yBottom, cols.back().right, l.items.front().text.yTop};
-    return all;
-  }
-  for (const Item& item : l.items)
-    all = unite(all, unite(item.icon, unite(item.text, item.expand)));
-  return all;
-}
-
 MRESULT queryViewport(HWND hwnd, Container& c, RECTL* answer, ULONG indicator, bool right)
 {
   if (!answer || (indicator != CMA_WINDOW && indicator != CMA_WORKSPACE)) {
     fail(PMERR_INVALID_PARAMETER);
     return 0;
   }
-  const Layout l = layOut(hwnd, c);
+  const auto held = layoutOf(hwnd, c);
+  const Layout& l = *held;
   const int window = right && l.split ? 1 : 0;
   RECTL vp = l.viewport[window];
   const bool old = WinQueryVersion(0) <= 20;
@@ -1416,7 +1818,8 @@ MRESULT recordFromRect(HWND hwnd, Container& c, MPARAM after, const QUERYRECFROM
     fail(PMERR_INVALID_PARAMETER);
     return refused;
   }
-  const Layout l = layOut(hwnd, c);
+  const auto held = layoutOf(hwnd, c);
+  const Layout& l = *held;
   size_t at = 0;
   if (after != CMA_FIRST) {
     Node* from = c.find(reinterpret_cast<PMINIRECORDCORE>(after));
@@ -1424,41 +1827,59 @@ MRESULT recordFromRect(HWND hwnd, Container& c, MPARAM after, const QUERYRECFROM
       fail(PMERR_INVALID_PARAMETER);
       return refused;
     }
-    while (at < l.items.size() && l.items[at].node != from)
-      ++at;
-    if (at == l.items.size())
+    const Item* item = itemOf(l, from);
+    if (!item)
       return 0;
-    ++at;
+    at = static_cast<size_t>(item - l.items.data()) + 1;
   }
   RECTL search = query->rect;
   if (l.view == CV_DETAIL)
     search = moved(search, 0, WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL));
-  for (; at < l.items.size(); ++at) {
-    const Item& item = l.items[at];
-    for (int window = 0; window < (l.split ? 2 : 1); ++window) {
-      if (meets(search, itemRect(c, l, item, window, 0)))
-        return reinterpret_cast<MRESULT>(item.node->record);
-    }
+  // The first item from `at` on that meets the rectangle in either window.
+  size_t found = l.items.size();
+  for (int window = 0; window < (l.split ? 2 : 1); ++window) {
+    forItemsMeeting(l, toWorkspace(c, l, window, search), [&](size_t i) {
+      if (i >= at && i < found && meets(search, itemRect(c, l, l.items[i], window, 0)))
+        found = i;
+    });
   }
-  return 0;
+  return found < l.items.size() ? reinterpret_cast<MRESULT>(l.items[found].node->record) : 0;
 }
 
+// The icon view's grid: as many cells a row as the viewport takes, each
+// wide enough for the widest text, and each icon in the middle of its
+// cell, so that its text, centred under it, starts inside the cell. In a window with no room yet, the arrangement waits until it has.
 MRESULT arrange(HWND hwnd, Container& c)
 {
-  const Layout l = layOut(hwnd, c);
+  const auto held = layoutOf(hwnd, c);
+  const Layout& l = *held;
   const LONG A = l.m.A;
-  const LONG cellWidth = l.m.icon.cx + 4 * A, cellHeight = l.m.icon.cy + l.m.H + A;
   const RECTL vp = l.viewport[0];
+  if (vp.xRight <= vp.xLeft || vp.yTop <= vp.yBottom) {
+    c.arrangePending = true;
+    return TRUE;
+  }
+  LONG widest = 0;
+  for (Node* node = c.first; node; node = node->next) {
+    if (!(node->record->flRecordAttr & CRA_FILTERED))
+      widest = std::max(widest, textWidthOf(*node, l.widths, c.fontStamp));
+  }
+  // Texts at least A apart, icons at least 4A.
+  const LONG cellWidth = std::max(l.m.icon.cx + 4 * A, widest + A);
+  const LONG cellHeight = l.m.icon.cy + l.m.H + A;
+  const LONG iconLeft = (cellWidth - l.m.icon.cx) / 2;
   const LONG perRow = std::max<LONG>(1, (vp.xRight - vp.xLeft) / std::max<LONG>(cellWidth, 1));
   LONG index = 0;
   for (Node* node = c.first; node; node = node->next) {
     if (node->record->flRecordAttr & CRA_FILTERED)
       continue;
     const LONG col = index % perRow, row = index / perRow;
-    node->icon = {vp.xLeft + col * cellWidth + 2 * A, vp.yTop - (row + 1) * cellHeight};
+    node->icon = {vp.xLeft + col * cellWidth + iconLeft, vp.yTop - (row + 1) * cellHeight};
     node->record->ptlIcon = node->icon;
     ++index;
   }
+  c.arrangePending = false;
+  c.relayout();
   WinInvalidateRect(hwnd, nullptr, FALSE);
   return TRUE;
 }
@@ -1479,9 +1900,10 @@ MRESULT scrollWindow(HWND hwnd, Container& c, ULONG direction, LONG amount, int 
                      ULONG homeOrEnd = 0)
 {
   ULONG edge = 0;
-  const Layout l = layOut(hwnd, c);
+  const auto held = layoutOf(hwnd, c);
+  const Layout& l = *held;
   const int w = window && l.split ? 1 : 0;
-  const RECTL all = extentOf(l, w);
+  const RECTL all = l.extent[w];
   const RECTL vp = l.viewport[w];
   LONG moved = 0;
   if (direction == CMA_VERTICAL) {
@@ -1528,6 +1950,7 @@ MRESULT expandTree(HWND hwnd, Container& c, PMINIRECORDCORE record, bool expand)
     node->attributes = (node->attributes & ~off) | on;
     node->record->flRecordAttr = (node->record->flRecordAttr & ~off) | on;
   }
+  c.relayout();
   WinInvalidateRect(hwnd, nullptr, FALSE);
   for (Node* node : nodes)
     notifyOwner(hwnd, expand ? CN_EXPANDTREE : CN_COLLAPSETREE, node->record);
@@ -1578,14 +2001,18 @@ void buttonDown(HWND hwnd, Container& c, MPARAM mp1, MPARAM mp2)
   WinSetFocus(HWND_DESKTOP, hwnd);
   const POINTL p = pointOf(mp1);
   const RECTL point{p.x, p.y, p.x + 1, p.y + 1};
-  const Layout l = layOut(hwnd, c);
+  const auto held = layoutOf(hwnd, c);
+  const Layout& l = *held;
   const POINTL by = scrollOf(c, l, 0);
-  for (size_t i = 0; i < l.items.size(); ++i) {
+  const Item* toggled = nullptr;
+  forItemsMeeting(l, toWorkspace(c, l, 0, point), [&](size_t i) {
     const Item& item = l.items[i];
-    if (!isEmpty(item.expand) && meets(point, moved(item.expand, by.x, by.y))) {
-      expandTree(hwnd, c, item.node->record, !(item.node->attributes & CRA_EXPANDED));
-      return;
-    }
+    if (!toggled && !isEmpty(item.expand) && meets(point, moved(item.expand, by.x, by.y)))
+      toggled = &item;
+  });
+  if (toggled) {
+    expandTree(hwnd, c, toggled->node->record, !(toggled->node->attributes & CRA_EXPANDED));
+    return;
   }
   const size_t at = itemUnder(c, l, p);
   if (at < l.items.size())
@@ -1598,7 +2025,8 @@ bool useKey(HWND hwnd, Container& c, ULONG flags, ULONG key)
 {
   if (flags & KC_KEYUP || !(flags & KC_VIRTUALKEY))
     return false;
-  const Layout l = layOut(hwnd, c);
+  const auto held = layoutOf(hwnd, c);
+  const Layout& l = *held;
   if (key == VK_PAGEUP || key == VK_PAGEDOWN) {
     const LONG page = l.viewport[0].yTop - l.viewport[0].yBottom;
     scrollWindow(hwnd, c, CMA_VERTICAL, key == VK_PAGEDOWN ? page : -page, 0, CMA_VERTICAL);
@@ -1631,9 +2059,9 @@ bool useKey(HWND hwnd, Container& c, ULONG flags, ULONG key)
 
 PMINIRECORDCORE cursoredRecord(const Container& c)
 {
-  for (const auto& [record, node] : c.nodes)
-    if (node.attributes & CRA_CURSORED)
-      return record;
+  for (Node* node = c.first; node; node = walkNext(node))
+    if (node->attributes & CRA_CURSORED)
+      return node->record;
   return nullptr;
 }
 
@@ -1641,7 +2069,8 @@ PMINIRECORDCORE cursoredRecord(const Container& c)
 // background.
 PMINIRECORDCORE recordUnder(HWND hwnd, Container& c, POINTL p)
 {
-  const Layout l = layOut(hwnd, c);
+  const auto held = layoutOf(hwnd, c);
+  const Layout& l = *held;
   const size_t at = itemUnder(c, l, p);
   return at < l.items.size() ? l.items[at].node->record : nullptr;
 }
@@ -1723,7 +2152,8 @@ void noticeContextMenu(HWND hwnd, Container& c, MPARAM mp1, MPARAM mp2)
 // position above the first record) or after the record itself.
 DragPlace dragPlaceAt(HWND hwnd, Container& c, POINTL p)
 {
-  const Layout l = layOut(hwnd, c);
+  const auto held = layoutOf(hwnd, c);
+  const Layout& l = *held;
   const bool rows = l.view == CV_NAME || l.view == CV_TEXT || l.view == CV_DETAIL;
   if (!rows) {
     const size_t at = itemUnder(c, l, p);
@@ -1731,23 +2161,25 @@ DragPlace dragPlaceAt(HWND hwnd, Container& c, POINTL p)
   }
   const RECTL point{p.x, p.y, p.x + 1, p.y + 1};
   const LONG edge = std::max<LONG>(1, l.rowHeight / 4);
-  for (size_t i = 0; i < l.items.size(); ++i) {
-    const Item& item = l.items[i];
-    for (int window = 0; window < (l.split ? 2 : 1); ++window) {
+  std::optional<DragPlace> place;
+  for (int window = 0; window < (l.split ? 2 : 1) && !place; ++window) {
+    forItemsMeeting(l, toWorkspace(c, l, window, point), [&](size_t i) {
+      const Item& item = l.items[i];
       const LONG dy = scrollOf(c, l, window).y;
       RECTL row = itemRect(c, l, item, window, 0);
       row.yBottom = item.rowBottom + dy;
       row.yTop = item.rowTop + dy;
-      if (!meets(point, row))
-        continue;
+      if (place || !meets(point, row))
+        return;
       if (p.y >= row.yTop - edge)
-        return {CN_DRAGAFTER, i == 0 ? CNRDRAG_FIRSTPOSITION : l.items[i - 1].node->record};
-      if (p.y < row.yBottom + edge)
-        return {CN_DRAGAFTER, item.node->record};
-      return {CN_DRAGOVER, item.node->record};
-    }
+        place = DragPlace{CN_DRAGAFTER, i == 0 ? CNRDRAG_FIRSTPOSITION : l.items[i - 1].node->record};
+      else if (p.y < row.yBottom + edge)
+        place = DragPlace{CN_DRAGAFTER, item.node->record};
+      else
+        place = DragPlace{CN_DRAGOVER, item.node->record};
+    });
   }
-  return {};
+  return place.value_or(DragPlace{});
 }
 
 // Drag-over, drag-leave, drop and drop help: CN_DRAGOVER or CN_DRAGAFTER
@@ -1793,7 +2225,8 @@ MRESULT noticeBeginDrag(HWND hwnd, Container& c, MPARAM mp1)
 {
   const POINTL p = pointOf(mp1);
   CNRDRAGINIT init{hwnd, nullptr, p.x, p.y, 0, 0};
-  const Layout l = layOut(hwnd, c);
+  const auto held = layoutOf(hwnd, c);
+  const Layout& l = *held;
   int window = 0;
   const size_t at = itemUnder(c, l, p, &window);
   if (at < l.items.size()) {
@@ -1838,34 +2271,60 @@ bool ownerPaintedBackground(HWND hwnd, HPS hps, const Container& c, const RECTL&
 
 // ---- Picture -------------------------------------------------------------------
 
+ULONG rgbOf(HWND hwnd, ULONG id, LONG system)
+{
+  return static_cast<ULONG>(presColor(hwnd, id, system)) & 0xFFFFFFu;
+}
+
+ULONG systemRgb(LONG system)
+{
+  return static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, system, 0)) & 0xFFFFFFu;
+}
+
+// Where a content `size` wide (or high) goes in a room from `low` to
+// `high`, as the column's alignment bits ask: the start.
+LONG alignIn(LONG low, LONG high, LONG size, ULONG attributes, bool horizontal)
+{
+  const ULONG far = horizontal ? CFA_RIGHT : CFA_TOP;
+  const ULONG middle = horizontal ? CFA_CENTER : CFA_VCENTER;
+  const ULONG near = horizontal ? CFA_LEFT : CFA_BOTTOM;
+  if (attributes & far)
+    return high - size;
+  if ((attributes & middle) || (!horizontal && !(attributes & near)))
+    return low + (high - low - size) / 2;
+  return low;
+}
+
+// Paints the items that meet the update rectangle, and what surrounds them.
 struct Painter {
   HWND hwnd;
   HPS hps;
   const Container& c;
   const Layout& l;
+  RECTL update;  // window coordinates
+  ULONG ink = rgbOf(hwnd, PP_FOREGROUNDCOLOR, SYSCLR_WINDOWTEXT);
+  ULONG paper = rgbOf(hwnd, PP_BACKGROUNDCOLOR, SYSCLR_WINDOW);
+  ULONG frame = rgbOf(hwnd, PP_BORDERCOLOR, SYSCLR_WINDOWFRAME);
+  ULONG hiliteInk = rgbOf(hwnd, PP_HILITEFOREGROUNDCOLOR, SYSCLR_HILITEFOREGROUND);
+  ULONG hilitePaper = rgbOf(hwnd, PP_HILITEBACKGROUNDCOLOR, SYSCLR_HILITEBACKGROUND);
 
-  ULONG color(ULONG id, LONG system) const
+  // Text one line high, vertically as the bits ask (centred by default).
+  void text(const RECTL& box, const std::string& s, ULONG rgb, ULONG attributes = 0) const
   {
-    return static_cast<ULONG>(presColor(hwnd, id, system)) & 0xFFFFFFu;
-  }
-
-  void text(const RECTL& box, const std::string& s, ULONG rgb) const
-  {
-    const LONG baseline = box.yBottom + (box.yTop - box.yBottom - l.m.H) / 2 + l.m.descender;
-    drawTextRgb(hps, {box.xLeft, baseline}, s.data(), static_cast<LONG>(s.size()), rgb);
+    const LONG bottom = alignIn(box.yBottom, box.yTop, l.m.H, attributes, false);
+    drawTextRgb(hps, {box.xLeft, bottom + l.m.descender}, s.data(), static_cast<LONG>(s.size()), rgb);
   }
 
   // A record's text on the highlight colours when selected, framed when
   // it holds the cursor.
-  void label(const Node& node, const RECTL& box, const std::string& s) const
+  void label(const Node& node, const RECTL& box, const std::string& s, ULONG attributes = 0) const
   {
     const bool selected = node.attributes & CRA_SELECTED;
     if (selected)
-      fillRgb(hps, box, color(PP_HILITEBACKGROUNDCOLOR, SYSCLR_HILITEBACKGROUND));
-    text(box, s, selected ? color(PP_HILITEFOREGROUNDCOLOR, SYSCLR_HILITEFOREGROUND)
-                          : color(PP_FOREGROUNDCOLOR, SYSCLR_WINDOWTEXT));
+      fillRgb(hps, box, hilitePaper);
+    text(box, s, selected ? hiliteInk : ink, attributes);
     if (node.attributes & CRA_CURSORED)
-      drawFrame(hps, box, static_cast<LONG>(color(PP_BORDERCOLOR, SYSCLR_WINDOWFRAME)));
+      drawFrame(hps, box, static_cast<LONG>(frame));
   }
 
   void icon(const Node& node, const RECTL& box) const
@@ -1875,26 +2334,48 @@ struct Painter {
     if (node.record->hptrIcon)
       drawImage(hps, node.record->hptrIcon, box, true);
     else
-      drawFrame(hps, box, static_cast<LONG>(color(PP_FOREGROUNDCOLOR, SYSCLR_WINDOWTEXT)));
+      drawFrame(hps, box, static_cast<LONG>(ink));
   }
 
-  void treeLines(const Item& item, const RECTL& row, POINTL by) const
+  // Whether a later sibling of the node is shown: its line goes on down.
+  static bool continues(const Node* node)
   {
-    if (item.depth == 0 || !(c.info.flWindowAttr & CA_TREELINE))
+    for (const Node* after = node->next; after; after = after->next)
+      if (!(after->record->flRecordAttr & CRA_FILTERED))
+        return true;
+    return false;
+  }
+
+  // The tree's lines through one row, so that each row draws its own share
+  // and rows painted alone still join up: the line of each ancestor whose
+  // later siblings are still to come, the item's own line from its parent
+  // (down on when siblings follow) and across to its content, and the line
+  // down from its expand icon to its first child.
+  void treeLines(const Item& item, POINTL by) const
+  {
+    if (!(c.info.flWindowAttr & CA_TREELINE))
       return;
     const LONG width = std::max<LONG>(c.info.cxTreeLine, 1);
-    const ULONG rgb = color(PP_BORDERCOLOR, SYSCLR_WINDOWFRAME);
-    // From the middle of the parent's expand icon down to the middle of
-    // this row, then right to where the row's own content begins.
-    const Item* parent = itemOf(l, item.node->parent);
-    if (!parent || isEmpty(parent->expand))
-      return;
-    const RECTL up = moved(parent->expand, by.x, by.y);
-    const LONG x = (up.xLeft + up.xRight) / 2, y = (row.yBottom + row.yTop) / 2;
-    const LONG right = isEmpty(item.expand) ? (isEmpty(item.icon) ? item.text.xLeft : item.icon.xLeft) + by.x
-                                            : item.expand.xLeft + by.x;
-    fillRgb(hps, {x, y, x + width, up.yBottom}, rgb);
-    fillRgb(hps, {x, y, right, y + width}, rgb);
+    const RECTL row{0, item.rowBottom + by.y, 0, item.rowTop + by.y};
+    const LONG middle = (row.yBottom + row.yTop) / 2;
+    auto lineX = [&](int depth) { return l.treeLeft + depth * l.treeStep + l.expand.cx / 2 + by.x; };
+    auto vertical = [&](LONG x, LONG low, LONG high) { fillRgb(hps, {x, low, x + width, high}, frame); };
+    if (item.depth > 0) {
+      int depth = item.depth - 1;
+      for (const Node* up = item.node->parent; up && up->parent; up = up->parent, --depth) {
+        if (continues(up))
+          vertical(lineX(depth - 1), row.yBottom, row.yTop);
+      }
+      const LONG x = lineX(item.depth - 1);
+      vertical(x, middle, row.yTop);
+      if (continues(item.node))
+        vertical(x, row.yBottom, middle);
+      const LONG right = (isEmpty(item.expand) ? (isEmpty(item.icon) ? item.text.xLeft : item.icon.xLeft)
+                                               : item.expand.xLeft) + by.x;
+      fillRgb(hps, {x, middle, right, middle + width}, frame);
+    }
+    if (!isEmpty(item.expand) && (item.node->attributes & CRA_EXPANDED))
+      vertical(lineX(item.depth), row.yBottom, item.expand.yBottom + by.y);
   }
 
   void expandIcon(const Item& item, POINTL by) const
@@ -1910,82 +2391,197 @@ struct Painter {
       drawImage(hps, image, box, true);
       return;
     }
-    const ULONG rgb = color(PP_FOREGROUNDCOLOR, SYSCLR_WINDOWTEXT);
-    drawFrame(hps, box, static_cast<LONG>(rgb));
+    drawFrame(hps, box, static_cast<LONG>(ink));
     const LONG mx = (box.xLeft + box.xRight) / 2, my = (box.yBottom + box.yTop) / 2;
-    fillRgb(hps, {box.xLeft + 2, my, box.xRight - 2, my + 1}, rgb);
+    fillRgb(hps, {box.xLeft + 2, my, box.xRight - 2, my + 1}, ink);
     if (!expanded)
-      fillRgb(hps, {mx, box.yBottom + 2, mx + 1, box.yTop - 2}, rgb);
+      fillRgb(hps, {mx, box.yBottom + 2, mx + 1, box.yTop - 2}, ink);
+  }
+
+  // One datum in its cell: text or icon, placed as the column's data
+  // bits ask.
+  void datum(const Item& item, const ColumnSpan& col, LONG left, const RECTL& row) const
+  {
+    const FIELDINFO& field = *col.field;
+    const RECTL cell{left, row.yBottom, left + col.width, row.yTop};
+    if (ownerDrew(hwnd, hps, c, CMA_DETAILSFIELD, item.node, col.field, cell))
+      return;
+    if (field.flData & CFA_BITMAPORICON) {
+      const auto image = wordOf<HPOINTER>(item.node->record, field.offStruct);
+      if (!image || !*image)
+        return;
+      const LONG x = alignIn(cell.xLeft, cell.xRight, l.m.icon.cx, field.flData, true);
+      const LONG y = alignIn(row.yBottom + 1, row.yTop - 1, l.m.icon.cy, field.flData, false);
+      drawImage(hps, *image, {x, y, x + l.m.icon.cx, y + l.m.icon.cy}, true);
+      return;
+    }
+    const auto shown = datumText(field, item.node->record);
+    if (!shown)
+      return;
+    const LONG tw = widthIn(l.widths, *shown);
+    const LONG x = alignIn(cell.xLeft, cell.xRight, tw, field.flData, true);
+    label(*item.node, {x, row.yBottom, x + tw, row.yTop}, *shown, field.flData);
+  }
+
+  void heading(const ColumnSpan& col, LONG left) const
+  {
+    const FIELDINFO& field = *col.field;
+    const RECTL cell{left, l.heading.yBottom, left + col.width, l.heading.yTop};
+    if ((field.flTitle & CFA_BITMAPORICON) && field.pTitleData) {
+      const auto image = static_cast<HPOINTER>(reinterpret_cast<std::uintptr_t>(field.pTitleData));
+      const SIZEL size{std::min(l.m.icon.cx, cell.xRight - cell.xLeft), std::min(l.m.icon.cy, l.m.H)};
+      const LONG x = alignIn(cell.xLeft, cell.xRight, size.cx, field.flTitle, true);
+      const LONG y = alignIn(cell.yBottom, cell.yTop, size.cy, field.flTitle, false);
+      drawImage(hps, image, {x, y, x + size.cx, y + size.cy}, true);
+    } else if ((field.flTitle & CFA_STRING) && field.pTitleData) {
+      const std::string s = static_cast<const char*>(field.pTitleData);
+      const LONG tw = widthIn(l.widths, s);
+      const LONG x = alignIn(cell.xLeft, cell.xRight, tw, field.flTitle, true);
+      text({x, cell.yBottom, x + tw, cell.yTop}, s, ink, field.flTitle);
+    }
   }
 
   void details() const
   {
     const LONG A = l.m.A, leftPad = 3 * A / 2;
-    const ULONG ink = color(PP_FOREGROUNDCOLOR, SYSCLR_WINDOWTEXT);
     for (int w = 0; w < (l.split ? 2 : 1); ++w) {
       const POINTL by = scrollOf(c, l, w);
+      const RECTL& vp = l.viewport[w];
+      std::vector<const Item*> rows;
+      forItemsMeeting(l, toWorkspace(c, l, w, update), [&](size_t i) { rows.push_back(&l.items[i]); });
       for (const ColumnSpan& col : l.columns[w]) {
         const LONG inset = &col == &l.columns[w].front() ? A : leftPad;
-        const LONG left = col.left + by.x + inset, right = col.right + by.x;
-        if (!isEmpty(l.heading) && (col.field->flTitle & CFA_STRING) && col.field->pTitleData)
-          text({left, l.heading.yBottom, right, l.heading.yTop}, static_cast<const char*>(col.field->pTitleData),
-               ink);
-        for (const Item& item : l.items) {
-          const RECTL row = moved(item.text, 0, by.y);
-          if (row.yTop <= l.viewport[w].yBottom || row.yBottom >= l.viewport[w].yTop)
+        const LONG left = col.left + by.x + inset;
+        if (!isEmpty(l.heading))
+          heading(col, left);
+        for (const Item* item : rows) {
+          const RECTL row = moved(item->text, 0, by.y);
+          if (row.yTop <= vp.yBottom || row.yBottom >= vp.yTop)
             continue;
-          if (ownerDrew(hwnd, hps, c, CMA_DETAILSFIELD, item.node, col.field, {left, row.yBottom, right, row.yTop}))
-            continue;
-          if (const auto datum = datumText(*col.field, item.node->record))
-            label(*item.node, {left, row.yBottom, left + textWidth(hwnd, *datum), row.yTop}, *datum);
+          datum(*item, col, left, row);
         }
+        // Separators: a line right of the column down the whole window,
+        // and one under its heading.
+        const LONG right = col.right + by.x;
+        if (col.field->flData & CFA_SEPARATOR)
+          fillRgb(hps, {right - 1, vp.yBottom, right, vp.yTop}, frame);
+        if (!isEmpty(l.heading) && ((col.field->flData | col.field->flTitle) & CFA_HORZSEPARATOR))
+          fillRgb(hps, {col.left + by.x, l.heading.yBottom, right, l.heading.yBottom + 1}, frame);
       }
     }
-    if (!isEmpty(l.heading))
-      fillRgb(hps, {l.heading.xLeft, l.heading.yBottom, l.heading.xRight, l.heading.yBottom + 1}, ink);
     if (l.split)
-      fillRgb(hps, {l.viewport[0].xRight, l.window.yBottom, l.viewport[1].xLeft, l.viewport[0].yTop},
-              color(PP_BORDERCOLOR, SYSCLR_WINDOWFRAME));
+      fillRgb(hps, {l.viewport[0].xRight, l.window.yBottom, l.viewport[1].xLeft, l.viewport[0].yTop}, frame);
   }
 
   void title() const
   {
     if (isEmpty(l.title) || ownerDrew(hwnd, hps, c, CMA_CNRTITLE, nullptr, nullptr, l.title))
       return;
-    fillRgb(hps, l.title, color(PP_BACKGROUNDCOLOR, SYSCLR_WINDOW));
+    fillRgb(hps, l.title, paper);
     const std::string s = c.info.pszCnrTitle ? c.info.pszCnrTitle : "";
-    const LONG width = textWidth(hwnd, s);
+    const LONG width = widthIn(l.widths, s);
     const ULONG attr = c.info.flWindowAttr;
     const LONG x = (attr & CA_TITLELEFT)    ? l.title.xLeft + l.m.A
                    : (attr & CA_TITLERIGHT) ? l.title.xRight - l.m.A - width
                                             : (l.title.xLeft + l.title.xRight - width) / 2;
     const LONG bottom = l.title.yBottom + ((attr & CA_TITLESEPARATOR) ? 2 : 0);
-    text({x, bottom, x + width, l.title.yTop}, s, color(PP_FOREGROUNDCOLOR, SYSCLR_WINDOWTEXT));
+    text({x, bottom, x + width, l.title.yTop}, s, ink);
     if (attr & CA_TITLESEPARATOR)
-      fillRgb(hps, {l.title.xLeft, l.title.yBottom, l.title.xRight, l.title.yBottom + 1},
-              color(PP_BORDERCOLOR, SYSCLR_WINDOWFRAME));
+      fillRgb(hps, {l.title.xLeft, l.title.yBottom, l.title.xRight, l.title.yBottom + 1}, frame);
+  }
+
+  // A scroll bar in its strip: arrows at both ends, and the box when the
+  // workspace reaches beyond the viewport (`before` and `after` what the
+  // viewport shows, `shown` its length).
+  bool scrollBar(const RECTL& strip, bool vertical, LONG before, LONG shown, LONG after) const
+  {
+    const LONG whole = before + shown + after;
+    if (isEmpty(strip) || (before <= 0 && after <= 0) || whole <= 0)
+      return false;
+    fillRgb(hps, strip, systemRgb(SYSCLR_SCROLLBAR));
+    const LONG length = vertical ? strip.yTop - strip.yBottom : strip.xRight - strip.xLeft;
+    const LONG arrow = std::min(vertical ? strip.xRight - strip.xLeft : strip.yTop - strip.yBottom, length / 2);
+    // A span along the bar from its up (or left) end.
+    auto span = [&](LONG from, LONG to) {
+      return vertical ? RECTL{strip.xLeft, strip.yTop - to, strip.xRight, strip.yTop - from}
+                      : RECTL{strip.xLeft + from, strip.yBottom, strip.xLeft + to, strip.yTop};
+    };
+    const ULONG button = systemRgb(SYSCLR_BUTTONMIDDLE), edge = systemRgb(SYSCLR_BUTTONDARK);
+    for (const RECTL& end : {span(0, arrow), span(length - arrow, length)}) {
+      fillRgb(hps, end, button);
+      drawFrame(hps, end, static_cast<LONG>(edge));
+    }
+    const LONG track = length - 2 * arrow;
+    if (track <= 0)
+      return true;
+    const LONG box = std::max<LONG>(std::min<LONG>(arrow, track), static_cast<LONG>(static_cast<long long>(shown) * track / whole));
+    const LONG start = arrow + static_cast<LONG>(static_cast<long long>(before) * (track - box) /
+                                                 std::max<LONG>(before + after, 1));
+    fillRgb(hps, span(start, start + box), edge);
+    return true;
+  }
+
+  // The scroll bars a window needs: one where the workspace reaches
+  // beyond the viewport that way; their strips stay background otherwise.
+  void scrollBars() const
+  {
+    const LONG right = l.window.xRight - l.key.vScroll, bottom = l.window.yBottom + l.key.hScroll;
+    bool any = false;
+    for (int w = 0; w < (l.split ? 2 : 1); ++w) {
+      const RECTL shown = toWorkspace(c, l, w, l.viewport[w]);
+      const RECTL all = unite(l.extent[w], shown);
+      any |= scrollBar({l.viewport[w].xLeft, l.window.yBottom, l.viewport[w].xRight, bottom}, false,
+                       shown.xLeft - all.xLeft, shown.xRight - shown.xLeft, all.xRight - shown.xRight);
+      if (w == 0)
+        any |= scrollBar({right, bottom, l.window.xRight, l.viewport[0].yTop}, true, all.yTop - shown.yTop,
+                         shown.yTop - shown.yBottom, shown.yBottom - all.yBottom);
+    }
+    if (any)
+      fillRgb(hps, {right, l.window.yBottom, l.window.xRight, bottom}, systemRgb(SYSCLR_BUTTONMIDDLE));
   }
 
   void run() const
   {
     if (!ownerPaintedBackground(hwnd, hps, c, l.window))
-      fillRgb(hps, l.window, color(PP_BACKGROUNDCOLOR, SYSCLR_WINDOW));
+      fillRgb(hps, l.window, paper);
     if (l.view == CV_DETAIL) {
       details();
     } else {
       const POINTL by = scrollOf(c, l, 0);
-      for (const Item& item : l.items) {
+      forItemsMeeting(l, toWorkspace(c, l, 0, update), [&](size_t i) {
+        const Item& item = l.items[i];
         const RECTL box = moved(item.text, by.x, by.y);
-        treeLines(item, box, by);
+        if (l.view == CV_TREE)
+          treeLines(item, by);
         expandIcon(item, by);
         icon(*item.node, moved(item.icon, by.x, by.y));
         if (!ownerDrew(hwnd, hps, c, CMA_TEXT, item.node, nullptr, box))
           label(*item.node, box, recordText(item.node));
-      }
+      });
     }
     title();
+    scrollBars();
   }
 };
+
+// Whether the layout was made for the font the space draws in.
+bool fontHolds(HPS hps, const Layout& l)
+{
+  FONTMETRICS metrics{};
+  return !GpiQueryFontMetrics(hps, sizeof metrics, &metrics) ||
+         (metrics.lMaxBaselineExt == l.m.H && metrics.lAveCharWidth == l.m.A);
+}
+
+// Whether the widths kept for the texts of the items in the rectangle
+// (window coordinates) still hold.
+bool widthsHold(const Container& c, const Layout& l, const RECTL& update)
+{
+  bool hold = true;
+  for (int w = 0; w < (l.split ? 2 : 1) && l.view != CV_DETAIL; ++w)
+    forItemsMeeting(l, toWorkspace(c, l, w, update),
+                    [&](size_t i) { hold = hold && widthHolds(*l.items[i].node, c.fontStamp); });
+  return hold;
+}
 
 void paint(HWND hwnd, Container& c)
 {
@@ -1993,11 +2589,17 @@ void paint(HWND hwnd, Container& c)
   HPS hps = WinBeginPaint(hwnd, 0, &update);
   if (!hps)
     return;
-  const Layout l = layOut(hwnd, c);
-  Painter{hwnd, hps, c, l}.run();
+  auto held = layoutOf(hwnd, c);
+  // A text or font changed without a word to the container: lay out again.
+  if (!fontHolds(hps, *held) || !widthsHold(c, *held, update)) {
+    c.relayout();
+    held = layoutOf(hwnd, c);
+  }
+  const Layout& l = *held;
+  Painter{hwnd, hps, c, l, update}.run();
   if (c.sourceEmphasis) {
     // A frame one pixel wide round the whole window.
-    drawFrame(hps, l.window, static_cast<LONG>(presColor(hwnd, PP_BORDERCOLOR, SYSCLR_WINDOWFRAME)));
+    drawFrame(hps, l.window, static_cast<LONG>(rgbOf(hwnd, PP_BORDERCOLOR, SYSCLR_WINDOWFRAME)));
   }
   WinEndPaint(hps);
 }
@@ -2009,8 +2611,14 @@ void destroy(HWND hwnd)
     return;
   containers().erase(hwnd);
   forgetContainerEdit(hwnd);
-  for (auto& [record, node] : c->nodes)
-    changeHolders(record, -1);  // a destroyed container frees none
+  {
+    std::lock_guard lock(recordMutex);
+    c->nodes.forEach([](const void* record, Node*) {
+      changeHoldersLocked(liveRecords(), record, -1);  // a destroyed container frees none
+    });
+  }
+  if (lastWindow == hwnd)
+    lastContainer = nullptr;
   for (PFIELDINFO field : c->columns) {
     field->pNextFieldInfo = nullptr;
     changeHolders(liveFields(), field, -1);
@@ -2032,7 +2640,7 @@ MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     destroy(hwnd);
     return 0;
   }
-  Container* c = containerOf(hwnd);
+  Container* c = ownContainer(hwnd);
   if (!c)
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
   auto* recordArray = reinterpret_cast<PMINIRECORDCORE*>(mp1);
@@ -2067,6 +2675,7 @@ MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case CM_SORTRECORD:
       return sortRecords(hwnd, *c, reinterpret_cast<PFNCNRCOMPARE>(mp1), reinterpret_cast<void*>(mp2));
     case CM_INVALIDATEDETAILFIELDINFO:
+      c->relayout();
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;
     case CM_ALLOCDETAILFIELDINFO:
@@ -2130,6 +2739,9 @@ MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_PAINT:
       paint(hwnd, *c);
       return 0;
+    case WM_PRESPARAMCHANGED:
+      c->relayout();  // another font, say
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_BUTTON1DBLCLK:
       if (WinIsWindowEnabled(hwnd))
         noticeEnter(hwnd, recordUnder(hwnd, *c, pointOf(mp1)), false);

@@ -128,6 +128,9 @@ LONG presColor(HWND hwnd, ULONG id, LONG systemColor);
 void drawImage(HPS hps, ULONG image, const RECTL& rect, bool icon);
 // Outlines the rectangle with one-pixel lines in the RGB colour.
 void drawFrame(HPS hps, const RECTL& rect, LONG rgb);
+// A small solid triangle centred in the rectangle, pointing the way it names.
+enum class Toward { left, right, down, up };
+void drawArrowMark(HPS hps, const RECTL& rect, Toward toward, LONG rgb);
 
 // The window's text.
 std::string windowText(HWND hwnd);
@@ -200,6 +203,14 @@ bool chooseItem(HWND menu, USHORT id, bool pointer);
 // The item's rectangle in the menu window (its own items only).
 bool menuItemRect(HWND menu, USHORT id, RECTL& rect);
 ULONG menuItemCount(HWND menu);
+// Sent or posted to a menu: ends the open display it is part of (its
+// submenus hidden, a pop-up menu too); mp1 0, or the serial number of the
+// display meant, so that a message late for an ended display ends no later
+// one. Reply TRUE, FALSE when nothing was ended.
+constexpr ULONG MM_ENDMENUMODE = 0x019Au;
+// A mouse button pressed on `pressed`: a menu display left open ends when the
+// press is outside its menus (MM_ENDMENUMODE posted to the menu it began in).
+void endMenusOutside(HWND pressed);
 
 // ---- Frames (frame.cpp) ----
 // Lays the frame out through its procedure: WM_QUERYFRAMECTLCOUNT,

@@ -1,52 +1,68 @@
 // The editing core of single-line text fields.
 #include "win/controls/editcore.hpp"
 
+#include "win/controls/mletext.hpp"
+
 #include <algorithm>
 
 namespace nexa::win {
 
-std::string EditCore::selectedText() const
+template <class Content>
+void BasicEditCore<Content>::change(ULONG start, ULONG count, std::string_view with)
+{
+  last.start = start;
+  last.removed = content.substr(start, count);
+  last.added = static_cast<ULONG>(with.size());
+  content.replace(start, count, with);
+  changed = true;
+}
+
+template <class Content>
+std::string BasicEditCore<Content>::selectedText() const
 {
   return content.substr(selectionStart(), selectionEnd() - selectionStart());
 }
 
-bool EditCore::setText(std::string_view text)
+template <class Content>
+bool BasicEditCore<Content>::setText(std::string_view text)
 {
   const std::string_view kept = text.substr(0, maximum);
   anchor = cursor = firstVisible = 0;
   if (kept == content)
     return false;
-  content.assign(kept);
-  changed = true;
+  change(0, length(), kept);
   return true;
 }
 
-bool EditCore::setLimit(ULONG limit)
+template <class Content>
+bool BasicEditCore<Content>::setLimit(ULONG limit)
 {
   maximum = limit;
   if (content.size() <= maximum)
     return false;
-  content.resize(maximum);
+  change(maximum, length() - maximum, {});
   select(anchor, cursor);
   firstVisible = std::min(firstVisible, length());
-  changed = true;
   return true;
 }
 
-void EditCore::select(ULONG anchorAt, ULONG cursorAt)
+template <class Content>
+void BasicEditCore<Content>::select(ULONG anchorAt, ULONG cursorAt)
 {
   anchor = std::min(anchorAt, length());
   cursor = std::min(cursorAt, length());
 }
 
-void EditCore::moveCursor(ULONG to, bool extend)
+template <class Content>
+void BasicEditCore<Content>::moveCursor(ULONG to, bool extend)
 {
   cursor = std::min(to, length());
   if (!extend)
     anchor = cursor;
 }
 
-ULONG EditCore::replace(ULONG start, ULONG end, std::string_view with)
+template <class Content>
+ULONG BasicEditCore<Content>::replace(ULONG start, ULONG end, std::string_view with)
 {
   start = std::min(start, length());
   end = std::clamp(end, start, length());
@@ -55,14 +71,14 @@ ULONG EditCore::replace(ULONG start, ULONG end, std::string_view with)
   const std::string_view added = with.substr(0, room);
   if (start == end && added.empty())
     return 0;
-  content.replace(start, end - start, added);
+  change(start, end - start, added);
   select(anchor, cursor);
   firstVisible = std::min(firstVisible, length());
-  changed = true;
   return static_cast<ULONG>(added.size());
 }
 
-bool EditCore::replaceSelection(std::string_view with)
+template <class Content>
+bool BasicEditCore<Content>::replaceSelection(std::string_view with)
 {
   const ULONG start = selectionStart(), end = selectionEnd();
   const ULONG added = replace(start, end, with);
@@ -72,29 +88,34 @@ bool EditCore::replaceSelection(std::string_view with)
   return true;
 }
 
-bool EditCore::type(char character)
+template <class Content>
+bool BasicEditCore<Content>::type(char character)
 {
   if (!hasSelection() && !insertMode && cursor < length()) {
-    content[cursor] = character;
+    change(cursor, 1, std::string_view(&character, 1));
     anchor = ++cursor;
-    changed = true;
     return true;
   }
   return replaceSelection(std::string_view(&character, 1));
 }
 
-bool EditCore::deleteBackward()
+template <class Content>
+bool BasicEditCore<Content>::deleteBackward()
 {
   if (!hasSelection() && cursor > 0)
     anchor = cursor - 1;
   return replaceSelection({});
 }
 
-bool EditCore::deleteForward()
+template <class Content>
+bool BasicEditCore<Content>::deleteForward()
 {
   if (!hasSelection() && cursor < length())
     anchor = cursor + 1;
   return replaceSelection({});
 }
+
+template class BasicEditCore<std::string>;
+template class BasicEditCore<mle::Text>;
 
 }  // namespace nexa::win

@@ -2,7 +2,8 @@
 // box's entry part and the spin button's field reuse, and the multi-line
 // edit's. It knows nothing of windows or lines: it holds the text and the
 // editing state and carries out edits, each answering whether the text
-// changed.
+// changed. The text is held in `Content`: a std::string for the short texts
+// of fields, the gap buffers of mletext.hpp for the multi-line edit.
 #ifndef NEXA_WIN_CONTROLS_EDITCORE_HPP
 #define NEXA_WIN_CONTROLS_EDITCORE_HPP
 
@@ -13,9 +14,18 @@
 
 namespace nexa::win {
 
-class EditCore {
+// The last change of the text, enough to take it back: the bytes from
+// `start` that it removed, and how many it put in their place.
+struct TextEdit {
+  ULONG start = 0;
+  std::string removed;
+  ULONG added = 0;
+};
+
+template <class Content>
+class BasicEditCore {
 public:
-  const std::string& text() const { return content; }
+  const Content& text() const { return content; }
   ULONG length() const { return static_cast<ULONG>(content.size()); }
   ULONG limit() const { return maximum; }
 
@@ -50,17 +60,26 @@ public:
   // where it was, kept within the text. Answers the bytes put in.
   ULONG replace(ULONG start, ULONG end, std::string_view with);
 
+  // The last change of the text (what undo takes back).
+  const TextEdit& lastEdit() const { return last; }
+
   bool readOnly = false;
   bool insertMode = true;
   bool changed = false;      // since the last EM_QUERYCHANGED
   ULONG firstVisible = 0;    // the first character shown
 
 private:
-  std::string content;
+  // Every change of the text: recorded for lastEdit.
+  void change(ULONG start, ULONG count, std::string_view with);
+
+  Content content;
+  TextEdit last;
   ULONG maximum = ENTRYFIELD_DEFAULT_LIMIT;
   ULONG anchor = 0;  // where the selection started
   ULONG cursor = 0;  // where it ends: the cursor
 };
+
+using EditCore = BasicEditCore<std::string>;
 
 }  // namespace nexa::win
 

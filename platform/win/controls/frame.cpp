@@ -436,6 +436,8 @@ MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     }
     case WM_SETICON:
       WinSetWindowULong(hwnd, kIcon, static_cast<ULONG>(mp1));
+      if (HWND sysMenu = control(hwnd, FID_SYSMENU))  // it shows the icon
+        WinInvalidateRect(sysMenu, nullptr, FALSE);
       return TRUE;
     case WM_QUERYICON:
       return WinQueryWindowULong(hwnd, kIcon);

@@ -31,7 +31,20 @@ struct List {
   ULONG cursor = 0;  // the item of the keyboard cursor
   ULONG anchor = 0;  // where an extended range starts
   LONG height = 0;   // of an item; 0 until measured
+  ULONG selectedCount = 0;
+  // The item selected last: with one item selected most often that one, so
+  // that a single selection moves without a walk of the items. A hint only,
+  // checked against the item before use.
+  ULONG lastSelected = 0;
+  // Whether the texts are in ascending or descending order (equal texts
+  // allowed), so that a sorted insertion can search by halves; once lost,
+  // only an empty list has it again.
+  bool ascending = true;
+  bool descending = true;
 };
+
+// The indexes of the items whose selection a change flipped.
+using Changes = std::vector<ULONG>;
 
 PerWindowState<List>& lists()
 {
@@ -166,6 +179,25 @@ void invalidateItem(HWND hwnd, const List& list, ULONG index)
   WinInvalidateRect(hwnd, &rect, FALSE);
 }
 
+// After items from the index on moved (an insertion or a deletion): what
+// shows them is painted again, and nothing for items below the window, so
+// that filling a list does not repaint it for every item. Until the height
+// is known (an owner-drawn list asks its owner at its first paint) the
+// whole window.
+void invalidateFrom(HWND hwnd, const List& list, ULONG index)
+{
+  if (list.height <= 0 || index <= list.top) {
+    WinInvalidateRect(hwnd, nullptr, FALSE);
+    return;
+  }
+  const RECTL area = areaOf(hwnd);
+  RECTL rect = itemRect(area, list.top, index, list.height);
+  if (rect.yTop <= area.yBottom)
+    return;
+  rect.yBottom = area.yBottom;
+  WinInvalidateRect(hwnd, &rect, FALSE);
+}
+
 // ---- Picture ----
 
 ULONG colorOf(HWND hwnd, ULONG id, LONG systemColor)
@@ -221,10 +253,28 @@ bool ownerDraws(HWND hwnd, HPS hps, const RECTL& rect, ULONG index, const Item& 
   return true;
 }
 
+// The items the window shows, copied with their indexes: drawing an item,
+// the owner may change the list.
+struct Shown {
+  ULONG top = 0;
+  std::vector<Item> items;
+};
+
+Shown shownItems(HWND hwnd, LONG height)
+{
+  const ULONG room = visibleCount(hwnd, height) + 1;
+  const auto list = lists().at(hwnd);
+  Shown shown{list->top, {}};
+  const ULONG end = std::min(count(*list), list->top + room);
+  if (list->top < end)
+    shown.items.assign(list->items.begin() + list->top, list->items.begin() + end);
+  return shown;
+}
+
 void paint(HWND hwnd)
 {
   const LONG height = itemHeight(hwnd);
-  const List list = *lists().at(hwnd);  // a copy: drawing an item, the owner may change the list
+  const Shown list = shownItems(hwnd, height);
   const Font font = fontOf(hwnd);
   HPS hps = WinBeginPaint(hwnd, 0, nullptr);
   if (!hps)
@@ -235,11 +285,11 @@ void paint(HWND hwnd)
   const RECTL area = areaOf(hwnd);
   fillRgb(hps, area, colorOf(hwnd, PP_BACKGROUNDCOLOR, SYSCLR_ENTRYFIELD));
   const bool ownerDraw = styleOf(hwnd) & LS_OWNERDRAW;
-  for (ULONG i = list.top; i < count(list); ++i) {
+  for (ULONG i = list.top; i - list.top < list.items.size(); ++i) {
     const RECTL rect = itemRect(area, list.top, i, height);
     if (rect.yTop <= area.yBottom)
       break;
-    const Item& item = list.items[i];
+    const Item& item = list.items[i - list.top];
     bool emphasis = false;
     if (!ownerDraw || !ownerDraws(hwnd, hps, rect, i, item, item.selected, item.selected, emphasis))
       drawPlain(hwnd, hps, rect, item, font);
@@ -249,19 +299,23 @@ void paint(HWND hwnd)
   WinEndPaint(hps);
 }
 
-// Shows the items whose selection differs between the two states: an
-// owner-drawn list asks its owner first, the rest is painted again.
-void showSelectionChanges(HWND hwnd, const List& before, const List& after)
+// Shows the items whose selection flipped, in the order of the list: an
+// owner-drawn list asks its owner first, the rest is painted again. Each
+// item is read again from the list, which an owner may change meanwhile.
+void showSelectionChanges(HWND hwnd, Changes changes)
 {
+  std::sort(changes.begin(), changes.end());
   const bool ownerDraw = styleOf(hwnd) & LS_OWNERDRAW;
   const bool showing = WinIsWindowShowing(hwnd);
-  for (ULONG i = 0; i < count(after) && i < count(before); ++i) {
-    const Item& item = after.items[i];
-    if (item.selected == before.items[i].selected)
+  for (const ULONG i : changes) {
+    const auto held = lists().at(hwnd);
+    if (i >= count(*held))
       continue;
+    const Item item = held->items[i];
+    const ULONG top = held->top;
     bool handled = false;
-    if (ownerDraw && showing && i >= after.top) {
-      const RECTL rect = itemRect(areaOf(hwnd), after.top, i, itemHeight(hwnd));
+    if (ownerDraw && showing && i >= top) {
+      const RECTL rect = itemRect(areaOf(hwnd), top, i, itemHeight(hwnd));
       if (HPS hps = WinGetPS(hwnd)) {
         bool emphasis = false;
         handled = ownerDraws(hwnd, hps, rect, i, item, item.selected, !item.selected, emphasis) &&
@@ -270,48 +324,76 @@ void showSelectionChanges(HWND hwnd, const List& before, const List& after)
       }
     }
     if (!handled)
-      invalidateItem(hwnd, after, i);
+      invalidateItem(hwnd, *lists().at(hwnd), i);
   }
 }
 
 // ---- Changes ----
 
-bool anySelectionChange(const List& before, const List& after)
-{
-  for (ULONG i = 0; i < count(after) && i < count(before); ++i)
-    if (after.items[i].selected != before.items[i].selected)
-      return true;
-  return false;
-}
-
-// Stores a new selection, shows it and, when it changed or the user made
+// Shows a selection changed in place and, when it changed or the user made
 // it, tells the owner.
-void commitSelection(HWND hwnd, const List& before, const List& after, bool byUser)
+void commitSelection(HWND hwnd, Changes changes, bool byUser)
 {
-  *lists().at(hwnd) = after;
-  showSelectionChanges(hwnd, before, after);
-  if (byUser || anySelectionChange(before, after))
+  const bool changed = !changes.empty();
+  showSelectionChanges(hwnd, std::move(changes));
+  if (byUser || changed)
     notifyOwner(hwnd, LN_SELECT);
 }
 
-void selectOnly(List& list, ULONG index)
+void setSelected(List& list, ULONG index, bool on, Changes& changes)
 {
-  for (ULONG i = 0; i < count(list); ++i)
-    list.items[i].selected = i == index;
+  Item& item = list.items[index];
+  if (item.selected == on)
+    return;
+  item.selected = on;
+  if (on) {
+    ++list.selectedCount;
+    list.lastSelected = index;
+  } else {
+    --list.selectedCount;
+  }
+  changes.push_back(index);
 }
 
-void selectRange(List& list, ULONG from, ULONG to)
+// The one selected item, when exactly one is and the hint names it.
+bool soleSelected(const List& list, ULONG& index)
+{
+  index = list.lastSelected;
+  return list.selectedCount == 1 && index < count(list) && list.items[index].selected;
+}
+
+void selectOnly(List& list, ULONG index, Changes& changes)
+{
+  ULONG other = 0;
+  if (soleSelected(list, other)) {
+    setSelected(list, other, other == index, changes);
+  } else if (list.selectedCount > 0) {
+    for (ULONG i = 0; i < count(list); ++i)
+      setSelected(list, i, i == index, changes);
+  }
+  setSelected(list, index, true, changes);
+}
+
+void selectRange(List& list, ULONG from, ULONG to, Changes& changes)
 {
   if (from > to)
     std::swap(from, to);
   for (ULONG i = 0; i < count(list); ++i)
-    list.items[i].selected = i >= from && i <= to;
+    setSelected(list, i, i >= from && i <= to, changes);
 }
 
-// Scrolls so that the cursor's item is shown.
-void keepCursorInView(HWND hwnd, List& list)
+void selectAll(List& list, bool on, Changes& changes)
 {
-  const ULONG shown = visibleCount(hwnd, itemHeight(hwnd));
+  if (!on && list.selectedCount == 0)
+    return;
+  for (ULONG i = 0; i < count(list); ++i)
+    setSelected(list, i, on, changes);
+}
+
+// Scrolls so that the cursor's item is shown; the item height measured.
+void keepCursorInView(HWND hwnd, List& list, LONG height)
+{
+  const ULONG shown = visibleCount(hwnd, height);
   const ULONG topBefore = list.top;
   if (list.cursor < list.top)
     list.top = list.cursor;
@@ -325,32 +407,34 @@ void keepCursorInView(HWND hwnd, List& list)
 // flags as in WM_CHAR.
 void pick(HWND hwnd, ULONG index, ULONG shift, bool toggle)
 {
-  const List before = *lists().at(hwnd);
-  if (index >= count(before))
+  const LONG height = itemHeight(hwnd);  // before the change: it may ask the owner
+  const auto held = lists().at(hwnd);
+  List& list = *held;
+  if (index >= count(list))
     return;
-  List after = before;
+  Changes changes;
   const ULONG style = styleOf(hwnd);
   if (style & LS_MULTIPLESEL) {
     if (toggle)
-      after.items[index].selected = !after.items[index].selected;
+      setSelected(list, index, !list.items[index].selected, changes);
   } else if (style & LS_EXTENDEDSEL) {
     if (shift & KC_SHIFT) {
-      selectRange(after, after.anchor, index);
+      selectRange(list, list.anchor, index, changes);
     } else if (shift & KC_CTRL) {
       if (toggle)
-        after.items[index].selected = !after.items[index].selected;
-      after.anchor = index;
+        setSelected(list, index, !list.items[index].selected, changes);
+      list.anchor = index;
     } else {
-      selectOnly(after, index);
-      after.anchor = index;
+      selectOnly(list, index, changes);
+      list.anchor = index;
     }
   } else {
-    selectOnly(after, index);
+    selectOnly(list, index, changes);
   }
-  after.cursor = index;
-  keepCursorInView(hwnd, after);
+  list.cursor = index;
+  keepCursorInView(hwnd, list, height);
   // Moving the cursor of a multiple-selection list selects nothing.
-  commitSelection(hwnd, before, after, toggle || !(style & LS_MULTIPLESEL));
+  commitSelection(hwnd, std::move(changes), toggle || !(style & LS_MULTIPLESEL));
 }
 
 void buttonDown(HWND hwnd, MPARAM mp1, MPARAM mp2)
@@ -368,10 +452,11 @@ bool useKey(HWND hwnd, ULONG flags, ULONG key)
 {
   if (flags & KC_KEYUP || !(flags & KC_VIRTUALKEY))
     return false;
+  const LONG height = itemHeight(hwnd);
   const auto held = lists().at(hwnd);
   const List& list = *held;
   const ULONG n = count(list);
-  const ULONG page = visibleCount(hwnd, itemHeight(hwnd));
+  const ULONG page = visibleCount(hwnd, height);
   ULONG to = list.cursor;
   switch (key) {
     case VK_UP: to = to > 0 ? to - 1 : 0; break;
@@ -391,9 +476,7 @@ bool useKey(HWND hwnd, ULONG flags, ULONG key)
       return false;
   }
   // With nothing selected an arrow first selects the cursor's own item.
-  const bool noneSelected = std::none_of(list.items.begin(), list.items.end(),
-                                         [](const Item& item) { return item.selected; });
-  if (noneSelected && (key == VK_UP || key == VK_DOWN))
+  if (list.selectedCount == 0 && (key == VK_UP || key == VK_DOWN))
     to = list.cursor;
   // Ctrl moves only the cursor of an extended list.
   const bool select = !(styleOf(hwnd) & LS_MULTIPLESEL) && !(flags & KC_CTRL);
@@ -401,7 +484,7 @@ bool useKey(HWND hwnd, ULONG flags, ULONG key)
     pick(hwnd, to, flags, false);
   } else if (to < n) {
     held->cursor = to;
-    keepCursorInView(hwnd, *held);
+    keepCursorInView(hwnd, *held, height);
   }
   return true;
 }
@@ -438,6 +521,51 @@ MRESULT search(const List& list, MPARAM mp1, const char* wanted)
   return failure(LIT_NONE);
 }
 
+// Where a sorted insertion puts the text: after the items that sort before
+// it or equal it. A list in that order is searched by halves.
+ULONG sortedPlace(const List& list, const std::string& text, bool ascending)
+{
+  const auto& items = list.items;
+  if (ascending && list.ascending)
+    return static_cast<ULONG>(
+        std::upper_bound(items.begin(), items.end(), text,
+                         [](const std::string& t, const Item& item) { return t < item.text; }) -
+        items.begin());
+  if (!ascending && list.descending)
+    return static_cast<ULONG>(
+        std::upper_bound(items.begin(), items.end(), text,
+                         [](const std::string& t, const Item& item) { return t > item.text; }) -
+        items.begin());
+  ULONG at = 0;
+  while (at < count(list) && (ascending ? items[at].text <= text : items[at].text >= text))
+    ++at;
+  return at;
+}
+
+// Whether the item at the index keeps the list's orders with its neighbours.
+void checkOrder(List& list, ULONG at)
+{
+  const std::string& text = list.items[at].text;
+  if (at > 0) {
+    const std::string& before = list.items[at - 1].text;
+    list.ascending = list.ascending && before <= text;
+    list.descending = list.descending && before >= text;
+  }
+  if (at + 1 < count(list)) {
+    const std::string& after = list.items[at + 1].text;
+    list.ascending = list.ascending && text <= after;
+    list.descending = list.descending && text >= after;
+  }
+}
+
+// The list emptied: every order holds again.
+void emptied(List& list)
+{
+  list.top = list.cursor = list.anchor = 0;
+  list.selectedCount = list.lastSelected = 0;
+  list.ascending = list.descending = true;
+}
+
 MRESULT insert(HWND hwnd, LONG index, const char* text)
 {
   const auto held = lists().at(hwnd);
@@ -450,21 +578,18 @@ MRESULT insert(HWND hwnd, LONG index, const char* text)
   if (index == LIT_END) {
     at = n;
   } else if (index == LIT_SORTASCENDING || index == LIT_SORTDESCENDING) {
-    const bool ascending = index == LIT_SORTASCENDING;
-    at = 0;
-    while (at < n && (ascending ? list.items[at].text <= item.text : list.items[at].text >= item.text))
-      ++at;
+    at = sortedPlace(list, item.text, index == LIT_SORTASCENDING);
   } else if (index >= 0 && static_cast<ULONG>(index) <= n) {
     at = static_cast<ULONG>(index);
   } else {
     return failure(LIT_ERROR);
   }
   list.items.insert(list.items.begin() + at, std::move(item));
-  if (n > 0 && at <= list.cursor)
-    ++list.cursor;
-  if (n > 0 && at <= list.anchor)
-    ++list.anchor;
-  WinInvalidateRect(hwnd, nullptr, FALSE);
+  checkOrder(list, at);
+  for (ULONG* place : {&list.cursor, &list.anchor, &list.lastSelected})
+    if (n > 0 && at <= *place)
+      ++*place;
+  invalidateFrom(hwnd, list, at);
   return at;
 }
 
@@ -475,37 +600,48 @@ MRESULT remove(HWND hwnd, LONG index)
   if (index < 0 || static_cast<ULONG>(index) >= count(list))
     return failure(LIT_ERROR);
   const auto at = static_cast<ULONG>(index);
+  if (list.items[at].selected)
+    --list.selectedCount;
   list.items.erase(list.items.begin() + at);
-  const ULONG last = count(list) ? count(list) - 1 : 0;
-  for (ULONG* place : {&list.cursor, &list.anchor, &list.top}) {
+  if (list.items.empty()) {
+    emptied(list);
+    WinInvalidateRect(hwnd, nullptr, FALSE);
+    return 0;
+  }
+  const ULONG topBefore = list.top;
+  const ULONG last = count(list) - 1;
+  for (ULONG* place : {&list.cursor, &list.anchor, &list.top, &list.lastSelected}) {
     if (*place > at)
       --*place;
     *place = std::min(*place, last);
   }
-  WinInvalidateRect(hwnd, nullptr, FALSE);
+  if (list.top != topBefore)
+    WinInvalidateRect(hwnd, nullptr, FALSE);
+  else
+    invalidateFrom(hwnd, list, at);
   return count(list);
 }
 
 MRESULT selectItem(HWND hwnd, LONG index, bool select)
 {
-  const List before = *lists().at(hwnd);
-  List after = before;
+  const auto held = lists().at(hwnd);
+  List& list = *held;
+  Changes changes;
   const bool several = styleOf(hwnd) & (LS_MULTIPLESEL | LS_EXTENDEDSEL);
   if (index == LIT_NONE) {
     if (select && !several)
       return 0;
-    for (Item& item : after.items)
-      item.selected = select;
-  } else if (index < 0 || static_cast<ULONG>(index) >= count(before)) {
+    selectAll(list, select, changes);
+  } else if (index < 0 || static_cast<ULONG>(index) >= count(list)) {
     return 0;
   } else if (select && !several) {
-    selectOnly(after, static_cast<ULONG>(index));
+    selectOnly(list, static_cast<ULONG>(index), changes);
   } else {
-    after.items[static_cast<ULONG>(index)].selected = select;
+    setSelected(list, static_cast<ULONG>(index), select, changes);
   }
   if (index != LIT_NONE && select)
-    after.cursor = static_cast<ULONG>(index);
-  commitSelection(hwnd, before, after, false);
+    list.cursor = static_cast<ULONG>(index);
+  commitSelection(hwnd, std::move(changes), false);
   return TRUE;
 }
 
@@ -516,6 +652,11 @@ MRESULT querySelection(HWND hwnd, LONG after)
   const bool several = styleOf(hwnd) & (LS_MULTIPLESEL | LS_EXTENDEDSEL);
   const ULONG from = several && after >= 0 ? static_cast<ULONG>(after) + 1 : 0;
   return inspect(hwnd, [&](const List& list) {
+    ULONG sole = 0;
+    if (list.selectedCount == 0)
+      return none;
+    if (!several && soleSelected(list, sole))
+      return MRESULT{sole};
     for (ULONG i = from; i < count(list); ++i)
       if (list.items[i].selected)
         return MRESULT{i};
@@ -557,6 +698,7 @@ MRESULT listMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case LM_SETITEMTEXT:
       return withItem(hwnd, mp1, 0, [&](List& list, Item& item) {
         item.text = mp2 ? reinterpret_cast<const char*>(mp2) : "";
+        checkOrder(list, static_cast<ULONG>(indexOf(mp1)));
         invalidateItem(hwnd, list, static_cast<ULONG>(indexOf(mp1)));
         return MRESULT{TRUE};
       });
@@ -596,7 +738,7 @@ MRESULT listMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case LM_DELETEALL: {
       const auto list = lists().at(hwnd);
       list->items.clear();
-      list->top = list->cursor = list->anchor = 0;
+      emptied(*list);
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;
     }

@@ -29,6 +29,7 @@ constexpr LONG kCheckWidth = 16;      // a listed menu's left margin, where chec
 constexpr LONG kArrowWidth = 14;      // its right margin, where the submenu mark goes
 constexpr LONG kRowPadding = 3;       // above and below a listed item's text
 constexpr LONG kSeparatorHeight = 7;  // a listed separator's row
+constexpr LONG kColumnGap = 16;       // between a listed item's text and its accelerator text
 
 struct Item {
   USHORT style = 0;
@@ -77,6 +78,7 @@ struct Display {
   HWND top = 0;       // the menu the display began in; 0: none open
   bool popup = false; // the top is a pop-up menu, hidden at the end
   std::vector<OpenSubmenu> open;
+  ULONG serial = 0;   // tells this display from a later one in the same menu
 };
 
 std::mutex displayMutex;
@@ -84,6 +86,14 @@ Display& display()
 {
   static auto* shown = new Display;  // never freed: menus of any thread
   return *shown;
+}
+
+// A display beginning in the menu, with a serial number of its own.
+Display beginDisplay(HWND top, bool popup)
+{
+  static ULONG serials = 0;
+  std::lock_guard lock(displayMutex);
+  return Display{top, popup, {}, ++serials ? serials : ++serials};
 }
 
 std::optional<nexa::sim::PopUpRequest>& lastPopUp()
@@ -193,15 +203,40 @@ SIZEL contentSize(HWND hwnd, const Item& item)
   return {item.style & (MIS_SEPARATOR | MIS_OWNERDRAW) ? 0 : text.cx, text.cy};
 }
 
-// The size a listed menu needs for its items.
+// A listed item's text in its two columns: what comes before a tab, and
+// what follows it (an accelerator's keys, "Ctrl+N"), drawn right-aligned.
+std::pair<std::string, std::string> columnsOf(const std::string& text)
+{
+  const size_t tab = text.find('\t');
+  if (tab == std::string::npos)
+    return {text, std::string()};
+  return {text.substr(0, tab), text.substr(tab + 1)};
+}
+
+bool isTextItem(const Item& item)
+{
+  return !(item.style & (MIS_SEPARATOR | MIS_OWNERDRAW | MIS_BITMAP));
+}
+
+// The size a listed menu needs for its items: the widest text, and the
+// widest accelerator text in a column of its own.
 SIZEL listSize(HWND hwnd, const MenuState& s)
 {
   SIZEL size{0, 0};
+  LONG accelerators = 0;
   for (const Item& item : s.items) {
-    const SIZEL content = contentSize(hwnd, item);
+    SIZEL content = contentSize(hwnd, item);
+    if (isTextItem(item)) {
+      const auto [label, keys] = columnsOf(item.text);
+      content.cx = labelExtent(hwnd, label).cx;
+      if (!keys.empty())
+        accelerators = std::max(accelerators, labelExtent(hwnd, keys).cx);
+    }
     size.cx = std::max(size.cx, content.cx);
     size.cy += (item.style & MIS_SEPARATOR) ? kSeparatorHeight : content.cy + 2 * kRowPadding;
   }
+  if (accelerators > 0)
+    size.cx += kColumnGap + accelerators;
   size.cx += kCheckWidth + kArrowWidth + 2 * kTextPadding;
   return size;
 }
@@ -350,6 +385,13 @@ void drawItem(HPS hps, const Item& item, const RECTL& r, Look look, const Colors
     const LONG bottom = content.yBottom + (content.yTop - content.yBottom - size.cy) / 2;
     drawImage(hps, static_cast<ULONG>(item.handle),
               {content.xLeft, bottom, content.xLeft + size.cx, bottom + size.cy}, false);
+  } else if (look == Look::list && !(item.style & MIS_OWNERDRAW)) {
+    const auto [label, keys] = columnsOf(item.text);
+    WinDrawText(hps, static_cast<LONG>(label.size()), label.c_str(), &content, ink, 0,
+                DT_LEFT | DT_VCENTER | DT_MNEMONIC);
+    RECTL column = content;
+    if (!keys.empty())
+      WinDrawText(hps, static_cast<LONG>(keys.size()), keys.c_str(), &column, ink, 0, DT_RIGHT | DT_VCENTER);
   } else if (!(item.style & MIS_OWNERDRAW)) {
     WinDrawText(hps, static_cast<LONG>(item.text.size()), item.text.c_str(), &content, ink, 0,
                 DT_LEFT | DT_VCENTER | DT_MNEMONIC);
@@ -438,13 +480,22 @@ void paint(HWND hwnd)
   fill(hps, whole, colors.background);
   const Look look = lookOf(hwnd);
   const std::vector<RECTL> rects = itemRects(hwnd, s);
+  // A frame's system menu shows the frame's icon when it has one.
+  const HPOINTER frameIcon = look == Look::buttons && WinQueryWindowUShort(hwnd, QWS_ID) == FID_SYSMENU
+                                 ? static_cast<HPOINTER>(WinSendMsg(WinQueryWindow(hwnd, QW_OWNER), WM_QUERYICON, 0, 0))
+                                 : 0;
   for (size_t i = 0; i < s.items.size(); ++i) {
     const Item& item = s.items[i];
     OWNERITEM record{};
-    if ((item.style & MIS_OWNERDRAW) && ownerDraws(hwnd, hps, item, rects[i], item.attribute, record))
+    if ((item.style & MIS_OWNERDRAW) && ownerDraws(hwnd, hps, item, rects[i], item.attribute, record)) {
       drawLeftEmphasis(hps, record.fsAttribute, rects[i], colors);
-    else
+    } else if (frameIcon && item.id == SC_SYSMENU) {
+      fill(hps, rects[i], WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONMIDDLE, 0));
+      const RECTL& r = rects[i];
+      drawImage(hps, frameIcon, {r.xLeft + 1, r.yBottom + 1, r.xRight - 1, r.yTop - 1}, true);
+    } else {
       drawItem(hps, item, rects[i], look, colors);
+    }
   }
   if (look == Look::list)
     drawFrame(hps, whole, colors.border);
@@ -589,7 +640,7 @@ void openSubmenu(HWND menu, size_t index)
                                  [&](const OpenSubmenu& o) { return o.menu == menu; });
     if (at == d.open.end()) {
       endDisplay();
-      d = Display{menu, false, {}};
+      d = beginDisplay(menu, false);
     } else {
       closeFrom(d, static_cast<size_t>(at - d.open.begin()) + 1);
     }
@@ -992,6 +1043,14 @@ MRESULT menuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
           WinDestroyWindow(item.submenu);
       return 0;
     }
+    case MM_ENDMENUMODE: {
+      // mp1: the serial of the display to end, 0 for the one open now.
+      const Display d = currentDisplay();
+      if (!d.top || displayTop(hwnd) != d.top || (mp1 && mp1 != d.serial))
+        return FALSE;
+      endDisplay();
+      return TRUE;
+    }
     case WM_BUTTON1DOWN:
       buttonDown(hwnd, mp1);
       return TRUE;
@@ -1004,6 +1063,23 @@ MRESULT menuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
+}
+
+void endMenusOutside(HWND pressed)
+{
+  const Display d = currentDisplay();
+  if (!d.top)
+    return;
+  for (HWND w = pressed; w && w != HWND_DESKTOP; w = WinQueryWindow(w, QW_PARENT)) {
+    if (w == d.top)
+      return;
+    for (const OpenSubmenu& o : d.open)
+      if (o.menu == w)
+        return;
+  }
+  // The display may have ended, and another begun, before the menu's thread
+  // takes the message: the serial ends this one only.
+  WinPostMsg(d.top, MM_ENDMENUMODE, d.serial, 0);
 }
 
 }  // namespace nexa::win
@@ -1042,7 +1118,7 @@ BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y
     WinSetOwner(hwndMenu, hwndOwner);
   POINTL at{x, y};
   WinMapWindowPoints(hwndParent, HWND_DESKTOP, &at, 1);
-  storeDisplay(Display{hwndMenu, true, {}});
+  storeDisplay(beginDisplay(hwndMenu, true));
   {
     std::lock_guard lock(displayMutex);
     lastPopUp() = nexa::sim::PopUpRequest{hwndParent, hwndOwner, hwndMenu, x, y, idItem, fs};

@@ -10,9 +10,16 @@
 // MLM_CUT, MLM_CLEAR and MLM_PASTE (reply 0). Keys it does not use (Tab with
 // MLS_IGNORETAB, back-tab, Escape, function keys, key-up messages) go on to
 // its owner. The scroll-bar styles are kept but draw nothing.
+//
+// Nothing here walks the whole text for an edit, a key or a paint: the text
+// and its line starts are gap buffers (mletext.hpp), rows are laid out only
+// for the lines a message looks at (those shown, the cursor's), undo keeps
+// the bytes one change removed, and a change within one line paints that
+// line again, not the window.
 #include "win/controls/controls.hpp"
 #include "win/controls/editcore.hpp"
 #include "win/controls/mlelines.hpp"
+#include "win/controls/mletext.hpp"
 #include "win/winstate.hpp"
 
 #include <nexa/gpi.h>
@@ -30,15 +37,25 @@ constexpr ULONG kNoLimit = 0xFFFFFFFFu;
 constexpr LONG kDefaultTab = 64;  // pixels
 constexpr LONG kFontId = 1;       // the local font id of the window's own font
 
-// What undo brings back.
+using Core = BasicEditCore<mle::Text>;
+
+// What an edit changes besides the text.
 struct Snapshot {
-  std::string text;
+  ULONG anchor = 0;
+  ULONG cursor = 0;
+  ULONG firstVisible = 0;
+};
+
+// What undo brings back: the last change of the text, to be taken back, and
+// the selection before it.
+struct Undo {
+  TextEdit edit;
   ULONG anchor = 0;
   ULONG cursor = 0;
 };
 
 struct MleState {
-  EditCore core;  // text, limit, selection, read-only, changed, first visible
+  Core core;  // text, limit, selection, read-only, changed, first visible
   bool wrap = false;
   bool refresh = true;
   ULONG format = MLFIE_NOTRANS;
@@ -48,7 +65,7 @@ struct MleState {
   char* buffer = nullptr;  // the import/export buffer: the sender's
   ULONG bufferSize = 0;
   std::optional<FATTRS> font;    // none: the window's font
-  std::optional<Snapshot> undo;
+  std::optional<Undo> undo;
 };
 
 PerWindowState<MleState>& windows()
@@ -62,15 +79,15 @@ PerWindowState<MleState>::Handle stateOf(HWND hwnd)
   return windows().at(hwnd);
 }
 
-ULONG anchorOf(const EditCore& core)
+ULONG anchorOf(const Core& core)
 {
   return core.cursorPosition() == core.selectionStart() ? core.selectionEnd()
                                                          : core.selectionStart();
 }
 
-Snapshot snapshotOf(const EditCore& core)
+Snapshot snapshotOf(const Core& core)
 {
-  return {core.text(), anchorOf(core), core.cursorPosition()};
+  return {anchorOf(core), core.cursorPosition(), core.firstVisible};
 }
 
 void notifyOwner(HWND hwnd, ULONG code)
@@ -84,6 +101,8 @@ void repaint(HWND hwnd, const MleState& state)
   if (state.refresh)
     WinInvalidateRect(hwnd, nullptr, FALSE);
 }
+
+using mle::Text;
 
 // ---- Geometry ----
 
@@ -117,15 +136,15 @@ struct Row {
   ULONG end = 0;
 };
 
-// What the picture is laid out with.
+// What the picture is laid out with: the font's widths and heights and the
+// text area. Rows are laid out a line at a time, for the lines wanted.
 struct Layout {
   std::array<LONG, 256> widths{};
   LONG descender = 0;
   LONG lineHeight = 1;
   LONG tabWidth = kDefaultTab;
-  RECTL area{};  // where text is drawn
-  std::vector<Row> rows;
-  size_t firstRow = 0;
+  LONG wrapWidth = 1L << 30;  // where rows wrap; far out without wrapping
+  RECTL area{};               // where text is drawn
 
   // The advance of a character drawn at x (from the row's left).
   LONG advance(LONG x, char c) const
@@ -137,13 +156,6 @@ struct Layout {
   size_t visibleRows() const
   {
     return static_cast<size_t>(std::max<LONG>((area.yTop - area.yBottom) / lineHeight, 1));
-  }
-  size_t rowOf(ULONG offset) const
-  {
-    size_t row = 0;
-    while (row + 1 < rows.size() && rows[row + 1].start <= offset)
-      ++row;
-    return row;
   }
 };
 
@@ -175,9 +187,9 @@ LONG wrapWidth(const MleState& state, const RECTL& textArea)
 }
 
 // Where the line's characters end: before its line end.
-ULONG contentEnd(const std::string& text, ULONG start)
+ULONG contentEnd(const Text& text, ULONG start)
 {
-  ULONG end = mle::lineEnd(text, start);
+  ULONG end = text.lineEnd(start);
   if (end > start && text[end - 1] == '\n')
     --end;
   if (end > start && text[end - 1] == '\r')
@@ -187,16 +199,18 @@ ULONG contentEnd(const std::string& text, ULONG start)
 
 // The rows of one line: wrapped at the last blank that fits, or inside a
 // word longer than the row; at least one character a row.
-void addRows(const Layout& layout, const std::string& text, ULONG start, ULONG end, LONG width,
-             std::vector<Row>& rows)
+std::vector<Row> rowsOfLine(const Layout& layout, const Text& text, ULONG line)
 {
+  std::vector<Row> rows;
+  const ULONG start = text.lineStart(line);
+  const ULONG end = contentEnd(text, start);
   ULONG at = start;
   do {
     const ULONG rowStart = at;
     ULONG afterBlank = 0;
     for (LONG x = 0; at < end; ++at) {
       const LONG w = layout.advance(x, text[at]);
-      if (x + w > width && at > rowStart)
+      if (x + w > layout.wrapWidth && at > rowStart)
         break;
       x += w;
       if (text[at] == ' ')
@@ -206,6 +220,63 @@ void addRows(const Layout& layout, const std::string& text, ULONG start, ULONG e
       at = afterBlank;
     rows.push_back({rowStart, at});
   } while (at < end);
+  return rows;
+}
+
+// A row of the picture: its line, the line's rows, and which of them.
+struct RowAt {
+  ULONG line = 0;
+  std::vector<Row> rows;
+  size_t index = 0;
+
+  const Row& row() const { return rows[index]; }
+  bool operator==(const RowAt& other) const { return line == other.line && index == other.index; }
+  bool before(const RowAt& other) const
+  {
+    return line < other.line || (line == other.line && index < other.index);
+  }
+};
+
+// The row that holds the offset: the last of its line's rows that starts at
+// or before it.
+RowAt rowAt(const Layout& layout, const Text& text, ULONG offset)
+{
+  RowAt at{text.lineOf(offset), {}, 0};
+  at.rows = rowsOfLine(layout, text, at.line);
+  while (at.index + 1 < at.rows.size() && at.rows[at.index + 1].start <= offset)
+    ++at.index;
+  return at;
+}
+
+// The next row down or up; false at the end of the text.
+bool stepRow(const Layout& layout, const Text& text, RowAt& at, bool down)
+{
+  if (down) {
+    if (at.index + 1 < at.rows.size()) {
+      ++at.index;
+      return true;
+    }
+    if (at.line + 1 >= text.lineCount())
+      return false;
+    at.rows = rowsOfLine(layout, text, ++at.line);
+    at.index = 0;
+    return true;
+  }
+  if (at.index > 0) {
+    --at.index;
+    return true;
+  }
+  if (at.line == 0)
+    return false;
+  at.rows = rowsOfLine(layout, text, --at.line);
+  at.index = at.rows.size() - 1;
+  return true;
+}
+
+// The first row shown.
+RowAt firstRow(const Layout& layout, const MleState& state)
+{
+  return rowAt(layout, state.core.text(), state.core.firstVisible);
 }
 
 Layout layoutOf(HWND hwnd, HPS hps, const MleState& state)
@@ -219,16 +290,8 @@ Layout layoutOf(HWND hwnd, HPS hps, const MleState& state)
   }
   layout.tabWidth = std::max<LONG>(state.tabWidth, 1);
   layout.area = textArea(hwnd);
-  const LONG width = state.wrap ? std::max<LONG>(wrapWidth(state, layout.area), 1) : 1L << 30;
-  const std::string& text = state.core.text();
-  for (ULONG start = 0;;) {
-    addRows(layout, text, start, contentEnd(text, start), width, layout.rows);
-    const ULONG next = mle::lineEnd(text, start);
-    if (next == start || next > text.size() || text[next - 1] != '\n')
-      break;
-    start = next;
-  }
-  layout.firstRow = layout.rowOf(state.core.firstVisible);
+  if (state.wrap)
+    layout.wrapWidth = std::max<LONG>(wrapWidth(state, layout.area), 1);
   return layout;
 }
 
@@ -245,7 +308,7 @@ auto withLayout(HWND hwnd, const MleState& state, F f)
   return f(layout);
 }
 
-LONG xOf(const Layout& layout, const std::string& text, const Row& row, ULONG offset)
+LONG xOf(const Layout& layout, const Text& text, const Row& row, ULONG offset)
 {
   LONG x = 0;
   for (ULONG at = row.start; at < offset && at < row.end; ++at)
@@ -254,7 +317,7 @@ LONG xOf(const Layout& layout, const std::string& text, const Row& row, ULONG of
 }
 
 // The offset nearest to x on the row.
-ULONG offsetAt(const Layout& layout, const std::string& text, const Row& row, LONG x)
+ULONG offsetAt(const Layout& layout, const Text& text, const Row& row, LONG x)
 {
   LONG left = 0;
   ULONG at = row.start;
@@ -267,27 +330,99 @@ ULONG offsetAt(const Layout& layout, const std::string& text, const Row& row, LO
   return at;
 }
 
-// Scrolls so that the cursor's row shows.
+// Scrolls so that the cursor's row shows: the rows between the first shown
+// and the cursor's are counted, never more than a window of them.
 void keepCursorInView(HWND hwnd, MleState& state)
 {
   withLayout(hwnd, state, [&](const Layout& layout) {
-    const size_t row = layout.rowOf(state.core.cursorPosition());
-    size_t first = layout.firstRow;
-    if (row < first)
-      first = row;
-    else if (row >= first + layout.visibleRows())
-      first = row + 1 - layout.visibleRows();
-    state.core.firstVisible = layout.rows[first].start;
+    const Text& text = state.core.text();
+    const RowAt cursor = rowAt(layout, text, state.core.cursorPosition());
+    RowAt first = firstRow(layout, state);
+    if (cursor.before(first)) {
+      state.core.firstVisible = cursor.row().start;
+      return;
+    }
+    RowAt row = first;
+    for (size_t shown = 1; shown < layout.visibleRows(); ++shown) {
+      if (row == cursor || !stepRow(layout, text, row, true))
+        return;
+    }
+    if (row == cursor)
+      return;
+    // Below the window: the cursor's row becomes the last one shown.
+    first = cursor;
+    for (size_t above = 1; above < layout.visibleRows() && stepRow(layout, text, first, false);)
+      ++above;
+    state.core.firstVisible = first.row().start;
   });
 }
 
+// The window's part from the top of the row that holds `from` down to the
+// bottom of the row that holds `to` (not before it), or down to the bottom
+// of the text area with `toBottom`; clipped to the rows shown, and empty
+// when none of them is.
+RECTL rowsRect(const Layout& layout, const MleState& state, ULONG from, ULONG to, bool toBottom)
+{
+  const Text& text = state.core.text();
+  const RowAt top = rowAt(layout, text, from);
+  const RowAt bottom = rowAt(layout, text, to);
+  RowAt row = firstRow(layout, state);
+  RECTL rect = layout.area;
+  const RECTL none{rect.xLeft, rect.yBottom, rect.xRight, rect.yBottom};
+  if (!toBottom && bottom.before(row))
+    return none;
+  LONG y = layout.area.yTop;  // the top of `row`
+  // Down to the first row of the part.
+  while (row.before(top)) {
+    y -= layout.lineHeight;
+    if (y <= layout.area.yBottom || !stepRow(layout, text, row, true))
+      return none;
+  }
+  rect.yTop = y;
+  if (toBottom)
+    return rect;
+  while (row.before(bottom) && y - layout.lineHeight > layout.area.yBottom &&
+         stepRow(layout, text, row, true))
+    y -= layout.lineHeight;
+  rect.yBottom = std::max(y - layout.lineHeight, layout.area.yBottom);
+  return rect;
+}
+
 // ---- Picture ----
+
+// Draws one row whose top is at `top`: its characters, the selection
+// inverted, and the cursor, a bar before the character at it, while the
+// window has the focus and nothing is selected.
+void drawRow(HWND hwnd, HPS hps, const Layout& layout, const Core& core, const Row& row, LONG top,
+             bool cursorRow, ULONG ink)
+{
+  const Text& text = core.text();
+  const LONG bottom = top - layout.lineHeight;
+  LONG x = 0;
+  for (ULONG at = row.start; at < row.end; ++at) {
+    const char c = text[at];
+    const LONG w = layout.advance(x, c);
+    if (c != '\t')
+      drawTextRgb(hps, {layout.area.xLeft + x, bottom + layout.descender}, &c, 1, ink);
+    if (at >= core.selectionStart() && at < core.selectionEnd()) {
+      GpiSetMix(hps, FM_INVERT);
+      fillRgb(hps, {layout.area.xLeft + x, bottom, layout.area.xLeft + x + w, top}, ink);
+      GpiSetMix(hps, FM_OVERPAINT);
+    }
+    x += w;
+  }
+  if (cursorRow && !core.hasSelection() && WinQueryFocus(HWND_DESKTOP) == hwnd) {
+    const LONG cx = layout.area.xLeft + xOf(layout, text, row, core.cursorPosition());
+    fillRgb(hps, {cx, bottom, cx + 1, top}, ink);
+  }
+}
 
 void paint(HWND hwnd)
 {
   const auto held = stateOf(hwnd);
   const MleState& state = *held;
-  HPS hps = WinBeginPaint(hwnd, 0, nullptr);
+  RECTL update{};
+  HPS hps = WinBeginPaint(hwnd, 0, &update);
   if (!hps)
     return;
   if (!state.refresh) {  // nothing drawn while refresh is off
@@ -297,45 +432,89 @@ void paint(HWND hwnd)
   GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
   FontInSpace font(hps, state.font);
   const Layout layout = layoutOf(hwnd, hps, state);
-  const EditCore& core = state.core;
-  const std::string& text = core.text();
+  const Core& core = state.core;
+  const Text& text = core.text();
   RECTL all{};
   WinQueryWindowRect(hwnd, &all);
-  fillRgb(hps, all, presColor(hwnd, PP_BACKGROUNDCOLOR, SYSCLR_ENTRYFIELD));
+  fillRgb(hps, update, presColor(hwnd, PP_BACKGROUNDCOLOR, SYSCLR_ENTRYFIELD));
   if (styleOf(hwnd) & MLS_BORDER)
     drawFrame(hps, all, presColor(hwnd, PP_BORDERCOLOR, SYSCLR_WINDOWFRAME));
   const ULONG ink = presColor(hwnd, PP_FOREGROUNDCOLOR,
                               core.readOnly ? SYSCLR_OUTPUTTEXT : SYSCLR_WINDOWTEXT);
 
-  LONG top = layout.area.yTop;
-  for (size_t r = layout.firstRow; r < layout.rows.size() && top > layout.area.yBottom; ++r) {
-    const Row& row = layout.rows[r];
-    const LONG bottom = top - layout.lineHeight;
-    LONG x = 0;
-    for (ULONG at = row.start; at < row.end; ++at) {
-      const LONG w = layout.advance(x, text[at]);
-      if (text[at] != '\t')
-        drawTextRgb(hps, {layout.area.xLeft + x, bottom + layout.descender}, &text[at], 1, ink);
-      if (at >= core.selectionStart() && at < core.selectionEnd()) {
-        GpiSetMix(hps, FM_INVERT);
-        fillRgb(hps, {layout.area.xLeft + x, bottom, layout.area.xLeft + x + w, top}, ink);
-        GpiSetMix(hps, FM_OVERPAINT);
-      }
-      x += w;
-    }
-    // The cursor: a bar before the character at it, while the window has
-    // the focus and nothing is selected.
-    const ULONG cursor = core.cursorPosition();
-    if (!core.hasSelection() && WinQueryFocus(HWND_DESKTOP) == hwnd && layout.rowOf(cursor) == r) {
-      const LONG cx = layout.area.xLeft + xOf(layout, text, row, cursor);
-      fillRgb(hps, {cx, bottom, cx + 1, top}, ink);
-    }
-    top = bottom;
+  // Only the rows shown are laid out, and only those the update meets drawn.
+  const RowAt cursorRow = rowAt(layout, text, core.cursorPosition());
+  RowAt r = firstRow(layout, state);
+  for (LONG top = layout.area.yTop; top > layout.area.yBottom && top > update.yBottom;
+       top -= layout.lineHeight) {
+    if (top - layout.lineHeight < update.yTop)
+      drawRow(hwnd, hps, layout, core, r.row(), top, cursorRow == r, ink);
+    if (!stepRow(layout, text, r, true))
+      break;
   }
   WinEndPaint(hps);
 }
 
 // ---- Changes ----
+
+// Where an offset from before the last change of the text is now.
+ULONG movedBy(const TextEdit& edit, ULONG offset)
+{
+  const auto removed = static_cast<ULONG>(edit.removed.size());
+  if (offset <= edit.start)
+    return offset;
+  if (offset < edit.start + removed)
+    return edit.start + edit.added;
+  return offset - removed + edit.added;
+}
+
+bool addedLineEnd(const Text& text, const TextEdit& edit)
+{
+  for (ULONG at = edit.start; at < edit.start + edit.added && at < text.size(); ++at)
+    if (text[at] == '\n')
+      return true;
+  return false;
+}
+
+// Paints again the rows from `from` to `to`, or from `from` down.
+void invalidateRows(HWND hwnd, const MleState& state, ULONG from, ULONG to, bool toBottom)
+{
+  const RECTL rect = withLayout(hwnd, state, [&](const Layout& layout) {
+    return rowsRect(layout, state, from, std::min(to, state.core.length()), toBottom);
+  });
+  if (rect.yTop > rect.yBottom)
+    WinInvalidateRect(hwnd, &rect, FALSE);
+}
+
+// Paints again what a change of the text or the selection changed: the
+// whole window when it scrolled; else the rows of the changed bytes (from
+// their line down when lines were split or joined or rows may wrap anew),
+// and the rows between the old selection and the new one when it moved.
+void showChange(HWND hwnd, const MleState& state, const Snapshot& before, bool textChanged)
+{
+  const Core& core = state.core;
+  if (!state.refresh)
+    return;
+  if (core.firstVisible != before.firstVisible) {
+    WinInvalidateRect(hwnd, nullptr, FALSE);
+    return;
+  }
+  const Text& text = core.text();
+  ULONG oldStart = std::min(before.anchor, before.cursor);
+  ULONG oldEnd = std::max(before.anchor, before.cursor);
+  if (textChanged) {
+    const TextEdit& edit = core.lastEdit();
+    oldStart = movedBy(edit, oldStart);
+    oldEnd = movedBy(edit, oldEnd);
+    const bool lines = edit.removed.find('\n') != std::string::npos || addedLineEnd(text, edit);
+    // A change can wrap the line's earlier rows anew.
+    const ULONG from = state.wrap ? text.lineStart(text.lineOf(edit.start)) : edit.start;
+    invalidateRows(hwnd, state, from, edit.start + edit.added, state.wrap || lines);
+  }
+  if (oldStart != core.selectionStart() || oldEnd != core.selectionEnd())
+    invalidateRows(hwnd, state, std::min(oldStart, core.selectionStart()),
+                   std::max(oldEnd, core.selectionEnd()), false);
+}
 
 // After a change of the text or the selection: a change of the text can be
 // undone once and is told to the owner.
@@ -343,8 +522,8 @@ MRESULT afterEdit(HWND hwnd, MleState& state, const Snapshot& before, bool textC
                   MRESULT reply = TRUE)
 {
   if (textChanged)
-    state.undo = before;
-  repaint(hwnd, state);
+    state.undo = Undo{state.core.lastEdit(), before.anchor, before.cursor};
+  showChange(hwnd, state, before, textChanged);
   if (textChanged)
     notifyOwner(hwnd, MLN_CHANGE);
   return reply;
@@ -365,9 +544,8 @@ MRESULT edit(HWND hwnd, F change)
 // The bytes of the selection as export writes them.
 std::string exportedSelection(const MleState& state)
 {
-  const EditCore& core = state.core;
-  const std::string_view selected =
-      std::string_view(core.text()).substr(0, core.selectionEnd());
+  const Core& core = state.core;
+  const std::string_view selected = core.text().view().substr(0, core.selectionEnd());
   std::string out(mle::formattedLength(selected, core.selectionStart(),
                                        core.selectionEnd() - core.selectionStart(), state.format),
                   '\0');
@@ -424,7 +602,7 @@ MRESULT exportTextTo(HWND hwnd, ULONG* start, ULONG* count)
   if (!start || !count || !state.buffer)
     return 0;
   const mle::Exported done =
-      mle::exportText(state.core.text(), *start, std::min(*count, state.bufferSize), state.format,
+      mle::exportText(state.core.text().view(), *start, std::min(*count, state.bufferSize), state.format,
                       state.buffer);
   *start += done.consumed;
   *count -= done.written;
@@ -435,14 +613,14 @@ MRESULT exportTextTo(HWND hwnd, ULONG* start, ULONG* count)
 
 // The offset one character before or after the cursor; a CR LF pair is
 // passed as one.
-ULONG stepLeft(const std::string& text, ULONG at)
+ULONG stepLeft(const Text& text, ULONG at)
 {
   if (at >= 2 && text[at - 1] == '\n' && text[at - 2] == '\r')
     return at - 2;
   return at > 0 ? at - 1 : 0;
 }
 
-ULONG stepRight(const std::string& text, ULONG at)
+ULONG stepRight(const Text& text, ULONG at)
 {
   if (at + 1 < text.size() && text[at] == '\r' && text[at + 1] == '\n')
     return at + 2;
@@ -450,24 +628,24 @@ ULONG stepRight(const std::string& text, ULONG at)
 }
 
 // Up and down: the same x on the row above or below.
-ULONG stepRow(HWND hwnd, const MleState& state, bool down)
+ULONG cursorToRow(HWND hwnd, const MleState& state, bool down)
 {
   return withLayout(hwnd, state, [&](const Layout& layout) {
-    const std::string& text = state.core.text();
+    const Text& text = state.core.text();
     const ULONG cursor = state.core.cursorPosition();
-    const size_t row = layout.rowOf(cursor);
-    if ((!down && row == 0) || (down && row + 1 >= layout.rows.size()))
+    RowAt row = rowAt(layout, text, cursor);
+    const LONG x = xOf(layout, text, row.row(), cursor);
+    if (!stepRow(layout, text, row, down))
       return cursor;
-    const LONG x = xOf(layout, text, layout.rows[row], cursor);
-    return offsetAt(layout, text, layout.rows[down ? row + 1 : row - 1], x);
+    return offsetAt(layout, text, row.row(), x);
   });
 }
 
 ULONG rowEdge(HWND hwnd, const MleState& state, bool end)
 {
   return withLayout(hwnd, state, [&](const Layout& layout) {
-    const Row& row = layout.rows[layout.rowOf(state.core.cursorPosition())];
-    return end ? row.end : row.start;
+    const RowAt row = rowAt(layout, state.core.text(), state.core.cursorPosition());
+    return end ? row.row().end : row.row().start;
   });
 }
 
@@ -478,11 +656,11 @@ bool useKey(HWND hwnd, ULONG flags, ULONG character, ULONG key)
     return false;
   const auto held = stateOf(hwnd);
   MleState& state = *held;
-  EditCore& core = state.core;
+  Core& core = state.core;
   const Snapshot before = snapshotOf(core);
   const bool editable = !core.readOnly && WinIsWindowEnabled(hwnd);
   const bool shift = flags & KC_SHIFT, ctrl = flags & KC_CTRL;
-  const std::string& text = core.text();
+  const Text& text = core.text();
   auto moved = [&](ULONG to) {
     core.moveCursor(to, shift);
     keepCursorInView(hwnd, state);
@@ -501,7 +679,7 @@ bool useKey(HWND hwnd, ULONG flags, ULONG character, ULONG key)
       return moved(stepRight(text, core.cursorPosition()));
     case VK_UP:
     case VK_DOWN:
-      return moved(stepRow(hwnd, state, key == VK_DOWN));
+      return moved(cursorToRow(hwnd, state, key == VK_DOWN));
     case VK_HOME:
     case VK_END:
       return moved(ctrl ? (key == VK_END ? core.length() : 0) : rowEdge(hwnd, state, key == VK_END));
@@ -552,8 +730,11 @@ void buttonDown(HWND hwnd, MPARAM mp1, MPARAM mp2)
   const LONG y = static_cast<SHORT>((mp1 >> 16) & 0xFFFFu);
   const ULONG at = withLayout(hwnd, state, [&](const Layout& layout) {
     const LONG down = std::max<LONG>(layout.area.yTop - y, 0) / layout.lineHeight;
-    const size_t row = std::min(layout.firstRow + static_cast<size_t>(down), layout.rows.size() - 1);
-    return offsetAt(layout, state.core.text(), layout.rows[row], x - layout.area.xLeft);
+    const Text& text = state.core.text();
+    RowAt row = firstRow(layout, state);
+    for (LONG passed = 0; passed < down && stepRow(layout, text, row, true);)
+      ++passed;
+    return offsetAt(layout, text, row.row(), x - layout.area.xLeft);
   });
   const Snapshot before = snapshotOf(state.core);
   state.core.moveCursor(at, ((mp2 >> 16) & KC_SHIFT) != 0);
@@ -665,7 +846,8 @@ MRESULT windowParams(HWND hwnd, ULONG msg, WNDPARAMS* params)
   const auto held = stateOf(hwnd);
   const MleState& state = *held;
   if (params->fsStatus & WPM_TEXT)
-    params->cchText = static_cast<ULONG>(copyCut(state.core.text(), params->pszText, params->cchText));
+    params->cchText =
+        static_cast<ULONG>(copyCut(state.core.text().view(), params->pszText, params->cchText));
   else if (params->fsStatus & WPM_CCHTEXT)
     params->cchText = state.core.length();
   if (params->fsStatus & WPM_CBPRESPARAMS)
@@ -693,7 +875,7 @@ MRESULT stateMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
   const auto held = stateOf(hwnd);
   MleState& state = *held;
-  const std::string& text = state.core.text();
+  const Text& text = state.core.text();
   auto repainted = [&](MRESULT reply) {
     repaint(hwnd, state);
     return reply;
@@ -731,13 +913,15 @@ MRESULT stateMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return was;
     }
     case MLM_QUERYLINECOUNT:
-      return mle::lineCount(text);
+      return text.lineCount();
     case MLM_CHARFROMLINE:
-      return mle::lineStart(text, static_cast<ULONG>(mp1));
+      return text.lineStart(static_cast<ULONG>(mp1));
     case MLM_LINEFROMCHAR:
-      return mle::lineOf(text, static_cast<ULONG>(mp1));
-    case MLM_QUERYLINELENGTH:
-      return mle::lineLength(text, static_cast<ULONG>(mp1));
+      return text.lineOf(static_cast<ULONG>(mp1));
+    case MLM_QUERYLINELENGTH: {
+      const auto offset = static_cast<ULONG>(mp1);
+      return text.lineEnd(offset) - text.lineStart(text.lineOf(offset));
+    }
     case MLM_QUERYTEXTLENGTH:
       return state.core.length();
     case MLM_FORMAT:
@@ -749,7 +933,7 @@ MRESULT stateMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       state.bufferSize = static_cast<ULONG>(mp2);
       return TRUE;
     case MLM_QUERYFORMATTEXTLENGTH:
-      return mle::formattedLength(text, static_cast<ULONG>(mp1), static_cast<ULONG>(mp2),
+      return mle::formattedLength(text.view(), static_cast<ULONG>(mp1), static_cast<ULONG>(mp2),
                                   state.format);
     case MLM_SETSEL: {
       const Snapshot before = snapshotOf(state.core);
@@ -771,7 +955,7 @@ MRESULT stateMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       if (mp1 > state.core.length())
         return 0;
       state.core.firstVisible = withLayout(hwnd, state, [&](const Layout& layout) {
-        return layout.rows[layout.rowOf(static_cast<ULONG>(mp1))].start;
+        return rowAt(layout, text, static_cast<ULONG>(mp1)).row().start;
       });
       return repainted(TRUE);
     case MLM_ENABLEREFRESH:
@@ -836,9 +1020,9 @@ MRESULT mleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       MleState& state = *held;
       if (!state.undo)
         return 0;
-      const Snapshot was = *state.undo;
+      const Undo was = *state.undo;
       const Snapshot before = snapshotOf(state.core);
-      state.core.replace(0, state.core.length(), was.text);
+      state.core.replace(was.edit.start, was.edit.start + was.edit.added, was.edit.removed);
       state.core.select(was.anchor, was.cursor);
       return afterEdit(hwnd, state, before, true);
     }

@@ -5,40 +5,6 @@
 
 namespace nexa::win::mle {
 
-ULONG lineCount(std::string_view text)
-{
-  return static_cast<ULONG>(std::count(text.begin(), text.end(), '\n')) + 1;
-}
-
-ULONG lineStart(std::string_view text, ULONG line)
-{
-  ULONG start = 0;
-  for (ULONG passed = 0; passed < line; ++passed) {
-    const size_t end = text.find('\n', start);
-    if (end == std::string_view::npos)
-      break;
-    start = static_cast<ULONG>(end + 1);
-  }
-  return start;
-}
-
-ULONG lineOf(std::string_view text, ULONG offset)
-{
-  const auto upTo = text.substr(0, std::min<size_t>(offset, text.size()));
-  return static_cast<ULONG>(std::count(upTo.begin(), upTo.end(), '\n'));
-}
-
-ULONG lineEnd(std::string_view text, ULONG offset)
-{
-  const size_t end = text.find('\n', std::min<size_t>(offset, text.size()));
-  return static_cast<ULONG>(end == std::string_view::npos ? text.size() : end + 1);
-}
-
-ULONG lineLength(std::string_view text, ULONG offset)
-{
-  return lineEnd(text, offset) - lineStart(text, lineOf(text, offset));
-}
-
 std::string_view lineEndOf(ULONG format)
 {
   return format == MLFIE_NOTRANS ? "\n" : "\r\n";

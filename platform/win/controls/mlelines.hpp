@@ -1,5 +1,6 @@
-// The line model of the multi-line edit, apart from any window: lines of a
-// held text and the export of it in a line-end format.
+// The line ends of the multi-line edit, apart from any window: the export
+// of a held text in a line-end format (the text and its lines are
+// mletext.hpp's).
 //
 // A line ends after each line feed; a carriage return before it is part of
 // that line end. A line's length includes its line end, and there is one
@@ -16,18 +17,6 @@
 #include <string_view>
 
 namespace nexa::win::mle {
-
-ULONG lineCount(std::string_view text);
-// The offset of the line's first character; at or past the count, the
-// last line's.
-ULONG lineStart(std::string_view text, ULONG line);
-// The line that holds the offset (past the text: the last line).
-ULONG lineOf(std::string_view text, ULONG offset);
-// The length of the line that holds the offset, its line end included.
-ULONG lineLength(std::string_view text, ULONG offset);
-// Where the line that holds the offset ends: after its line end, or at the
-// end of the text.
-ULONG lineEnd(std::string_view text, ULONG offset);
 
 // The line end a format adds (typed Enter): CR LF for MLFIE_CFTEXT and
 // MLFIE_WINFMT, LF for MLFIE_NOTRANS.

@@ -63,6 +63,14 @@ const Page* pageWithId(const Book& book, ULONG id)
   return page == book.pages.end() ? nullptr : &*page;
 }
 
+// The style bits of the tabs' shape and of the texts' alignment.
+constexpr ULONG BKS_ROUNDEDTABS = 0x0100u;
+constexpr ULONG BKS_POLYGONTABS = 0x0200u;
+constexpr ULONG BKS_STATUSTEXTRIGHT = 0x1000u;
+constexpr ULONG BKS_STATUSTEXTCENTER = 0x2000u;
+constexpr ULONG BKS_TABTEXTRIGHT = 0x4000u;
+constexpr ULONG BKS_TABTEXTCENTER = 0x8000u;
+
 constexpr MRESULT failure = ~MRESULT{0};  // the -1 reply
 constexpr LONG border = 2;
 constexpr LONG backPageDepth = 4;
@@ -462,13 +470,140 @@ MRESULT calcPageRect(HWND hwnd, RECTL* rect, bool toPage)
   return TRUE;
 }
 
-void drawText(HPS hps, const RECTL& box, const std::string& text)
+// ---- Drawing ----
+
+// The colours of the parts: the notebook colours as last set, else the
+// presentation parameters, else the system's.
+struct Palette {
+  LONG background, page, border, ink, majorTab, majorInk, minorTab, minorInk;
+};
+
+Palette paletteOf(HWND hwnd, const Book& book)
+{
+  auto notebookColor = [&](ULONG which, LONG systemColor) {
+    auto set = book.colors.find(which);
+    return set != book.colors.end() ? static_cast<LONG>(set->second)
+                                     : WinQuerySysColor(HWND_DESKTOP, systemColor, 0);
+  };
+  const LONG ink = presColor(hwnd, PP_FOREGROUNDCOLOR, SYSCLR_WINDOWTEXT);
+  return {presColor(hwnd, PP_BACKGROUNDCOLOR, SYSCLR_FIELDBACKGROUND),
+          notebookColor(BKA_BACKGROUNDPAGECOLOR, SYSCLR_PAGEBACKGROUND),
+          presColor(hwnd, PP_BORDERCOLOR, SYSCLR_WINDOWFRAME),
+          ink,
+          notebookColor(BKA_BACKGROUNDMAJORCOLOR, SYSCLR_BUTTONMIDDLE),
+          book.colors.count(BKA_FOREGROUNDMAJORCOLOR) ? notebookColor(BKA_FOREGROUNDMAJORCOLOR, 0) : ink,
+          notebookColor(BKA_BACKGROUNDMINORCOLOR, SYSCLR_BUTTONMIDDLE),
+          book.colors.count(BKA_FOREGROUNDMINORCOLOR) ? notebookColor(BKA_FOREGROUNDMINORCOLOR, 0) : ink};
+}
+
+// The edge of the page a tab stands out from: 0 right, 1 left, 2 top,
+// 3 bottom.
+int outerEdge(ULONG style, bool major)
+{
+  if (major)
+    return style & BKS_MAJORTABRIGHT ? 0 : style & BKS_MAJORTABLEFT ? 1 : style & BKS_MAJORTABTOP ? 2 : 3;
+  return majorLeftOrRight(style) ? 3 : 0;
+}
+
+// The pixels cut from each end of a tab's strip at `depth` from its outer
+// edge: none for square tabs, a rounded corner, or a bevel for polygon tabs.
+LONG cutAt(ULONG style, LONG depth)
+{
+  if (style & BKS_POLYGONTABS)
+    return std::max<LONG>(0, 5 - depth);
+  if (style & BKS_ROUNDEDTABS)
+    return depth == 0 ? 2 : depth == 1 ? 1 : 0;
+  return 0;
+}
+
+// A tab in the shape the style asks: strips parallel to its outer edge, cut
+// at the ends near that edge, outlined except where it meets the page when
+// it is the top page's.
+void drawTab(HPS hps, const RECTL& r, int edge, ULONG style, LONG fill, LONG border, bool top)
+{
+  const bool across = edge <= 1;  // strips run up and down
+  const LONG depth = across ? r.xRight - r.xLeft : r.yTop - r.yBottom;
+  const LONG length = across ? r.yTop - r.yBottom : r.xRight - r.xLeft;
+  // The strip at `d` from the outer edge, from `from` to `to` along the tab.
+  auto strip = [&](LONG d, LONG from, LONG to) {
+    switch (edge) {
+      case 0: return RECTL{r.xRight - d - 1, r.yBottom + from, r.xRight - d, r.yBottom + to};
+      case 1: return RECTL{r.xLeft + d, r.yBottom + from, r.xLeft + d + 1, r.yBottom + to};
+      case 2: return RECTL{r.xLeft + from, r.yTop - d - 1, r.xLeft + to, r.yTop - d};
+      default: return RECTL{r.xLeft + from, r.yBottom + d, r.xLeft + to, r.yBottom + d + 1};
+    }
+  };
+  for (LONG d = 0; d < depth; ++d) {
+    const LONG cut = std::min(cutAt(style, d), length / 2);
+    const bool inner = d == depth - 1;
+    fillRgb(hps, strip(d, cut, length - cut), static_cast<ULONG>(d == 0 || (inner && !top) ? border : fill));
+    fillRgb(hps, strip(d, cut, cut + 1), static_cast<ULONG>(border));
+    fillRgb(hps, strip(d, length - cut - 1, length - cut), static_cast<ULONG>(border));
+  }
+}
+
+ULONG alignment(ULONG style, ULONG right, ULONG center)
+{
+  return style & right ? DT_RIGHT : style & center ? DT_CENTER : DT_LEFT;
+}
+
+void drawLabel(HPS hps, RECTL box, const std::string& text, LONG ink, ULONG align)
 {
   if (text.empty())
     return;
-  POINTL at{box.xLeft + 2, box.yBottom + 4};
-  GpiSetColor(hps, SYSCLR_WINDOWTEXT);
-  GpiCharStringAt(hps, &at, static_cast<LONG>(text.size()), text.c_str());
+  box.xLeft += 3;
+  box.xRight -= 3;
+  WinDrawText(hps, static_cast<LONG>(text.size()), text.c_str(), &box, ink, 0, align | DT_VCENTER);
+}
+
+// The sheet: the page with its row of status line and page buttons.
+RECTL sheetOf(const Layout& layout)
+{
+  return {layout.page.xLeft, layout.statusLine.yBottom, layout.page.xRight, layout.page.yTop};
+}
+
+// The back pages: the sheet's edges repeated behind it toward the corner
+// the style names, farthest first.
+void drawBackPages(HPS hps, ULONG style, const RECTL& sheet, const Palette& c)
+{
+  const LONG dx = style & (BKS_BACKPAGESBR | BKS_BACKPAGESTR) ? 1 : style & (BKS_BACKPAGESBL | BKS_BACKPAGESTL) ? -1 : 0;
+  const LONG dy = style & (BKS_BACKPAGESBR | BKS_BACKPAGESBL) ? -1 : style & (BKS_BACKPAGESTR | BKS_BACKPAGESTL) ? 1 : 0;
+  if (!dx && !dy)
+    return;
+  for (LONG i = backPageDepth; i > 0; i -= 2) {
+    const RECTL back{sheet.xLeft + dx * i, sheet.yBottom + dy * i, sheet.xRight + dx * i, sheet.yTop + dy * i};
+    fillRgb(hps, back, static_cast<ULONG>(c.page));
+    drawFrame(hps, back, c.border);
+  }
+}
+
+// The binding on the edge away from the major tabs, in the border: a
+// solid line, or the loops of a spiral.
+void drawBinding(HPS hps, ULONG style, const RECTL& sheet, LONG color)
+{
+  const int edge = outerEdge(style, true);
+  const bool upright = edge <= 1;
+  const LONG length = upright ? sheet.yTop - sheet.yBottom : sheet.xRight - sheet.xLeft;
+  const LONG step = style & BKS_SPIRALBIND ? 6 : length;
+  for (LONG at = style & BKS_SPIRALBIND ? 3 : 0; at + 3 <= length; at += step) {
+    const LONG to = style & BKS_SPIRALBIND ? at + 3 : length;
+    RECTL r{};
+    switch (edge) {
+      case 0: r = {sheet.xLeft - border, sheet.yBottom + at, sheet.xLeft, sheet.yBottom + to}; break;
+      case 1: r = {sheet.xRight, sheet.yBottom + at, sheet.xRight + border, sheet.yBottom + to}; break;
+      case 2: r = {sheet.xLeft + at, sheet.yBottom - border, sheet.xLeft + to, sheet.yBottom}; break;
+      default: r = {sheet.xLeft + at, sheet.yTop, sheet.xLeft + to, sheet.yTop + border}; break;
+    }
+    fillRgb(hps, r, static_cast<ULONG>(color));
+  }
+}
+
+// A page button: a framed face with an arrow toward its way.
+void drawPageButton(HPS hps, const RECTL& r, bool next, LONG border, LONG ink)
+{
+  fillRgb(hps, r, static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONMIDDLE, 0)));
+  drawFrame(hps, r, border);
+  drawArrowMark(hps, r, next ? Toward::right : Toward::left, ink);
 }
 
 void paint(HWND hwnd)
@@ -480,23 +615,37 @@ void paint(HWND hwnd)
   HPS hps = WinBeginPaint(hwnd, 0, &update);
   if (!hps)
     return;
+  GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+  const ULONG style = styleOf(hwnd);
+  const Palette c = paletteOf(hwnd, book);
   RECTL all{};
   WinQueryWindowRect(hwnd, &all);
-  WinFillRect(hps, &all, SYSCLR_FIELDBACKGROUND);
-  WinFillRect(hps, &layout.page, SYSCLR_PAGEBACKGROUND);
-  WinFillRect(hps, &layout.previousButton, SYSCLR_BUTTONMIDDLE);
-  WinFillRect(hps, &layout.nextButton, SYSCLR_BUTTONDARK);
+  fillRgb(hps, all, static_cast<ULONG>(c.background));
+  const RECTL sheet = sheetOf(layout);
+  drawBackPages(hps, style, sheet, c);
+  fillRgb(hps, sheet, static_cast<ULONG>(c.page));
+  drawFrame(hps, sheet, c.border);
+  drawBinding(hps, style, sheet, c.border);
+  drawPageButton(hps, layout.previousButton, false, c.border, c.ink);
+  drawPageButton(hps, layout.nextButton, true, c.border, c.ink);
   if (const Page* top = pageWithId(book, book.top)) {
     if (top->attributes & BKA_STATUSTEXTON)
-      drawText(hps, layout.statusLine, top->statusText);
+      drawLabel(hps, layout.statusLine, top->statusText, c.ink,
+                alignment(style, BKS_STATUSTEXTRIGHT, BKS_STATUSTEXTCENTER));
   }
   std::vector<std::pair<ULONG, RECTL>> ownerDrawn;
   for (const auto& [id, rect] : layout.tabs) {
     const Page* page = pageWithId(book, id);
-    WinFillRect(hps, &rect, id == book.top ? SYSCLR_PAGEBACKGROUND : SYSCLR_BUTTONMIDDLE);
+    const bool major = page->attributes & BKA_MAJOR;
+    const bool isTop = id == book.top;
+    drawTab(hps, rect, outerEdge(style, major), style, isTop ? c.page : major ? c.majorTab : c.minorTab,
+            c.border, isTop);
     if (!page->tabText.empty())
-      drawText(hps, rect, page->tabText);
-    else if (!page->tabBitmap)
+      drawLabel(hps, rect, page->tabText, major ? c.majorInk : c.minorInk,
+                alignment(style, BKS_TABTEXTRIGHT, BKS_TABTEXTCENTER));
+    else if (page->tabBitmap)
+      drawImage(hps, page->tabBitmap, {rect.xLeft + 3, rect.yBottom + 3, rect.xRight - 3, rect.yTop - 3}, false);
+    else
       ownerDrawn.emplace_back(id, rect);
   }
   LONG position = 0;

@@ -289,6 +289,10 @@ void paint(HWND hwnd)
                                   low + kButton);
       fillRgb(hps, button, buttonColor);
       drawFrame(hps, button, border);
+      // The button nearer the low end moves the arm toward it.
+      const bool low = i == 0;
+      drawArrowMark(hps, button, g.vertical ? (low ? Toward::down : Toward::up) : (low ? Toward::left : Toward::right),
+                    ink);
     }
   }
   const RECTL arm = g.rect(armStart, armStart + g.armLength, g.armLow(), g.armLow() + g.armBreadth);

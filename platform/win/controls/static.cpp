@@ -102,6 +102,8 @@ void paint(HWND hwnd)
       break;
     case SS_ICON:
     case SS_BITMAP:
+      // An icon's transparent pixels show the static's background.
+      WinFillRect(hps, &rect, presColor(hwnd, PP_BACKGROUNDCOLOR, SYSCLR_DIALOGBACKGROUND));
       drawImage(hps, *images().at(hwnd), rect, kind == SS_ICON);
       break;
     case SS_FGNDRECT:

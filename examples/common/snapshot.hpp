@@ -1,0 +1,48 @@
+// snapshot.hpp: what the example programs share: the folder their pictures
+// go to, and writing one window's picture into it.
+#ifndef EXAMPLES_SNAPSHOT_HPP
+#define EXAMPLES_SNAPSHOT_HPP
+
+#include <nexa/sim.h>
+
+#include <cstdio>
+#include <string>
+
+namespace example {
+
+// The pictures go to the folder named on the command line, else to the
+// working folder.
+inline std::string pictureFolder(int argc, char** argv) { return argc > 1 ? argv[1] : "."; }
+
+// Writes what the window shows to folder/name and says so; false (with a
+// message) when it cannot.
+inline bool snapshot(HWND window, const std::string& folder, const char* name)
+{
+  const std::string path = folder + "/" + name;
+  if (!nexa::sim::writeWindowPng(window, path.c_str())) {
+    std::fprintf(stderr, "could not write %s\n", path.c_str());
+    return false;
+  }
+  std::printf("wrote %s\n", path.c_str());
+  return true;
+}
+
+// Counts what the program expected and did not see, and says what it was.
+class Checks {
+public:
+  void expect(bool happened, const char* what)
+  {
+    if (!happened) {
+      std::fprintf(stderr, "not as expected: %s\n", what);
+      ++failures;
+    }
+  }
+  int exitCode() const { return failures == 0 ? 0 : 1; }
+
+private:
+  int failures = 0;
+};
+
+}  // namespace example
+
+#endif
