@@ -82,8 +82,10 @@ void applyLocked(Window& w, const SWP& swp)
   const RECTL before = rectInParent(w);
   Window* const oldInFront = w.prev;
   if (swp.fl & SWP_SIZE) {
-    w.cx = swp.cx;
-    w.cy = swp.cy;
+    // A window is never smaller than empty: its rectangle (0, 0, cx, cy)
+    // is what every class lays itself out in.
+    w.cx = std::max<LONG>(swp.cx, 0);
+    w.cy = std::max<LONG>(swp.cy, 0);
   }
   if (swp.fl & SWP_MOVE) {
     w.x = swp.x;

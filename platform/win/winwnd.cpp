@@ -240,7 +240,7 @@ HWND WinCreateWindow(HWND parent, PCSZ windowClass, PCSZ text, ULONG style, LONG
     w->owner = ownerWindow;
     w->tid = me.tid;
     w->pid = nexa::detail::currentThread().pid;  // a scripted peer's, while acting as one
-    w->x = x, w->y = y, w->cx = cx, w->cy = cy;
+    w->x = x, w->y = y, w->cx = std::max<LONG>(cx, 0), w->cy = std::max<LONG>(cy, 0);
     if (text)
       w->text = text;
     w->words.assign(wclass->wordBytes, 0);

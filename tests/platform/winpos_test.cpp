@@ -349,6 +349,19 @@ TEST_F(Positions, FarEdgesBeyondTheRangeAreRefusedAndRectanglesClamped)
       EXPECT_EQ(after.cx, before.cx);
     }
   }
+  // A size below empty is empty, whether asked for or made with.
+  EXPECT_TRUE(WinSetWindowPos(w, 0, 0, 0, -5, least, SWP_MOVE | SWP_SIZE));
+  SWP empty{};
+  WinQueryWindowPos(w, &empty);
+  EXPECT_EQ(empty.cx, 0);
+  EXPECT_EQ(empty.cy, 0);
+  HWND negative = WinCreateWindow(parent, "Probe", "", 0, 0, 0, -1, least, 0, HWND_TOP, 0, nullptr,
+                                  nullptr);
+  RECTL inside{1, 1, 1, 1};
+  EXPECT_TRUE(WinQueryWindowRect(negative, &inside));
+  EXPECT_EQ(inside.xRight, 0);
+  EXPECT_EQ(inside.yTop, 0);
+  WinDestroyWindow(negative);
   // A window made beyond the range: its rectangle is clamped when moved,
   // shown and hidden.
   HWND made = WinCreateWindow(parent, "Probe", "", WS_VISIBLE, most - 5, most - 5, 100, 100, 0,
