@@ -94,6 +94,9 @@ public:
   // Takes the window as the partner; nothing is exchanged.
   virtual IDDEClientConversation& begin(const IWindowHandle& serverHandle);
   virtual IDDEClientConversation& end();
+  // An item name longer than IDDEInfo__maximumItemLength (65522 bytes) fits
+  // no exchange record: the requests raise IInvalidParameter (library error
+  // 137) and send nothing.
   virtual IDDEClientConversation& requestData(const char* item, const char* format);
   virtual IDDEClientConversation& pokeData(const char* item, const void* data,
                                            unsigned long dataLength, const char* format);
@@ -179,7 +182,7 @@ private:
   // Refuses a partner's record that fails its checks (or comes from a
   // window that is not the partner): answers whether it was refused.
   Boolean refused(IEvent& event, const char* signature);
-  void postAcknowledgement(const char* item, unsigned short format, unsigned short status);
+  void postAcknowledgement(const char* item, const char* format, unsigned short status);
   void markAndEnd(const char* item, const char* signature);
   void clearEndMarks(const std::vector<IDDEClientHotLinkEvent*>& marked);
   void endedHotLinks(const IDDEClientAcknowledgeEvent& transaction, Boolean positive);

@@ -2,6 +2,7 @@
 #include <iddeevt.hpp>
 
 #include <iddeinfo.hpp>
+#include <iexchelp.hpp>
 
 #include <nexa/win.h>
 
@@ -21,14 +22,14 @@ const Record* recordOf(const IEvent& event)
 
 IDDEEvent::IDDEEvent(IEvent& event) : IEvent(event)
 {
-  const _DDESTRUCT* record = recordOf<_DDESTRUCT>(event);
-  const char* bytes = reinterpret_cast<const char*>(record);
-  statusWord = record->fsStatus;
-  itemName = IString(bytes + record->offszItemName);
-  if (record->usFormat)
-    formatName = IDDEInfo__stringFromAtom(record->usFormat);
-  if (record->cbData)
-    dataBytes = IString(bytes + record->offabData, record->cbData);
+  IDDERecordContents contents;
+  if (const char* failed = IDDEInfo__readRecord(recordOf<_DDESTRUCT>(event), contents))
+    IExceptionHelper::assertParameter(
+        failed, IEXCEPTION_LOCATION("iddeevt", "IDDEEvent::IDDEEvent(IEvent&)"));
+  statusWord = contents.status;
+  itemName = contents.item;
+  formatName = contents.format;
+  dataBytes = contents.data;
 }
 
 IDDEEvent::IDDEEvent(const IDDEEvent& event) = default;

@@ -15,19 +15,36 @@ constexpr unsigned long recordFlags = OBJ_GIVEABLE | PAG_COMMIT | PAG_WRITE | PA
 
 }  // namespace
 
+unsigned short IDDEInfo__acknowledgementStatus(unsigned short status, IBase::Boolean positive)
+{
+  const unsigned answer =
+      positive ? (status | DDE_FACK) & ~(DDE_FBUSY | DDE_NOTPROCESSED) : status & ~DDE_FACK;
+  return static_cast<unsigned short>(answer & ~(DDE_FNODATA | DDE_FACKREQ | DDE_FRESPONSE));
+}
+
 _DDESTRUCT* IDDEInfo__buildDDEStruct(const char* item, const char* format, unsigned short status,
                                      const void* data, unsigned long length,
                                      IBase::Boolean* atomAdded)
 {
-  const unsigned long itemBytes = item ? std::strlen(item) + 1 : 1;
+  static const char signature[] =
+      "IDDEInfo__buildDDEStruct(const char*,const char*,unsigned short,const void*,unsigned long,"
+      "Boolean*)";
+  // The layout: the header, the item name and its zero byte at offset 12,
+  // the data right after it. Both offsets are 16 bits; the data length 32.
+  const unsigned long itemLength = item ? std::strlen(item) : 0;
+  if (itemLength > IDDEInfo__maximumItemLength)
+    ITHROWLIBRARYERROR1(137, source, signature, IExceptionHelper::invalidParameter,
+                        IException::recoverable,
+                        IString(static_cast<unsigned long>(IDDEInfo__maximumItemLength)));
+  const std::uint64_t dataAt = sizeof(_DDESTRUCT) + itemLength + 1;
+  if (dataAt + length > 0xFFFFFFFFu)
+    IExceptionHelper::assertParameter("the data fits an exchange record",
+                                      IEXCEPTION_LOCATION(source, signature));
   void* block = nullptr;
-  const APIRET rc = DosAllocSharedMem(&block, nullptr,
-                                      static_cast<ULONG>(sizeof(_DDESTRUCT) + itemBytes + length),
-                                      recordFlags);
+  const APIRET rc =
+      DosAllocSharedMem(&block, nullptr, static_cast<ULONG>(dataAt + length), recordFlags);
   if (rc != NO_ERROR)
-    ITHROWSYSTEMERROR(rc, "DosAllocSharedMem", source,
-                      "IDDEInfo__buildDDEStruct(const char*,const char*,unsigned short,const void*,"
-                      "unsigned long,Boolean*)",
+    ITHROWSYSTEMERROR(rc, "DosAllocSharedMem", source, signature,
                       IExceptionHelper::outOfSystemResource, IException::recoverable);
   auto* record = static_cast<_DDESTRUCT*>(block);
   record->cbData = static_cast<ULONG>(length);
@@ -42,12 +59,11 @@ _DDESTRUCT* IDDEInfo__buildDDEStruct(const char* item, const char* format, unsig
     }
   }
   record->offszItemName = sizeof(_DDESTRUCT);
-  record->offabData = static_cast<USHORT>(sizeof(_DDESTRUCT) + itemBytes);
+  record->offabData = static_cast<USHORT>(dataAt);
   char* bytes = static_cast<char*>(block);
-  if (item)
-    std::memcpy(bytes + record->offszItemName, item, itemBytes);
-  else
-    bytes[record->offszItemName] = '\0';
+  if (itemLength)
+    std::memcpy(bytes + record->offszItemName, item, itemLength);
+  bytes[record->offszItemName + itemLength] = '\0';
   if (data && length)
     std::memcpy(bytes + record->offabData, data, length);
   return record;
@@ -62,16 +78,13 @@ void IDDEInfo__freeMemory(_DDESTRUCT* record)
 
 unsigned long IDDEInfo__atomFromString(const char* name, IBase::Boolean* atomAdded)
 {
-  const HATOMTBL table = WinQuerySystemAtomTable();
-  if (const ATOM found = WinFindAtom(table, name)) {
-    *atomAdded = false;
-    return found;
-  }
-  *atomAdded = true;
-  const ATOM added = WinAddAtom(table, name);
+  // Adding a present name takes a use of its atom: finding it would take
+  // none, and its last holder could delete it under records naming it.
+  const ATOM added = WinAddAtom(WinQuerySystemAtomTable(), name);
   if (!added)
     ITHROWGUIERROR("WinAddAtom", source, "IDDEInfo__atomFromString(const char*,Boolean*)",
                    IExceptionHelper::invalidParameter, IException::recoverable);
+  *atomAdded = true;
   return added;
 }
 
@@ -95,8 +108,12 @@ const char* IDDEInfo__checkRecord(const _DDESTRUCT* record)
     return "the record holds its header";
   const char* bytes = reinterpret_cast<const char*>(record);
   const std::uint64_t item = record->offszItemName;
-  if (item < sizeof(_DDESTRUCT) || item >= size || !std::memchr(bytes + item, '\0', size - item))
+  const char* itemEnd = nullptr;
+  if (item < sizeof(_DDESTRUCT) || item >= size ||
+      !(itemEnd = static_cast<const char*>(std::memchr(bytes + item, '\0', size - item))))
     return "the item name lies terminated inside the record";
+  if (static_cast<std::uint64_t>(itemEnd - (bytes + item)) > IDDEInfo__maximumItemLength)
+    return "the item name fits an exchange record";
   const std::uint64_t data = record->offabData;
   if (data < sizeof(_DDESTRUCT) || data + record->cbData > size)
     return "the data lies inside the record";
@@ -104,6 +121,22 @@ const char* IDDEInfo__checkRecord(const _DDESTRUCT* record)
   if (record->usFormat &&
       WinQueryAtomName(WinQuerySystemAtomTable(), record->usFormat, name, sizeof name) == 0)
     return "the format atom is known";
+  return nullptr;
+}
+
+const char* IDDEInfo__readRecord(const _DDESTRUCT* record, IDDERecordContents& contents)
+{
+  if (const char* failed = IDDEInfo__checkRecord(record))
+    return failed;
+  const char* bytes = reinterpret_cast<const char*>(record);
+  IDDERecordContents read;
+  read.status = record->fsStatus;
+  read.item = IString(bytes + record->offszItemName);
+  if (record->usFormat)
+    read.format = IDDEInfo__stringFromAtom(record->usFormat);
+  if (record->cbData)
+    read.data = IString(bytes + record->offabData, record->cbData);
+  contents = read;
   return nullptr;
 }
 
@@ -118,6 +151,23 @@ IDDEAtomList::~IDDEAtomList()
     WinDeleteAtom(table, (*node)->atom);
     delete *node;
   }
+}
+
+IBase::Boolean IDDEAtomList::contains(unsigned long atom) const
+{
+  for (const Node* node = head; node; node = node->next)
+    if (node->atom == atom)
+      return true;
+  return false;
+}
+
+IDDEAtomList& IDDEAtomList::hold(unsigned long atom)
+{
+  if (contains(atom)) {
+    WinDeleteAtom(WinQuerySystemAtomTable(), static_cast<ATOM>(atom));
+    return *this;
+  }
+  return add(atom);
 }
 
 IDDEAtomList& IDDEAtomList::add(unsigned long atom)

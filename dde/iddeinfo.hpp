@@ -14,30 +14,58 @@
 
 #include <cstdint>
 
+// The status word of an acknowledgement of a message whose event status is
+// `status`. Positive: 0x0001 set, busy (0x0002) and not processed (0x0020)
+// cleared; negative: 0x0001 cleared, busy and not processed as the
+// application set them. Either way the message's own bits (no data 0x0004,
+// acknowledgement requested 0x0008, response 0x0010), which mean nothing in
+// an acknowledgement, are cleared, and the application's status byte kept.
+unsigned short IDDEInfo__acknowledgementStatus(unsigned short status, IBase::Boolean positive);
+
+// The longest item name a record carries: the data follows the name's zero
+// byte at a 16-bit offset from the record's start.
+constexpr unsigned long IDDEInfo__maximumItemLength = 0xFFFFu - sizeof(_DDESTRUCT) - 1;
+
 // A new record: the item name (null: none), the format name (null or empty:
 // none), the status word and the data (null or 0 bytes: none). *atomAdded
-// becomes true when a new atom was added for the format.
+// becomes true when a use of the format's atom was taken for the caller,
+// who holds it for as long as the record may name the format (a
+// conversation's atom list) and then deletes it. An item name longer than
+// IDDEInfo__maximumItemLength raises IInvalidParameter (library error 137);
+// nothing is allocated then.
 _DDESTRUCT* IDDEInfo__buildDDEStruct(const char* item, const char* format, unsigned short status,
                                      const void* data, unsigned long length,
                                      IBase::Boolean* atomAdded);
 // Frees a record's shared memory.
 void IDDEInfo__freeMemory(_DDESTRUCT* record);
-// The atom of the name in the system atom table, added when absent
-// (*atomAdded tells which).
+// The atom of the name in the system atom table, added when absent; either
+// way the caller gets a use of it (*atomAdded becomes true) and deletes the
+// atom once it no longer names the format.
 unsigned long IDDEInfo__atomFromString(const char* name, IBase::Boolean* atomAdded);
 // The atom's name, at most 255 characters.
 IString IDDEInfo__stringFromAtom(unsigned long atom);
-// Checks a record that a partner handed over before anything reads it: the
-// block is one this process holds, the item name lies terminated inside it,
-// the data lies inside it and the format atom is known. Answers null for a
+// Checks a record before anything reads it: the block is one this process
+// holds, the item name lies terminated inside it and fits a record, the
+// data lies inside it and the format atom is known. Answers null for a
 // sound record, else the name of the check it failed.
 const char* IDDEInfo__checkRecord(const _DDESTRUCT* record);
 
-// The atoms one conversation object added to the system atom table; they
-// are deleted from it when the list is destroyed. A node's successor is
-// destroyed before the node.
+// What a record holds, copied out of it.
+struct IDDERecordContents {
+  unsigned short status = 0;
+  IString item, format, data;
+};
+// Reads a record through IDDEInfo__checkRecord: answers null and fills
+// `contents` for a sound record, else the name of the failed check and
+// leaves `contents` alone. Every reader of a record goes through here.
+const char* IDDEInfo__readRecord(const _DDESTRUCT* record, IDDERecordContents& contents);
+
+// The uses of format atoms one conversation object holds, one per format
+// its records name; they are deleted from the system atom table when the
+// list is destroyed. A node's successor is destroyed before the node.
 class IDDEAtomList {
 public:
+  using Boolean = IBase::Boolean;
   IDDEAtomList() = default;
   ~IDDEAtomList();
   IDDEAtomList(const IDDEAtomList&) = delete;
@@ -45,6 +73,11 @@ public:
 
   // Appends the atom after the last node.
   IDDEAtomList& add(unsigned long atom);
+  // Takes over the caller's use of the atom: appended when the list holds
+  // none yet, else the extra use is deleted at once, so that the list keeps
+  // one use per format however many records name it.
+  IDDEAtomList& hold(unsigned long atom);
+  Boolean contains(unsigned long atom) const;
 
 private:
   struct Node {

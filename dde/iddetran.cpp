@@ -52,18 +52,6 @@ IDDEClientAcknowledgeEvent* newTransaction(unsigned long message, IEvent& sent)
   }
 }
 
-// The status an acknowledgement of data carries: the application's answer
-// (positive, or busy and not processed as it set them) and its status byte,
-// never the data message's own bits (no data, acknowledgement requested,
-// response), which mean nothing in an acknowledgement.
-unsigned short acknowledgementStatus(unsigned short eventStatus, IBase::Boolean answered)
-{
-  unsigned short status = eventStatus;
-  if (answered)
-    status = static_cast<unsigned short>((status | DDE_FACK) & ~(DDE_FBUSY | DDE_NOTPROCESSED));
-  return static_cast<unsigned short>(status & ~(DDE_FNODATA | DDE_FACKREQ | DDE_FRESPONSE));
-}
-
 // Frees a received record when its handler is done, however it leaves.
 struct ReceivedRecord {
   const void* record;
@@ -85,7 +73,7 @@ _DDESTRUCT* IDDEClientConversation::buildDDEStruct(const char* item, const char*
   _DDESTRUCT* record = IDDEInfo__buildDDEStruct(item, format, status, data, dataLength, &added);
   if (added) {
     IResourceLock hold(state);
-    atomList->add(record->usFormat);
+    atomList->hold(record->usFormat);
   }
   return record;
 }
@@ -342,17 +330,17 @@ IBase::Boolean IDDEClientConversation::refused(IEvent& event, const char* signat
     // Logged; the record is refused and everything else stays as it was.
   }
   if (event.id() == WM_DDE_DATA && ackRequested && partnerNow && sender == partnerNow)
-    postAcknowledgement(nullptr, 0, 0);
+    postAcknowledgement(nullptr, nullptr, 0);
   return true;
 }
 
-// Answers data: a record {item, no format, status} carrying the data's
-// format word. A failed post ends the conversation.
-void IDDEClientConversation::postAcknowledgement(const char* item, unsigned short format,
+// Answers data: a record {item, the data's format, status}; the format's
+// atom is held like that of any record this conversation builds. A failed
+// post ends the conversation.
+void IDDEClientConversation::postAcknowledgement(const char* item, const char* format,
                                                  unsigned short status)
 {
-  _DDESTRUCT* record = buildDDEStruct(item, nullptr, status, nullptr, 0);
-  record->usFormat = format;
+  _DDESTRUCT* record = buildDDEStruct(item, format, status, nullptr, 0);
   if (!WinDdePostMsg(serverHandle(), client, WM_DDE_ACK, record, DDEPM_RETRY)) {
     IDDEConversation__freeHeldRecord(record);
     endAfterFailedPost();
@@ -501,8 +489,8 @@ IDDEClientConversation& IDDEClientConversation::handleData(IEvent& event)
     }
   }
   if (incoming.status() & DDE_FACKREQ)
-    postAcknowledgement(incoming.item(), recordOf(event)->usFormat,
-                        acknowledgementStatus(reply, answered));
+    postAcknowledgement(incoming.item(), incoming.format(),
+                        IDDEInfo__acknowledgementStatus(reply, answered));
   return *this;
 }
 

@@ -63,21 +63,6 @@ struct ReceivedRecord {
   ~ReceivedRecord() { IDDEConversation__freeHeldRecord(record); }
 };
 
-unsigned short positive(unsigned short status)
-{
-  return static_cast<unsigned short>((status | DDE_FACK) & ~(DDE_FBUSY | DDE_NOTPROCESSED));
-}
-
-unsigned short negative(unsigned short status)
-{
-  return static_cast<unsigned short>(status & ~DDE_FACK);
-}
-
-unsigned short acknowledgement(IBase::Boolean accepted, unsigned short status)
-{
-  return accepted ? positive(status) : negative(status);
-}
-
 // The status of a hot-link update: acknowledgement requested when the link
 // or the application asked for it; a notice without data marked so.
 unsigned short updateStatus(const IDDETopicServer::HotLinkEntry& entry,
@@ -329,7 +314,7 @@ _DDESTRUCT* IDDETopicServer::buildDDEStruct(const char* item, const char* format
   _DDESTRUCT* record = IDDEInfo__buildDDEStruct(item, format, status, data, dataLength, &added);
   if (added) {
     IResourceLock hold(atomLock);
-    atomList->add(record->usFormat);
+    atomList->hold(record->usFormat);
   }
   return record;
 }
@@ -523,8 +508,8 @@ IDDETopicServer& IDDETopicServer::handleRequest(IEvent& event)
     reply(client, WM_DDE_DATA, request.item(), request.format(), status, request.data(),
           ackRequested ? WM_DDE_REQUEST : 0);
   } else {
-    reply(client, WM_DDE_ACK, request.item(), request.format(), negative(request.status()),
-          IString());
+    reply(client, WM_DDE_ACK, request.item(), request.format(),
+          IDDEInfo__acknowledgementStatus(request.status(), false), IString());
   }
   return *this;
 }
@@ -537,8 +522,8 @@ IDDETopicServer& IDDETopicServer::handlePoke(IEvent& event)
   const unsigned long client = senderOf(event);
   IDDEPokeEvent poke(event);
   const Boolean accepted = pokeData(client, poke);
-  reply(client, WM_DDE_ACK, poke.item(), poke.format(), acknowledgement(accepted, poke.status()),
-        poke.data());
+  reply(client, WM_DDE_ACK, poke.item(), poke.format(),
+        IDDEInfo__acknowledgementStatus(poke.status(), accepted), poke.data());
   return *this;
 }
 
@@ -550,8 +535,8 @@ IDDETopicServer& IDDETopicServer::handleExecute(IEvent& event)
   const unsigned long client = senderOf(event);
   IDDEExecuteEvent execute(event);
   const Boolean accepted = executeCommands(client, execute);
-  reply(client, WM_DDE_ACK, nullptr, nullptr, acknowledgement(accepted, execute.status()),
-        execute.data());
+  reply(client, WM_DDE_ACK, nullptr, nullptr,
+        IDDEInfo__acknowledgementStatus(execute.status(), accepted), execute.data());
   return *this;
 }
 
@@ -570,7 +555,7 @@ IDDETopicServer& IDDETopicServer::handleAdvise(IEvent& event)
   }
   const Boolean accepted = !exists && beginHotLink(client, link);
   if (!reply(client, WM_DDE_ACK, link.item(), link.format(),
-             acknowledgement(accepted, link.status()), IString()) ||
+             IDDEInfo__acknowledgementStatus(link.status(), accepted), IString()) ||
       !accepted)
     return *this;
 

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -243,9 +244,13 @@ void IDMItem::setHSTR(HSTR& field, const IStringHandle& handle)
 
 IString IDMItem::stringFromHandle(HSTR handle)
 {
-  char buffer[256] = {};
-  DrgQueryStrName(handle, sizeof buffer, buffer);
-  return IString(buffer, static_cast<unsigned>(strnlen(buffer, sizeof buffer - 1)));
+  // Whole, however long: a path or a list of pairs may pass any fixed size.
+  const ULONG length = DrgQueryStrNameLen(handle);
+  if (length == 0)
+    return IString();
+  std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
+  const ULONG copied = DrgQueryStrName(handle, length + 1, buffer.data());
+  return IString(buffer.data(), static_cast<unsigned>(copied < length ? copied : length));
 }
 
 // ---- Fields ----

@@ -3,9 +3,11 @@
 #include "drag/records.hpp"
 
 #include "kernel/process.hpp"
+#include "win/controls/controls.hpp"
 #include "win/winstate.hpp"
 
 #include <nexa/drag.h>
+#include <nexa/gpi.h>
 #include <nexa/kernel.h>
 #include <nexa/sim.h>
 
@@ -47,10 +49,70 @@ bool takeScript(std::vector<nexa::sim::DragStep>& script)
   return true;
 }
 
+// The images of a drag under the pointer. They are drawn onto the screen
+// over every window once the windows under them have painted, and taken
+// away by having those windows paint the place again, as a person sees a
+// drag image float over the windows.
+class DragImages {
+public:
+  DragImages(const DRAGIMAGE* images, ULONG count) : images(images, images + count) {}
+  DragImages(const DragImages&) = delete;
+  DragImages& operator=(const DragImages&) = delete;
+  ~DragImages() { remove(); }
+
+  void drawAt(POINTL pointer)
+  {
+    remove();
+    HPS hps = WinGetPS(HWND_DESKTOP);
+    for (const DRAGIMAGE& image : images) {
+      const RECTL at = placeOf(image, pointer);
+      if (at.xLeft >= at.xRight || (image.fl & DRG_POLYGON))
+        continue;
+      nexa::win::drawImage(hps, static_cast<ULONG>(image.hImage), at, (image.fl & DRG_ICON) != 0);
+      drawn.push_back(at);
+    }
+    WinReleasePS(hps);
+  }
+
+  // The windows under the images paint their places again.
+  void remove()
+  {
+    std::lock_guard lock(nexa::win::desktop().lock);
+    for (const RECTL& at : drawn)
+      nexa::win::exposeLocked(*nexa::win::desktop().desktopWindow, at);
+    drawn.clear();
+  }
+
+private:
+  // Where an image goes: its offset from the pointer, at its size (or the
+  // size it is stretched to); empty for an image whose size is unknown.
+  static RECTL placeOf(const DRAGIMAGE& image, POINTL pointer)
+  {
+    SIZEL size{0, 0};
+    if (image.fl & DRG_STRETCH) {
+      size = image.sizlStretch;
+    } else if (image.fl & DRG_ICON) {
+      size = {WinQuerySysValue(HWND_DESKTOP, SV_CXICON), WinQuerySysValue(HWND_DESKTOP, SV_CYICON)};
+    } else if (image.fl & DRG_BITMAP) {
+      BITMAPINFOHEADER header{sizeof header, 0, 0, 0, 0};
+      if (GpiQueryBitmapParameters(static_cast<HBITMAP>(image.hImage), &header))
+        size = {header.cx, header.cy};
+    }
+    const LONG x = pointer.x + image.cxOffset, y = pointer.y + image.cyOffset;
+    return {x, y, x + size.cx, y + size.cy};
+  }
+
+  std::vector<DRAGIMAGE> images;
+  std::vector<RECTL> drawn;  // screen rectangles the images cover now
+};
+
 // One running drag: sends its messages and keeps the recorder's entry.
 class Drag {
 public:
-  Drag(size_t callIndex, PDRAGINFO info) : callIndex(callIndex), info(info) {}
+  Drag(size_t callIndex, PDRAGINFO info, const DRAGIMAGE* images, ULONG imageCount)
+      : callIndex(callIndex), info(info), shown(images, imageCount)
+  {
+  }
 
   HWND play(const std::vector<nexa::sim::DragStep>& script)
   {
@@ -69,6 +131,7 @@ public:
       case nexa::sim::DragStep::drop:
         if (under && (lastReply & 0xFFFFu) == DOR_DROP) {
           const HWND target = under;
+          unemphasize();
           send(target, DM_DROP, reinterpret_cast<MPARAM>(info), 0);
           return target;
         }
@@ -76,6 +139,8 @@ public:
         return 0;
       }
       nexa::sim::pumpMessages();
+      emphasize();
+      shown.drawAt(step.at);
       if (step.then)
         step.then();
     }
@@ -86,6 +151,7 @@ public:
 private:
   void moveTo(POINTL at, USHORT operation)
   {
+    shown.remove();
     nexa::drag::updateDraginfo(info, at, operation);
     HWND now = nexa::win::windowAtPoint(HWND_DESKTOP, at, true);
     if (now == HWND_DESKTOP)
@@ -107,7 +173,41 @@ private:
       send(under, DM_DRAGLEAVE, reinterpret_cast<MPARAM>(info), 0);
     under = 0;
     lastReply = 0;
+    unemphasize();
   }
+
+  // Target emphasis: a window that would take the drop shows a frame
+  // inside its edge while the pointer is over it, drawn again after each
+  // time it paints.
+  void emphasize()
+  {
+    if (!under || (lastReply & 0xFFFFu) != DOR_DROP) {
+      unemphasize();
+      return;
+    }
+    emphasized = under;
+    RECTL whole{};
+    WinQueryWindowRect(under, &whole);
+    HPS hps = WinGetPS(under);
+    const LONG w = kEmphasisWidth;
+    const RECTL edges[] = {{whole.xLeft, whole.yBottom, whole.xRight, whole.yBottom + w},
+                           {whole.xLeft, whole.yTop - w, whole.xRight, whole.yTop},
+                           {whole.xLeft, whole.yBottom, whole.xLeft + w, whole.yTop},
+                           {whole.xRight - w, whole.yBottom, whole.xRight, whole.yTop}};
+    for (const RECTL& edge : edges)
+      WinFillRect(hps, &edge, SYSCLR_HILITEBACKGROUND);
+    WinReleasePS(hps);
+  }
+
+  // The window that showed target emphasis paints itself again without it.
+  void unemphasize()
+  {
+    if (emphasized && WinIsWindow(0, emphasized))
+      WinInvalidateRect(emphasized, nullptr, TRUE);
+    emphasized = 0;
+  }
+
+  static constexpr LONG kEmphasisWidth = 2;
 
   MRESULT send(HWND window, ULONG msg, MPARAM mp1, MPARAM mp2)
   {
@@ -123,6 +223,8 @@ private:
   PDRAGINFO info;
   HWND under = 0;       // the window under the pointer
   MRESULT lastReply = 0;  // its last drag-over reply
+  HWND emphasized = 0;    // the window showing target emphasis
+  DragImages shown;
 };
 
 }  // namespace
@@ -170,7 +272,7 @@ HWND DrgDrag(HWND hwndSource, PDRAGINFO info, const DRAGIMAGE* images, ULONG cdi
     Running() { dragging = true; }
     ~Running() { dragging = false; }
   } running;
-  const HWND target = Drag(index, info).play(script);
+  const HWND target = Drag(index, info, images, cdimg).play(script);
   DragState& state = dragState();
   std::lock_guard lock(state.mutex);
   if (nexa::sim::DragCall* recorded = state.call(index))

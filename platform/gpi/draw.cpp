@@ -110,12 +110,19 @@ public:
     } else {
       areas.push_back(bounds);
     }
+    // Only what shows of the window: not what windows in front of it cover.
+    const std::vector<RECTL> visible = visibleRegionLocked(*w, bounds);
     for (const RECTL& area : areas) {
-      if (ps.clip) {
-        for (const RECTL& r : desktop().regions[ps.clip].rects)
-          addPart(intersection(shifted(r, origin.x, origin.y), area));
-      } else {
-        addPart(area);
+      for (const RECTL& shown : visible) {
+        const RECTL cut = intersection(area, shown);
+        if (isEmpty(cut))
+          continue;
+        if (ps.clip) {
+          for (const RECTL& r : desktop().regions[ps.clip].rects)
+            addPart(intersection(shifted(r, origin.x, origin.y), cut));
+        } else {
+          addPart(cut);
+        }
       }
     }
   }
@@ -198,6 +205,19 @@ private:
 };
 
 }  // namespace
+
+void fillScreenLocked(const std::vector<RECTL>& rects, ULONG rgb)
+{
+  std::vector<ULONG>& screen = screenLocked();
+  for (const RECTL& rect : rects) {
+    const RECTL area = intersection(rect, {0, 0, kScreenCx, kScreenCy});
+    if (isEmpty(area))
+      continue;
+    for (LONG y = area.yBottom; y < area.yTop; ++y)
+      std::fill_n(screen.begin() + static_cast<size_t>(y) * kScreenCx + area.xLeft,
+                  area.xRight - area.xLeft, rgb & 0xFFFFFF);
+  }
+}
 
 PresSpace* findSpaceLocked(HPS hps)
 {

@@ -51,6 +51,15 @@ void moveFocus(const FocusChange& change)
     desk.focus = newFocus;
     desk.active = newActive;
   }
+  {
+    // The window that loses the activation remembers where its focus was,
+    // to give it back when it is activated again.
+    std::lock_guard lock(desktop().lock);
+    Window* left = oldActive != newActive ? findWindow(oldActive) : nullptr;
+    Window* focus = oldFocus ? findWindow(oldFocus) : nullptr;
+    if (left && focus && topLevelOf(focus) == left)
+      left->focusSave = oldFocus;
+  }
   ThreadState& me = self();
   if (oldFocus && oldFocus != newFocus)
     sendMessage(me, oldFocus, WM_SETFOCUS, newFocus, FALSE);
@@ -85,7 +94,58 @@ bool focusTarget(HWND hwnd, Window*& w, FocusChange& change)
   return true;
 }
 
+// Under the desktop lock: the focus a top-level window gets when it is
+// activated: the focus it had when it lost the activation, if that window
+// is still one of its own and shows, else the window itself.
+HWND savedFocusLocked(Window& top)
+{
+  Window* saved = top.focusSave ? findWindow(top.focusSave) : nullptr;
+  return saved && topLevelOf(saved) == &top && isVisible(*saved) ? top.focusSave
+                                                                  : top.handle.load();
+}
+
+// Activates a top-level window (or the one holding w); false with the error
+// set for none.
+bool activate(HWND hwnd)
+{
+  FocusChange change;
+  {
+    std::lock_guard lock(desktop().lock);
+    Window* w;
+    if (!focusTarget(hwnd, w, change))
+      return false;
+    Window* top = topLevelOf(w);
+    if (!top) {
+      fail(PMERR_INVALID_PARAMETER);  // no window, or one under the object window
+      return false;
+    }
+    change.newActive = top->handle.load();
+    Window* focusWindow = change.oldFocus ? findWindow(change.oldFocus) : nullptr;
+    change.newFocus = topLevelOf(focusWindow) == top ? change.oldFocus : savedFocusLocked(*top);
+  }
+  moveFocus(change);
+  return true;
+}
+
 }  // namespace
+
+HWND successorLocked(const Window& leaving)
+{
+  Desktop& desk = desktop();
+  if (desk.active != leaving.handle.load() || leaving.parent != desk.desktopWindow)
+    return 0;
+  Window* next = topLevelOf(leaving.owner);
+  if (!next || next == &leaving || next->destroying.load() || !isVisible(*next) ||
+      next->thread.load() != leaving.thread.load())
+    return 0;
+  return next->handle.load();
+}
+
+void activateSuccessor(HWND successor)
+{
+  activate(successor);
+}
+
 }  // namespace nexa::win
 
 using namespace nexa::win;
@@ -122,23 +182,7 @@ BOOL WinSetActiveWindow(HWND, HWND hwnd)
 {
   if (injectedFailure("WinSetActiveWindow"))
     return FALSE;
-  FocusChange change;
-  {
-    std::lock_guard lock(desktop().lock);
-    Window* w;
-    if (!focusTarget(hwnd, w, change))
-      return FALSE;
-    Window* top = topLevelOf(w);
-    if (!top) {
-      fail(PMERR_INVALID_PARAMETER);  // no window, or one under the object window
-      return FALSE;
-    }
-    change.newActive = top->handle.load();
-    Window* focusWindow = change.oldFocus ? findWindow(change.oldFocus) : nullptr;
-    change.newFocus = topLevelOf(focusWindow) == top ? change.oldFocus : change.newActive;
-  }
-  moveFocus(change);
-  return TRUE;
+  return activate(hwnd) ? TRUE : FALSE;
 }
 
 HWND WinQueryActiveWindow(HWND)

@@ -29,6 +29,77 @@ Window* firstToPaint(Window& parent, ThreadState& me, HWND filter)
 
 }  // namespace
 
+namespace {
+
+// Under the desktop lock: takes the rectangle (screen coordinates) out of
+// every rectangle of the region.
+void subtract(std::vector<RECTL>& region, const RECTL& cut)
+{
+  // Most windows in front lie elsewhere: nothing to cut, nothing to make.
+  if (isEmpty(cut) || std::none_of(region.begin(), region.end(), [&cut](const RECTL& r) {
+        return !isEmpty(intersection(r, cut));
+      }))
+    return;
+  std::vector<RECTL> rest;
+  rest.reserve(region.size() + 3);
+  for (const RECTL& r : region)
+    appendDifference(r, cut, rest);
+  region.swap(rest);
+}
+
+// Under the desktop lock: does a window's own drawing leave out the
+// siblings in front of it? The desktop's children always do, so that no
+// top-level window draws over another; a child window when its style says so.
+bool clipsSiblings(const Window& w)
+{
+  return w.parent == desktop().desktopWindow || (w.style.load() & WS_CLIPSIBLINGS);
+}
+
+}  // namespace
+
+std::vector<RECTL> visibleRegionLocked(const Window& w, RECTL seen)
+{
+  std::vector<RECTL> region;
+  if (isEmpty(seen))
+    return region;
+  region.push_back(seen);
+  Window* const desk = desktop().desktopWindow;
+  for (const Window* level = &w; level != desk && level->parent; level = level->parent) {
+    if (!clipsSiblings(*level))
+      continue;
+    const POINTL origin = screenOrigin(*level->parent);
+    for (const Window* front = level->prev; front && !region.empty(); front = front->prev)
+      if (front->style.load() & WS_VISIBLE)
+        subtract(region, shifted(rectInParent(*front), origin.x, origin.y));
+  }
+  if (w.style.load() & WS_CLIPCHILDREN) {
+    const POINTL origin = screenOrigin(w);
+    for (const Window* child = w.firstChild; child && !region.empty(); child = child->next)
+      if (child->style.load() & WS_VISIBLE)
+        subtract(region, shifted(rectInParent(*child), origin.x, origin.y));
+  }
+  return region;
+}
+
+void exposeLocked(Window& parent, const RECTL& rect)
+{
+  Desktop& desk = desktop();
+  if (&parent == desk.desktopWindow) {
+    // The desktop paints itself at once: its background where no top-level
+    // window is, then the top-level windows it uncovered paint theirs.
+    std::vector<RECTL> bare{intersection(rect, wholeOf(parent))};
+    for (const Window* child = parent.firstChild; child && !bare.empty(); child = child->next)
+      if (child->style.load() & WS_VISIBLE)
+        subtract(bare, rectInParent(*child));
+    fillScreenLocked(bare, static_cast<ULONG>(rgbOfIndexLocked(SYSCLR_BACKGROUND)));
+    for (Window* child = parent.firstChild; child; child = child->next)
+      invalidateLocked(*child, shifted(rect, -child->x, -child->y), true);
+    return;
+  }
+  if (parent.thread.load())
+    invalidateLocked(parent, rect, true);
+}
+
 Window* childAt(Window& w, POINTL pt, const std::vector<HWND>& passedOver)
 {
   for (Window* child = w.firstChild; child; child = child->next) {

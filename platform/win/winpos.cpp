@@ -74,6 +74,27 @@ bool checkLocked(const SWP& swp)
   return valid;
 }
 
+// Under the desktop lock: does w now stand in front of the sibling that was
+// in front of it (null: it was the front-most)?
+bool wentForward(const Window& w, const Window* oldInFront)
+{
+  if (!oldInFront)
+    return false;
+  for (const Window* behind = w.next; behind; behind = behind->next)
+    if (behind == oldInFront)
+      return true;
+  return false;
+}
+
+// Under the desktop lock: a window that went back in the z-order uncovers
+// the parts of the siblings now in front of it that it covered.
+void exposeSiblingsInFront(Window& w, const RECTL& covered)
+{
+  for (Window* front = w.prev; front; front = front->prev)
+    invalidateLocked(*front, shifted(intersection(covered, rectInParent(*front)), -front->x, -front->y),
+                     true);
+}
+
 // Under the desktop lock: carries out one checked request and invalidates
 // what it changes on the screen.
 void applyLocked(Window& w, const SWP& swp)
@@ -107,10 +128,13 @@ void applyLocked(Window& w, const SWP& swp)
 
   const bool visible = isVisible(w);
   const bool moved = !(before == rectInParent(w));
+  const bool sank = visible && wasVisible && !moved && oldInFront != w.prev && !wentForward(w, oldInFront);
   if (visible && (moved || !wasVisible || oldInFront != w.prev))
     invalidateLocked(w, wholeOf(w), true);
-  if (wasVisible && (moved || !visible) && w.parent->thread.load())
-    invalidateLocked(*w.parent, before, false);
+  if (wasVisible && (moved || !visible))
+    exposeLocked(*w.parent, before);
+  else if (sank)
+    exposeSiblingsInFront(w, before);
 }
 
 // The order in which a batch is carried out: the order of the array, except
@@ -175,6 +199,7 @@ BOOL setPositions(const SWP* requests, ULONG count)
   // messages go out in the order of the array.
   std::vector<std::array<SWP, 2>> changed(todo.size());
   std::vector<bool> done(todo.size(), false);
+  std::vector<HWND> successors;  // activated in place of the hidden active window
   {
     std::lock_guard lock(desktop().lock);
     for (size_t i : applicationOrder(todo)) {
@@ -185,6 +210,9 @@ BOOL setPositions(const SWP* requests, ULONG count)
       changed[i] = {swp, reportLocked(*w)};
       applyLocked(*w, swp);
       done[i] = true;
+      if (swp.fl & SWP_HIDE)
+        if (HWND successor = successorLocked(*w))
+          successors.push_back(successor);
     }
   }
   for (size_t i = 0; i < changed.size(); ++i) {
@@ -194,6 +222,8 @@ BOOL setPositions(const SWP* requests, ULONG count)
     sendMessage(me, changed[i][0].hwnd, WM_WINDOWPOSCHANGED,
                 reinterpret_cast<MPARAM>(changed[i].data()), 0);
   }
+  for (HWND successor : successors)
+    activateSuccessor(successor);
   return TRUE;
 }
 
@@ -474,7 +504,10 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeDescendants)
   Window* w = applicationWindow(locked);
   if (!w)
     return FALSE;
-  invalidateLocked(*w, prcl ? *prcl : wholeOf(*w), fIncludeDescendants);
+  // A window that does not clip its children paints over them: they are
+  // painted again after it, whatever the caller asked.
+  const bool descendants = fIncludeDescendants || !(w->style.load() & WS_CLIPCHILDREN);
+  invalidateLocked(*w, prcl ? *prcl : wholeOf(*w), descendants);
   return TRUE;
 }
 

@@ -157,6 +157,7 @@ struct Window {
   RECTL update{};          // bounding box of what waits to be painted
   std::vector<RECTL> updateRects;  // the update region: rectangles that do not overlap
   std::map<ULONG, std::vector<BYTE>> presParams;  // the window's own values by id
+  HWND focusSave = 0;  // a top-level window's focus when it last lost the activation
 };
 
 constexpr ULONG kChunkBits = 8;
@@ -515,6 +516,28 @@ bool drawTextLocked(HPS hps, PresSpace& ps, POINTL start, const char* text, LONG
 // Under the desktop lock: the live space hps names, or null with
 // PMERR_INVALID_HPS set.
 PresSpace* findSpaceLocked(HPS hps);
+
+// ---- Activation (winfocus.cpp) ----
+// Under the desktop lock: the window that is to be active once `leaving`
+// (the active top-level window) is hidden or destroyed: its owner's
+// top-level window when that shows and belongs to the same thread; 0 when
+// leaving is not the active window or has no such owner.
+HWND successorLocked(const Window& leaving);
+// Activates the successor, with its remembered focus.
+void activateSuccessor(HWND successor);
+
+// ---- Composition (winpaint.cpp; under the desktop lock) ----
+// What of `seen` (screen coordinates: the window's part inside its
+// ancestors) the window's drawing may change: less what the siblings in
+// front of it and of each ancestor cover where they clip siblings, and less
+// its visible children when it clips children. Rectangles that do not overlap.
+std::vector<RECTL> visibleRegionLocked(const Window& w, RECTL seen);
+// What a window leaves behind when it goes, shrinks, moves or sinks: the
+// rectangle (parent coordinates) of `parent` and of its children that now
+// show there is to be painted again; the desktop paints its own part at once.
+void exposeLocked(Window& parent, const RECTL& rect);
+// Fills rectangles of the screen (screen coordinates) with an RGB value.
+void fillScreenLocked(const std::vector<RECTL>& rects, ULONG rgb);
 
 // ---- Input (wininput.cpp) ----
 // Takes (or copies) the first input message that passes the filters.

@@ -78,6 +78,7 @@ void releaseLocked(Desktop& desk, Window& w)
   w.words.clear();
   clearUpdateLocked(w);
   w.presParams.clear();
+  w.focusSave = 0;
   --desk.liveWindows;
   // A slot whose generations are used up is never used again, so an old
   // handle can never name a later window.
@@ -110,14 +111,26 @@ void destroyHere(ThreadState& me, Window& w, HWND h, std::exception_ptr& error)
   }
   for (HWND victim : victims)
     destroyAny(me, victim, error);
-  {
-    std::lock_guard lock(desk.lock);
-    if (findWindow(h) == &w)
-      releaseLocked(desk, w);
-  }
-  // A loop waiting for a message would not see that its window is gone.
+  // A loop waiting for a message on this thread would not see that its
+  // window is gone: it looks again once this destroy is over.
   if (runsModalLoop(h))
     WinPostQueueMsg(me.hmq, WM_NULL, 0, 0);
+  HWND successor = 0;
+  {
+    std::lock_guard lock(desk.lock);
+    if (findWindow(h) != &w)
+      return;
+    // What it covered shows again, unless its parent goes with it.
+    Window* parent = w.parent;
+    const bool uncovers = parent && isVisible(w) && !parent->destroying.load();
+    const RECTL covered = rectInParent(w);
+    successor = successorLocked(w);
+    releaseLocked(desk, w);
+    if (uncovers)
+      exposeLocked(*parent, covered);
+  }
+  if (successor)
+    activateSuccessor(successor);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "ddepeer.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <future>
 #include <memory>
 
 using namespace ddepeer;
@@ -272,6 +274,53 @@ TEST_F(ClientTest, FormatAtomsTheObjectAddedGoWithItAndOthersStay)
   EXPECT_EQ(WinFindAtom(table, "Kept/Format"), kept) << "a present atom is only used";
   EXPECT_EQ(WinDeleteAtom(table, kept), 0u);
   EXPECT_EQ(WinFindAtom(table, "Kept/Format"), 0u) << "and gained no use";
+}
+
+// Two conversations name one format; the one that added its atom goes
+// first. Data the other posted before must still arrive under the format's
+// name: each conversation holds a use of the atom while its records may
+// name it, not only the one that added it.
+TEST_F(ClientTest, EveryConversationThatNamesAFormatHoldsItsAtom)
+{
+  const Ledger ledger;
+  const HATOMTBL table = WinQuerySystemAtomTable();
+  {
+    ServerPeer first("First", "Topic"), second("Second", "Topic");
+    auto adding = std::make_unique<RecordingClient>("First", "Topic");
+    RecordingClient naming("Second", "Topic");
+    adding->pokeData("Cell", "1", 1, "Shared/Format");
+    first.waitFor(1);
+    // The second server is busy while the poke waits in its queue.
+    std::promise<void> free;
+    std::shared_future<void> freed = free.get_future().share();
+    std::atomic<bool> busy{false};
+    auto running = std::async(std::launch::async, [&] {
+      const HAB hab = WinInitialize(0);
+      const HMQ hmq = WinCreateMsgQueue(hab, 0);
+      second.run([&] {
+        busy = true;
+        freed.wait();
+      });
+      WinDestroyMsgQueue(hmq);
+      WinTerminate(hab);
+    });
+    ASSERT_TRUE(eventually([&] { return busy.load(); }));
+    naming.pokeData("Cell", "2", 1, "Shared/Format");
+    adding->end();
+    first.waitFor(2);
+    adding.reset();
+    nexa::sim::pumpMessages();
+    EXPECT_NE(WinFindAtom(table, "Shared/Format"), 0u) << "the second conversation holds it";
+    // Another format takes whatever atom number came free.
+    const ATOM other = WinAddAtom(table, "Other/Format");
+    free.set_value();
+    running.get();
+    EXPECT_EQ(second.waitFor(1).at(0),
+              (Received{WM_DDE_POKE, HWND(naming.clientHandle()), "Cell", "Shared/Format", "2", 0}));
+    WinDeleteAtom(table, other);
+  }
+  EXPECT_EQ(WinFindAtom(table, "Shared/Format"), 0u) << "released with the last holder";
+  ledger.expectBalanced();
 }
 
 TEST_F(ClientTest, BroadcastQueriesListTheServersAndLeaveTheConversationAlone)

@@ -58,8 +58,9 @@ TEST(ExchangeRecords, LayoutSizesAndFormats)
   EXPECT_EQ(std::memcmp(reinterpret_cast<char*>(full) + full->offabData, data, 4), 0);
   EXPECT_EQ(IDDEInfo__stringFromAtom(full->usFormat), IString("Sheet/Text"));
 
+  added = false;
   _DDESTRUCT* again = IDDEInfo__buildDDEStruct("", "Sheet/Text", 0, nullptr, 0, &added);
-  EXPECT_FALSE(added) << "a present format is only used";
+  EXPECT_TRUE(added) << "a present format gains a use for the caller";
   EXPECT_EQ(again->usFormat, full->usFormat);
   _DDESTRUCT* empty = IDDEInfo__buildDDEStruct("x", "", 0, nullptr, 0, &added);
   EXPECT_EQ(empty->usFormat, 0u);
@@ -67,6 +68,8 @@ TEST(ExchangeRecords, LayoutSizesAndFormats)
   const ATOM format = full->usFormat;
   for (_DDESTRUCT* record : {none, full, again, empty})
     IDDEInfo__freeMemory(record);
+  WinDeleteAtom(WinQuerySystemAtomTable(), format);
+  EXPECT_NE(WinFindAtom(WinQuerySystemAtomTable(), "Sheet/Text"), 0u) << "one use left";
   WinDeleteAtom(WinQuerySystemAtomTable(), format);
   EXPECT_EQ(nexa::sim::atomCount(), atoms);
 }
@@ -84,25 +87,35 @@ TEST(ExchangeRecords, FreeingTwiceRaisesTheSystemError)
   }
 }
 
-TEST(AtomList, DeletesTheAtomsItWasGivenAndNoOthers)
+TEST(AtomList, DeletesTheUsesItWasGivenAndNoOthers)
 {
   const HATOMTBL table = WinQuerySystemAtomTable();
   const ATOM existing = WinAddAtom(table, "Existing");
   {
     IDDEAtomList list;
     IBase::Boolean added = false;
-    EXPECT_EQ(IDDEInfo__atomFromString("Existing", &added), existing);
-    EXPECT_FALSE(added);
+    // Every record that names a format takes a use; the list keeps one.
+    for (int record = 0; record < 3; ++record) {
+      added = false;
+      EXPECT_EQ(IDDEInfo__atomFromString("Existing", &added), existing);
+      EXPECT_TRUE(added);
+      list.hold(existing);
+    }
     const unsigned long mine = IDDEInfo__atomFromString("Mine", &added);
-    EXPECT_TRUE(added);
-    list.add(mine);
+    list.hold(mine);
+    list.hold(IDDEInfo__atomFromString("Mine", &added));
+    EXPECT_TRUE(list.contains(mine));
     const unsigned long other = IDDEInfo__atomFromString("Other", &added);
     list.add(other);
+    EXPECT_EQ(WinDeleteAtom(table, existing), 0u);
+    EXPECT_EQ(WinFindAtom(table, "Existing"), existing) << "the list's use keeps it";
+    WinAddAtom(table, "Existing");
   }
   EXPECT_EQ(WinFindAtom(table, "Mine"), 0u);
   EXPECT_EQ(WinFindAtom(table, "Other"), 0u);
   EXPECT_EQ(WinFindAtom(table, "Existing"), existing);
   WinDeleteAtom(table, existing);
+  EXPECT_EQ(WinFindAtom(table, "Existing"), 0u) << "and the list gave back every use it took";
 }
 
 TEST(AtomNames, LongNamesComeBackCutTo255)
@@ -113,6 +126,47 @@ TEST(AtomNames, LongNamesComeBackCutTo255)
   EXPECT_EQ(IDDEInfo__stringFromAtom(atom).length(), 255u);
   WinDeleteAtom(WinQuerySystemAtomTable(), static_cast<ATOM>(atom));
   EXPECT_THROW(IDDEInfo__stringFromAtom(atom), IInvalidParameter);
+}
+
+// ---- The record's layout: the item name's limit ----
+
+// The data follows the item name at a 16-bit offset: the longest item name
+// builds and reads back whole with its data; one byte more is refused with
+// library error 137 before anything is allocated.
+TEST(ExchangeRecords, AnItemNameMustLeaveTheDataOffsetIn16Bits)
+{
+  EXPECT_EQ(IDDEInfo__maximumItemLength, 65522ul);
+  const ULONG blocks = nexa::sim::liveSharedBlockCount();
+  IBase::Boolean added = false;
+  for (unsigned long length : {IDDEInfo__maximumItemLength + 1, IDDEInfo__maximumItemLength + 2,
+                               IDDEInfo__maximumItemLength + 13, 70000ul, 131072ul}) {
+    const std::string item(length, 'i');
+    try {
+      IDDEInfo__buildDDEStruct(item.c_str(), nullptr, 0, "data", 4, &added);
+      ADD_FAILURE() << length << ": no exception";
+    } catch (const IInvalidParameter& e) {
+      EXPECT_EQ(e.errorId(), 137u);
+      EXPECT_NE(std::string(e.text()).find("65522"), std::string::npos) << e.text();
+    }
+  }
+  // A data length whose record would pass 32 bits is refused before its
+  // size could wrap to a small block.
+  EXPECT_THROW(IDDEInfo__buildDDEStruct("i", nullptr, 0, "x", 0xFFFFFFF8ul, &added),
+               IInvalidParameter);
+  EXPECT_EQ(nexa::sim::liveSharedBlockCount(), blocks);
+
+  const std::string longest(IDDEInfo__maximumItemLength, 'i');
+  const std::string data(100000, 'd');
+  _DDESTRUCT* record =
+      IDDEInfo__buildDDEStruct(longest.c_str(), nullptr, 0x0010, data.data(), data.size(), &added);
+  EXPECT_EQ(record->offabData, 0xFFFFu);
+  EXPECT_EQ(blockSize(record), 0xFFFFu + data.size());
+  IDDERecordContents read;
+  EXPECT_EQ(IDDEInfo__readRecord(record, read), nullptr);
+  EXPECT_EQ(read.item.length(), longest.size());
+  EXPECT_EQ(std::string(read.data, read.data.length()), data);
+  EXPECT_EQ(read.status, 0x0010u);
+  IDDEInfo__freeMemory(record);
 }
 
 // ---- A partner's records are checked before they are read ----
@@ -155,6 +209,17 @@ TEST(PartnerRecords, EveryFaultyRecordIsNamedBeforeAnythingReadsIt)
          return r;
        },
        "the data lies inside the record"},
+      {"item name longer than any record carries",
+       [&] {
+         const std::string item(IDDEInfo__maximumItemLength, 'i');
+         _DDESTRUCT* r = IDDEInfo__buildDDEStruct(item.c_str(), nullptr, 0, "dd", 2, &added);
+         char* bytes = reinterpret_cast<char*>(r);
+         bytes[12 + IDDEInfo__maximumItemLength] = 'i';  // its zero byte
+         bytes[12 + IDDEInfo__maximumItemLength + 2] = '\0';  // the data's last byte
+         r->cbData = 0;
+         return r;
+       },
+       "the item name fits an exchange record"},
       {"unknown format atom",
        [&] {
          _DDESTRUCT* r = IDDEInfo__buildDDEStruct("Item", nullptr, 0, nullptr, 0, &added);
@@ -176,6 +241,12 @@ TEST(PartnerRecords, EveryFaultyRecordIsNamedBeforeAnythingReadsIt)
       EXPECT_STREQ(failed, c.failed) << c.what;
     else
       EXPECT_EQ(failed, nullptr) << c.what;
+    // An event reads its record only through the same checks.
+    IEvent message(IWindowHandle(0), WM_DDE_DATA, 0, reinterpret_cast<std::uintptr_t>(record));
+    if (c.failed)
+      EXPECT_THROW(IDDEEvent event(message), IInvalidParameter) << c.what;
+    else
+      EXPECT_NO_THROW(IDDEEvent event(message)) << c.what;
   }
   int notShared = 0;
   EXPECT_STREQ(IDDEInfo__checkRecord(reinterpret_cast<_DDESTRUCT*>(&notShared)),

@@ -2,6 +2,8 @@
 // in a chosen order; the checks of the server's records; re-entry.
 #include "ddepeer.hpp"
 
+#include <iddeinfo.hpp>
+
 #include <memory>
 
 using namespace ddepeer;
@@ -188,6 +190,8 @@ TEST_F(TransactionTest, AcknowledgementsCarryWhatTheDataCallbackLeft)
       {"refused, not processed", DDE_FRESPONSE | DDE_FACKREQ, false,
        [](IDDEDataEvent& event) { event.setNotProcessed().setApplicationStatus(0x07); }, 0x0720},
       {"refused as it came", DDE_FRESPONSE | DDE_FACKREQ | DDE_FNODATA, false, nullptr, 0},
+      {"refused, the data's own 0x0001 no answer", DDE_FRESPONSE | DDE_FACKREQ | DDE_FACK, false,
+       nullptr, 0},
   };
   size_t received = 0;
   for (const Case& c : cases) {
@@ -257,6 +261,56 @@ TEST_F(TransactionTest, ErrorsAndAssertionsOfTheRequests)
   } catch (const IInvalidRequest& e) {
     EXPECT_NE(std::string(e.text()).find("inConversation()"), std::string::npos);
   }
+}
+
+// An item name longer than a record carries (its data offset is 16 bits) is
+// refused before anything is built or sent; the longest that fits arrives
+// whole, with its data. Before, the offset wrapped and the data went over
+// the item name or the record's header.
+TEST_F(TransactionTest, AnItemNameNoRecordCarriesIsRefusedBeforeAnythingIsSent)
+{
+  const ULONG blocks = nexa::sim::liveSharedBlockCount();
+  for (unsigned long length : {IDDEInfo__maximumItemLength + 1, IDDEInfo__maximumItemLength + 2,
+                               IDDEInfo__maximumItemLength + 13, 70000ul}) {
+    const std::string item(length, 'i');
+    const std::function<void()> calls[] = {
+        [&] { client->pokeData(item.c_str(), "data", 4, "Text"); },
+        [&] { client->requestData(item.c_str(), "Text"); },
+        [&] { client->beginHotLink(item.c_str(), "Text"); },
+    };
+    for (const auto& call : calls) {
+      try {
+        call();
+        ADD_FAILURE() << length << ": no exception";
+      } catch (const IInvalidParameter& e) {
+        EXPECT_EQ(e.errorId(), 137u) << length;
+        EXPECT_NE(std::string(e.text()).find("65522"), std::string::npos) << e.text();
+      }
+    }
+  }
+  EXPECT_EQ(client->outstandingTransactionCount(), 0u);
+  EXPECT_EQ(nexa::sim::liveSharedBlockCount(), blocks) << "nothing allocated";
+
+  const std::string longest(IDDEInfo__maximumItemLength, 'i');
+  client->pokeData(longest.c_str(), "data", 4, "Text");
+  EXPECT_EQ(server->waitFor(1).at(0),
+            (Received{WM_DDE_POKE, clientWindow(), longest, "Text", "data", 0}));
+}
+
+// Data from the partner whose item name no acknowledgement could carry is
+// refused: a negative acknowledgement without an item, nothing raised.
+TEST_F(TransactionTest, DataWithAnItemNameNoAcknowledgementCarriesIsRefused)
+{
+  LogRecorder log;
+  const std::string item(IDDEInfo__maximumItemLength + 3, 'i');
+  DDESTRUCT* record = server->makeRecord(item.c_str(), "Text", DDE_FACKREQ, "");
+  record->offabData = sizeof(DDESTRUCT);
+  server->forget();
+  ASSERT_TRUE(server->postRecord(clientWindow(), WM_DDE_DATA, record));
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(server->waitFor(1).at(0), (Received{WM_DDE_ACK, clientWindow(), "", "", "", 0}));
+  EXPECT_TRUE(log.logged("the item name fits an exchange record"));
+  EXPECT_TRUE(client->inConversation());
 }
 
 TEST_F(TransactionTest, AFailedPostRaises125AndUndoesItsMarks)

@@ -5,6 +5,7 @@
 
 #include <iframe.hpp>
 #include <iobjwin.hpp>
+#include <iddeinfo.hpp>
 #include <iddetsvr.hpp>
 
 #include <memory>
@@ -63,7 +64,8 @@ protected:
   // A hot link of the peer on Price/Text.
   void link(ServerPeer& peer, USHORT status)
   {
-    ASSERT_EQ(send(peer, WM_DDE_ADVISE, "Price", "Text", status).at(0).status, status | DDE_FACK);
+    ASSERT_EQ(send(peer, WM_DDE_ADVISE, "Price", "Text", status).at(0).status, DDE_FACK)
+        << "a positive acknowledgement carries none of the advise's own bits";
     peer.forget();
     server->forget();
   }
@@ -345,6 +347,79 @@ TEST_F(TopicServerTest, PeerValuesAreChecked)
   server->endConversation(client->window);
   EXPECT_TRUE(server->closingConversations().isEmpty());
   EXPECT_EQ(server->conversationCount(), 0u);
+}
+
+// A partner's well-formed request whose item name no reply could carry (the
+// reply's data offset is 16 bits) is refused like a malformed record; one
+// that fits comes back whole. Before, the reply's offset wrapped and its data
+// went over the item name or the header.
+TEST_F(TopicServerTest, ARequestWithAnItemNameNoReplyCarriesIsRefused)
+{
+  LogRecorder log;
+  converse(*client);
+  const HWND from = serverWindow();
+  struct Case {
+    unsigned long itemLength;
+    bool answered;
+  } cases[] = {
+      {IDDEInfo__maximumItemLength, true},
+      {IDDEInfo__maximumItemLength + 1, false},  // the reply's data offset would be 0x10000
+      {IDDEInfo__maximumItemLength + 3, false},  // ... 2: the data over the header
+      {70000, false},                            // ... inside the item name
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.itemLength);
+    server->forget();
+    client->forget();
+    const std::string item(c.itemLength, 'i');
+    DDESTRUCT* record = client->makeRecord(item.c_str(), "Text", 0, "");
+    record->offabData = sizeof(DDESTRUCT);  // no data: any offset inside the record will do
+    ASSERT_TRUE(client->postRecord(serverWindow(), WM_DDE_REQUEST, record));
+    nexa::sim::pumpMessages();
+    const auto replies = client->waitFor(1);
+    ASSERT_EQ(replies.size(), 1u);
+    if (c.answered) {
+      EXPECT_EQ(replies[0], (Received{WM_DDE_DATA, from, item, "Text", "42", DDE_FRESPONSE}));
+      EXPECT_EQ(server->calls().size(), 1u);
+    } else {
+      EXPECT_EQ(replies[0], (Received{WM_DDE_ACK, from, "", "", "", 0}));
+      EXPECT_TRUE(server->calls().empty()) << "the application never sees it";
+    }
+  }
+  EXPECT_TRUE(log.logged("the item name fits an exchange record"));
+  EXPECT_EQ(server->conversationCount(), 1u);
+}
+
+// A positive acknowledgement says the message was taken, nothing more: the
+// message's own bits (no data, acknowledgement requested, response) never
+// travel back in it; the application's status byte does.
+TEST_F(TopicServerTest, AcknowledgementsCarryNoneOfTheMessagesOwnBits)
+{
+  converse(*client);
+  constexpr USHORT ownBits = DDE_FNODATA | DDE_FACKREQ | DDE_FRESPONSE;
+  struct Case {
+    const char* name;
+    ULONG msg;
+    bool accept;
+    USHORT sent, acknowledged;
+  } cases[] = {
+      {"poke taken", WM_DDE_POKE, true, 0xAB00 | ownBits, 0xAB00 | DDE_FACK},
+      {"poke refused", WM_DDE_POKE, false, 0xAB00 | ownBits | DDE_FACK, 0xAB00},
+      {"busy poke taken", WM_DDE_POKE, true, DDE_FBUSY | DDE_NOTPROCESSED | ownBits, DDE_FACK},
+      {"busy poke refused", WM_DDE_POKE, false, DDE_FBUSY | DDE_NOTPROCESSED | ownBits,
+       DDE_FBUSY | DDE_NOTPROCESSED},
+      {"execute taken", WM_DDE_EXECUTE, true, ownBits, DDE_FACK},
+      {"request refused", WM_DDE_REQUEST, false, DDE_FACKREQ | DDE_FACK, 0},
+      {"advise taken", WM_DDE_ADVISE, true, DDE_FACKREQ | DDE_FNODATA, DDE_FACK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server->accept = c.accept;
+    const auto replies = send(*client, c.msg, "Price", "Text", c.sent, "7");
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].msg, WM_DDE_ACK);
+    EXPECT_EQ(replies[0].status, c.acknowledged);
+  }
 }
 
 TEST_F(TopicServerTest, DestructionTerminatesEveryConversation)

@@ -75,6 +75,24 @@ TEST_F(SourceEventTest, RenderEventReadsTheTransferOfOurOwnItem)
   DrgDeleteStrHandle(transfer.hstrRenderToName);
 }
 
+TEST_F(SourceEventTest, RenderEventReadsLongPairsAndNamesWhole)
+{
+  AttachedDrag drag(source, 1);
+  const std::string format = "DRF_" + std::string(300, 'F');
+  const std::string renderTo = "C:\\" + std::string(249, 'd') + "\\a.txt";  // 258 bytes
+  DRAGTRANSFER transfer =
+      transferFor(drag.record(0), target, ("<DRM_NEXAFILE," + format + ">").c_str(), renderTo.c_str());
+  {
+    IEvent message = event(source, DM_RENDER, reinterpret_cast<std::uintptr_t>(&transfer));
+    IDMSourceRenderEvent render(message);
+    EXPECT_EQ(render.selectedMechanism(), IString("DRM_NEXAFILE"));
+    EXPECT_EQ(render.selectedFormat(), IString(format.c_str()));
+    EXPECT_EQ(render.renderToName(), IString(renderTo.c_str()));
+  }
+  DrgDeleteStrHandle(transfer.hstrSelectedRMF);
+  DrgDeleteStrHandle(transfer.hstrRenderToName);
+}
+
 TEST_F(SourceEventTest, PrepareEventIsARenderEventWithTwoWords)
 {
   AttachedDrag drag(source, 1);

@@ -291,7 +291,7 @@ TEST_F(ItemTest, StringHandles)
   EXPECT_EQ(text(IDMItem::stringFromHandle(0)), "");
   std::string longName(300, 'n');
   IStringHandle longHandle = IDMItem::handleFromString(longName.c_str());
-  EXPECT_EQ(text(IDMItem::stringFromHandle(longHandle)), std::string(255, 'n'));
+  EXPECT_EQ(text(IDMItem::stringFromHandle(longHandle)), longName) << "whole, past 255 bytes";
 
   HSTR field = first;
   IDMItem::setHSTR(field, second);
@@ -372,6 +372,32 @@ TEST_F(ItemTest, TargetFormFromAHandBuiltRecord)
   // Never written to.
   item.setAllowsMove().setTypeList("x").setSourceName("y");
   EXPECT_EQ(std::memcmp(&record, &before, sizeof record), 0);
+  dragfix::deleteHandles(record);
+}
+
+// Every string of a record reaches the target whole, however long: a legal
+// path of 258 bytes must not arrive as another, shorter path.
+TEST_F(ItemTest, EveryStringOfARecordArrivesWhole)
+{
+  const std::string path = "C:\\" + std::string(249, 'd') + "\\a.txt";  // 258 bytes
+  const std::string folder = "C:\\" + std::string(300, 'f') + "\\";
+  const std::string types = "Plain Text," + std::string(290, 'T');
+  const std::string format = "DRF_" + std::string(280, 'X');
+  ASSERT_EQ(path.size(), 258u);
+  DRAGITEM record = {};
+  record.hwndItem = source->handle();
+  record.hstrType = DrgAddStrHandle(types.c_str());
+  record.hstrRMF = DrgAddStrHandle(("<DRM_NEXAFILE," + format + ">").c_str());
+  record.hstrContainerName = DrgAddStrHandle(folder.c_str());
+  record.hstrSourceName = DrgAddStrHandle(path.c_str());
+  record.hstrTargetName = DrgAddStrHandle((path + ".bak").c_str());
+  IDMTargetOperation* noOperation = nullptr;
+  IDMItem item(noOperation, &record);
+  EXPECT_EQ(text(item.typeList()), types);
+  EXPECT_EQ(text(item.rmfList()), "<DRM_NEXAFILE," + format + ">");
+  EXPECT_EQ(text(item.containerName()), folder);
+  EXPECT_EQ(text(item.sourceName()), path);
+  EXPECT_EQ(text(item.targetName()), path + ".bak");
   dragfix::deleteHandles(record);
 }
 

@@ -350,7 +350,8 @@ TEST_F(ViewPortTest, FillingAroundChildrenKeepsTheViewAndTheBars)
     WinInvalidateRect(port.handle(), nullptr, FALSE);
     nexa::sim::Image after = shown(port.handle());
     EXPECT_EQ(after.at(50, 50) == red, around) << "the view window's pixels";
-    EXPECT_EQ(after.at(static_cast<ULONG>(200 - bar / 2), 75) == barPixel, around) << "the bar";
+    // A bar paints itself again after a port that painted over it.
+    EXPECT_EQ(after.at(static_cast<ULONG>(200 - bar / 2), 75), barPixel) << "the bar";
 
     // The view rectangle validates what the view covers.
     paintOnce(view->handle(), red);

@@ -171,9 +171,11 @@ TEST_F(MessageBoxTest, EachIconStyleShowsItsSign)
     EXPECT_EQ(icon.at(0, 0), background) << "no hollow square: the corner is the box's";
     const ULONG face = icon.at(static_cast<ULONG>(c.faceAt.x), static_cast<ULONG>(c.faceAt.y));
     if (c.over) {
-      for (int other : {0, 8, 16})
-        if (other != c.leading)
+      for (int other : {0, 8, 16}) {
+        if (other != c.leading) {
           EXPECT_GT(channel(face, c.leading), channel(face, other) + c.over) << std::hex << face;
+        }
+      }
     } else {
       EXPECT_GT(channel(face, 16), 0xC0) << "yellow " << std::hex << face;
       EXPECT_GT(channel(face, 8), 0x90) << "yellow " << std::hex << face;

@@ -247,8 +247,8 @@ struct Image {
   std::vector<ULONG> pixels;
   ULONG at(ULONG x, ULONG y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
-// What the window shows on the screen now (parts outside the screen are
-// black; overlapping windows show as they were painted).
+// What the window shows on the screen now: windows in front of it cover it
+// as they do for a person (parts outside the screen are black).
 bool windowPixels(HWND window, Image& image);
 bool writePng(const Image& image, const char* path);
 // Writes what the window shows as an RGB PNG file; false when the window or

@@ -367,8 +367,8 @@ LONG WinQueryClassName(HWND hwnd, LONG cchMax, PCH buffer);
 // Window styles.
 #define WS_VISIBLE 0x80000000u
 #define WS_DISABLED 0x40000000u
-#define WS_CLIPCHILDREN 0x20000000u
-#define WS_CLIPSIBLINGS 0x10000000u
+#define WS_CLIPCHILDREN 0x20000000u  // its drawing leaves out its visible children
+#define WS_CLIPSIBLINGS 0x10000000u  // ...the siblings in front of it (a top-level window always)
 #define WS_PARENTCLIP 0x08000000u
 #define WS_SAVEBITS 0x04000000u
 #define WS_SYNCPAINT 0x02000000u
@@ -555,8 +555,8 @@ BOOL WinIsWindowEnabled(HWND hwnd);
 BOOL WinSetFocus(HWND hwndDesktop, HWND hwnd);
 // The focus window, or 0.
 HWND WinQueryFocus(HWND hwndDesktop);
-// Activates the top-level ancestor of hwnd; unless the focus lies inside it
-// already, the focus goes to that top-level window (as WinSetFocus).
+// Activates hwnd's top-level ancestor; a focus outside it goes where it was in it when it last lost
+// the activation, else to it. An active window hidden or destroyed hands over to its owner's (same thread).
 BOOL WinSetActiveWindow(HWND hwndDesktop, HWND hwnd);
 // The active top-level window, or 0.
 HWND WinQueryActiveWindow(HWND hwndDesktop);
@@ -567,8 +567,8 @@ HWND WinQueryActiveWindow(HWND hwndDesktop);
 // WM_PAINT. WM_PAINT goes out through WinUpdateWindow.
 
 // Adds the rectangle (null: the whole window) to the update rectangle of a
-// visible window, clipped to the window; with fIncludeDescendants the visible
-// descendants get their part of it too.
+// visible window, clipped to the window; with fIncludeDescendants, or when the window
+// lacks WS_CLIPCHILDREN (its painting covers them), the visible descendants get their part too.
 BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeDescendants);
 // Removes the update rectangle when prcl is null or covers it whole (a
 // smaller rectangle leaves it as it is); with fIncludeChildren the children's

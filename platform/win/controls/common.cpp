@@ -50,17 +50,14 @@ void drawFrame(HPS hps, const RECTL& rect, LONG rgb)
 {
   if (rect.xRight <= rect.xLeft || rect.yTop <= rect.yBottom)
     return;
-  const LONG color = GpiQueryColor(hps);
-  GpiSetColor(hps, rgb);
-  const POINTL corners[] = {{rect.xLeft, rect.yBottom},
-                            {rect.xRight - 1, rect.yBottom},
-                            {rect.xRight - 1, rect.yTop - 1},
-                            {rect.xLeft, rect.yTop - 1},
-                            {rect.xLeft, rect.yBottom}};
-  GpiMove(hps, &corners[0]);
-  for (int i = 1; i < 5; ++i)
-    GpiLine(hps, &corners[i]);
-  GpiSetColor(hps, color);
+  // The value is an RGB value whatever colour mode the space is in.
+  const auto color = static_cast<ULONG>(rgb) & 0xFFFFFFu;
+  const RECTL edges[] = {{rect.xLeft, rect.yBottom, rect.xRight, rect.yBottom + 1},
+                         {rect.xLeft, rect.yTop - 1, rect.xRight, rect.yTop},
+                         {rect.xLeft, rect.yBottom, rect.xLeft + 1, rect.yTop},
+                         {rect.xRight - 1, rect.yBottom, rect.xRight, rect.yTop}};
+  for (const RECTL& edge : edges)
+    fillRgb(hps, edge, color);
 }
 
 void drawArrowMark(HPS hps, const RECTL& rect, Toward toward, LONG rgb)

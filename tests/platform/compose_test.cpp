@@ -1,0 +1,410 @@
+// Composition of the screen: each window paints only what shows of it, and
+// what a window uncovers is painted again by the windows below, so that a
+// picture of a window after the messages are pumped is what a person sees.
+#include "winfixture.hpp"
+
+#include <nexa/drag.h>
+#include <nexa/gpi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+using namespace wintest;
+
+namespace {
+
+using nexa::sim::DragStep;
+using nexa::sim::Image;
+
+constexpr LONG kRed = 0xC00000, kBlue = 0x0000C0, kGreen = 0x00A000;
+
+class Composition : public WinTest {
+protected:
+  // A "Probe" window that paints its update rectangle in one colour.
+  HWND painted(HWND parent, RECTL at, LONG rgb, ULONG style = 0, HWND behind = HWND_TOP,
+               USHORT id = 0)
+  {
+    HWND h = WinCreateWindow(parent, "Probe", "", WS_VISIBLE | style, at.xLeft, at.yBottom,
+                             at.xRight - at.xLeft, at.yTop - at.yBottom, 0, behind, id, nullptr,
+                             nullptr);
+    EXPECT_NE(h, 0u);
+    Probe::on(h, [rgb](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+      if (msg != WM_PAINT)
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      RECTL update{};
+      HPS hps = WinBeginPaint(hwnd, 0, &update);
+      GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+      WinFillRect(hps, &update, rgb);
+      WinEndPaint(hps);
+      return 0;
+    });
+    return h;
+  }
+
+  static Image picture(HWND h)
+  {
+    Image image;
+    EXPECT_TRUE(nexa::sim::windowPixels(h, image));
+    return image;
+  }
+
+  // The pixel of a window at (x, y) counted from its bottom left corner.
+  static ULONG at(HWND h, LONG x, LONG y)
+  {
+    const Image image = picture(h);
+    return image.at(static_cast<ULONG>(x), image.height - 1 - static_cast<ULONG>(y));
+  }
+
+  static ULONG desktopBackground()
+  {
+    return static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BACKGROUND, 0));
+  }
+
+  void TearDown() override
+  {
+    Probe::handlers().clear();
+    WinTest::TearDown();
+  }
+};
+
+TEST_F(Composition, ATopLevelWindowNeverPaintsOverTheOnesInFrontOfIt)
+{
+  HWND back = painted(HWND_DESKTOP, {200, 200, 300, 300}, kRed);
+  HWND front = painted(HWND_DESKTOP, {250, 250, 350, 350}, kBlue);
+  nexa::sim::pumpMessages();
+  // The window behind paints last, all of itself.
+  WinInvalidateRect(back, nullptr, FALSE);
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(at(front, 10, 10), static_cast<ULONG>(kBlue)) << "where they overlap";
+  EXPECT_EQ(at(back, 60, 60), static_cast<ULONG>(kBlue)) << "the back window's picture shows the front one";
+  EXPECT_EQ(at(back, 10, 10), static_cast<ULONG>(kRed));
+  // Drawing outside painting is cut the same way.
+  HPS hps = WinGetPS(back);
+  const RECTL all{0, 0, 100, 100};
+  WinFillRect(hps, &all, CLR_WHITE);
+  WinReleasePS(hps);
+  EXPECT_EQ(at(front, 10, 10), static_cast<ULONG>(kBlue));
+  WinDestroyWindow(front);
+  WinDestroyWindow(back);
+}
+
+// Siblings and children clip as their styles say; whatever the styles, the
+// picture after pumping shows the children over their parent.
+TEST_F(Composition, ChildrenClipAsTheirStylesSay)
+{
+  const struct {
+    ULONG parentStyle;
+    ULONG backStyle;
+    LONG overlap;  // what shows where the children overlap once the back one painted last
+  } cases[] = {
+      {0, 0, kGreen},
+      {0, WS_CLIPSIBLINGS, kBlue},
+      {WS_CLIPCHILDREN, 0, kGreen},
+      {WS_CLIPCHILDREN, WS_CLIPSIBLINGS, kBlue},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.parentStyle) + " " + std::to_string(c.backStyle));
+    HWND parent = painted(HWND_DESKTOP, {200, 200, 400, 400}, kRed, c.parentStyle);
+    HWND front = painted(parent, {20, 20, 120, 120}, kBlue);
+    HWND back = painted(parent, {60, 60, 160, 160}, kGreen, c.backStyle, HWND_BOTTOM);
+    nexa::sim::pumpMessages();
+    // The parent alone is asked to paint: its children show afterwards.
+    WinInvalidateRect(parent, nullptr, FALSE);
+    nexa::sim::pumpMessages();
+    EXPECT_EQ(at(parent, 30, 30), static_cast<ULONG>(kBlue));
+    EXPECT_EQ(at(parent, 150, 150), static_cast<ULONG>(kGreen));
+    EXPECT_EQ(at(parent, 180, 180), static_cast<ULONG>(kRed));
+    WinInvalidateRect(back, nullptr, FALSE);
+    nexa::sim::pumpMessages();
+    EXPECT_EQ(at(parent, 100, 100), static_cast<ULONG>(c.overlap));
+    EXPECT_EQ(at(front, 10, 10), static_cast<ULONG>(kBlue));
+    WinDestroyWindow(parent);
+  }
+}
+
+// Whatever takes a window off a place, the windows below paint it again and
+// the desktop shows its background where no window is.
+TEST_F(Composition, WhatAWindowUncoversIsPaintedAgain)
+{
+  const struct {
+    const char* action;
+    void (*apply)(HWND front);
+    size_t stillCovered;  // pixels of the back window the front one covers afterwards
+  } cases[] = {
+      {"destroy", [](HWND front) { WinDestroyWindow(front); }, 0},
+      {"hide", [](HWND front) { WinShowWindow(front, FALSE); }, 0},
+      {"move", [](HWND front) { WinSetWindowPos(front, 0, 600, 20, 0, 0, SWP_MOVE); }, 0},
+      {"size", [](HWND front) { WinSetWindowPos(front, 0, 0, 0, 2, 3, SWP_SIZE); }, 6},
+      {"sink", [](HWND front) { WinSetWindowPos(front, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    HWND back = painted(HWND_DESKTOP, {200, 200, 300, 300}, kRed);
+    HWND front = painted(HWND_DESKTOP, {250, 250, 350, 350}, kBlue);
+    nexa::sim::pumpMessages();
+    ASSERT_EQ(at(back, 60, 60), static_cast<ULONG>(kBlue));
+    c.apply(front);
+    nexa::sim::pumpMessages();
+    const Image seen = picture(back);
+    EXPECT_EQ(static_cast<size_t>(std::count(seen.pixels.begin(), seen.pixels.end(), ULONG{kRed})),
+              seen.pixels.size() - c.stillCovered);
+    if (std::string(c.action) != "sink") {
+      EXPECT_EQ(at(HWND_DESKTOP, 340, 340), desktopBackground()) << "the bare desktop";
+    }
+    if (WinIsWindow(0, front))
+      WinDestroyWindow(front);
+    WinDestroyWindow(back);
+  }
+}
+
+TEST_F(Composition, AChildThatGoesIsPaintedOverByItsParentAndSiblings)
+{
+  HWND parent = painted(HWND_DESKTOP, {200, 200, 400, 400}, kRed, WS_CLIPCHILDREN);
+  HWND under = painted(parent, {10, 10, 100, 100}, kGreen);
+  HWND child = painted(parent, {50, 50, 150, 150}, kBlue);
+  nexa::sim::pumpMessages();
+  WinDestroyWindow(child);
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(at(parent, 140, 140), static_cast<ULONG>(kRed));
+  EXPECT_EQ(at(parent, 60, 60), static_cast<ULONG>(kGreen));
+  EXPECT_EQ(at(under, 80, 80), static_cast<ULONG>(kGreen));
+  WinDestroyWindow(parent);
+}
+
+// While a drag is over a window that would take the drop, the window shows
+// target emphasis inside its edge and the drag's image floats under the
+// pointer; both go when the drag does.
+TEST_F(Composition, ADragShowsTargetEmphasisAndItsImageUnderThePointer)
+{
+  HWND source = painted(HWND_DESKTOP, {100, 100, 200, 200}, kRed);
+  HWND target = painted(HWND_DESKTOP, {300, 100, 500, 300}, kGreen);
+  Probe::on(target, [paint = Probe::handlers()[target]](HWND hwnd, ULONG msg, MPARAM mp1,
+                                                         MPARAM mp2) -> MRESULT {
+    if (msg == DM_DRAGOVER)
+      return MRFROMDRAGOVER(DOR_DROP, DO_MOVE);
+    if (msg >= DM_DISCARDOBJECT && msg <= DM_DROP)
+      return 0;
+    return paint(hwnd, msg, mp1, mp2);
+  });
+  nexa::sim::pumpMessages();
+  PDRAGINFO info = DrgAllocDraginfo(1);
+  DRAGITEM item{};
+  item.hwndItem = source;
+  DrgSetDragitem(info, &item, sizeof item, 0);
+  info->hwndSource = source;
+  DRAGIMAGE image{sizeof image, 0, WinQuerySysPointer(HWND_DESKTOP, SPTR_FILE, FALSE), {0, 0},
+                  DRG_ICON, 0, 0};
+  const LONG icon = WinQuerySysValue(HWND_DESKTOP, SV_CXICON);
+  const auto emphasis = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_HILITEBACKGROUND, 0));
+  ULONG edgeDuring = 0;
+  size_t imageInk = 0;
+  nexa::sim::queueDragScript({
+      {DragStep::over, {400, 200}, DO_DEFAULT,
+       [&] {
+         edgeDuring = at(target, 0, 100);
+         const Image seen = picture(target);
+         // The image's square: from the pointer (100, 100 in the target) up and right.
+         for (LONG y = 0; y < icon; ++y)
+           for (LONG x = 0; x < icon; ++x)
+             imageInk += seen.at(static_cast<ULONG>(100 + x), seen.height - 1 - static_cast<ULONG>(100 + y)) !=
+                         static_cast<ULONG>(kGreen);
+         nexa::sim::writeWindowPng(target, "compose_drag.png");
+       }},
+      {DragStep::cancel, {400, 200}},
+  });
+  EXPECT_EQ(DrgDrag(source, info, &image, 1, VK_ENDDRAG, 0), 0u);
+  EXPECT_EQ(edgeDuring, emphasis);
+  EXPECT_GT(imageInk, 20u) << "the image under the pointer";
+  nexa::sim::pumpMessages();
+  const Image after = picture(target);
+  EXPECT_EQ(static_cast<size_t>(std::count(after.pixels.begin(), after.pixels.end(), ULONG{kGreen})),
+            after.pixels.size())
+      << "neither emphasis nor image is left";
+  DrgFreeDraginfo(info);
+}
+
+// ---- Frames, boxes, dialogs and menus ----------------------------------------
+
+class FrameComposition : public Composition {
+protected:
+  HWND frame = 0;
+  HWND edit = 0;
+
+  // A frame with a title bar round an entry field, in the middle of the
+  // screen, active with the focus in its field, and painted.
+  void SetUp() override
+  {
+    RECTL screen{};
+    WinQueryWindowRect(HWND_DESKTOP, &screen);
+    const LONG cx = 520, cy = 320;
+    FRAMECDATA data{sizeof(FRAMECDATA), FCF_TITLEBAR | FCF_SYSMENU, 0, 0};
+    frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Notes", FS_SIZEBORDER,
+                            (screen.xRight - cx) / 2, (screen.yTop - cy) / 2, cx, cy, 0, HWND_TOP, 1,
+                            &data, nullptr);
+    ASSERT_NE(frame, 0u);
+    edit = WinCreateWindow(frame, WC_ENTRYFIELD, "Some text to keep", WS_VISIBLE | ES_MARGIN, 0, 0,
+                           0, 0, frame, HWND_TOP, FID_CLIENT, nullptr, nullptr);
+    WinSendMsg(frame, WM_UPDATEFRAME, FCF_TITLEBAR | FCF_SYSMENU, 0);
+    WinShowWindow(frame, TRUE);
+    WinSetActiveWindow(HWND_DESKTOP, frame);
+    WinSetFocus(HWND_DESKTOP, edit);
+    nexa::sim::pumpMessages();
+  }
+
+  void TearDown() override
+  {
+    if (WinIsWindow(0, frame))
+      WinDestroyWindow(frame);
+    nexa::sim::clearMessageBoxAnswers();
+    nexa::sim::clearMessageBoxes();
+    Composition::TearDown();
+  }
+
+  // The part of the frame's picture that lies under window w.
+  Image frameUnder(HWND w)
+  {
+    SWP pos{};
+    WinQueryWindowPos(w, &pos);
+    POINTL corner{pos.x, pos.y + pos.cy};  // top left, screen coordinates
+    WinMapWindowPoints(HWND_DESKTOP, frame, &corner, 1);
+    const Image whole = picture(frame);
+    Image part;
+    part.width = static_cast<ULONG>(pos.cx);
+    part.height = static_cast<ULONG>(pos.cy);
+    const LONG top = static_cast<LONG>(whole.height) - corner.y;
+    for (ULONG row = 0; row < part.height; ++row)
+      for (ULONG col = 0; col < part.width; ++col)
+        part.pixels.push_back(whole.at(static_cast<ULONG>(corner.x) + col, static_cast<ULONG>(top) + row));
+    return part;
+  }
+
+  static bool samePixels(const Image& a, const Image& b)
+  {
+    return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+  }
+
+  static ULONG titleColour(HWND f)
+  {
+    return at(WinWindowFromID(f, FID_TITLEBAR), 2, 2);
+  }
+};
+
+TEST_F(FrameComposition, AMessageBoxShowsWholeOverItsFrameAndLeavesNoTraceWhenItCloses)
+{
+  const Image before = picture(frame);
+  const auto activeTitle = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_ACTIVETITLE, 0));
+  ASSERT_EQ(titleColour(frame), activeTitle);
+  bool seen = false;
+  nexa::sim::answerMessageBox(MBID_CANCEL, [&](HWND box) {
+    seen = true;
+    const Image shown = picture(box);
+    // The owner frame paints again, after the box: the box stays whole.
+    WinInvalidateRect(frame, nullptr, TRUE);
+    nexa::sim::pumpMessages();
+    const Image again = picture(box);
+    EXPECT_TRUE(samePixels(shown, again)) << "the frame painted over the box";
+    EXPECT_TRUE(samePixels(frameUnder(box), again)) << "the frame's picture shows the box on it";
+    EXPECT_EQ(titleColour(box), activeTitle);
+    EXPECT_NE(titleColour(frame), activeTitle) << "the owner is inactive while the box is up";
+    nexa::sim::writeWindowPng(box, "compose_box_midlife.png");
+  });
+  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, edit, "Save the changes?", "Notes", 1,
+                          MB_YESNOCANCEL | MB_ICONQUESTION),
+            MBID_CANCEL);
+  ASSERT_TRUE(seen);
+  nexa::sim::pumpMessages();
+  nexa::sim::writeWindowPng(frame, "compose_box_closed.png");
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frame);
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), edit) << "the focus goes back where it was";
+  EXPECT_TRUE(samePixels(picture(frame), before)) << "the frame is whole again, active, box gone";
+}
+
+TEST_F(FrameComposition, AModalDialogOverItsFrameAndTheFrameActiveAfterIt)
+{
+  const Image before = picture(frame);
+  SWP pos{};
+  WinQueryWindowPos(frame, &pos);
+  FRAMECDATA data{sizeof(FRAMECDATA), FCF_TITLEBAR, 0, 0};
+  HWND dialog = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Settings", FS_DLGBORDER, pos.x + 60,
+                                pos.y + 40, 300, 200, frame, HWND_TOP, 2, &data, nullptr);
+  HWND client = painted(dialog, {0, 0, 0, 0}, kGreen, 0, HWND_TOP, FID_CLIENT);
+  WinSendMsg(dialog, WM_UPDATEFRAME, FCF_TITLEBAR, 0);
+  Image shown, again, under;
+  Probe::on(client, [&, paint = Probe::handlers()[client]](HWND hwnd, ULONG msg, MPARAM mp1,
+                                                          MPARAM mp2) -> MRESULT {
+    if (msg != WM_USER)
+      return paint(hwnd, msg, mp1, mp2);
+    nexa::sim::pumpMessages();
+    shown = picture(dialog);
+    WinInvalidateRect(frame, nullptr, TRUE);  // the main frame paints after the dialog
+    nexa::sim::pumpMessages();
+    again = picture(dialog);
+    under = frameUnder(dialog);
+    nexa::sim::writeWindowPng(frame, "compose_dialog.png");
+    WinDismissDlg(dialog, DID_OK);
+    return 0;
+  });
+  WinPostMsg(client, WM_USER, 0, 0);
+  EXPECT_EQ(WinProcessDlg(dialog), static_cast<ULONG>(DID_OK));
+  EXPECT_TRUE(samePixels(shown, again));
+  EXPECT_TRUE(samePixels(under, again));
+  EXPECT_EQ(at(dialog, 150, 60), static_cast<ULONG>(kGreen)) << "the dialog's own client";
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frame);
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), edit);
+  EXPECT_TRUE(samePixels(picture(frame), before)) << "the hidden dialog left nothing behind";
+  WinDestroyWindow(dialog);
+}
+
+TEST_F(FrameComposition, APopUpMenuShowsOverAContainerWithItsSourceEmphasisAround)
+{
+  HWND cnr = WinCreateWindow(frame, WC_CONTAINER, "", WS_VISIBLE | CCS_MINIRECORDCORE, 0, 0, 0, 0,
+                             frame, HWND_TOP, FID_CLIENT, nullptr, nullptr);
+  WinDestroyWindow(edit);
+  CNRINFO info{};
+  info.cb = sizeof info;
+  info.flWindowAttr = CV_TEXT;
+  WinSendMsg(cnr, CM_SETCNRINFO, reinterpret_cast<MPARAM>(&info), CMA_FLWINDOWATTR);
+  static char names[12][16];
+  for (int i = 0; i < 12; ++i) {
+    auto* r = reinterpret_cast<PMINIRECORDCORE>(WinSendMsg(cnr, CM_ALLOCRECORD, 0, 1));
+    std::snprintf(names[i], sizeof names[i], "Row number %d", i);
+    r->pszIcon = names[i];
+    RECORDINSERT where{sizeof where, reinterpret_cast<PMINIRECORDCORE>(CMA_END), nullptr, 0, CMA_TOP, 1};
+    WinSendMsg(cnr, CM_INSERTRECORD, reinterpret_cast<MPARAM>(r), reinterpret_cast<MPARAM>(&where));
+  }
+  WinSendMsg(frame, WM_UPDATEFRAME, FCF_TITLEBAR | FCF_SYSMENU, 0);
+  nexa::sim::pumpMessages();
+  const Image plain = picture(cnr);
+
+  HWND menu = WinCreateWindow(HWND_OBJECT, WC_MENU, nullptr, 0, 0, 0, 0, 0, frame, HWND_TOP, 9,
+                              nullptr, nullptr);
+  for (auto [id, text] : {std::pair{101, "Open"}, {102, "Rename"}, {103, "Delete"}}) {
+    MENUITEM item{MIT_END, MIS_TEXT, 0, static_cast<USHORT>(id), 0, 0};
+    WinSendMsg(menu, MM_INSERTITEM, reinterpret_cast<MPARAM>(&item), reinterpret_cast<MPARAM>(text));
+  }
+  WinSendMsg(cnr, CM_SETRECORDEMPHASIS, 0, (ULONG{CRA_SOURCE} << 16) | TRUE);
+  ASSERT_TRUE(nexa::sim::containerHasSourceEmphasis(cnr));
+  ASSERT_TRUE(WinPopupMenu(cnr, frame, menu, 40, 200, 0, PU_KEYBOARD | PU_MOUSEBUTTON1));
+  nexa::sim::pumpMessages();
+  const Image shown = picture(menu);
+  WinInvalidateRect(cnr, nullptr, FALSE);  // the container paints after the menu
+  nexa::sim::pumpMessages();
+  EXPECT_TRUE(samePixels(shown, picture(menu))) << "the rows beneath showed through";
+  nexa::sim::writeWindowPng(frame, "compose_popup.png");
+  // The container's source emphasis shows round it, beside the menu.
+  const auto border = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_WINDOWFRAME, 0));
+  const Image withMenu = picture(cnr);
+  EXPECT_EQ(withMenu.at(withMenu.width - 1, withMenu.height / 2), border);
+  EXPECT_EQ(withMenu.at(withMenu.width / 2, withMenu.height - 1), border);
+
+  nexa::sim::chooseMenuItem(menu, 102);
+  WinSendMsg(cnr, CM_SETRECORDEMPHASIS, 0, ULONG{CRA_SOURCE} << 16);
+  nexa::sim::pumpMessages();
+  EXPECT_TRUE(samePixels(picture(cnr), plain)) << "the menu left nothing behind";
+  WinDestroyWindow(menu);
+}
+
+}  // namespace
