@@ -159,6 +159,12 @@ IFrameWindow::IFrameWindow(unsigned long id)
 
 IFrameWindow::~IFrameWindow()
 {
+  // A modal loop still running on this object reads nothing of it again.
+  for (ModalWatch* watch = modalWatch; watch; watch = watch->outer) {
+    watch->objectDeleted = true;
+    watch->result = modalResult;
+  }
+  modalWatch = nullptr;
   if (flags & handlerAttached) {
     removeHandler(defaultFrameHandler());
     flags &= ~handlerAttached;

@@ -226,9 +226,19 @@ private:
   // showing. `wasVisible` is the visibility before the change.
   void extensionsChanged(bool wasVisible);
 
+  // What showModally learns of the object while its loop runs: the object
+  // may be deleted inside the loop (an auto-delete frame whose window is
+  // destroyed), and then the destructor leaves its result here.
+  struct ModalWatch {
+    ModalWatch* outer;
+    bool objectDeleted;
+    std::uint32_t result;
+  };
+
   ExtensionList* extensions = nullptr;  // made by the first addExtension
   std::uint32_t flags = 0x01;
   std::uint32_t modalResult = 0;
+  ModalWatch* modalWatch = nullptr;  // the innermost running showModally
   IPointerHandle iconHandle;
 };
 

@@ -160,7 +160,22 @@ unsigned long IFrameWindow::showModally()
   flags |= modal;
   const IWindowHandle frame = handle();
   setWindowData(QWS_FLAGS, static_cast<unsigned short>(frameWord(QWS_FLAGS) & ~FF_DLGDISMISSED));
+  ModalWatch watch{modalWatch, false, 0};
+  modalWatch = &watch;
+  struct Unwatch {
+    IFrameWindow* frame;
+    ModalWatch& watch;
+    ~Unwatch()
+    {
+      if (!watch.objectDeleted)
+        frame->modalWatch = watch.outer;
+    }
+  } unwatch{this, watch};
   WinProcessDlg(frame);
+  // A destroyed window closed the frame (result 2 unless a handler says
+  // otherwise); an auto-delete object went with it and left its result.
+  if (watch.objectDeleted)
+    return watch.result;
   flags &= ~modal;
   return result();
 }

@@ -3,6 +3,10 @@
 
 #include <imcelhdr.hpp>
 #include <iexchelp.hpp>
+#include <ievent.hpp>
+#include <ihandler.hpp>
+
+#include <nexa/win.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -109,6 +113,28 @@ void IMultiCellCanvas::setStandardCellSize(const ISize& size)
 
 // ---- Construction --------------------------------------------------------------
 
+// The canvas's watch over its children: a child whose window is destroyed
+// leaves its cells then, so that no cell names a window that is gone (nor,
+// once an auto-delete object goes with it, an object that is gone).
+class IMultiCellChildWatch : public IHandler {
+public:
+  explicit IMultiCellChildWatch(IMultiCellCanvas& canvas) : canvas(canvas) {}
+
+protected:
+  Boolean dispatchHandlerEvent(IEvent& event) override
+  {
+    if (event.id() == WM_DESTROY)
+      if (IWindow* child = event.window()) {
+        canvas.forgetChild(child);
+        stopHandlingEventsFor(child);
+      }
+    return false;
+  }
+
+private:
+  IMultiCellCanvas& canvas;
+};
+
 IMultiCellCanvas::IMultiCellCanvas(unsigned long id, IWindow* parent, IWindow* owner,
                                    const IRectangle& initial, const Style& style)
   : ICanvas(id, parent, owner, initial, ICanvas::defaultStyle()),
@@ -116,7 +142,8 @@ IMultiCellCanvas::IMultiCellCanvas(unsigned long id, IWindow* parent, IWindow* o
     gridShown((style.asUnsignedLong() & showGrid.asUnsignedLong()) ? 1 : 0),
     cellTable(std::make_unique<CellSet>(100)),
     rowColumnTable(std::make_unique<RowColumnSet>(100)),
-    handler(std::make_unique<IMultiCellCanvasHandler>())
+    handler(std::make_unique<IMultiCellCanvasHandler>()),
+    childWatch(std::make_unique<IMultiCellChildWatch>(*this))
 {
   IWindow::setStyle((style.asUnsignedLong() & ~gridBits) | canvasStyle);
   handler->handleEventsFor(this);
@@ -124,12 +151,15 @@ IMultiCellCanvas::IMultiCellCanvas(unsigned long id, IWindow* parent, IWindow* o
 
 IMultiCellCanvas::~IMultiCellCanvas()
 {
+  // Every child in a cell is alive (each is forgotten as it goes): the
+  // watch leaves them all.
   cellTable->removeAll(
-    [](IMultiCellCvCell*& cell, void*) {
+    [](IMultiCellCvCell*& cell, void* watch) {
+      static_cast<IMultiCellChildWatch*>(watch)->stopHandlingEventsFor(cell->window());
       delete cell;
       return true;
     },
-    nullptr);
+    childWatch.get());
   rowColumnTable->removeAll(
     [](IRCHeader*& header, void*) {
       delete header;
@@ -161,6 +191,8 @@ IMultiCellCanvas& IMultiCellCanvas::addToCell(IWindow* childWindow, unsigned lon
   auto cell = std::make_unique<IMultiCellCvCell>(childWindow, startingColumn, startingRow,
                                                  numberOfColumns, numberOfRows);
   ensureHeaders(startingColumn + numberOfColumns - 1, startingRow + numberOfRows - 1);
+  if (!holdsChild(childWindow))
+    childWatch->handleEventsFor(childWindow);
   cellTable->add(cell.get());
   countSpans(*cell.release(), 1);
   setLayoutDistorted(layoutNeeded, 0);
@@ -177,10 +209,51 @@ IWindow* IMultiCellCanvas::removeChild(IWindow* childWindow)
     countSpans(*cell, -1);
     cellTable->removeAt(cursor);
     delete cell;
+    if (!holdsChild(childWindow))
+      childWatch->stopHandlingEventsFor(childWindow);
     setLayoutDistorted(layoutNeeded, 0);
     return childWindow;
   }
   return nullptr;
+}
+
+void IMultiCellCanvas::forgetDyingChildren()
+{
+  std::vector<const IWindow*> dying;
+  CellSet::Cursor cursor(*cellTable);
+  for (cellTable->setToFirst(cursor); cursor.isValid(); cellTable->setToNext(cursor))
+    if (cellTable->elementAt(cursor)->window()->isLayoutDistorted(layoutDestroying))
+      dying.push_back(cellTable->elementAt(cursor)->window());
+  for (const IWindow* child : dying)
+    forgetChild(child);
+}
+
+bool IMultiCellCanvas::holdsChild(const IWindow* childWindow) const
+{
+  CellSet::Cursor cursor(*cellTable);
+  for (cellTable->setToFirst(cursor); cursor.isValid(); cellTable->setToNext(cursor))
+    if (cellTable->elementAt(cursor)->window() == childWindow)
+      return true;
+  return false;
+}
+
+void IMultiCellCanvas::forgetChild(const IWindow* childWindow)
+{
+  struct Context {
+    IMultiCellCanvas* canvas;
+    const IWindow* child;
+  } context{this, childWindow};
+  cellTable->removeAll(
+    [](IMultiCellCvCell*& cell, void* argument) {
+      auto& c = *static_cast<Context*>(argument);
+      if (cell->window() != c.child)
+        return false;
+      c.canvas->countSpans(*cell, -1);
+      delete cell;
+      return true;
+    },
+    &context);
+  setLayoutDistorted(layoutNeeded, 0);
 }
 
 IWindow* IMultiCellCanvas::clearCell(unsigned long column, unsigned long row)
@@ -363,6 +436,10 @@ IMultiCellCanvas& IMultiCellCanvas::setLayoutDistorted(unsigned long layoutAttri
 {
   unsigned long on = layoutAttributesOn & ~(layoutChildBound | layoutChildDestroying |
                                             layoutChildMinimumSizeChanged | layoutSizeChanged);
+  // A child object being deleted while its window lives says so while it
+  // is still whole enough to be asked; it leaves its cells now.
+  if (layoutAttributesOn & layoutChildDestroying)
+    forgetDyingChildren();
   if (layoutAttributesOn & layoutSizeChanged) {
     on |= layoutNeeded | layoutImmediate;
   } else if (layoutAttributesOn & layoutChildMinimumSizeChanged) {

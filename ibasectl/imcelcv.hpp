@@ -28,6 +28,7 @@
 #include <memory>
 
 class IMultiCellCanvasHandler;
+class IMultiCellChildWatch;
 
 // One child of the grid: its window, the cells it spans from its starting
 // cell, and the working values of a layout.
@@ -175,6 +176,14 @@ private:
   IRCHeader& setSize(unsigned long packedKey, unsigned long size, Boolean expandable);
   void countSpans(const IMultiCellCvCell& cell, int by);
   void dropDeadCells();
+  // Whether a cell holds the window; pointers are only compared.
+  bool holdsChild(const IWindow* childWindow) const;
+  // Takes the window out of every cell it is in, as it goes: its window
+  // destroyed, or its object being deleted. Touches nothing of the window.
+  void forgetChild(const IWindow* childWindow);
+  // Forgets the children whose objects are being deleted now.
+  void forgetDyingChildren();
+  friend class IMultiCellChildWatch;
   // Spreads spare pixels over the expandable ones of lines 1..count-1.
   static void distributeSpare(IRCHeader* const* line, std::size_t count, long spare);
 
@@ -185,6 +194,9 @@ private:
   std::unique_ptr<RowColumnSet> rowColumnTable;
   std::uint32_t lastColumn = 0, lastRow = 0;
   std::unique_ptr<IMultiCellCanvasHandler> handler;
+  // Attached to each child in a cell: tells the canvas when the child's
+  // window is destroyed.
+  std::unique_ptr<IMultiCellChildWatch> childWatch;
 };
 
 #endif

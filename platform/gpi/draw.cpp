@@ -128,7 +128,7 @@ public:
   }
 
   // What may change, in window coordinates: the bounding box of the parts.
-  RECTL reach() const { return shifted(extent, -origin.x, -origin.y); }
+  RECTL reach() const { return shifted(extent, -1ll * origin.x, -1ll * origin.y); }
 
   // Mixes into each pixel of a rectangle (window coordinates) the colour
   // `colorAt` answers for it: (x, y) in window coordinates and the pixel's
@@ -254,7 +254,7 @@ bool drawTextLocked(HPS hps, PresSpace& ps, POINTL start, const char* text, LONG
     return false;
   const ScreenTarget target(ps);
   const nexa::gpi::TextInk ink = nexa::gpi::inkOfText(
-      font, text, count, shifted(target.reach(), -start.x, -start.y), mnemonic);
+      font, text, count, shifted(target.reach(), -1ll * start.x, -1ll * start.y), mnemonic);
   target.plot(ink, start, rgb);
   ps.current = {start.x + ink.advance, start.y};
   return true;

@@ -150,7 +150,8 @@ std::optional<std::vector<Entry>> readTable(HMODULE module, ULONG type, ULONG id
     return std::nullopt;
   }
   std::vector<Entry> entries(count);
-  std::memcpy(entries.data(), bytes + sizeof count, count * sizeof(Entry));
+  if (count != 0)  // an empty vector may have no storage to copy to
+    std::memcpy(entries.data(), bytes + sizeof count, count * sizeof(Entry));
   return entries;
 }
 

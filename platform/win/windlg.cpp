@@ -6,6 +6,7 @@
 #include "win/winstate.hpp"
 
 #include <nexa/sim.h>
+#include <nexa/templates.h>
 
 #include <charconv>
 #include <cstring>
@@ -26,32 +27,29 @@ struct DialogWindow {
   std::vector<DialogWindow> children;
 };
 
-bool parseWindow(const BYTE* data, ULONG size, ULONG& at, DialogWindow& window, int depth)
+// Reads a window of the template and its children; `level` counts from 1 for
+// the outermost window.
+bool parseWindow(const BYTE* data, ULONG size, ULONG& at, DialogWindow& window, int level)
 {
-  struct Fixed {
-    ULONG style;
-    LONG x, y, cx, cy;
-    USHORT id, children, classLength, textLength;
-  } fixed{};
-  constexpr ULONG kFixedSize = 4 * 5 + 2 * 4;
-  if (depth > 64 || size - at < kFixedSize)
+  using namespace nexa::templates;
+  DialogWindowRecord record{};
+  if (level > maxLevels || !readRecord(data, size, at, record))
     return false;
-  std::memcpy(&fixed.style, data + at, 4);
-  std::memcpy(&fixed.x, data + at + 4, 16);
-  std::memcpy(&fixed.id, data + at + 20, 8);
-  at += kFixedSize;
-  if (size - at < ULONG(fixed.classLength) + fixed.textLength)
+  if (size - at < ULONG(record.classLength) + record.textLength)
     return false;
-  window.style = fixed.style;
-  window.x = fixed.x, window.y = fixed.y, window.cx = fixed.cx, window.cy = fixed.cy;
-  window.id = fixed.id;
-  window.windowClass.assign(reinterpret_cast<const char*>(data + at), fixed.classLength);
-  at += fixed.classLength;
-  window.text.assign(reinterpret_cast<const char*>(data + at), fixed.textLength);
-  at += fixed.textLength;
-  window.children.resize(fixed.children);
-  for (DialogWindow& child : window.children)
-    if (!parseWindow(data, size, at, child, depth + 1))
+  window.style = record.style;
+  window.x = record.x, window.y = record.y, window.cx = record.cx, window.cy = record.cy;
+  window.id = record.id;
+  window.windowClass.assign(reinterpret_cast<const char*>(data + at), record.classLength);
+  at += record.classLength;
+  window.text.assign(reinterpret_cast<const char*>(data + at), record.textLength);
+  at += record.textLength;
+  // The children a record claims must fit in what is left before any is made.
+  if (!fitsRecords(size, at, record.children, sizeof(DialogWindowRecord)))
+    return false;
+  window.children.reserve(record.children);
+  for (USHORT n = 0; n < record.children; ++n)
+    if (!parseWindow(data, size, at, window.children.emplace_back(), level + 1))
       return false;
   return true;
 }
@@ -81,6 +79,16 @@ bool makeChildren(HWND parent, HWND owner, const std::vector<DialogWindow>& chil
   return true;
 }
 
+// The windows whose modal loops run on this thread, innermost last.
+thread_local std::vector<HWND> modalLoopWindows;
+
+struct ModalLoopMark {
+  explicit ModalLoopMark(HWND hwnd) { modalLoopWindows.push_back(hwnd); }
+  ~ModalLoopMark() { modalLoopWindows.pop_back(); }
+  ModalLoopMark(const ModalLoopMark&) = delete;
+  ModalLoopMark& operator=(const ModalLoopMark&) = delete;
+};
+
 void setFrameFlags(HWND hwnd, USHORT on, USHORT off)
 {
   const USHORT flags = WinQueryWindowUShort(hwnd, QWS_FLAGS);
@@ -102,7 +110,7 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP proc, HMODULE module, ULO
   }
   DialogWindow top;
   ULONG at = 0;
-  if (!parseWindow(static_cast<const BYTE*>(resource->data), resource->size, at, top, 0) ||
+  if (!parseWindow(static_cast<const BYTE*>(resource->data), resource->size, at, top, 1) ||
       at != resource->size) {
     fail(PMERR_INVALID_RESOURCE);
     return 0;
@@ -190,6 +198,7 @@ ULONG WinProcessDlg(HWND hwndDlg)
   WinShowWindow(hwndDlg, TRUE);
   WinSetFocus(HWND_DESKTOP, hwndDlg);
   QMSG qmsg{};
+  ModalLoopMark mark(hwndDlg);
   while (WinIsWindow(0, hwndDlg) && !(WinQueryWindowUShort(hwndDlg, QWS_FLAGS) & FF_DLGDISMISSED)) {
     if (!WinGetMsg(hab, &qmsg, 0, 0, 0)) {
       // The program is ending: the loop outside sees the quit as well.
@@ -204,6 +213,14 @@ ULONG WinProcessDlg(HWND hwndDlg)
   }
   setFrameFlags(hwndDlg, 0, FF_MODALLOOP);
   return WinQueryWindowULong(hwndDlg, QWL_DLGRESULT);
+}
+
+bool nexa::win::runsModalLoop(HWND h)
+{
+  for (HWND running : modalLoopWindows)
+    if (running == h)
+      return true;
+  return false;
 }
 
 BOOL WinDismissDlg(HWND hwndDlg, ULONG result)

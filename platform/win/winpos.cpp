@@ -40,6 +40,15 @@ Window* inFrontFor(const Window& w, HWND behind, bool& valid)
   return sibling == &w ? w.prev : sibling;
 }
 
+// Under the desktop lock: whether the window's rectangle after the request
+// has its edges within the 32-bit range.
+bool fitsLocked(const Window& w, const SWP& swp)
+{
+  const bool move = swp.fl & SWP_MOVE, size = swp.fl & SWP_SIZE;
+  return edgeFits(move ? swp.x : w.x, size ? swp.cx : w.cx) &&
+         edgeFits(move ? swp.y : w.y, size ? swp.cy : w.cy);
+}
+
 // Under the desktop lock: a request names a window of an application thread,
 // known flags and, for z-order, a sibling.
 bool checkLocked(const SWP& swp)
@@ -51,6 +60,10 @@ bool checkLocked(const SWP& swp)
   }
   if ((swp.fl & ~kPositionFlags) || ((swp.fl & SWP_SHOW) && (swp.fl & SWP_HIDE))) {
     fail(PMERR_INVALID_FLAG);
+    return false;
+  }
+  if (!fitsLocked(*w, swp)) {
+    fail(PMERR_INVALID_PARAMETER, "The window's far edge would lie beyond the 32-bit range.");
     return false;
   }
   bool valid = true;
@@ -90,8 +103,10 @@ void applyLocked(Window& w, const SWP& swp)
   const RECTL before = rectInParent(w);
   Window* const oldInFront = w.prev;
   if (swp.fl & SWP_SIZE) {
-    w.cx = swp.cx;
-    w.cy = swp.cy;
+    // A window is never smaller than empty: its rectangle (0, 0, cx, cy)
+    // is what every class lays itself out in.
+    w.cx = std::max<LONG>(swp.cx, 0);
+    w.cy = std::max<LONG>(swp.cy, 0);
   }
   if (swp.fl & SWP_MOVE) {
     w.x = swp.x;
@@ -190,8 +205,8 @@ BOOL setPositions(const SWP* requests, ULONG count)
     for (size_t i : applicationOrder(todo)) {
       const SWP& swp = todo[i];
       Window* w = findWindow(swp.hwnd);
-      if (!w)
-        continue;  // destroyed while it adjusted its position
+      if (!w || !fitsLocked(*w, swp))
+        continue;  // destroyed, or adjusted beyond the range, meanwhile
       changed[i] = {swp, reportLocked(*w)};
       applyLocked(*w, swp);
       done[i] = true;
@@ -240,7 +255,7 @@ void validateLocked(Window& w, const RECTL* rect, bool children)
     return;
   for (Window* child = w.firstChild; child; child = child->next) {
     if (rect) {
-      RECTL mine = shifted(*rect, -child->x, -child->y);
+      RECTL mine = shifted(*rect, -1ll * child->x, -1ll * child->y);
       validateLocked(*child, &mine, true);
     } else {
       validateLocked(*child, nullptr, true);
@@ -365,7 +380,7 @@ void invalidateLocked(Window& w, RECTL rect, bool descendants)
   if (!descendants)
     return;
   for (Window* child = w.firstChild; child; child = child->next)
-    invalidateLocked(*child, shifted(rect, -child->x, -child->y), true);
+    invalidateLocked(*child, shifted(rect, -1ll * child->x, -1ll * child->y), true);
 }
 
 void validateDefault(HWND hwnd)

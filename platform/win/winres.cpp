@@ -48,7 +48,8 @@ LONG loadText(const char* call, ULONG type, HMODULE module, ULONG id, LONG cchMa
     }
     length = end;
   }
-  std::memcpy(buffer, text, length);
+  if (length != 0)  // an empty resource may have no data at all
+    std::memcpy(buffer, text, length);
   buffer[length] = '\0';
   return static_cast<LONG>(length);
 }

@@ -370,6 +370,10 @@ void purgePosted(ThreadState& owner, HWND h);
 bool destroyAny(ThreadState& me, HWND h, std::exception_ptr& error);
 // Removes every window of a thread without messages (the thread ended).
 void releaseWindowsOf(ThreadState& thread);
+// Whether a modal loop (WinProcessDlg) of the calling thread runs for the
+// window. Destroying such a window wakes the loop, which may be waiting for
+// a message while it serves the destroy that another thread sent.
+bool runsModalLoop(HWND h);
 // Destroys the calling thread's windows, with messages.
 void destroyWindowsOf(ThreadState& me, std::exception_ptr& error);
 
@@ -394,9 +398,27 @@ void forEachWindow(Desktop& desk, F f)
 }
 
 // ---- Rectangles (window coordinates: exclusive right and top) ----
+// Window rectangles from an origin and a size, checked. Edges are 32-bit:
+// the calls that set a position refuse one whose far edge does not fit
+// (PMERR_INVALID_PARAMETER), and a rectangle computed from an origin and a
+// size has its far edge clamped to the 32-bit range.
+inline bool edgeFits(long long origin, long long size)
+{
+  const long long edge = origin + size;
+  return edge >= INT32_MIN && edge <= INT32_MAX;
+}
+inline LONG clampedEdge(long long edge)
+{
+  return static_cast<LONG>(std::clamp<long long>(edge, INT32_MIN, INT32_MAX));
+}
+inline RECTL rectFrom(long long x, long long y, long long cx, long long cy)
+{
+  return {clampedEdge(x), clampedEdge(y), clampedEdge(x + cx), clampedEdge(y + cy)};
+}
+
 inline RECTL rectInParent(const Window& w)
 {
-  return {w.x, w.y, w.x + w.cx, w.y + w.cy};
+  return rectFrom(w.x, w.y, w.cx, w.cy);
 }
 
 inline RECTL wholeOf(const Window& w)
@@ -420,9 +442,11 @@ inline RECTL intersection(const RECTL& a, const RECTL& b)
           std::min(a.yTop, b.yTop)};
 }
 
-inline RECTL shifted(const RECTL& r, LONG dx, LONG dy)
+// The rectangle moved by (dx, dy), its edges clamped to the 32-bit range.
+inline RECTL shifted(const RECTL& r, long long dx, long long dy)
 {
-  return {r.xLeft + dx, r.yBottom + dy, r.xRight + dx, r.yTop + dy};
+  return {clampedEdge(r.xLeft + dx), clampedEdge(r.yBottom + dy), clampedEdge(r.xRight + dx),
+          clampedEdge(r.yTop + dy)};
 }
 
 // Appends the parts of a that lie outside b (at most four, not overlapping).

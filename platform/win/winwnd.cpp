@@ -111,6 +111,10 @@ void destroyHere(ThreadState& me, Window& w, HWND h, std::exception_ptr& error)
   }
   for (HWND victim : victims)
     destroyAny(me, victim, error);
+  // A loop waiting for a message on this thread would not see that its
+  // window is gone: it looks again once this destroy is over.
+  if (runsModalLoop(h))
+    WinPostQueueMsg(me.hmq, WM_NULL, 0, 0);
   HWND successor = 0;
   {
     std::lock_guard lock(desk.lock);
@@ -249,7 +253,7 @@ HWND WinCreateWindow(HWND parent, PCSZ windowClass, PCSZ text, ULONG style, LONG
     w->owner = ownerWindow;
     w->tid = me.tid;
     w->pid = nexa::detail::currentThread().pid;  // a scripted peer's, while acting as one
-    w->x = x, w->y = y, w->cx = cx, w->cy = cy;
+    w->x = x, w->y = y, w->cx = std::max<LONG>(cx, 0), w->cy = std::max<LONG>(cy, 0);
     if (text)
       w->text = text;
     w->words.assign(wclass->wordBytes, 0);

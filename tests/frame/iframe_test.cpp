@@ -429,6 +429,48 @@ TEST_F(FrameTest, ShowModallyReturnsWhatDismissGot)
   EXPECT_THROW(ownedByParent.showModally(), IInvalidParameter);
 }
 
+// Answers a command by setting the result and destroying its own frame.
+class SelfDestroyer : public ICommandHandler {
+public:
+  explicit SelfDestroyer(bool dismissFirst) : dismissFirst(dismissFirst) {}
+
+protected:
+  Boolean command(ICommandEvent& event) override
+  {
+    auto* frame = static_cast<IFrameWindow*>(event.window());
+    if (dismissFirst)
+      frame->dismiss(event.commandId());
+    else
+      frame->setResult(event.commandId());
+    WinDestroyWindow(frame->handle());
+    return true;
+  }
+
+private:
+  bool dismissFirst;
+};
+
+TEST_F(FrameTest, AnAutoDeleteFrameDestroyedInItsModalLoopStillAnswers)
+{
+  // The object goes when the command's dispatch ends, inside the loop; its
+  // result reaches the caller all the same.
+  for (bool dismissFirst : {false, true}) {
+    SCOPED_TRACE(dismissFirst ? "dismissed, then destroyed" : "answered, then destroyed");
+    IWindow& owner = makeWindow();
+    auto* made = new IFrameWindow(resource(30), nullptr, &owner, kPlace,
+                                  IFrameWindow::titleBar | IFrameWindow::systemMenu, "modal");
+    made->setAutoDeleteObject(true);
+    SelfDestroyer destroyer(dismissFirst);
+    destroyer.handleEventsFor(made);
+    const IWindowHandle handle = made->handle();
+    made->postEvent(WM_COMMAND, IEventParameter1(0x10007ul));
+    // Destroying the frame closes it: the answer is the close's.
+    EXPECT_EQ(made->showModally(), DID_CANCEL);
+    EXPECT_FALSE(WinIsWindow(0, handle));
+    EXPECT_EQ(IWindow::windowWithHandle(handle), nullptr);
+  }
+}
+
 TEST_F(FrameTest, ReplacingTheClient)
 {
   IFrameWindow& made = frame(IFrameWindow::titleBar | IFrameWindow::Style(IWindow::visible));

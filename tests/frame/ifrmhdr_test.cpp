@@ -290,6 +290,45 @@ TEST_F(FrameHandlerTest, PlacingStacksCutsAndLeavesMissingNeighboursEmpty)
   EXPECT_EQ(wide.size(), ISize(300, 134)) << "cut to its room";
 }
 
+// Answers the frame's count of records with a number of its own.
+class CountAnswer : public IHandler {
+public:
+  explicit CountAnswer(unsigned long count) : count(count) {}
+
+protected:
+  Boolean dispatchHandlerEvent(IEvent& event) override
+  {
+    if (event.id() != WM_QUERYFRAMECTLCOUNT)
+      return false;
+    event.setResult(count);
+    return true;
+  }
+
+private:
+  unsigned long count;
+};
+
+TEST_F(FrameHandlerTest, ALayoutCountedShortFillsOnlyTheRecordsCounted)
+{
+  // Fewer records than the frame's own controls, and fewer than its
+  // controls and extensions: every layout stays inside the array.
+  for (unsigned long counted : {1ul, 3ul}) {
+    SCOPED_TRACE(counted);
+    IFrameWindow& made =
+        frame(IFrameWindow::titleBar | IFrameWindow::systemMenu | IFrameWindow::minimizeButton);
+    IWindow& client = clientOf(made);
+    IWindow& side = extensionWindow(made);
+    CountAnswer shortCount(counted);
+    shortCount.handleEventsFor(&made);
+    made.addExtension(&side, IFrameWindow::leftOfClient, 50ul, IFrameWindow::thinSeparator);
+    made.show();
+    made.sizeTo(ISize(400, 300));
+    nexa::sim::pumpMessages();
+    EXPECT_TRUE(client.isValid());
+    shortCount.stopHandlingEventsFor(&made);
+  }
+}
+
 TEST_F(FrameHandlerTest, ShrinkAndExpandRectangles)
 {
   using F = IFrameWindow;

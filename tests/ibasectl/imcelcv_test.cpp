@@ -156,6 +156,56 @@ TEST_F(MultiCellTest, AChildDeletedInItsCellIsDroppedAtTheNextLayout)
   EXPECT_EQ(placed(kept), IRectangle(0, 80, 35, 100));
 }
 
+TEST_F(MultiCellTest, AChildLeavesItsCellWhenItGoesNotAtTheNextLayout)
+{
+  // Every way a child goes: its object deleted (its window with it, or
+  // left behind), its window destroyed with the object going too
+  // (auto-delete) or staying. No layout runs in between.
+  enum class Way { objectDeleted, objectDeletedWindowKept, windowDestroyedAutoDelete, windowDestroyed };
+  const struct {
+    const char* what;
+    Way way;
+  } cases[] = {
+      {"object deleted", Way::objectDeleted},
+      {"object deleted, window kept", Way::objectDeletedWindowKept},
+      {"window destroyed, auto-delete object", Way::windowDestroyedAutoDelete},
+      {"window destroyed, object kept", Way::windowDestroyed},
+  };
+  IWindow& top = makeWindow(HWND_DESKTOP, 0, 0, 300, 200);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    IMultiCellCanvas canvas(1, &top, &top, IRectangle(0, 0, 200, 100));
+    IWindow& kept = child(canvas, ISize(30, 20));
+    IWindow& going = child(canvas, ISize(40, 20));
+    canvas.addToCell(&kept, 1, 1).addToCell(&going, 2, 1, 2, 1).addToCell(&going, 1, 2);
+    const HWND goingHandle = going.handle();
+    switch (c.way) {
+    case Way::objectDeleted:
+      going.setAutoDestroyWindow(true);
+      windows.pop_back();
+      break;
+    case Way::objectDeletedWindowKept:
+      windows.pop_back();
+      break;
+    case Way::windowDestroyedAutoDelete:
+      windows.back().release()->setAutoDeleteObject(true);
+      windows.pop_back();
+      WinDestroyWindow(goingHandle);
+      break;
+    case Way::windowDestroyed:
+      WinDestroyWindow(goingHandle);
+      break;
+    }
+    EXPECT_EQ(canvas.cellWindow(2, 1), nullptr);
+    EXPECT_EQ(canvas.cellWindow(1, 2), nullptr);
+    EXPECT_EQ(canvas.cellWindow(1, 1), &kept);
+    EXPECT_EQ(canvas.cells().numberOfElements(), 1u);
+    canvas.layout();
+    EXPECT_EQ(placed(kept).width(), 30);
+    WinDestroyWindow(goingHandle);
+  }
+}
+
 // A visible canvas with three columns of 30 and two rows of 20, its lines
 // draggable and shown, one child in the last cell.
 class GridTest : public MultiCellTest {

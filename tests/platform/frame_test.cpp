@@ -157,6 +157,33 @@ TEST_F(FrameTest, LayoutGoesThroughTheFramesProcedure)
   WinDestroyWindow(frame);
 }
 
+TEST_F(FrameTest, LayoutFillsNoMoreRecordsThanTheArrayHolds)
+{
+  // A subclass counts fewer records than the frame has controls: the frame's
+  // own processing fills only the room the array was made for.
+  static PFNWP frameDefault = nullptr;
+  static ULONG filledRecords = 0;
+  HWND frame = makeFrame(FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_VERTSCROLL);
+  make(frame, frame, FID_CLIENT);
+  frameDefault = WinSubclassWindow(frame, [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    if (msg == WM_QUERYFRAMECTLCOUNT)
+      return 1;
+    const MRESULT answer = frameDefault(hwnd, msg, mp1, mp2);
+    if (msg == WM_FORMATFRAME)
+      filledRecords = static_cast<ULONG>(answer);
+    return answer;
+  });
+  EXPECT_TRUE(WinSendMsg(frame, WM_UPDATEFRAME, ~0u, 0));
+  EXPECT_EQ(filledRecords, 1u);
+  // Sent outside a layout, the array is the size the count gives.
+  SWP one{};
+  EXPECT_EQ(WinSendMsg(frame, WM_FORMATFRAME, reinterpret_cast<MPARAM>(&one), 0), 1u);
+  EXPECT_EQ(one.hwnd, WinWindowFromID(frame, FID_SYSMENU));
+  WinSetWindowPos(frame, 0, 0, 0, 300, 200, SWP_SIZE);
+  EXPECT_EQ(filledRecords, 1u);
+  WinDestroyWindow(frame);
+}
+
 TEST_F(FrameTest, FrameWordsAndTheFocusChainsFrame)
 {
   HWND frame = makeFrame(FCF_TITLEBAR);

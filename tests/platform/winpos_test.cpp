@@ -8,6 +8,13 @@ using namespace wintest;
 
 namespace {
 
+// Whether an origin and a size give a far edge in the 32-bit range.
+bool edgeOk(LONG origin, LONG size)
+{
+  const long long edge = static_cast<long long>(origin) + size;
+  return edge >= -0x80000000ll && edge <= 0x7FFFFFFFll;
+}
+
 class Positions : public WinTest {
  protected:
   SWP query(HWND h)
@@ -309,3 +316,97 @@ TEST_F(Positions, InvalidatedRectanglesWaitForPainting)
 }
 
 }  // namespace
+
+TEST_F(Positions, FarEdgesBeyondTheRangeAreRefusedAndRectanglesClamped)
+{
+  constexpr LONG most = 0x7FFFFFFF, least = -0x7FFFFFFF - 1;
+  HWND parent = make();
+  WinShowWindow(parent, TRUE);
+  HWND w = make(parent);
+  WinShowWindow(w, TRUE);
+  const struct {
+    LONG x, y, cx, cy;
+    bool taken;
+  } cases[] = {
+      {most - 100, 0, 100, 10, true},  {most - 100, 0, 101, 10, false},
+      {0, most - 5, 10, 6, false},     {least, least, 0, 0, true},
+      {least, 0, -1, 10, false},       {0, 0, most, most, true},
+      {10, 10, most, 10, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.cx << "x" << c.cy);
+    SWP before{};
+    WinQueryWindowPos(w, &before);
+    EXPECT_EQ(WinSetWindowPos(w, 0, c.x, c.y, c.cx, c.cy, SWP_MOVE | SWP_SIZE) != FALSE, c.taken);
+    SWP after{};
+    WinQueryWindowPos(w, &after);
+    if (c.taken) {
+      EXPECT_EQ(after.x, c.x);
+      EXPECT_EQ(after.cx, c.cx);
+    } else {
+      EXPECT_EQ(lastError(), PMERR_INVALID_PARAMETER);
+      EXPECT_EQ(after.x, before.x);
+      EXPECT_EQ(after.cx, before.cx);
+    }
+  }
+  // A size below empty is empty, whether asked for or made with.
+  EXPECT_TRUE(WinSetWindowPos(w, 0, 0, 0, -5, least, SWP_MOVE | SWP_SIZE));
+  SWP empty{};
+  WinQueryWindowPos(w, &empty);
+  EXPECT_EQ(empty.cx, 0);
+  EXPECT_EQ(empty.cy, 0);
+  HWND negative = WinCreateWindow(parent, "Probe", "", 0, 0, 0, -1, least, 0, HWND_TOP, 0, nullptr,
+                                  nullptr);
+  RECTL inside{1, 1, 1, 1};
+  EXPECT_TRUE(WinQueryWindowRect(negative, &inside));
+  EXPECT_EQ(inside.xRight, 0);
+  EXPECT_EQ(inside.yTop, 0);
+  WinDestroyWindow(negative);
+  // A window made beyond the range: its rectangle is clamped when moved,
+  // shown and hidden.
+  HWND made = WinCreateWindow(parent, "Probe", "", WS_VISIBLE, most - 5, most - 5, 100, 100, 0,
+                              HWND_TOP, 0, nullptr, nullptr);
+  ASSERT_NE(made, 0u);
+  WinShowWindow(made, FALSE);
+  WinShowWindow(made, TRUE);
+  EXPECT_TRUE(WinSetWindowPos(made, 0, 0, 0, 0, 0, SWP_MOVE));
+  WinDestroyWindow(made);
+  // A child far inside a wide parent: rectangles moved between the two keep
+  // to the range as well (shown, hidden, invalidated, painted).
+  HWND wide = WinCreateWindow(parent, "Probe", "", WS_VISIBLE, 0, 0, 2080374754, 100, 0, HWND_TOP,
+                              0, nullptr, nullptr);
+  HWND inner = WinCreateWindow(wide, "Probe", "", WS_VISIBLE, 1073742692, 0, 10, 10, 0, HWND_TOP,
+                               0, nullptr, nullptr);
+  ASSERT_NE(inner, 0u);
+  EXPECT_TRUE(WinInvalidateRect(wide, nullptr, TRUE));
+  WinShowWindow(inner, FALSE);
+  WinShowWindow(inner, TRUE);
+  nexa::sim::pumpMessages();
+  WinDestroyWindow(wide);
+  WinDestroyWindow(parent);
+}
+
+TEST_F(Positions, AFrameAsLargeOrAsNegativeAsItCanBeLaysItselfOut)
+{
+  FRAMECDATA data{sizeof(FRAMECDATA), FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON |
+                                          FCF_VERTSCROLL | FCF_HORZSCROLL, 0, 1};
+  HWND frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "f", FS_SIZEBORDER, 0, 0, 100, 100, 0,
+                               HWND_TOP, 1, &data, nullptr);
+  ASSERT_NE(frame, 0u);
+  make(frame, frame, FID_CLIENT);
+  constexpr LONG most = 0x7FFFFFFF, least = -0x7FFFFFFF - 1;
+  const struct {
+    LONG cx, cy;
+  } sizes[] = {{most, most}, {least, least}, {most, least}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(testing::Message() << size.cx << "x" << size.cy);
+    EXPECT_TRUE(WinSetWindowPos(frame, 0, 0, 0, size.cx, size.cy, SWP_SIZE));
+    EXPECT_TRUE(WinSendMsg(frame, WM_UPDATEFRAME, ~0u, 0));
+    SWP client{};
+    WinQueryWindowPos(WinWindowFromID(frame, FID_CLIENT), &client);
+    EXPECT_GE(client.cx, 0);
+    EXPECT_GE(client.cy, 0);
+    EXPECT_TRUE(edgeOk(client.x, client.cx) && edgeOk(client.y, client.cy));
+  }
+  WinDestroyWindow(frame);
+}

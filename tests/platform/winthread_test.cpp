@@ -5,6 +5,7 @@
 #include "winfixture.hpp"
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <stdexcept>
 #include <thread>
@@ -194,6 +195,36 @@ TEST_F(CrossThread, DestroyingAnotherThreadsWindowRunsOnThatThread)
   EXPECT_EQ(destroyedOn.load(), other.tid());
   EXPECT_FALSE(WinIsWindow(0, other.window));
   EXPECT_FALSE(WinIsWindow(0, child));
+}
+
+TEST_F(CrossThread, DestroyingAModalLoopsWindowEndsTheLoopWithCancel)
+{
+  // The destroy reaches the loop's thread while it waits for a message; the
+  // loop must see that its window is gone. Should it not, a post after a
+  // while wakes it, and the test fails instead of hanging.
+  FRAMECDATA data{sizeof(FRAMECDATA), FCF_TITLEBAR, 0, 1};
+  HWND frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "modal", 0, 0, 0, 100, 50, 0, HWND_TOP, 1,
+                               &data, nullptr);
+  ASSERT_NE(frame, 0u);
+  const HMQ queue = WinQueryWindowULong(frame, QWL_HMQ);
+  std::atomic<bool> loopEnded{false}, neededAWakeUp{false};
+  std::thread destroyer([&] {
+    using namespace std::chrono_literals;
+    while (!(WinQueryWindowUShort(frame, QWS_FLAGS) & FF_MODALLOOP))
+      std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(WinDestroyWindow(frame));
+    for (int waited = 0; !loopEnded && waited < 10000; ++waited)
+      std::this_thread::sleep_for(1ms);
+    if (!loopEnded) {
+      neededAWakeUp = true;
+      WinPostQueueMsg(queue, WM_NULL, 0, 0);
+    }
+  });
+  EXPECT_EQ(WinProcessDlg(frame), DID_CANCEL);
+  loopEnded = true;
+  destroyer.join();
+  EXPECT_FALSE(neededAWakeUp) << "the loop went on waiting after its window was destroyed";
+  EXPECT_FALSE(WinIsWindow(0, frame));
 }
 
 TEST_F(CrossThread, PostsFromAnotherThreadWakeTheLoopAndNameThePoster)

@@ -57,6 +57,13 @@ std::string nestedMenu(std::size_t depth)
   return "MENU 1 {\n" + repeated("SUBMENU \"s\" 1 {\n", depth) + repeated("}\n", depth) + "}\n";
 }
 
+// A dialog of `depth` windows each inside the one before, one a line.
+std::string nestedDialog(std::size_t depth)
+{
+  return "DIALOG 1 {\n" + repeated("CONTROL 3 \"\" 2 0 0 1 1 0 {\n", depth - 1) +
+         "CONTROL 3 \"\" 2 0 0 1 1 0\n" + repeated("}\n", depth - 1) + "}\n";
+}
+
 std::string dialogWithChildren(std::size_t children)
 {
   return "DIALOG 1 { CONTROL \"frame\" \"\" 1 0 0 10 10 0 {\n" +
@@ -76,7 +83,10 @@ TEST(ResourceCompiler, RefusesWhatItCannotRepresentWithFileAndLine)
     std::string source;
     std::string error;
   } cases[] = {
-      {nestedMenu(200000), "test.rc:102: error: nested more than 100 levels deep"},
+      {nestedMenu(200000), "test.rc:66: error: nested more than 64 levels deep: menus and dialogs load "
+                          "with at most 64 levels"},
+      {nestedDialog(65), "test.rc:66: error: nested more than 64 levels deep: menus and dialogs load "
+                         "with at most 64 levels"},
       {dialogWithChildren(65537), "test.rc:65537: error: too many child windows"},
       {helpTable(65537), "test.rc:65537: error: too many entries"},
       {"STRING 1 \"\\x+1\"", "test.rc:1: error: \\x needs two hexadecimal digits"},
@@ -96,7 +106,8 @@ TEST(ResourceCompiler, RefusesWhatItCannotRepresentWithFileAndLine)
 
 TEST(ResourceCompiler, TakesWhatFitsExactly)
 {
-  EXPECT_EQ(errorOf(nestedMenu(99)), "");
+  EXPECT_EQ(errorOf(nestedMenu(63)), "");
+  EXPECT_EQ(errorOf(nestedDialog(64)), "");
   EXPECT_EQ(errorOf(dialogWithChildren(65535)), "");
   EXPECT_EQ(errorOf(helpTable(65535)), "");
 
@@ -278,6 +289,7 @@ TEST(ResourceCompiler, TheCommandEndsWithStatusOne)
   std::ifstream errors(std::string(folder) + "/errors");
   std::string line;
   std::getline(errors, line);
-  EXPECT_EQ(line, script + ":102: error: nested more than 100 levels deep");
+  EXPECT_EQ(line, script + ":66: error: nested more than 64 levels deep: menus and dialogs load with "
+                         "at most 64 levels");
   std::system((std::string("rm -rf ") + folder).c_str());
 }

@@ -3,6 +3,7 @@
 // command so that they can be run in the same process many times.
 #include "rccompile.hpp"
 
+#include <nexa/templates.h>
 #include <nexa/win.h>
 
 #include <cctype>
@@ -26,9 +27,9 @@ CompileError::CompileError(const std::string& where, const std::string& message)
 
 namespace {
 
-// Menus and dialog windows nest by recursion: deeper scripts are refused
-// rather than run out of stack.
-constexpr int maxNesting = 100;
+// Menus and dialog windows nest as deep as their loaders read them
+// (nexa/templates.h): a deeper script is refused here, not at loading.
+constexpr int maxNesting = templates::maxLevels;
 
 struct Token {
   enum Kind { word, numeral, text, symbol, end } kind = end;
@@ -462,7 +463,9 @@ private:
   void enter(int depth)
   {
     if (depth > maxNesting)
-      lexer.fail("nested more than " + std::to_string(maxNesting) + " levels deep");
+      lexer.fail("nested more than " + std::to_string(maxNesting) +
+                 " levels deep: menus and dialogs load with at most " +
+                 std::to_string(maxNesting) + " levels");
   }
 
   // One menu level: items until '}'; answers their count.
@@ -476,9 +479,9 @@ private:
       USHORT kind = 0, style = 0, attribute = 0, id = 0;
       std::string text;
       if (keyword == "SEPARATOR") {
-        kind = 2;
+        kind = templates::menuItemSeparator;
       } else if (keyword == "ITEM" || keyword == "SUBMENU") {
-        kind = keyword == "ITEM" ? 0 : 1;
+        kind = keyword == "ITEM" ? templates::menuItemText : templates::menuItemSubmenu;
         text = expectText("the " + keyword + "'s text");
         id = static_cast<USHORT>(expectNumber(0, 0xFFFF, "the " + keyword + "'s id"));
         if (token.kind == Token::numeral)
@@ -490,19 +493,16 @@ private:
       }
       if (text.size() > 0xFFFF)
         lexer.fail("item text too long");
-      bytes.put(kind);
-      bytes.put(style);
-      bytes.put(attribute);
-      bytes.put(id);
-      std::size_t countAt = bytes.data.size();
-      bytes.put<USHORT>(0);
-      bytes.put<USHORT>(static_cast<USHORT>(text.size()));
+      templates::MenuItemRecord record{kind, style, attribute, id, 0,
+                                       static_cast<USHORT>(text.size())};
+      const std::size_t recordAt = bytes.data.size();
+      bytes.put(record);
       bytes.putText(text);
-      if (kind == 1) {
+      if (kind == templates::menuItemSubmenu) {
         expectSymbol("{");
-        USHORT children = menuItems(bytes, depth + 1);
+        record.children = menuItems(bytes, depth + 1);
         advance();
-        std::memcpy(&bytes.data[countAt], &children, sizeof children);
+        std::memcpy(&bytes.data[recordAt], &record, sizeof record);
       }
       if (count == 0xFFFF)
         lexer.fail("too many items");
@@ -546,28 +546,24 @@ private:
     ULONG style = static_cast<ULONG>(expectNumber(0, 0xFFFFFFFFll, "the CONTROL's style"));
     if (windowClass.size() > 0xFFFF || text.size() > 0xFFFF)
       lexer.fail("class or text too long");
-    bytes.put(style);
-    for (LONG value : place)
-      bytes.put(value);
-    bytes.put(id);
-    std::size_t countAt = bytes.data.size();
-    bytes.put<USHORT>(0);
-    bytes.put<USHORT>(static_cast<USHORT>(windowClass.size()));
-    bytes.put<USHORT>(static_cast<USHORT>(text.size()));
+    templates::DialogWindowRecord record{style, place[0], place[1], place[2], place[3], id, 0,
+                                         static_cast<USHORT>(windowClass.size()),
+                                         static_cast<USHORT>(text.size())};
+    const std::size_t recordAt = bytes.data.size();
+    bytes.put(record);
     bytes.putText(windowClass);
     bytes.putText(text);
     if (!atSymbol("{"))
       return;
     advance();
-    USHORT children = 0;
     while (!atSymbol("}")) {
-      if (children == 0xFFFF)
+      if (record.children == 0xFFFF)
         lexer.fail("too many child windows");
       dialogWindow(bytes, depth + 1);
-      ++children;
+      ++record.children;
     }
     advance();
-    std::memcpy(&bytes.data[countAt], &children, sizeof children);
+    std::memcpy(&bytes.data[recordAt], &record, sizeof record);
   }
 
   void dialog()

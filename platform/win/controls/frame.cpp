@@ -66,30 +66,38 @@ std::vector<SWP> layout(HWND frame, const RECTL& box, RECTL& client)
   const LONG title = sysValue(SV_CYTITLEBAR);
   const Insets in = insetsOf(frame);
   std::vector<SWP> records;
-  auto place = [&](ULONG id, LONG x0, LONG y0, LONG x1, LONG y1) {
+  // Worked out in 64 bits: each record is a rectangle of the checked kind,
+  // its edges clamped to the 32-bit range however large the frame.
+  auto place = [&](ULONG id, long long x0, long long y0, long long x1, long long y1) {
     // The menu bar is loaded hidden: the frame shows it.
     const ULONG show = id == FID_MENU ? SWP_SHOW : 0;
+    const RECTL r = rectFrom(x0, y0, std::max(x1 - x0, 0ll), std::max(y1 - y0, 0ll));
     if (HWND hwnd = control(frame, id))
-      records.push_back({SWP_SIZE | SWP_MOVE | SWP_NOADJUST | show, std::max<LONG>(y1 - y0, 0),
-                         std::max<LONG>(x1 - x0, 0), y0, x0, HWND_TOP, hwnd, 0, 0});
+      records.push_back({SWP_SIZE | SWP_MOVE | SWP_NOADJUST | show,
+                         clampedEdge(static_cast<long long>(r.yTop) - r.yBottom),
+                         clampedEdge(static_cast<long long>(r.xRight) - r.xLeft), r.yBottom,
+                         r.xLeft, HWND_TOP, hwnd, 0, 0});
   };
-  const LONG left = box.xLeft + bx, right = box.xRight - bx;
-  const LONG top = box.yTop - by;
+  const long long left = static_cast<long long>(box.xLeft) + bx;
+  const long long right = static_cast<long long>(box.xRight) - bx;
+  const long long top = static_cast<long long>(box.yTop) - by;
   // The title row: system menu, title bar, buttons.
   HWND minmax = control(frame, FID_MINMAX);
-  const LONG sysWidth = control(frame, FID_SYSMENU) ? title : 0;
-  const LONG buttonsWidth = minmax ? title * static_cast<LONG>(menuItemCount(minmax)) : 0;
+  const long long sysWidth = control(frame, FID_SYSMENU) ? title : 0;
+  const long long buttonsWidth = minmax ? static_cast<long long>(title) * menuItemCount(minmax) : 0;
   place(FID_SYSMENU, left, top - title, left + sysWidth, top);
   place(FID_TITLEBAR, left + sysWidth, top - title, right - buttonsWidth, top);
   place(FID_MINMAX, right - buttonsWidth, top - title, right, top);
-  client = {box.xLeft + in.left, box.yBottom + in.bottom, box.xRight - in.right, box.yTop - in.top};
-  client.xRight = std::max(client.xRight, client.xLeft);
-  client.yTop = std::max(client.yTop, client.yBottom);
-  place(FID_MENU, left, client.yTop, right, client.yTop + sysValue(SV_CYMENU));
-  place(FID_VERTSCROLL, client.xRight, client.yBottom, client.xRight + sysValue(SV_CXVSCROLL),
-        client.yTop);
-  place(FID_HORZSCROLL, client.xLeft, client.yBottom - sysValue(SV_CYHSCROLL), client.xRight,
-        client.yBottom);
+  const long long clientLeft = static_cast<long long>(box.xLeft) + in.left;
+  const long long clientBottom = static_cast<long long>(box.yBottom) + in.bottom;
+  client = rectFrom(clientLeft, clientBottom,
+                    std::max(static_cast<long long>(box.xRight) - in.right - clientLeft, 0ll),
+                    std::max(static_cast<long long>(box.yTop) - in.top - clientBottom, 0ll));
+  place(FID_MENU, left, client.yTop, right, static_cast<long long>(client.yTop) + sysValue(SV_CYMENU));
+  place(FID_VERTSCROLL, client.xRight, client.yBottom,
+        static_cast<long long>(client.xRight) + sysValue(SV_CXVSCROLL), client.yTop);
+  place(FID_HORZSCROLL, client.xLeft, static_cast<long long>(client.yBottom) - sysValue(SV_CYHSCROLL),
+        client.xRight, client.yBottom);
   place(FID_CLIENT, client.xLeft, client.yBottom, client.xRight, client.yTop);
   return records;
 }
@@ -98,6 +106,17 @@ ULONG controlCount(HWND frame)
 {
   return static_cast<ULONG>(std::count_if(std::begin(kControlIds), std::end(kControlIds),
                                           [&](ULONG id) { return control(frame, id) != 0; }));
+}
+
+// The number of records the array of a WM_FORMATFRAME has room for: the
+// count the running layout made it for, else (the message sent outside a
+// layout) what the frame's procedure answers for its count now, which is
+// what a sender is to make the array for.
+ULONG formatRoom(HWND frame)
+{
+  if (const ULONG room = WinQueryWindowULong(frame, QWL_FORMATROOM))
+    return room;
+  return static_cast<ULONG>(WinSendMsg(frame, WM_QUERYFRAMECTLCOUNT, 0, 0));
 }
 
 void setBorder(HWND frame, ULONG style)
@@ -371,9 +390,13 @@ MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       const std::vector<SWP> laid = layout(hwnd, box, client);
       if (given)
         *given = client;
-      if (records)
-        std::copy(laid.begin(), laid.end(), records);
-      return records ? laid.size() : 0;
+      if (!records)
+        return 0;
+      // Never more records than the array holds: a handler may have answered
+      // WM_QUERYFRAMECTLCOUNT with fewer than the frame's own controls.
+      const ULONG filled = std::min<ULONG>(static_cast<ULONG>(laid.size()), formatRoom(hwnd));
+      std::copy_n(laid.begin(), filled, records);
+      return filled;
     }
     case WM_CALCFRAMERECT: {
       auto* rect = reinterpret_cast<RECTL*>(mp1);

@@ -13,6 +13,7 @@
 
 #include <nexa/gpi.h>
 #include <nexa/sim.h>
+#include <nexa/templates.h>
 
 #include <algorithm>
 #include <cstring>
@@ -930,27 +931,32 @@ MRESULT menuMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
   }
 }
 
-// Parses `count` items at `at`; false for data that runs out.
-bool parseItems(const BYTE* data, ULONG size, ULONG& at, USHORT count, std::vector<MenuItemSpec>& items)
+// Parses `count` items at `at`, the items of nesting level `level` (from 1);
+// false for data that runs out or nests too deep.
+bool parseItems(const BYTE* data, ULONG size, ULONG& at, USHORT count, int level,
+                std::vector<MenuItemSpec>& items)
 {
+  using namespace nexa::templates;
+  if (level > maxLevels || !fitsRecords(size, at, count, sizeof(MenuItemRecord)))
+    return false;
+  items.reserve(count);
   for (USHORT n = 0; n < count; ++n) {
-    USHORT field[6];
-    if (size - at < sizeof field)
+    MenuItemRecord record{};
+    if (!readRecord(data, size, at, record))
       return false;
-    std::memcpy(field, data + at, sizeof field);
-    at += sizeof field;
-    const auto [kind, style, attribute, id, children, length] =
-        std::tuple{field[0], field[1], field[2], field[3], field[4], field[5]};
-    if (kind > 2 || size - at < length)
+    if (record.kind > menuItemSeparator || size - at < record.textLength)
       return false;
     MenuItemSpec item;
-    item.style = static_cast<USHORT>(style | (kind == 0 ? MIS_TEXT : kind == 1 ? MIS_TEXT | MIS_SUBMENU
-                                                                               : MIS_SEPARATOR));
-    item.attribute = attribute;
-    item.id = id;
-    item.text.assign(reinterpret_cast<const char*>(data + at), length);
-    at += length;
-    if (kind == 1 && !parseItems(data, size, at, children, item.items))
+    const USHORT kindStyle = record.kind == menuItemText      ? MIS_TEXT
+                             : record.kind == menuItemSubmenu ? MIS_TEXT | MIS_SUBMENU
+                                                              : MIS_SEPARATOR;
+    item.style = static_cast<USHORT>(record.style | kindStyle);
+    item.attribute = record.attribute;
+    item.id = record.id;
+    item.text.assign(reinterpret_cast<const char*>(data + at), record.textLength);
+    at += record.textLength;
+    if (record.kind == menuItemSubmenu &&
+        !parseItems(data, size, at, record.children, level + 1, item.items))
       return false;
     items.push_back(std::move(item));
   }
@@ -966,7 +972,7 @@ bool parseMenu(const BYTE* data, ULONG size, std::vector<MenuItemSpec>& items)
     return false;
   std::memcpy(&count, data, sizeof count);
   ULONG at = sizeof count;
-  return parseItems(data, size, at, count, items) && at == size;
+  return parseItems(data, size, at, count, 1, items) && at == size;
 }
 
 HWND createMenu(HWND parent, HWND owner, ULONG id, ULONG style, const std::vector<MenuItemSpec>& specs)
