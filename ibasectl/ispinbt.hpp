@@ -105,6 +105,8 @@ public:
   IRange range() const;
   // True: the value stays as it is; false: it is brought into the range.
   ISpinButton& setRange(const IRange& aNewRange, Boolean overrideValue = false);
+  // Writes the value into the field only: the arrows spin from the value the
+  // button holds until the field is taken (hasValidValue); spinTo sets both.
   ISpinButton& setValue(long value);
 
   // Alphanumeric mode.
