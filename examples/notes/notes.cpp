@@ -53,9 +53,6 @@ protected:
         break;
       default: return false;
     }
-    // A dialog or box that ended leaves no window with the focus: the
-    // editor takes it back, so that typing goes on there.
-    editor.setFocus();
     return true;
   }
 
