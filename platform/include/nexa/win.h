@@ -972,7 +972,8 @@ LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore
 // side, the minor tabs' height below the page (major tabs left or right) or
 // their width right of it (major tabs top or bottom), and one row of page
 // buttons, which also holds the status line, below the page.
-// Styles (the low byte: back pages and the major-tab edge).
+// Styles (the low byte: back pages and the major-tab edge; then the tabs'
+// shape, the binding and the texts' alignment).
 #define BKS_BACKPAGESBR 0x0001u
 #define BKS_BACKPAGESBL 0x0002u
 #define BKS_BACKPAGESTR 0x0004u
@@ -981,7 +982,13 @@ LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore
 #define BKS_MAJORTABLEFT 0x0020u
 #define BKS_MAJORTABTOP 0x0040u
 #define BKS_MAJORTABBOTTOM 0x0080u
+#define BKS_ROUNDEDTABS 0x0100u
+#define BKS_POLYGONTABS 0x0200u
 #define BKS_SPIRALBIND 0x0400u
+#define BKS_STATUSTEXTRIGHT 0x1000u
+#define BKS_STATUSTEXTCENTER 0x2000u
+#define BKS_TABTEXTRIGHT 0x4000u
+#define BKS_TABTEXTCENTER 0x8000u
 
 // Messages. Failure replies: 0, or -1 (all bits) where noted.
 #define BKM_CALCPAGERECT 0x0353u         // mp1 RECTL* converted in place; mp2 1: notebook -> page, 0: page -> notebook

@@ -63,14 +63,6 @@ const Page* pageWithId(const Book& book, ULONG id)
   return page == book.pages.end() ? nullptr : &*page;
 }
 
-// The style bits of the tabs' shape and of the texts' alignment.
-constexpr ULONG BKS_ROUNDEDTABS = 0x0100u;
-constexpr ULONG BKS_POLYGONTABS = 0x0200u;
-constexpr ULONG BKS_STATUSTEXTRIGHT = 0x1000u;
-constexpr ULONG BKS_STATUSTEXTCENTER = 0x2000u;
-constexpr ULONG BKS_TABTEXTRIGHT = 0x4000u;
-constexpr ULONG BKS_TABTEXTCENTER = 0x8000u;
-
 constexpr MRESULT failure = ~MRESULT{0};  // the -1 reply
 constexpr LONG border = 2;
 constexpr LONG backPageDepth = 4;
