@@ -6,7 +6,9 @@
 #include "evtfix.hpp"
 
 #include <icnrctl.hpp>
+#include <nexa/gpi.h>
 
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -103,6 +105,16 @@ protected:
   ULONG recordsBefore = 0;
   std::vector<std::unique_ptr<ICnrCtl>> containers;
 };
+
+// The width a text takes in the window's font.
+inline LONG widthOf(HWND hwnd, const char* text)
+{
+  HPS hps = WinGetPS(hwnd);
+  POINTL box[TXTBOX_COUNT] = {};
+  GpiQueryTextBox(hps, static_cast<LONG>(std::strlen(text)), text, TXTBOX_COUNT, box);
+  WinReleasePS(hps);
+  return box[TXTBOX_CONCAT].x;
+}
 
 }  // namespace cnrfix
 

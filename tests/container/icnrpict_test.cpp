@@ -18,6 +18,8 @@
 
 namespace {
 
+using cnrfix::widthOf;
+
 using cnrfix::ContainerTest;
 
 constexpr ULONG iconRed = 0xD02020;  // the test icon's one colour (resources_test.rc)
@@ -26,15 +28,6 @@ constexpr long viewTop = 200, viewRight = 184, viewBottom = 16;
 ULONG systemRgb(LONG id)
 {
   return static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, id, 0)) & 0xFFFFFF;
-}
-
-LONG widthOf(HWND hwnd, const char* text)
-{
-  HPS hps = WinGetPS(hwnd);
-  POINTL box[TXTBOX_COUNT] = {};
-  GpiQueryTextBox(hps, static_cast<LONG>(std::strlen(text)), text, TXTBOX_COUNT, box);
-  WinReleasePS(hps);
-  return box[TXTBOX_CONCAT].x;
 }
 
 LONG averageWidth(HWND hwnd)

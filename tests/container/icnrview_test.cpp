@@ -17,6 +17,8 @@ using cnrfix::expectAssertion;
 
 namespace {
 
+using cnrfix::widthOf;
+
 using cnrfix::ContainerTest;
 using cnrfix::Tracked;
 
@@ -34,15 +36,6 @@ Font fontOf(HWND hwnd)
   f.A = m.lAveCharWidth;
   WinReleasePS(hps);
   return f;
-}
-
-LONG widthOf(HWND hwnd, const char* text)
-{
-  HPS hps = WinGetPS(hwnd);
-  POINTL box[TXTBOX_COUNT] = {};
-  GpiQueryTextBox(hps, static_cast<LONG>(std::strlen(text)), text, TXTBOX_COUNT, box);
-  WinReleasePS(hps);
-  return box[TXTBOX_CONCAT].x;
 }
 
 // The container is 200 by 200: its viewport leaves the vertical bar (16)
