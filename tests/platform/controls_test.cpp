@@ -5,11 +5,14 @@
 #include "winfixture.hpp"
 
 #include <nexa/gpi.h>
+#include <textink.hpp>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace wintest;
@@ -330,6 +333,40 @@ TEST_F(Controls, AMenuDisplayEndsByMessageOnlyWhenItIsTheOneMeant)
   EXPECT_FALSE(WinIsWindowVisible(menu));
   EXPECT_EQ(nexa::sim::shownMenu(), 0u);
   WinDestroyWindow(menu);
+}
+
+// A menu bar's mnemonic line lies under its letter with a row of paper
+// between them, so that "~File" reads "File" with its "F" underlined.
+TEST_F(Controls, AMenuMnemonicLineLeavesAClearRowUnderItsLetter)
+{
+  HWND parent = visible(HWND_DESKTOP, 120, 40);
+  HWND bar = WinCreateWindow(parent, WC_MENU, nullptr, WS_VISIBLE | MS_ACTIONBAR, 0, 0, 120, 40, parent,
+                             HWND_TOP, 5, nullptr, nullptr);
+  MENUITEM item{MIT_END, MIS_TEXT, 0, 51, 0, 0};
+  WinSendMsg(bar, MM_INSERTITEM, reinterpret_cast<MPARAM>(&item), reinterpret_cast<MPARAM>("~File"));
+  nexa::sim::pumpMessages();
+  nexa::sim::Image image;
+  ASSERT_TRUE(nexa::sim::windowPixels(bar, image));
+  EXPECT_TRUE(nexa::sim::writeWindowPng(bar, (testing::TempDir() + "menu_mnemonic.png").c_str()));
+  const auto ink = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_MENUTEXT, 0));
+  const auto paper = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_MENU, 0));
+  const RECTL text = textink::inkBounds(image, ink);
+  ASSERT_LT(text.xLeft, text.xRight);
+  // The line: the lowest row of ink, as wide as the "F" and under it.
+  const LONG line = text.yBottom;
+  LONG from = text.xLeft, to = text.xLeft;
+  while (to < text.xRight && textink::inkIn(image, {to, line, to + 1, line + 1}, ink))
+    ++to;
+  HPS hps = WinGetPS(bar);
+  LONG width = 0;
+  GpiQueryWidthTable(hps, 'F', 1, &width);
+  WinReleasePS(hps);
+  EXPECT_EQ(to - from, width) << "the line spans the letter";
+  EXPECT_EQ(textink::inkIn(image, {to, line, text.xRight, line + 1}, ink), 0) << "under the first letter only";
+  const RECTL clear{from, line + 1, to, line + 2};
+  EXPECT_EQ(textink::inkIn(image, clear, paper), to - from) << "paper only between the letter and its line";
+  EXPECT_GT(textink::inkIn(image, {from, line + 2, to, line + 3}, ink), 0) << "the letter's foot right above";
+  WinDestroyWindow(parent);
 }
 
 TEST_F(Controls, AStaticTextShowsANewTextAtOnce)
