@@ -325,6 +325,14 @@ void drawHollowBox(TextInk& ink, LONG x, LONG cell, const FONTMETRICS& m)
   ink.fill({right - 1, 0, right, top});
 }
 
+// The top row of a mnemonic's line: the font's underscore, but never on
+// the row right under the baseline, where it would merge with the foot of
+// its letter ("F" would read "E"): a row of paper stays between them.
+LONG mnemonicLineTop(const FONTMETRICS& m)
+{
+  return -std::max<LONG>(m.lUnderscorePosition, 2);
+}
+
 // A line `size` rows thick whose top row is `y`.
 void drawLine(TextInk& ink, LONG from, LONG to, LONG y, LONG size)
 {
@@ -374,7 +382,8 @@ TextInk inkOfText(const TextFont& font, const char* text, LONG count, RECTL wind
     advance += font.widths[bytes[i]];
   ink.advance = static_cast<LONG>(std::min<long long>(advance, kLongestAdvance));
   // The character box, grown to hold an underline set below the descender.
-  const RECTL box{0, std::min(-m.lMaxDescender, -m.lUnderscorePosition - m.lUnderscoreSize + 1),
+  const LONG lineTop = std::min(-m.lUnderscorePosition, mnemonic >= 0 ? mnemonicLineTop(m) : 0);
+  const RECTL box{0, std::min(-m.lMaxDescender, lineTop - m.lUnderscoreSize + 1),
                   ink.advance, m.lMaxAscender};
   ink.area = {std::max(box.xLeft, window.xLeft), std::max(box.yBottom, window.yBottom),
               std::min(box.xRight, window.xRight), std::min(box.yTop, window.yTop)};
@@ -413,7 +422,7 @@ TextInk inkOfText(const TextFont& font, const char* text, LONG count, RECTL wind
       }
     }
     if (mnemonic >= i && mnemonic < i + used)
-      drawLine(ink, x, x + cell, -m.lUnderscorePosition, m.lUnderscoreSize);
+      drawLine(ink, x, x + cell, mnemonicLineTop(m), m.lUnderscoreSize);
     x += cell;
     i += used;
   }

@@ -49,7 +49,9 @@ struct TextInk {
 // of the process's code page (a lead byte of a double-byte code page and its
 // trail byte as one character). Never reads past `count` bytes. `window` is
 // the part of the plane to keep. `mnemonic` is the byte index of a character
-// to underline (the mnemonic of a control's text), or -1.
+// to underline (the mnemonic of a control's text), or -1; its line lies at
+// least two rows under the baseline, a row of paper between it and the
+// character.
 TextInk inkOfText(const TextFont& font, const char* text, LONG count, RECTL window,
                   LONG mnemonic = -1);
 

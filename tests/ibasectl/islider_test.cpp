@@ -12,6 +12,8 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace evtfix;
 
@@ -405,6 +407,62 @@ TEST_F(SliderTest, EachTickDrawsItsLengthOnItsScalesSide)
     const IPoint first = slider->tickPosition(0), last = slider->tickPosition(5);
     const long firstAlong = c.vertical ? first.y() : first.x(), lastAlong = c.vertical ? last.y() : last.x();
     EXPECT_EQ(firstAlong > lastAlong, c.homeHigh) << "tick 0 at home";
+  }
+}
+
+// The ink of each text drawn whole in the window's font and `kInk`, one
+// text at a time on a window of its own.
+long wholeTextInk(const std::vector<std::string>& texts)
+{
+  HWND probe = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", WS_VISIBLE, 0, 0, 200, 60, 0, HWND_TOP, 0,
+                               nullptr, nullptr);
+  nexa::sim::pumpMessages();  // its own paint done before the texts are drawn
+  long ink = 0;
+  for (const std::string& text : texts) {
+    HPS hps = WinGetPS(probe);
+    GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+    RECTL all{0, 0, 200, 60};
+    WinFillRect(hps, &all, static_cast<LONG>(kPaper));
+    WinDrawText(hps, static_cast<LONG>(text.size()), text.c_str(), &all, static_cast<LONG>(kInk), 0,
+                DT_CENTER | DT_VCENTER);
+    WinReleasePS(hps);
+    nexa::sim::Image image;
+    EXPECT_TRUE(nexa::sim::windowPixels(probe, image));
+    ink += ctlfix::inkBox(image, kInk).count;
+  }
+  WinDestroyWindow(probe);
+  return ink;
+}
+
+// The texts at the ticks are drawn whole, even on a slider hardly broader
+// than its arm and the texts: none loses its top (or its far side) at the
+// window's edge, on either scale, whichever way the shaft runs.
+TEST_F(SliderTest, TickTextsAreDrawnWholeInsideTheWindow)
+{
+  using S = ISlider::Style;
+  const struct {
+    const char* what;
+    S style;
+    IRectangle where;
+  } cases[] = {
+      {"horizontal, scale 1", ISlider::horizontal, IRectangle(0, 0, 240, 44)},
+      {"horizontal, scale 2", ISlider::horizontal | ISlider::primaryScale2, IRectangle(0, 0, 240, 44)},
+      {"vertical, scale 1", ISlider::vertical, IRectangle(0, 0, 44, 200)},
+      {"vertical, scale 2", ISlider::vertical | ISlider::primaryScale2, IRectangle(0, 0, 44, 200)},
+  };
+  const std::vector<std::string> texts = {"16", "24", "32", "40", "48"};
+  const long whole = wholeTextInk(texts);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto slider = colouredSlider(c.where, 5, c.style);
+    slider->setTickLength(0);
+    for (unsigned long tick = 0; tick < texts.size(); ++tick)
+      slider->setTickText(tick, texts[tick].c_str());
+    const ctlfix::Box ink = ctlfix::inkBox(ctlfix::shown(slider->handle()), kInk);
+    nexa::sim::writeWindowPng(slider->handle(),
+                              (testing::TempDir() + "slider_texts_" + std::to_string(&c - cases) + ".png").c_str());
+    EXPECT_EQ(ink.count, whole) << "every text whole";
+    EXPECT_GT(ink.top, 0) << "clear of the top edge";
   }
 }
 

@@ -5,11 +5,14 @@
 #include "winfixture.hpp"
 
 #include <nexa/gpi.h>
+#include <textink.hpp>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace wintest;
@@ -215,6 +218,105 @@ TEST_F(Controls, ButtonMessagesAndNotifications)
   EXPECT_EQ(codes, (std::vector<MPARAM>{BN_CLICKED, BN_DBLCLICKED}));
 }
 
+// Setting buttons without text, coloured so that each part shows apart:
+// white paper, a red mark, a blue outline. `picture` is what one shows with
+// the check state; `outline` the box of its outline, in window coordinates.
+class SettingButtons : public Controls {
+protected:
+  static constexpr ULONG blue = 0x0000FF;
+
+  nexa::sim::Image picture(ULONG kind, USHORT check, const std::string& name)
+  {
+    HWND parent = visible(HWND_DESKTOP, 40, 20);
+    HWND button = WinCreateWindow(parent, WC_BUTTON, "", WS_VISIBLE | kind, 0, 0, 40, 20, parent,
+                                  HWND_TOP, 1, nullptr, nullptr);
+    for (auto [id, rgb] : {std::pair{PP_BACKGROUNDCOLOR, white}, {PP_FOREGROUNDCOLOR, red}, {PP_BORDERCOLOR, blue}})
+      WinSetPresParam(button, id, sizeof rgb, &rgb);
+    WinSendMsg(button, BM_SETCHECK, check, 0);
+    nexa::sim::pumpMessages();
+    nexa::sim::Image image;
+    EXPECT_TRUE(nexa::sim::windowPixels(button, image));
+    EXPECT_TRUE(nexa::sim::writeWindowPng(button, (testing::TempDir() + name + ".png").c_str()));
+    WinDestroyWindow(parent);
+    return image;
+  }
+  static RECTL outline(const nexa::sim::Image& image)
+  {
+    const RECTL box = textink::inkBounds(image, blue);
+    EXPECT_GT(box.xRight - box.xLeft, 8);
+    EXPECT_EQ(box.xRight - box.xLeft, box.yTop - box.yBottom) << "as wide as high";
+    return box;
+  }
+  static RECTL inside(const RECTL& box) { return {box.xLeft + 1, box.yBottom + 1, box.xRight - 1, box.yTop - 1}; }
+  static ULONG at(const nexa::sim::Image& image, LONG x, LONG y)
+  {
+    return image.at(static_cast<ULONG>(x), image.height - 1 - static_cast<ULONG>(y));
+  }
+  static LONG area(const RECTL& r) { return (r.xRight - r.xLeft) * (r.yTop - r.yBottom); }
+};
+
+// A radio button is round: the corners of its outline's box are paper, the
+// middles of the box's sides outline. Selected, it holds a round dot in its
+// middle, with paper all around it.
+TEST_F(SettingButtons, RadioButtonsAreRoundWithADotWhenSelected)
+{
+  for (USHORT check : {0, 1}) {
+    SCOPED_TRACE(check ? "selected" : "not selected");
+    const nexa::sim::Image image = picture(BS_AUTORADIOBUTTON, check, check ? "radio_selected" : "radio");
+    const RECTL box = outline(image);
+    const LONG midX = (box.xLeft + box.xRight) / 2, midY = (box.yBottom + box.yTop) / 2;
+    for (POINTL corner : {POINTL{box.xLeft, box.yBottom}, POINTL{box.xLeft, box.yTop - 1},
+                          POINTL{box.xRight - 1, box.yBottom}, POINTL{box.xRight - 1, box.yTop - 1}})
+      EXPECT_EQ(at(image, corner.x, corner.y), white) << "corner " << corner.x << "," << corner.y;
+    for (POINTL side : {POINTL{box.xLeft, midY}, POINTL{box.xRight - 1, midY}, POINTL{midX, box.yBottom},
+                        POINTL{midX, box.yTop - 1}})
+      EXPECT_EQ(at(image, side.x, side.y), blue) << "side " << side.x << "," << side.y;
+    if (!check) {
+      EXPECT_EQ(textink::inkIn(image, box, red), 0) << "no dot";
+      continue;
+    }
+    const RECTL dot = textink::inkBounds(image, red);
+    EXPECT_EQ(textink::inkIn(image, box, red), textink::inkIn(image, {0, 0, 40, 20}, red)) << "inside the circle";
+    EXPECT_EQ(at(image, midX, midY), red);
+    EXPECT_GE(dot.xRight - dot.xLeft, 4);
+    EXPECT_EQ(dot.xLeft - box.xLeft, box.xRight - dot.xRight) << "in the middle";
+    EXPECT_EQ(dot.yBottom - box.yBottom, box.yTop - dot.yTop) << "in the middle";
+    EXPECT_GE(dot.xLeft - box.xLeft, 3) << "paper between the dot and the outline";
+    EXPECT_EQ(at(image, dot.xLeft, dot.yBottom), white) << "a round dot";
+    EXPECT_EQ(at(image, dot.xRight - 1, dot.yTop - 1), white) << "a round dot";
+  }
+}
+
+// A check box is square. Checked, it shows a tick: ink low in the middle and
+// up to the right, none in the upper left corner, far from filling its box; the
+// three-state box's indeterminate state shows no tick but a grey fill.
+TEST_F(SettingButtons, CheckBoxesShowATickAndTheIndeterminateStateApart)
+{
+  const nexa::sim::Image empty = picture(BS_AUTOCHECKBOX, 0, "checkbox");
+  const RECTL emptyBox = outline(empty);
+  EXPECT_EQ(at(empty, emptyBox.xLeft, emptyBox.yBottom), blue) << "square";
+  EXPECT_EQ(textink::inkIn(empty, inside(emptyBox), white), area(inside(emptyBox))) << "paper inside";
+
+  const nexa::sim::Image checked = picture(BS_AUTOCHECKBOX, 1, "checkbox_checked");
+  const RECTL box = inside(outline(checked));
+  const LONG midX = (box.xLeft + box.xRight) / 2, midY = (box.yBottom + box.yTop) / 2;
+  const LONG ink = textink::inkIn(checked, box, red);
+  EXPECT_GT(ink, area(box) / 8) << "a mark";
+  EXPECT_LT(ink, area(box) / 2) << "not a filled square";
+  const RECTL tick = textink::inkBounds(checked, red);
+  EXPECT_LT(ink * 2, area(tick)) << "paper within the mark's own box";
+  EXPECT_EQ(textink::inkIn(checked, {box.xLeft, midY + 2, midX - 1, box.yTop}, red), 0) << "upper left";
+  EXPECT_GT(textink::inkIn(checked, {midX + 1, midY + 1, box.xRight, box.yTop}, red), 0) << "upper right";
+  EXPECT_GT(textink::inkIn(checked, {box.xLeft, box.yBottom, box.xRight, midY - 1}, red), 0) << "low";
+
+  const nexa::sim::Image indeterminate = picture(BS_AUTO3STATE, 2, "checkbox_indeterminate");
+  const RECTL third = inside(outline(indeterminate));
+  EXPECT_EQ(textink::inkIn(indeterminate, third, red), 0) << "no tick";
+  const ULONG middle = at(indeterminate, (third.xLeft + third.xRight) / 2, (third.yBottom + third.yTop) / 2);
+  EXPECT_NE(middle, white) << "a grey square";
+  EXPECT_NE(middle, red) << "a grey square";
+}
+
 TEST_F(Controls, StaticKindsAndHandles)
 {
   HWND parent = visible(HWND_DESKTOP, 100, 100);
@@ -330,6 +432,40 @@ TEST_F(Controls, AMenuDisplayEndsByMessageOnlyWhenItIsTheOneMeant)
   EXPECT_FALSE(WinIsWindowVisible(menu));
   EXPECT_EQ(nexa::sim::shownMenu(), 0u);
   WinDestroyWindow(menu);
+}
+
+// A menu bar's mnemonic line lies under its letter with a row of paper
+// between them, so that "~File" reads "File" with its "F" underlined.
+TEST_F(Controls, AMenuMnemonicLineLeavesAClearRowUnderItsLetter)
+{
+  HWND parent = visible(HWND_DESKTOP, 120, 40);
+  HWND bar = WinCreateWindow(parent, WC_MENU, nullptr, WS_VISIBLE | MS_ACTIONBAR, 0, 0, 120, 40, parent,
+                             HWND_TOP, 5, nullptr, nullptr);
+  MENUITEM item{MIT_END, MIS_TEXT, 0, 51, 0, 0};
+  WinSendMsg(bar, MM_INSERTITEM, reinterpret_cast<MPARAM>(&item), reinterpret_cast<MPARAM>("~File"));
+  nexa::sim::pumpMessages();
+  nexa::sim::Image image;
+  ASSERT_TRUE(nexa::sim::windowPixels(bar, image));
+  EXPECT_TRUE(nexa::sim::writeWindowPng(bar, (testing::TempDir() + "menu_mnemonic.png").c_str()));
+  const auto ink = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_MENUTEXT, 0));
+  const auto paper = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_MENU, 0));
+  const RECTL text = textink::inkBounds(image, ink);
+  ASSERT_LT(text.xLeft, text.xRight);
+  // The line: the lowest row of ink, as wide as the "F" and under it.
+  const LONG line = text.yBottom;
+  LONG from = text.xLeft, to = text.xLeft;
+  while (to < text.xRight && textink::inkIn(image, {to, line, to + 1, line + 1}, ink))
+    ++to;
+  HPS hps = WinGetPS(bar);
+  LONG width = 0;
+  GpiQueryWidthTable(hps, 'F', 1, &width);
+  WinReleasePS(hps);
+  EXPECT_EQ(to - from, width) << "the line spans the letter";
+  EXPECT_EQ(textink::inkIn(image, {to, line, text.xRight, line + 1}, ink), 0) << "under the first letter only";
+  const RECTL clear{from, line + 1, to, line + 2};
+  EXPECT_EQ(textink::inkIn(image, clear, paper), to - from) << "paper only between the letter and its line";
+  EXPECT_GT(textink::inkIn(image, {from, line + 2, to, line + 3}, ink), 0) << "the letter's foot right above";
+  WinDestroyWindow(parent);
 }
 
 TEST_F(Controls, AStaticTextShowsANewTextAtOnce)

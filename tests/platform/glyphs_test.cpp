@@ -7,6 +7,7 @@
 #include <nexa/gpi.h>
 #include <textink.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -215,8 +216,12 @@ TEST_F(TextDrawing, UnderlineStrikeOutAndTheMnemonicAreLines)
   EXPECT_TRUE(rowInked(image, under.y - m.lUnderscorePosition, under.x, end)) << "underline";
   EXPECT_EQ(textink::inkIn(image, {end, 0, cx, cy}, kBlack), 0) << "lines end with the text";
   EXPECT_TRUE(rowInked(image, struck.y + m.lStrikeoutPosition, struck.x, end)) << "strike-out";
-  const LONG below = mnemonic.y - m.lUnderscorePosition;
+  // The mnemonic's line keeps a row of paper under the baseline, however
+  // close to it the font sets its underscore.
+  const LONG below = mnemonic.y - std::max<LONG>(m.lUnderscorePosition, 2);
   EXPECT_TRUE(rowInked(image, below, boxes[1].xLeft, boxes[1].xRight)) << "under the 'u'";
+  EXPECT_EQ(textink::inkIn(image, {boxes[1].xLeft, below + 1, boxes[1].xRight, mnemonic.y}, kBlack), 0)
+      << "paper between the 'u' and its line";
   EXPECT_EQ(textink::inkIn(image, {boxes[0].xLeft, below, boxes[0].xRight, below + 1}, kBlack), 0);
   EXPECT_EQ(textink::inkIn(image, {boxes[2].xLeft, below, boxes[2].xRight, below + 1}, kBlack), 0);
 }

@@ -7,6 +7,7 @@
 #include <nexa/gpi.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -180,8 +181,73 @@ void paintPushButton(HWND hwnd, HPS hps, const RECTL& rect, const ButtonState& s
               DT_CENTER | DT_VCENTER | DT_MNEMONIC | halftone);
 }
 
-// A check box or radio button: a box at the left, marked when checked
-// (halftone when indeterminate), and the text beside it.
+// Fills the pixels of the square `box` whose centres lie within the circle
+// of its width less `inset` on each side; with a `thickness`, only those of
+// the ring that many pixels wide inside that circle.
+void fillRound(HPS hps, const RECTL& box, double inset, double thickness, ULONG rgb)
+{
+  const double centreX = (box.xLeft + box.xRight) / 2.0, centreY = (box.yBottom + box.yTop) / 2.0;
+  const double outer = (box.xRight - box.xLeft) / 2.0 - inset;
+  const double inner = thickness > 0 ? outer - thickness : -1;
+  for (LONG y = box.yBottom; y < box.yTop; ++y) {
+    LONG runStart = -1;
+    for (LONG x = box.xLeft; x <= box.xRight; ++x) {
+      const double distance = std::hypot(x + 0.5 - centreX, y + 0.5 - centreY);
+      const bool inside = x < box.xRight && distance <= outer && distance > inner;
+      if (inside && runStart < 0)
+        runStart = x;
+      if (!inside && runStart >= 0) {
+        fillRgb(hps, {runStart, y, x, y + 1}, rgb);
+        runStart = -1;
+      }
+    }
+  }
+}
+
+// The mark of a checked box: a short stroke down from the left to a point
+// low in the middle, a long one up to the right; each column a run of
+// `weight` rows, clear of the box's outline.
+void drawTick(HPS hps, const RECTL& box, ULONG rgb)
+{
+  const LONG side = box.xRight - box.xLeft;
+  const LONG weight = std::max<LONG>(side / 5, 1);
+  const LONG left = side / 4, foot = side * 5 / 12, right = side - 3;
+  const LONG leftTop = side / 2, footTop = 2, rightTop = side - 2 - weight;
+  for (LONG x = left; x <= right; ++x) {
+    const LONG y = x <= foot ? footTop + (foot - x) * (leftTop - footTop) / std::max<LONG>(foot - left, 1)
+                             : footTop + (x - foot) * (rightTop - footTop) / std::max<LONG>(right - foot, 1);
+    fillRgb(hps, {box.xLeft + x, box.yBottom + y, box.xLeft + x + 1, box.yBottom + y + weight}, rgb);
+  }
+}
+
+// A radio button's mark: a circle, with a dot in it when it is selected and
+// a second ring inside while it is pressed.
+void drawRadioMark(HWND hwnd, HPS hps, const RECTL& box, const ButtonState& s, ULONG ink)
+{
+  fillRound(hps, box, 0, 1, static_cast<ULONG>(presColor(hwnd, PP_BORDERCOLOR, SYSCLR_WINDOWFRAME)));
+  if (s.highlighted)
+    fillRound(hps, box, 1, 1, ink);
+  if (s.check)
+    fillRound(hps, box, (box.xRight - box.xLeft) / 4.0, 0, ink);
+}
+
+// A check box's mark: a square, with a tick in it when checked and a grey
+// square when indeterminate, and a second frame inside while it is pressed.
+void drawCheckMark(HWND hwnd, HPS hps, const RECTL& box, const ButtonState& s, ULONG ink)
+{
+  drawFrame(hps, box, presColor(hwnd, PP_BORDERCOLOR, SYSCLR_WINDOWFRAME));
+  if (s.check == 2) {
+    RECTL grey{box.xLeft + 3, box.yBottom + 3, box.xRight - 3, box.yTop - 3};
+    fillRgb(hps, grey, static_cast<ULONG>(presColor(hwnd, PP_BORDERCOLOR, SYSCLR_BUTTONDARK)));
+  } else if (s.check) {
+    drawTick(hps, box, ink);
+  }
+  if (s.highlighted)
+    drawFrame(hps, RECTL{box.xLeft + 1, box.yBottom + 1, box.xRight - 1, box.yTop - 1}, static_cast<LONG>(ink));
+}
+
+// A check box or radio button: its mark at the left, centred across, and
+// the text beside it.
 void paintSettingButton(HWND hwnd, HPS hps, const RECTL& rect, const ButtonState& s)
 {
   WinFillRect(hps, &rect, presColor(hwnd, PP_BACKGROUNDCOLOR, SYSCLR_DIALOGBACKGROUND));
@@ -189,13 +255,10 @@ void paintSettingButton(HWND hwnd, HPS hps, const RECTL& rect, const ButtonState
   const LONG bottom = (rect.yTop - rect.yBottom - side) / 2;
   const RECTL box{rect.xLeft, bottom, rect.xLeft + side, bottom + side};
   const LONG ink = presColor(hwnd, PP_FOREGROUNDCOLOR, SYSCLR_MENUTEXT);
-  drawFrame(hps, box, presColor(hwnd, PP_BORDERCOLOR, SYSCLR_WINDOWFRAME));
-  if (s.check) {
-    RECTL mark{box.xLeft + 3, box.yBottom + 3, box.xRight - 3, box.yTop - 3};
-    WinFillRect(hps, &mark, s.check == 2 ? presColor(hwnd, PP_BORDERCOLOR, SYSCLR_BUTTONDARK) : ink);
-  }
-  if (s.highlighted)
-    drawFrame(hps, RECTL{box.xLeft + 1, box.yBottom + 1, box.xRight - 1, box.yTop - 1}, ink);
+  if (isRadioButton(hwnd))
+    drawRadioMark(hwnd, hps, box, s, static_cast<ULONG>(ink));
+  else
+    drawCheckMark(hwnd, hps, box, s, static_cast<ULONG>(ink));
   const std::string text = windowText(hwnd);
   RECTL label{box.xRight + 4, rect.yBottom, rect.xRight, rect.yTop};
   const ULONG halftone = WinIsWindowEnabled(hwnd) ? 0 : DT_HALFTONE;

@@ -174,6 +174,9 @@ MRESULT titleBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // ---- Text (text.cpp) ----
 // The text's width in the window's default font, every character drawn.
 LONG textWidth(HWND hwnd, const std::string& text);
+// The height of a line of text in the window's default font, from its
+// lowest descender to its highest ascender.
+LONG textHeight(HWND hwnd);
 
 // ---- Menus (menu.cpp) ----
 struct MenuItemSpec {

@@ -121,6 +121,58 @@ struct Geometry {
   }
 };
 
+// A primary-scale tick's length (0 when none was set) and its text (empty
+// when it has none).
+LONG tickSize(const SliderState& s, LONG tick)
+{
+  const auto sized = s.tickSizes.find(static_cast<USHORT>(tick));
+  return sized == s.tickSizes.end() ? 0 : sized->second;
+}
+
+const std::string& tickText(const SliderState& s, LONG tick)
+{
+  static const std::string none;
+  const auto text = s.texts.find(static_cast<USHORT>(tick));
+  return text == s.texts.end() ? none : text->second;
+}
+
+// How far a tick's text reaches across: its width beside a vertical shaft,
+// its height beside a horizontal one.
+LONG textBreadth(HWND hwnd, const Geometry& g, const std::string& text)
+{
+  return g.vertical ? textWidth(hwnd, text) : textHeight(hwnd);
+}
+
+// How far the primary scale's ticks and their texts reach across, beyond
+// the edge where they begin; 0 when nothing is drawn there.
+LONG marksReach(HWND hwnd, const Geometry& g, const SliderState& s)
+{
+  LONG reach = 0;
+  for (LONG tick = 0; tick < g.ticks && g.tickOffset(tick) >= 0; ++tick) {
+    const std::string& text = tickText(s, tick);
+    const LONG beyond = text.empty() ? 0 : 1 + textBreadth(hwnd, g, text);
+    reach = std::max(reach, tickSize(s, tick) + beyond);
+  }
+  return reach;
+}
+
+// Moves a shaft the slider placed itself (not one SMA_SHAFTPOSITION put)
+// across, so that the marks beside it are drawn whole: away from the edge
+// they would cross, as far as what lies on its other side leaves room.
+void fitAcross(HWND hwnd, Geometry& g, const SliderState& s)
+{
+  const LONG reach = marksReach(hwnd, g, s);
+  const LONG detents = s.detents.empty() ? 0 : kDetentLength;
+  const LONG highReach = g.scale == 0 ? reach : detents, lowReach = g.scale == 0 ? detents : reach;
+  const LONG low = std::min({g.shaftLow, g.armLow(), lowReach ? g.lowEdge() - lowReach : g.shaftLow});
+  const LONG high = std::max({g.shaftLow + g.shaftBreadth, g.armLow() + g.armBreadth,
+                              highReach ? g.highEdge() + highReach : 0});
+  if (high > g.breadth)
+    g.shaftLow -= std::min(high - g.breadth, std::max<LONG>(low, 0));
+  else if (low < 0)
+    g.shaftLow += std::min(-low, g.breadth - high);
+}
+
 Geometry geometryOf(HWND hwnd, const SliderState& s)
 {
   const ULONG style = styleOf(hwnd);
@@ -155,6 +207,8 @@ Geometry geometryOf(HWND hwnd, const SliderState& s)
   g.scale = primaryScale(style);
   g.ticks = s.ticks[g.scale];
   g.spacing = s.spacing[g.scale];
+  if (!s.shaftPlaced)
+    fitAcross(hwnd, g, s);
   return g;
 }
 
@@ -204,6 +258,20 @@ bool ownerDrew(HWND hwnd, HPS hps, LONG part, const RECTL& rect)
                     reinterpret_cast<MPARAM>(&item)) != 0;
 }
 
+// A tick's text: beyond its tick, centred on it along the shaft but kept
+// inside the window at the shaft's ends.
+void drawTickText(HWND hwnd, HPS hps, const Geometry& g, LONG along, LONG end, const std::string& text,
+                  LONG ink)
+{
+  const bool above = g.scale == 0;
+  const LONG breadth = textBreadth(hwnd, g, text);
+  const LONG span = g.vertical ? textHeight(hwnd) : textWidth(hwnd, text);  // along the shaft
+  const LONG start = std::max<LONG>(std::min(along - span / 2, g.length - span), 0);
+  const LONG near = above ? end + 1 : end - 1 - breadth;
+  RECTL box = g.rect(start, start + span, near, near + breadth);
+  WinDrawText(hps, static_cast<LONG>(text.size()), text.c_str(), &box, ink, 0, DT_LEFT | DT_BOTTOM);
+}
+
 void drawTicksAndTexts(HWND hwnd, HPS hps, const Geometry& g, const SliderState& s, LONG ink)
 {
   const bool above = g.scale == 0;
@@ -212,30 +280,13 @@ void drawTicksAndTexts(HWND hwnd, HPS hps, const Geometry& g, const SliderState&
     if (offset < 0)
       break;
     const LONG along = g.armStart(offset) + g.armLength / 2;
-    const auto sized = s.tickSizes.find(static_cast<USHORT>(tick));
-    const LONG size = sized == s.tickSizes.end() ? 0 : sized->second;
+    const LONG size = tickSize(s, tick);
     const LONG edge = above ? g.highEdge() : g.lowEdge();
     const LONG end = above ? edge + size : edge - size;
     if (size > 0)
       fillRgb(hps, g.rect(along, along + 1, std::min(edge, end), std::max(edge, end)), ink);
-    const auto text = s.texts.find(static_cast<USHORT>(tick));
-    if (text == s.texts.end() || text->second.empty())
-      continue;
-    const LONG width = textWidth(hwnd, text->second);
-    FONTMETRICS metrics{};
-    GpiQueryFontMetrics(hps, sizeof metrics, &metrics);
-    const LONG height = metrics.lMaxBaselineExt;
-    // The text's box beyond the tick, centred on it along the shaft.
-    RECTL box;
-    if (g.vertical) {
-      const LONG left = above ? end + 1 : end - 1 - width;
-      box = {left, along - height / 2, left + width, along - height / 2 + height};
-    } else {
-      const LONG bottom = above ? end + 1 : end - 1 - height;
-      box = {along - width / 2, bottom, along - width / 2 + width, bottom + height};
-    }
-    WinDrawText(hps, static_cast<LONG>(text->second.size()), text->second.c_str(), &box, ink, 0,
-                DT_LEFT | DT_BOTTOM);
+    if (!tickText(s, tick).empty())
+      drawTickText(hwnd, hps, g, along, end, tickText(s, tick), ink);
   }
 }
 
@@ -390,8 +441,7 @@ MRESULT queryScaleText(HWND hwnd, MPARAM mp1, MPARAM mp2)
   const USHORT tick = lowHalf(mp1), size = highHalf(mp1);
   if (tick >= g.ticks)
     return 0xFFFF;
-  const auto found = s.texts.find(tick);
-  const std::string text = found == s.texts.end() ? std::string() : found->second;
+  const std::string& text = tickText(s, tick);
   auto* buffer = reinterpret_cast<char*>(mp2);
   if (!buffer || size == 0)
     return text.size();
@@ -590,8 +640,7 @@ MRESULT sliderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       const USHORT tick = lowHalf(mp1);
       if (tick >= geometryOf(hwnd, s).ticks)
         return 0xFFFFu;
-      const auto found = s.tickSizes.find(tick);
-      return found == s.tickSizes.end() ? 0 : found->second;
+      return static_cast<MRESULT>(tickSize(s, tick));
     }
     case SLM_SETTICKSIZE: {
       const auto held = sliders().at(hwnd);
