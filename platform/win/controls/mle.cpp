@@ -11,10 +11,12 @@
 // MLS_IGNORETAB, back-tab, Escape, function keys, key-up messages) go on to
 // its owner. The scroll-bar styles are kept but draw nothing.
 //
-// Nothing here walks the whole text for an edit, a key or a paint: the text
-// and its line starts are gap buffers (mletext.hpp), rows are laid out only
-// for the lines a message looks at (those shown, the cursor's), undo keeps
-// the bytes one change removed, and a change within one line paints that
+// Nothing here walks the whole text for an edit, a key, a paint or a query
+// of lengths and lines: the text and its line starts are gap buffers
+// (mletext.hpp) that also count the line feeds export adds a carriage
+// return to, rows are laid out only for the lines a message looks at (those
+// shown, the cursor's), undo keeps the bytes one change removed, export
+// reads the bytes where they lie, and a change within one line paints that
 // line again, not the window.
 #include "win/controls/controls.hpp"
 #include "win/controls/editcore.hpp"
