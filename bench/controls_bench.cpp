@@ -1,8 +1,11 @@
 // Costs of the platform's controls against what they hold: filling a list
-// box and a combo box with 1,000 and 30,000 items, and a character typed at
-// the end and in the middle of a multi-line edit of 1,000 and 100,000 lines.
-// Each count is its own run, so that the ratio of two runs of one program
-// shows how the cost grows.
+// box and a combo box with 1,000 and 30,000 items, a character typed at the
+// end and in the middle of a multi-line edit of 1,000 and 100,000 lines, and
+// the library's edit calls (IMultiLineEdit) on such an edit. Each count is
+// its own run, so that the ratio of two runs of one program shows how the
+// cost grows.
+#include <imle.hpp>
+
 #include <benchmark/benchmark.h>
 #include <nexa/win.h>
 
@@ -138,5 +141,61 @@ void MleTypeInMiddle(benchmark::State& state)
   typeAt(state, true);
 }
 BENCHMARK(MleTypeInMiddle)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The library's edit calls on a long edit, as an application that appends
+// log lines makes them: one iteration makes 50 calls that put text in at
+// the end or at the start of the middle line, and paints the window; what
+// they put in is then deleted, untimed. The window shows the text's start.
+template <class Call>
+void callsOn(benchmark::State& state, IMultiLineEdit& edit, unsigned long at, Call call)
+{
+  constexpr int calls = 50;
+  const unsigned long length = edit.textLength();
+  for (auto _ : state) {
+    for (int i = 0; i < calls; ++i)
+      call(edit, at);
+    WinUpdateWindow(edit.handle());
+    state.PauseTiming();
+    WinSendMsg(edit.handle(), MLM_DELETE, at, edit.textLength() - length);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * calls);
+}
+
+template <class Call>
+void libraryCalls(benchmark::State& state, bool middle, Call call)
+{
+  const auto lines = static_cast<ULONG>(state.range(0));
+  const HWND window = longEdit(lines);
+  {
+    IMultiLineEdit edit{IWindowHandle(window)};
+    const auto at = static_cast<unsigned long>(
+        middle ? WinSendMsg(window, MLM_CHARFROMLINE, lines / 2, 0) : edit.textLength());
+    callsOn(state, edit, at, call);
+  }
+  WinDestroyWindow(window);
+}
+
+constexpr const char* logLine = "a line the application logs\n";
+
+void MleLibraryAdd(benchmark::State& state)
+{
+  libraryCalls(state, false, [](IMultiLineEdit& edit, unsigned long) { edit.add(logLine); });
+}
+BENCHMARK(MleLibraryAdd)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void MleLibraryAddLineAsLast(benchmark::State& state)
+{
+  libraryCalls(state, false, [](IMultiLineEdit& edit, unsigned long) {
+    edit.addLineAsLast("a line the application logs");
+  });
+}
+BENCHMARK(MleLibraryAddLineAsLast)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void MleLibraryInsertAtMiddle(benchmark::State& state)
+{
+  libraryCalls(state, true, [](IMultiLineEdit& edit, unsigned long at) { edit.insertAt(logLine, at); });
+}
+BENCHMARK(MleLibraryInsertAtMiddle)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -120,7 +120,9 @@ size_t copyCut(std::string_view text, char* buffer, size_t room)
   if (!buffer || room == 0)
     return 0;
   size_t count = text.size() < room - 1 ? text.size() : room - 1;
-  std::memcpy(buffer, text.data(), count);
+  // An empty view may carry no address at all, which memcpy must not get.
+  if (count > 0)
+    std::memcpy(buffer, text.data(), count);
   buffer[count] = '\0';
   return count;
 }

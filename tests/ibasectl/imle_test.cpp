@@ -664,6 +664,19 @@ TEST_F(MultiLineEditTest, UndoAndTheSwitches)
   EXPECT_EQ(edit->text(), IString("abcd")) << "nothing reached the window";
 }
 
+TEST_F(MultiLineEditTest, AnUndoThatNoLongerFitsTheLimitIsRefusedAndForgotten)
+{
+  auto edit = editor();
+  edit->setText("abcdef");
+  edit->handle().sendEvent(MLM_DELETE, 2, 2);
+  edit->setLimit(5);
+  edit->resetChangedFlag();
+  edit->undo();
+  EXPECT_EQ(edit->text(), IString("abef"));
+  EXPECT_FALSE(edit->isChanged());
+  EXPECT_FALSE(edit->isUndoable());
+}
+
 // ---- The clipboard and a scripted user ----
 
 class EditRecorder : public IEditHandler {

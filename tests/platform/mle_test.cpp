@@ -228,6 +228,35 @@ TEST_F(MleTest, LimitDeleteUndoAndTheOwnersNotifications)
   EXPECT_NE(WinSendMsg(h, MLM_SETFIRSTCHAR, 5, 0), 0u);
 }
 
+TEST_F(MleTest, UndoThatNoLongerFitsTheLimitChangesNothing)
+{
+  HWND h = mle("abcdef");
+  EXPECT_EQ(WinSendMsg(h, MLM_DELETE, 2, 2), 2u);
+  EXPECT_EQ(WinSendMsg(h, MLM_SETTEXTLIMIT, 5, 0), 0u);
+  WinSendMsg(h, MLM_SETCHANGED, 0, 0);
+  select(h, 1, 3);
+  nexa::sim::startSpy(owner);
+  EXPECT_EQ(WinSendMsg(h, MLM_UNDO, 0, 0), 0u) << "the deleted bytes no longer fit";
+  EXPECT_EQ(held(h), "abef");
+  EXPECT_EQ(query(h, MLFQS_MINSEL), 1u);
+  EXPECT_EQ(query(h, MLFQS_CURSORSEL), 3u);
+  EXPECT_EQ(WinSendMsg(h, MLM_QUERYCHANGED, 0, 0), 0u);
+  EXPECT_TRUE(notifications(h).empty());
+  EXPECT_EQ(WinSendMsg(h, MLM_QUERYUNDO, 0, 0), 1u) << "kept for a larger limit";
+  EXPECT_EQ(WinSendMsg(h, MLM_SETTEXTLIMIT, 6, 0), 0u);
+  EXPECT_NE(WinSendMsg(h, MLM_UNDO, 0, 0), 0u);
+  EXPECT_EQ(held(h), "abcdef");
+}
+
+TEST_F(MleTest, AnEmptyEditsTextIsEmpty)
+{
+  HWND h = mle();
+  char text[4] = "###";
+  EXPECT_EQ(WinQueryWindowText(h, sizeof text, text), 0);
+  EXPECT_STREQ(text, "");
+  EXPECT_EQ(WinQueryWindowTextLength(h), 0);
+}
+
 TEST_F(MleTest, ClipboardFocusAndReadOnly)
 {
   HWND h = mle("copy me", 0, 200, 100);

@@ -1,5 +1,6 @@
 // The multi-line edit's text in gap buffers: after any mix of edits, here
-// and there, with and without line feeds, its bytes and its line index
+// and there, with and without line feeds and carriage returns, its bytes,
+// its line index and its count of line feeds without a carriage return
 // answer what a plain string scanned from the start answers.
 #include "win/controls/mletext.hpp"
 
@@ -34,6 +35,13 @@ struct Scanned {
     const size_t end = text.find('\n', std::min<size_t>(offset, text.size()));
     return static_cast<ULONG>(end == std::string::npos ? text.size() : end + 1);
   }
+  ULONG bareLineFeeds(ULONG start, ULONG count) const
+  {
+    ULONG found = 0;
+    for (size_t at = start; at < size_t{start} + count && at < text.size(); ++at)
+      found += text[at] == '\n' && (at == 0 || text[at - 1] != '\r');
+    return found;
+  }
 };
 
 void expectSame(const Text& text, const Scanned& scanned)
@@ -49,17 +57,21 @@ void expectSame(const Text& text, const Scanned& scanned)
       ++line;
     ASSERT_EQ(text.lineOf(at), line) << "offset " << at;
     ASSERT_EQ(text.lineEnd(at), scanned.lineEnd(at)) << "offset " << at;
+    for (ULONG count : {0u, 1u, 2u, 5u, 0xFFFFFFFFu - at})
+      ASSERT_EQ(text.bareLineFeeds(at, count), scanned.bareLineFeeds(at, count))
+          << "offset " << at << " count " << count;
   }
 }
 
 TEST(MleText, EditsAnywhereKeepTheBytesAndTheLines)
 {
   std::mt19937 random(7);
-  const std::string pieces[] = {"", "a", "\n", "ab\ncd", "\r\n", "\n\n\n", "xyz", "long line of text\n"};
+  const std::string pieces[] = {"",    "a",   "\n",  "ab\ncd", "\r\n", "\n\n\n", "xyz",
+                                "\r",  "\r\r", "\n\r", "a\r",   "long line of text\n"};
   for (int round = 0; round < 20; ++round) {
     Text text;
     Scanned scanned;
-    const std::string start = round % 2 ? "first\nsecond\r\nthird" : "";
+    const std::string start = round % 2 ? "first\nsecond\r\nthird\r\n\n" : "";
     text.assign(start);
     scanned.text = start;
     for (int step = 0; step < 60; ++step) {

@@ -11,10 +11,12 @@
 // MLS_IGNORETAB, back-tab, Escape, function keys, key-up messages) go on to
 // its owner. The scroll-bar styles are kept but draw nothing.
 //
-// Nothing here walks the whole text for an edit, a key or a paint: the text
-// and its line starts are gap buffers (mletext.hpp), rows are laid out only
-// for the lines a message looks at (those shown, the cursor's), undo keeps
-// the bytes one change removed, and a change within one line paints that
+// Nothing here walks the whole text for an edit, a key, a paint or a query
+// of lengths and lines: the text and its line starts are gap buffers
+// (mletext.hpp) that also count the line feeds export adds a carriage
+// return to, rows are laid out only for the lines a message looks at (those
+// shown, the cursor's), undo keeps the bytes one change removed, export
+// reads the bytes where they lie, and a change within one line paints that
 // line again, not the window.
 #include "win/controls/controls.hpp"
 #include "win/controls/editcore.hpp"
@@ -545,12 +547,9 @@ MRESULT edit(HWND hwnd, F change)
 std::string exportedSelection(const MleState& state)
 {
   const Core& core = state.core;
-  const std::string_view selected = core.text().view().substr(0, core.selectionEnd());
-  std::string out(mle::formattedLength(selected, core.selectionStart(),
-                                       core.selectionEnd() - core.selectionStart(), state.format),
-                  '\0');
-  mle::exportText(selected, core.selectionStart(), static_cast<ULONG>(out.size()), state.format,
-                  out.data());
+  const ULONG start = core.selectionStart(), end = core.selectionEnd();
+  std::string out(mle::formattedLength(core.text(), start, end - start, state.format), '\0');
+  mle::exportText(core.text(), start, end, static_cast<ULONG>(out.size()), state.format, out.data());
   return out;
 }
 
@@ -601,9 +600,9 @@ MRESULT exportTextTo(HWND hwnd, ULONG* start, ULONG* count)
   const MleState& state = *held;
   if (!start || !count || !state.buffer)
     return 0;
-  const mle::Exported done =
-      mle::exportText(state.core.text().view(), *start, std::min(*count, state.bufferSize), state.format,
-                      state.buffer);
+  const Text& text = state.core.text();
+  const mle::Exported done = mle::exportText(text, *start, text.size(),
+                                             std::min(*count, state.bufferSize), state.format, state.buffer);
   *start += done.consumed;
   *count -= done.written;
   return done.written;
@@ -933,7 +932,7 @@ MRESULT stateMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       state.bufferSize = static_cast<ULONG>(mp2);
       return TRUE;
     case MLM_QUERYFORMATTEXTLENGTH:
-      return mle::formattedLength(text.view(), static_cast<ULONG>(mp1), static_cast<ULONG>(mp2),
+      return mle::formattedLength(text, static_cast<ULONG>(mp1), static_cast<ULONG>(mp2),
                                   state.format);
     case MLM_SETSEL: {
       const Snapshot before = snapshotOf(state.core);
@@ -1021,6 +1020,10 @@ MRESULT mleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       if (!state.undo)
         return 0;
       const Undo was = *state.undo;
+      // The whole change comes back or nothing: its bytes may no longer fit
+      // under a limit lowered since.
+      if (state.core.length() - was.edit.added + was.edit.removed.size() > state.core.limit())
+        return 0;
       const Snapshot before = snapshotOf(state.core);
       state.core.replace(was.edit.start, was.edit.start + was.edit.added, was.edit.removed);
       state.core.select(was.anchor, was.cursor);

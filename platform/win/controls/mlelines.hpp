@@ -11,9 +11,10 @@
 #ifndef NEXA_WIN_CONTROLS_MLELINES_HPP
 #define NEXA_WIN_CONTROLS_MLELINES_HPP
 
+#include "win/controls/mletext.hpp"
+
 #include <nexa/win.h>
 
-#include <string>
 #include <string_view>
 
 namespace nexa::win::mle {
@@ -23,16 +24,16 @@ namespace nexa::win::mle {
 std::string_view lineEndOf(ULONG format);
 
 // What export writes for `count` held bytes from `start` (both kept within
-// the text).
-ULONG formattedLength(std::string_view text, ULONG start, ULONG count, ULONG format);
+// the text); found from the text's line index, without reading the bytes.
+ULONG formattedLength(const Text& text, ULONG start, ULONG count, ULONG format);
 
 struct Exported {
   ULONG consumed = 0;  // held bytes read
   ULONG written = 0;   // bytes written
 };
-// Writes the held text from `start` in the format into `into`: at most
-// `room` bytes, never half of a line end; stops at the end of the text.
-Exported exportText(std::string_view text, ULONG start, ULONG room, ULONG format, char* into);
+// Writes the held bytes from `start` up to `end` in the format into `into`:
+// at most `room` bytes, never half of a line end.
+Exported exportText(const Text& text, ULONG start, ULONG end, ULONG room, ULONG format, char* into);
 
 }  // namespace nexa::win::mle
 
