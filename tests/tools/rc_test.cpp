@@ -166,7 +166,8 @@ TEST(ResourceCompiler, ErrorsSayWhatWasExpectedThere)
 {
   const std::string key = "an accelerator's key (a quoted character, a number or a key name such as VK_F1) or '}'";
   const std::string styleNames =
-      "style and attribute names are those of <nexa/win.h>, such as WS_VISIBLE, SS_TEXT or MIA_DISABLED";
+      "style and attribute names are those of <nexa/win.h>, such as WS_VISIBLE, SS_TEXT or "
+      "MIA_DISABLED";
   struct Case {
     std::string source;
     std::string error;
@@ -216,15 +217,15 @@ TEST(ResourceCompiler, ErrorsSayWhatWasExpectedThere)
       {"MENU 1 {\n  ITEM \"a\" 1\n  ITEM \"b\" 2 0 MIA_DISABLD\n}",
        "test.rc:3: error: unknown name MIA_DISABLD in the ITEM's attribute: " + styleNames},
       {"MENU 1 { SUBMENU \"a\" 1 MIS_HELP| { } }",
-       "test.rc:1: error: the SUBMENU's style (names such as WS_VISIBLE or numbers, joined by '|') was expected, "
-       "not '{'"},
+       "test.rc:1: error: the SUBMENU's style (names such as WS_VISIBLE or numbers, joined by '|') was "
+       "expected, not '{'"},
       {"MENU 1 { ITEM \"a\" 1 MIS_HELP|WS_VISIBLE }",
        "test.rc:1: error: the ITEM's style WS_VISIBLE is out of range: 0 to 65535"},
       {"DIALOG 1 { CONTROL 5 \"a\" 1 0 0 9 9 WS_VISIBLE SS_TEXT }",
        "test.rc:1: error: a style's names are joined by '|', as in WS_VISIBLE|SS_TEXT"},
       {"DIALOG 1 { CONTROL 5 \"a\" 1 0 0 9 9 \"x\" }",
-       "test.rc:1: error: the CONTROL's style (names such as WS_VISIBLE or numbers, joined by '|') was expected, "
-       "not \"x\""},
+       "test.rc:1: error: the CONTROL's style (names such as WS_VISIBLE or numbers, joined by '|') was "
+       "expected, not \"x\""},
   };
   for (const Case& c : cases)
     EXPECT_EQ(errorOf(c.source), c.error) << c.source;

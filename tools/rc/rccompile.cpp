@@ -345,8 +345,8 @@ private:
     return joinedWord(styleNames(), most, what, [&] {
       if (token.kind == Token::word)
         lexer.fail("unknown name " + token.value + " in " + what +
-                   ": style and attribute names are those of <nexa/win.h>, such as WS_VISIBLE, SS_TEXT "
-                   "or MIA_DISABLED");
+                   ": style and attribute names are those of <nexa/win.h>, such as WS_VISIBLE, "
+                   "SS_TEXT or MIA_DISABLED");
       expected(what + " (names such as WS_VISIBLE or numbers, joined by '|')");
     });
   }
@@ -436,7 +436,8 @@ private:
     static const char* const flagExpected =
         "a flag of the accelerator (CHAR, VIRTUALKEY, SCANCODE, SHIFT, CONTROL, ALT, LONEKEY, "
         "SYSCOMMAND, HELP or a number; flags are joined by '|')";
-    return static_cast<USHORT>(joinedWord(acceleratorFlags(), 0xFFFF, "the flags", [&] { expected(flagExpected); }));
+    return static_cast<USHORT>(
+        joinedWord(acceleratorFlags(), 0xFFFF, "the flags", [&] { expected(flagExpected); }));
   }
 
   // The flags with the key's kind: a quoted character is a CHAR and a key
