@@ -1,11 +1,9 @@
-// dialog: a small dialog-like window built from the library's buttons and
-// static controls. It plays its own user through the simulation: it picks a
-// size, ticks a check box, reads what the window then shows, presses OK and
-// writes a picture of the window, dialog.png, into the folder given (else
-// the working folder).
-//
-// Until the library has frame windows the window is a plain one, painted in
-// the dialog background colour.
+// dialog: a small dialog loaded from the dialog template of its resource
+// script (dialog.rc), its controls reached by their ids through the
+// library's buttons and static controls. It plays its own user through the
+// simulation: it picks a size, ticks a check box, reads what the dialog
+// then shows, presses OK and writes a picture of the dialog, dialog.png,
+// into the folder given (else the working folder).
 #include <voskui.hpp>
 
 #include <nexa/sim.h>
@@ -18,20 +16,11 @@
 
 namespace {
 
+// The dialog template, its picture and the ids of its windows (dialog.rc).
+constexpr unsigned long dialogTemplate = 20, pictureBitmap = 10;
 enum Ids : unsigned long {
   sizeGroup = 100, small, medium, large, giftWrap, summaryText, picture, ok, cancel
 };
-
-MRESULT dialogWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-  if (msg != WM_PAINT)
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
-  RECTL area{};
-  HPS hps = WinBeginPaint(hwnd, 0, &area);
-  WinFillRect(hps, &area, SYSCLR_DIALOGBACKGROUND);
-  WinEndPaint(hps);
-  return 0;
-}
 
 // The choices, as the controls show them, in one line of the summary.
 class Choices {
@@ -96,41 +85,31 @@ void clickOn(const IWindow& control)
 int main(int argc, char** argv)
 {
   IThread::current().initializeQW(0);
-  const auto hab = static_cast<HAB>(IThread::current().anchorBlock());
-  WinRegisterClass(hab, "DialogExample", dialogWindowProc, 0, 0);
-  const HWND windowHandle = WinCreateWindow(HWND_DESKTOP, "DialogExample", "", WS_VISIBLE, 40, 40,
-                                            320, 200, 0, HWND_TOP, 1, nullptr, nullptr);
-  IWindow window{IWindowHandle(windowHandle)};
-  nexa::sim::pumpMessages();  // the window's own background first
+  IFrameWindow dialog(IResourceId(dialogTemplate), nullptr, nullptr);
 
-  // Sizes in a group box on the left, the picture on the right.
-  IGroupBox group(sizeGroup, &window, &window, IRectangle(10, 80, 150, 190));
-  group.setText("Size");
-  IRadioButton first(small, &window, &window, IRectangle(20, 145, 140, 165),
-                     IRadioButton::defaultStyle() | IControl::group | IControl::tabStop);
-  IRadioButton second(medium, &window, &window, IRectangle(20, 120, 140, 140));
-  IRadioButton third(large, &window, &window, IRectangle(20, 95, 140, 115));
-  first.setText("~Small");
-  second.setText("~Medium");
-  third.setText("~Large");
-  IBitmapControl bitmap(picture, &window, &window, IResourceId(10), IRectangle(170, 90, 310, 190));
-  ICheckBox wrap(giftWrap, &window, &window, IRectangle(10, 55, 150, 75),
-                 ICheckBox::defaultStyle() | IControl::group | IControl::tabStop);
-  wrap.setText("~Gift wrap");
-  IStaticText summary(summaryText, &window, &window, IRectangle(10, 35, 310, 52));
-  IPushButton okButton(ok, &window, &window, IRectangle(150, 5, 225, 30),
-                       IPushButton::defaultStyle() | IControl::group);
-  IPushButton cancelButton(cancel, &window, &window, IRectangle(235, 5, 310, 30));
-  okButton.setText("OK");
-  cancelButton.setText("Cancel");
-  okButton.enableDefault();
+  // The controls the program reads or changes; the template made them all.
+
+  IRadioButton first(small, &dialog);
+  IRadioButton second(medium, &dialog);
+  IRadioButton third(large, &dialog);
+  // An adopted bitmap control takes its bitmap's size: the picture is
+  // stretched back over the place the template gave it.
+  SWP place{};
+  WinQueryWindowPos(IWindow::handleWithId(picture, dialog.handle()), &place);
+  IBitmapControl bitmap(picture, &dialog);
+  bitmap.setBitmap(IResourceId(pictureBitmap));
+  bitmap.sizeTo(ISize(place.cx, place.cy));
+  ICheckBox wrap(giftWrap, &dialog);
+  IStaticText summary(summaryText, &dialog);
+  IPushButton okButton(ok, &dialog);
 
   Choices choices(first, wrap, summary);
   ChoiceWatcher watcher(choices);
   Buttons buttons;
-  watcher.handleEventsFor(&window);
-  buttons.handleEventsFor(&window);
+  watcher.handleEventsFor(&dialog);
+  buttons.handleEventsFor(&dialog);
   choices.show();
+  dialog.show();
   nexa::sim::pumpMessages();
 
   // The user: medium, then large, the gift wrap, and OK.
@@ -143,9 +122,9 @@ int main(int argc, char** argv)
   clickOn(okButton);
   std::printf("pressed: %s\n", buttons.pressed == ok ? "OK" : "Cancel");
 
-  const bool wrote = example::snapshot(windowHandle, example::pictureFolder(argc, argv), "dialog.png");
+  const bool wrote = example::snapshot(dialog.handle(), example::pictureFolder(argc, argv), "dialog.png");
 
-  watcher.stopHandlingEventsFor(&window);
-  buttons.stopHandlingEventsFor(&window);
+  watcher.stopHandlingEventsFor(&dialog);
+  buttons.stopHandlingEventsFor(&dialog);
   return wrote && buttons.pressed == ok && third.isSelected() && wrap.isSelected() ? 0 : 1;
 }

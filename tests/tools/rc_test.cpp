@@ -165,6 +165,9 @@ std::vector<ACCEL> acceleratorsOf(const Resource& table)
 TEST(ResourceCompiler, ErrorsSayWhatWasExpectedThere)
 {
   const std::string key = "an accelerator's key (a quoted character, a number or a key name such as VK_F1) or '}'";
+  const std::string styleNames =
+      "style and attribute names are those of <nexa/win.h>, such as WS_VISIBLE, SS_TEXT or "
+      "MIA_DISABLED";
   struct Case {
     std::string source;
     std::string error;
@@ -207,6 +210,22 @@ TEST(ResourceCompiler, ErrorsSayWhatWasExpectedThere)
        "test.rc:1: error: the pixel 0x1000000 is neither 0xRRGGBB (opaque) nor eight hexadecimal digits 0xAARRGGBB"},
       {"ICON 1 { }",
        "test.rc:1: error: the image file (a quoted PPM file name) or the width (a number) was expected, not '{'"},
+      {"DIALOG 1 {\n  CONTROL 5 \"a\" 1 0 0 9 9 WS_VISIBLE|SS_TXET\n}",
+       "test.rc:2: error: unknown name SS_TXET in the CONTROL's style: " + styleNames},
+      {"DIALOG 1 { CONTROL 5 \"a\" 1 0 0 9 9 WM_PAINT }",
+       "test.rc:1: error: unknown name WM_PAINT in the CONTROL's style: " + styleNames},
+      {"MENU 1 {\n  ITEM \"a\" 1\n  ITEM \"b\" 2 0 MIA_DISABLD\n}",
+       "test.rc:3: error: unknown name MIA_DISABLD in the ITEM's attribute: " + styleNames},
+      {"MENU 1 { SUBMENU \"a\" 1 MIS_HELP| { } }",
+       "test.rc:1: error: the SUBMENU's style (names such as WS_VISIBLE or numbers, joined by '|') was "
+       "expected, not '{'"},
+      {"MENU 1 { ITEM \"a\" 1 MIS_HELP|WS_VISIBLE }",
+       "test.rc:1: error: the ITEM's style WS_VISIBLE is out of range: 0 to 65535"},
+      {"DIALOG 1 { CONTROL 5 \"a\" 1 0 0 9 9 WS_VISIBLE SS_TEXT }",
+       "test.rc:1: error: a style's names are joined by '|', as in WS_VISIBLE|SS_TEXT"},
+      {"DIALOG 1 { CONTROL 5 \"a\" 1 0 0 9 9 \"x\" }",
+       "test.rc:1: error: the CONTROL's style (names such as WS_VISIBLE or numbers, joined by '|') was "
+       "expected, not \"x\""},
   };
   for (const Case& c : cases)
     EXPECT_EQ(errorOf(c.source), c.error) << c.source;
@@ -237,6 +256,61 @@ TEST(ResourceCompiler, AnAcceleratorsKeyTellsItsKind)
     EXPECT_EQ(table[i].fs, expected[i].fs) << "entry " << i;
     EXPECT_EQ(table[i].key, expected[i].key) << "entry " << i;
     EXPECT_EQ(table[i].cmd, expected[i].cmd) << "entry " << i;
+  }
+}
+
+// Names of <nexa/win.h>'s constants and numbers, joined by '|', are the
+// number they make: each script with names compiles to the very bytes of
+// the one with numbers.
+TEST(ResourceCompiler, NamesCompileToTheBytesOfTheirNumbers)
+{
+  struct Case {
+    const char* named;
+    const char* numbered;
+  } cases[] = {
+      {"DIALOG 20 {\n"
+       "  CONTROL 1 \"Settings\" 20 100 100 240 120 WS_VISIBLE|FS_SIZEBORDER {\n"
+       "    CONTROL 5 \"Name:\" 1 10 80 60 16 WS_VISIBLE|SS_TEXT|DT_RIGHT|DT_VCENTER\n"
+       "    CONTROL 6 \"\" 2 75 80 150 16 WS_VISIBLE|WS_GROUP|WS_TABSTOP|ES_MARGIN\n"
+       "    CONTROL 32 \"\" 5 75 50 60 16 WS_VISIBLE|SPBS_NUMERICONLY|SPBS_MASTER|WS_TABSTOP\n"
+       "    CONTROL 3 \"OK\" 3 10 10 60 24 WS_VISIBLE|WS_GROUP|WS_TABSTOP|BS_PUSHBUTTON|BS_DEFAULT\n"
+       "    CONTROL 40 \"\" 6 0 0 9 9 BKS_BACKPAGESBR|BKS_MAJORTABRIGHT|BKS_TABTEXTCENTER\n"
+       "  }\n"
+       "}",
+       "DIALOG 20 {\n"
+       "  CONTROL 1 \"Settings\" 20 100 100 240 120 0x80000800 {\n"
+       "    CONTROL 5 \"Name:\" 1 10 80 60 16 0x80000601\n"
+       "    CONTROL 6 \"\" 2 75 80 150 16 0x80030008\n"
+       "    CONTROL 32 \"\" 5 75 50 60 16 0x80020011\n"
+       "    CONTROL 3 \"OK\" 3 10 10 60 24 0x80030400\n"
+       "    CONTROL 40 \"\" 6 0 0 9 9 0x8011\n"
+       "  }\n"
+       "}"},
+      {"DIALOG 1 { CONTROL 3 \"a\" 1 0 0 9 9 0x80000000|0x20000|BS_AUTOCHECKBOX }",
+       "DIALOG 1 { CONTROL 3 \"a\" 1 0 0 9 9 0x80020002 }"},
+      {"MENU 1 {\n"
+       "  SUBMENU \"~File\" 10 MIS_BREAK MIA_FRAMED|MIA_HILITED {\n"
+       "    ITEM \"~Save\" 102 0 MIA_DISABLED\n"
+       "    ITEM \"~Keep\" 103 MIS_STATIC|0x40 MIA_CHECKED|MIA_NODISMISS\n"
+       "    SEPARATOR\n"
+       "  }\n"
+       "  ITEM \"~Help\" 110 MIS_HELP\n"
+       "}",
+       "MENU 1 {\n"
+       "  SUBMENU \"~File\" 10 0x400 0x9000 {\n"
+       "    ITEM \"~Save\" 102 0 0x4000\n"
+       "    ITEM \"~Keep\" 103 0x140 0x2020\n"
+       "    SEPARATOR\n"
+       "  }\n"
+       "  ITEM \"~Help\" 110 0x80\n"
+       "}"},
+      {"ACCELTABLE 1 { VK_F2 1 0 VK_F5 2 ALT VK_F9 3 0 VK_F11 4 0 VK_F23 5 0 }",
+       "ACCELTABLE 1 { 0x21 1 VIRTUALKEY 0x24 2 VIRTUALKEY|ALT 0x28 3 2 0x2A 4 2 0x36 5 2 }"},
+  };
+  for (const Case& c : cases) {
+    const Resource named = only(c.named), numbered = only(c.numbered);
+    EXPECT_EQ(named.type, numbered.type) << c.named;
+    EXPECT_EQ(named.data, numbered.data) << c.named;
   }
 }
 

@@ -299,6 +299,58 @@ private:
 
   bool atSymbol(const char* symbol) const { return token.kind == Token::symbol && token.value == symbol; }
 
+  using Names = std::map<std::string, ULONG>;
+
+  // Names of `names` and numbers from 0 to `most`, joined by '|': the bits
+  // of them all. `refuse` raises the error for a part that is neither.
+  template <class Refuse>
+  ULONG joinedWord(const Names& names, ULONG most, const std::string& what, Refuse refuse)
+  {
+    ULONG value = 0;
+    for (;;) {
+      if (token.kind == Token::numeral) {
+        value |= static_cast<ULONG>(expectNumber(0, most, what));
+      } else {
+        auto named = token.kind == Token::word ? names.find(token.value) : names.end();
+        if (named == names.end())
+          refuse();
+        if (named->second > most)
+          lexer.fail(what + " " + token.value + " is out of range: 0 to " + std::to_string(most));
+        value |= named->second;
+        advance();
+      }
+      if (!atSymbol("|"))
+        return value;
+      advance();
+    }
+  }
+
+  // The constants of nexa/win.h that style and attribute words are made of:
+  // WS_VISIBLE, BS_DEFAULT, SS_TEXT, MIA_DISABLED, ...
+  static const Names& styleNames()
+  {
+    static const Names names = {
+#define NEXA_STYLE_NAME(name) {#name, static_cast<ULONG>(name)},
+#define NEXA_KEY_NAME(name)
+#include "winnames.inc"
+#undef NEXA_KEY_NAME
+#undef NEXA_STYLE_NAME
+    };
+    return names;
+  }
+
+  // A template's style or attribute word, of at most `most`.
+  ULONG styleWord(ULONG most, const std::string& what)
+  {
+    return joinedWord(styleNames(), most, what, [&] {
+      if (token.kind == Token::word)
+        lexer.fail("unknown name " + token.value + " in " + what +
+                   ": style and attribute names are those of <nexa/win.h>, such as WS_VISIBLE, "
+                   "SS_TEXT or MIA_DISABLED");
+      expected(what + " (names such as WS_VISIBLE or numbers, joined by '|')");
+    });
+  }
+
   ULONG resourceId() { return static_cast<ULONG>(expectNumber(1, 0xFFFF, "the resource id")); }
 
   void add(ULONG type, ULONG id, std::vector<unsigned char> data)
@@ -321,9 +373,9 @@ private:
 
   // ---- Accelerator tables ----
 
-  static const std::map<std::string, ULONG>& acceleratorFlags()
+  static const Names& acceleratorFlags()
   {
-    static const std::map<std::string, ULONG> names = {
+    static const Names names = {
       {"CHAR", AF_CHAR},       {"VIRTUALKEY", AF_VIRTUALKEY}, {"SCANCODE", AF_SCANCODE},
       {"SHIFT", AF_SHIFT},     {"CONTROL", AF_CONTROL},       {"ALT", AF_ALT},
       {"LONEKEY", AF_LONEKEY}, {"SYSCOMMAND", AF_SYSCOMMAND}, {"HELP", AF_HELP}};
@@ -333,23 +385,13 @@ private:
   // The virtual keys by the names of nexa/win.h: VK_ESC, VK_F1 to VK_F24, ...
   static const std::map<std::string, USHORT>& keyNames()
   {
-    static const std::map<std::string, USHORT> names = [] {
-      std::map<std::string, USHORT> made = {
-        {"VK_BUTTON1", VK_BUTTON1},   {"VK_BUTTON2", VK_BUTTON2},     {"VK_BUTTON3", VK_BUTTON3},
-        {"VK_BREAK", VK_BREAK},       {"VK_BACKSPACE", VK_BACKSPACE}, {"VK_TAB", VK_TAB},
-        {"VK_BACKTAB", VK_BACKTAB},   {"VK_NEWLINE", VK_NEWLINE},     {"VK_SHIFT", VK_SHIFT},
-        {"VK_CTRL", VK_CTRL},         {"VK_ALT", VK_ALT},             {"VK_ALTGRAF", VK_ALTGRAF},
-        {"VK_PAUSE", VK_PAUSE},       {"VK_CAPSLOCK", VK_CAPSLOCK},   {"VK_ESC", VK_ESC},
-        {"VK_SPACE", VK_SPACE},       {"VK_PAGEUP", VK_PAGEUP},       {"VK_PAGEDOWN", VK_PAGEDOWN},
-        {"VK_END", VK_END},           {"VK_HOME", VK_HOME},           {"VK_LEFT", VK_LEFT},
-        {"VK_UP", VK_UP},             {"VK_RIGHT", VK_RIGHT},         {"VK_DOWN", VK_DOWN},
-        {"VK_PRINTSCRN", VK_PRINTSCRN}, {"VK_INSERT", VK_INSERT},     {"VK_DELETE", VK_DELETE},
-        {"VK_SCRLLOCK", VK_SCRLLOCK}, {"VK_NUMLOCK", VK_NUMLOCK},     {"VK_ENTER", VK_ENTER},
-        {"VK_SYSRQ", VK_SYSRQ},       {"VK_ENDDRAG", VK_ENDDRAG}};
-      for (USHORT n = 1; n <= VK_F24 - VK_F1 + 1; ++n)
-        made["VK_F" + std::to_string(n)] = static_cast<USHORT>(VK_F1 + n - 1);
-      return made;
-    }();
+    static const std::map<std::string, USHORT> names = {
+#define NEXA_STYLE_NAME(name)
+#define NEXA_KEY_NAME(name) {#name, static_cast<USHORT>(name)},
+#include "winnames.inc"
+#undef NEXA_KEY_NAME
+#undef NEXA_STYLE_NAME
+    };
     return names;
   }
 
@@ -394,21 +436,8 @@ private:
     static const char* const flagExpected =
         "a flag of the accelerator (CHAR, VIRTUALKEY, SCANCODE, SHIFT, CONTROL, ALT, LONEKEY, "
         "SYSCOMMAND, HELP or a number; flags are joined by '|')";
-    USHORT value = 0;
-    for (;;) {
-      if (token.kind == Token::numeral) {
-        value |= static_cast<USHORT>(expectNumber(0, 0xFFFF, "the flags"));
-      } else {
-        auto it = token.kind == Token::word ? acceleratorFlags().find(token.value) : acceleratorFlags().end();
-        if (it == acceleratorFlags().end())
-          expected(flagExpected);
-        advance();
-        value |= static_cast<USHORT>(it->second);
-      }
-      if (!atSymbol("|"))
-        return value;
-      advance();
-    }
+    return static_cast<USHORT>(
+        joinedWord(acceleratorFlags(), 0xFFFF, "the flags", [&] { expected(flagExpected); }));
   }
 
   // The flags with the key's kind: a quoted character is a CHAR and a key
@@ -468,6 +497,16 @@ private:
                  std::to_string(maxNesting) + " levels");
   }
 
+  // Whether an item's optional style or attribute stands here: a number or
+  // a name, not the keyword of the next item.
+  bool atItemFlags() const
+  {
+    if (token.kind == Token::numeral)
+      return true;
+    return token.kind == Token::word && token.value != "ITEM" && token.value != "SUBMENU" &&
+           token.value != "SEPARATOR";
+  }
+
   // One menu level: items until '}'; answers their count.
   USHORT menuItems(Bytes& bytes, int depth)
   {
@@ -484,10 +523,10 @@ private:
         kind = keyword == "ITEM" ? templates::menuItemText : templates::menuItemSubmenu;
         text = expectText("the " + keyword + "'s text");
         id = static_cast<USHORT>(expectNumber(0, 0xFFFF, "the " + keyword + "'s id"));
-        if (token.kind == Token::numeral)
-          style = static_cast<USHORT>(expectNumber(0, 0xFFFF, "the " + keyword + "'s style"));
-        if (token.kind == Token::numeral)
-          attribute = static_cast<USHORT>(expectNumber(0, 0xFFFF, "the " + keyword + "'s attribute"));
+        if (atItemFlags())
+          style = static_cast<USHORT>(styleWord(0xFFFF, "the " + keyword + "'s style"));
+        if (atItemFlags())
+          attribute = static_cast<USHORT>(styleWord(0xFFFF, "the " + keyword + "'s attribute"));
       } else {
         lexer.fail(std::string(itemExpected) + " was expected, not " + keyword);
       }
@@ -543,7 +582,9 @@ private:
     LONG place[4];
     for (int i = 0; i < 4; ++i)
       place[i] = static_cast<LONG>(expectNumber(-0x80000000ll, 0x7FFFFFFF, placeNames[i]));
-    ULONG style = static_cast<ULONG>(expectNumber(0, 0xFFFFFFFFll, "the CONTROL's style"));
+    ULONG style = styleWord(0xFFFFFFFF, "the CONTROL's style");
+    if (token.kind == Token::word && styleNames().count(token.value))
+      lexer.fail("a style's names are joined by '|', as in WS_VISIBLE|" + token.value);
     if (windowClass.size() > 0xFFFF || text.size() > 0xFFFF)
       lexer.fail("class or text too long");
     templates::DialogWindowRecord record{style, place[0], place[1], place[2], place[3], id, 0,

@@ -826,8 +826,30 @@ typedef OWNERITEM* POWNERITEM;
 #define VK_NUMLOCK 0x1Du
 #define VK_ENTER 0x1Eu
 #define VK_SYSRQ 0x1Fu
-#define VK_F1 0x20u   // VK_F2 .. VK_F24 follow: VK_F1 + n - 1
+// The function keys: VK_Fn is VK_F1 + n - 1.
+#define VK_F1 0x20u
+#define VK_F2 0x21u
+#define VK_F3 0x22u
+#define VK_F4 0x23u
+#define VK_F5 0x24u
+#define VK_F6 0x25u
+#define VK_F7 0x26u
+#define VK_F8 0x27u
+#define VK_F9 0x28u
 #define VK_F10 0x29u
+#define VK_F11 0x2Au
+#define VK_F12 0x2Bu
+#define VK_F13 0x2Cu
+#define VK_F14 0x2Du
+#define VK_F15 0x2Eu
+#define VK_F16 0x2Fu
+#define VK_F17 0x30u
+#define VK_F18 0x31u
+#define VK_F19 0x32u
+#define VK_F20 0x33u
+#define VK_F21 0x34u
+#define VK_F22 0x35u
+#define VK_F23 0x36u
 #define VK_F24 0x37u
 #define VK_ENDDRAG 0x38u
 #define VK_DBCSFIRST 0x80u
