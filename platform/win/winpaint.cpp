@@ -57,10 +57,10 @@ void uncoveredSpans(LONG left, LONG right, Spans& covered, Spans& out)
 // sweep from the bottom up. The cuts' bottom and top edges divide it into
 // bands; in each band the cuts that span it cover runs, and the runs between
 // them are the band's rectangles. A band whose runs are those of the band
-// below it widens that band's rectangles instead, so that the region keeps
-// as few rectangles as its outline needs. The cost grows with the cuts
-// times the cuts that share a band, not with the fragments earlier cuts
-// left, as cutting one rectangle after another would.
+// below it widens that band's rectangles instead, which keeps the region
+// small. The cost grows with the bands times the cuts that span each, not
+// with the fragments earlier cuts left, as cutting one rectangle after
+// another would.
 std::vector<RECTL> remainderOf(const RECTL& whole, std::vector<RECTL> cuts)
 {
   std::vector<RECTL> region;

@@ -173,6 +173,56 @@ TEST_F(Composition, AChildThatGoesIsPaintedOverByItsParentAndSiblings)
   WinDestroyWindow(parent);
 }
 
+// A window that clips many children that overlap, touch, share edges and
+// reach past it draws exactly the pixels none of its visible children
+// covers.
+TEST_F(Composition, DrawingLeavesOutExactlyTheVisibleChildren)
+{
+  const LONG size = 160;
+  HWND parent = painted(HWND_DESKTOP, {200, 200, 200 + size, 200 + size}, kRed, WS_CLIPCHILDREN);
+  std::vector<RECTL> shown;
+  unsigned seed = 12345;
+  const auto next = [&seed](unsigned range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<LONG>((seed >> 16) % range);
+  };
+  const auto child = [&](RECTL r, bool visible) {
+    HWND h = painted(parent, r, kBlue);
+    if (visible)
+      shown.push_back(r);
+    else
+      WinShowWindow(h, FALSE);
+  };
+  for (int i = 0; i < 60; ++i) {
+    // Corners on a coarse grid, so that edges coincide often.
+    const LONG x = next(18) * 10 - 10, y = next(18) * 10 - 10;
+    child({x, y, x + 5 + next(4) * 10, y + 5 + next(4) * 10}, next(4) != 0);
+  }
+  // Two children side by side that together span the window, and a hidden
+  // one over all of it.
+  child({0, 70, 80, 75}, true);
+  child({80, 70, 160, 75}, true);
+  child({0, 0, 160, 160}, false);
+  nexa::sim::pumpMessages();
+  HPS hps = WinGetPS(parent);
+  GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+  const RECTL all{0, 0, size, size};
+  WinFillRect(hps, &all, 0xFFFFFF);
+  WinReleasePS(hps);
+  const Image seen = picture(parent);
+  size_t wrong = 0;
+  for (LONG y = 0; y < size; ++y)
+    for (LONG x = 0; x < size; ++x) {
+      const bool covered = std::any_of(shown.begin(), shown.end(), [x, y](const RECTL& r) {
+        return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop;
+      });
+      const ULONG pixel = seen.at(static_cast<ULONG>(x), seen.height - 1 - static_cast<ULONG>(y));
+      wrong += (pixel == 0xFFFFFF) == covered;
+    }
+  EXPECT_EQ(wrong, 0u);
+  WinDestroyWindow(parent);
+}
+
 // Drawing keeps a window's visible region from one call to the next; a
 // change between two calls that alters what shows of the window must show
 // in the second call's clipping. Nothing is pumped between the calls, so
