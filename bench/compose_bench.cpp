@@ -2,7 +2,10 @@
 // of a large rectangle into a window that is in front of everything, beside
 // the same fill into a window with twenty top-level windows in front of it
 // (beside it, not over it) and into one that five windows partly cover,
-// whose drawing is cut round them.
+// whose drawing is cut round them; and a fill of the whole of a window that
+// clips its children, with 1,000 and with 4,000 small children, once with
+// its visible region kept from the fill before and once after a change
+// elsewhere on the desktop that makes it build the region again.
 #include <benchmark/benchmark.h>
 #include <nexa/gpi.h>
 #include <nexa/sim.h>
@@ -65,12 +68,58 @@ void fill(benchmark::State& state, Scene scene)
   nexa::sim::pumpMessages();
 }
 
+// The children stand in a grid of 9 x 9 pixel cells, one 5 x 5 child in
+// each; the window is as large as the grid, so that its pixels grow with
+// the children and the time per child stays the same when the work does.
+constexpr LONG kCell = 9, kChild = 5;
+
+enum class Region { kept, madeAgain };
+
+void fillOverChildren(benchmark::State& state, Region region)
+{
+  prepareThread();
+  const LONG children = static_cast<LONG>(state.range(0));
+  LONG columns = 1;
+  while (columns * columns < children)
+    ++columns;
+  const LONG rows = (children + columns - 1) / columns;
+  HWND parent = WinCreateWindow(HWND_DESKTOP, "Bench", "", WS_VISIBLE | WS_CLIPCHILDREN, 10, 10,
+                                columns * kCell, rows * kCell, 0, HWND_TOP, 0, nullptr, nullptr);
+  for (LONG i = 0; i < children; ++i)
+    WinCreateWindow(parent, "Bench", "", WS_VISIBLE, (i % columns) * kCell + 2,
+                    (i / columns) * kCell + 2, kChild, kChild, 0, HWND_TOP, 0, nullptr, nullptr);
+  // A hidden window far away, enabled and disabled between fills: a change
+  // that shows nothing but may have changed what is visible.
+  HWND elsewhere = WinCreateWindow(HWND_DESKTOP, "Bench", "", 0, 900, 700, 10, 10, 0, HWND_TOP, 0,
+                                   nullptr, nullptr);
+  nexa::sim::pumpMessages();
+  const RECTL all{0, 0, columns * kCell, rows * kCell};
+  HPS hps = WinGetPS(parent);
+  BOOL enable = FALSE;
+  for (auto _ : state) {
+    if (region == Region::madeAgain)
+      WinEnableWindow(elsewhere, enable = !enable);
+    benchmark::DoNotOptimize(WinFillRect(hps, &all, CLR_BLUE));
+  }
+  state.counters["per_child"] = benchmark::Counter(
+      static_cast<double>(children), benchmark::Counter::kIsIterationInvariantRate |
+                                         benchmark::Counter::kInvert);
+  WinReleasePS(hps);
+  WinDestroyWindow(elsewhere);
+  WinDestroyWindow(parent);
+  nexa::sim::pumpMessages();
+}
+
 void FrontMost(benchmark::State& state) { fill(state, Scene::frontMost); }
 void BesideOthers(benchmark::State& state) { fill(state, Scene::besideOthers); }
 void PartlyCovered(benchmark::State& state) { fill(state, Scene::partlyCovered); }
+void OverChildren(benchmark::State& state) { fillOverChildren(state, Region::kept); }
+void OverChildrenMadeAgain(benchmark::State& state) { fillOverChildren(state, Region::madeAgain); }
 
 }  // namespace
 
 BENCHMARK(FrontMost)->Arg(8)->Arg(280);
 BENCHMARK(BesideOthers)->Arg(8)->Arg(280);
 BENCHMARK(PartlyCovered)->Arg(8)->Arg(280);
+BENCHMARK(OverChildren)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OverChildrenMadeAgain)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);

@@ -99,7 +99,8 @@ public:
     if (!w || !isVisible(*w))
       return;
     origin = screenOrigin(*w);
-    RECTL bounds = intersection(visibleScreenRect(*w), {0, 0, kScreenCx, kScreenCy});
+    const RECTL onScreen = intersection(visibleScreenRect(*w), {0, 0, kScreenCx, kScreenCy});
+    RECTL bounds = onScreen;
     if (ps.paintClipped)
       bounds = intersection(bounds, shifted(ps.paintClip, origin.x, origin.y));
     // While painting, only the update region itself.
@@ -111,20 +112,9 @@ public:
       areas.push_back(bounds);
     }
     // Only what shows of the window: not what windows in front of it cover.
-    const std::vector<RECTL> visible = visibleRegionLocked(*w, bounds);
-    for (const RECTL& area : areas) {
-      for (const RECTL& shown : visible) {
-        const RECTL cut = intersection(area, shown);
-        if (isEmpty(cut))
-          continue;
-        if (ps.clip) {
-          for (const RECTL& r : desktop().regions[ps.clip].rects)
-            addPart(intersection(shifted(r, origin.x, origin.y), cut));
-        } else {
-          addPart(cut);
-        }
-      }
-    }
+    const std::vector<RECTL>& visible = visibleRegionLocked(*w, onScreen);
+    for (const RECTL& area : areas)
+      addVisibleParts(ps, area, visible);
   }
 
   // What may change, in window coordinates: the bounding box of the parts.
@@ -183,6 +173,29 @@ public:
   }
 
 private:
+  // The parts of the area (screen coordinates) that the visible region
+  // shows, within the space's clip region. Only the region's bands that the
+  // area meets are looked at: the bands lie bottom up, so they are found by
+  // halves.
+  void addVisibleParts(const PresSpace& ps, const RECTL& area, const std::vector<RECTL>& visible)
+  {
+    if (isEmpty(area))
+      return;
+    auto shown = std::partition_point(visible.begin(), visible.end(),
+                                      [&area](const RECTL& r) { return r.yTop <= area.yBottom; });
+    for (; shown != visible.end() && shown->yBottom < area.yTop; ++shown) {
+      const RECTL cut = intersection(area, *shown);
+      if (isEmpty(cut))
+        continue;
+      if (ps.clip) {
+        for (const RECTL& r : desktop().regions[ps.clip].rects)
+          addPart(intersection(shifted(r, origin.x, origin.y), cut));
+      } else {
+        addPart(cut);
+      }
+    }
+  }
+
   void addPart(RECTL part)
   {
     if (isEmpty(part))

@@ -6,6 +6,9 @@
 #include <nexa/gpi.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace nexa::win {
 
@@ -31,20 +34,71 @@ Window* firstToPaint(Window& parent, ThreadState& me, HWND filter)
 
 namespace {
 
-// Under the desktop lock: takes the rectangle (screen coordinates) out of
-// every rectangle of the region.
-void subtract(std::vector<RECTL>& region, const RECTL& cut)
+// Horizontal runs [first, second) of one band.
+using Spans = std::vector<std::pair<LONG, LONG>>;
+
+// The runs of [left, right) that none of the covered runs (each inside it,
+// in any order; sorted here) touches, left to right.
+void uncoveredSpans(LONG left, LONG right, Spans& covered, Spans& out)
 {
-  // Most windows in front lie elsewhere: nothing to cut, nothing to make.
-  if (isEmpty(cut) || std::none_of(region.begin(), region.end(), [&cut](const RECTL& r) {
-        return !isEmpty(intersection(r, cut));
-      }))
-    return;
-  std::vector<RECTL> rest;
-  rest.reserve(region.size() + 3);
-  for (const RECTL& r : region)
-    appendDifference(r, cut, rest);
-  region.swap(rest);
+  std::sort(covered.begin(), covered.end());
+  out.clear();
+  LONG from = left;
+  for (const auto& [coverLeft, coverRight] : covered) {
+    if (coverLeft > from)
+      out.emplace_back(from, coverLeft);
+    from = std::max(from, coverRight);
+  }
+  if (from < right)
+    out.emplace_back(from, right);
+}
+
+// Under the desktop lock: what of `whole` none of the cuts covers, in one
+// sweep from the bottom up. The cuts' bottom and top edges divide it into
+// bands; in each band the cuts that span it cover runs, and the runs between
+// them are the band's rectangles. A band whose runs are those of the band
+// below it widens that band's rectangles instead, which keeps the region
+// small. The cost grows with the bands times the cuts that span each, not
+// with the fragments earlier cuts left, as cutting one rectangle after
+// another would.
+std::vector<RECTL> remainderOf(const RECTL& whole, std::vector<RECTL> cuts)
+{
+  std::vector<RECTL> region;
+  if (isEmpty(whole))
+    return region;
+  for (RECTL& cut : cuts)
+    cut = intersection(cut, whole);
+  std::erase_if(cuts, [](const RECTL& cut) { return isEmpty(cut); });
+  std::vector<LONG> edges{whole.yBottom, whole.yTop};
+  for (const RECTL& cut : cuts)
+    edges.insert(edges.end(), {cut.yBottom, cut.yTop});
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  std::sort(cuts.begin(), cuts.end(),
+            [](const RECTL& a, const RECTL& b) { return a.yBottom < b.yBottom; });
+  std::vector<const RECTL*> spanning;
+  size_t nextCut = 0, bandStart = 0;
+  Spans covered, runs, below;
+  for (size_t band = 0; band + 1 < edges.size(); ++band) {
+    const LONG bottom = edges[band], top = edges[band + 1];
+    std::erase_if(spanning, [bottom](const RECTL* cut) { return cut->yTop <= bottom; });
+    for (; nextCut < cuts.size() && cuts[nextCut].yBottom <= bottom; ++nextCut)
+      spanning.push_back(&cuts[nextCut]);
+    covered.clear();
+    for (const RECTL* cut : spanning)
+      covered.emplace_back(cut->xLeft, cut->xRight);
+    uncoveredSpans(whole.xLeft, whole.xRight, covered, runs);
+    if (!runs.empty() && runs == below) {
+      for (size_t i = bandStart; i < region.size(); ++i)
+        region[i].yTop = top;
+    } else {
+      bandStart = region.size();
+      for (const auto& [left, right] : runs)
+        region.push_back({left, bottom, right, top});
+    }
+    below.swap(runs);
+  }
+  return region;
 }
 
 // Under the desktop lock: does a window's own drawing leave out the
@@ -55,30 +109,44 @@ bool clipsSiblings(const Window& w)
   return w.parent == desktop().desktopWindow || (w.style.load() & WS_CLIPSIBLINGS);
 }
 
+// Under the desktop lock: appends the rectangles (screen coordinates) of
+// the visible windows from `first` on through the sibling list that `step`
+// follows, in the coordinates of their parent at `origin`.
+void appendShown(const Window* first, Window* Window::*step, POINTL origin,
+                 std::vector<RECTL>& out)
+{
+  for (const Window* w = first; w; w = w->*step)
+    if (w->style.load() & WS_VISIBLE)
+      out.push_back(shifted(rectInParent(*w), origin.x, origin.y));
+}
+
+// Under the desktop lock: the visible region of w made afresh.
+std::vector<RECTL> makeVisibleRegion(const Window& w, const RECTL& seen)
+{
+  std::vector<RECTL> covering;
+  Window* const desk = desktop().desktopWindow;
+  for (const Window* level = &w; level != desk && level->parent; level = level->parent)
+    if (clipsSiblings(*level))
+      appendShown(level->prev, &Window::prev, screenOrigin(*level->parent), covering);
+  if (w.style.load() & WS_CLIPCHILDREN)
+    appendShown(w.firstChild, &Window::next, screenOrigin(w), covering);
+  return remainderOf(seen, std::move(covering));
+}
+
 }  // namespace
 
-std::vector<RECTL> visibleRegionLocked(const Window& w, RECTL seen)
+const std::vector<RECTL>& visibleRegionLocked(Window& w, RECTL seen)
 {
-  std::vector<RECTL> region;
-  if (isEmpty(seen))
-    return region;
-  region.push_back(seen);
-  Window* const desk = desktop().desktopWindow;
-  for (const Window* level = &w; level != desk && level->parent; level = level->parent) {
-    if (!clipsSiblings(*level))
-      continue;
-    const POINTL origin = screenOrigin(*level->parent);
-    for (const Window* front = level->prev; front && !region.empty(); front = front->prev)
-      if (front->style.load() & WS_VISIBLE)
-        subtract(region, shifted(rectInParent(*front), origin.x, origin.y));
+  // Read before the region is made: a change counted after this read drops
+  // what is made now.
+  const std::uint64_t now = compositionCount.load(std::memory_order_acquire);
+  KeptRegion& kept = w.visible;
+  if (kept.madeAt != now || !(kept.seen == seen)) {
+    kept.rects = makeVisibleRegion(w, seen);
+    kept.seen = seen;
+    kept.madeAt = now;
   }
-  if (w.style.load() & WS_CLIPCHILDREN) {
-    const POINTL origin = screenOrigin(w);
-    for (const Window* child = w.firstChild; child && !region.empty(); child = child->next)
-      if (child->style.load() & WS_VISIBLE)
-        subtract(region, shifted(rectInParent(*child), origin.x, origin.y));
-  }
-  return region;
+  return kept.rects;
 }
 
 void exposeLocked(Window& parent, const RECTL& rect)
@@ -87,11 +155,10 @@ void exposeLocked(Window& parent, const RECTL& rect)
   if (&parent == desk.desktopWindow) {
     // The desktop paints itself at once: its background where no top-level
     // window is, then the top-level windows it uncovered paint theirs.
-    std::vector<RECTL> bare{intersection(rect, wholeOf(parent))};
-    for (const Window* child = parent.firstChild; child && !bare.empty(); child = child->next)
-      if (child->style.load() & WS_VISIBLE)
-        subtract(bare, rectInParent(*child));
-    fillScreenLocked(bare, static_cast<ULONG>(rgbOfIndexLocked(SYSCLR_BACKGROUND)));
+    std::vector<RECTL> covering;
+    appendShown(parent.firstChild, &Window::next, {0, 0}, covering);
+    fillScreenLocked(remainderOf(intersection(rect, wholeOf(parent)), std::move(covering)),
+                     static_cast<ULONG>(rgbOfIndexLocked(SYSCLR_BACKGROUND)));
     for (Window* child = parent.firstChild; child; child = child->next)
       invalidateLocked(*child, shifted(rect, -child->x, -child->y), true);
     return;

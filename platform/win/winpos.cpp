@@ -112,6 +112,8 @@ void applyLocked(Window& w, const SWP& swp)
     w.x = swp.x;
     w.y = swp.y;
   }
+  if (swp.fl & (SWP_SIZE | SWP_MOVE))
+    compositionChanged();
   if (swp.fl & SWP_ZORDER) {
     bool valid;
     Window* inFront = inFrontFor(w, swp.hwndInsertBehind, valid);

@@ -129,6 +129,57 @@ struct ThreadState {
   PostedMessage lastTaken;     // the message WinGetMsg/WinPeekMsg handed out last
 };
 
+// Counts the changes that can change what shows of any window: the tree's
+// links (z-order, parents, windows made and destroyed), positions, sizes
+// and styles (visibility, clipping). A visible region kept with a window is
+// good only while the count is still the one it was made at. One count for
+// the whole desktop: any such change drops every kept region, which costs
+// one region made again per window drawn into, and is never stale.
+inline std::atomic<std::uint64_t> compositionCount{1};
+
+// Under the desktop lock, after a change of that kind.
+inline void compositionChanged()
+{
+  compositionCount.fetch_add(1, std::memory_order_release);
+}
+
+// A window's style bits. Every change may change what shows of windows
+// (WS_VISIBLE, WS_CLIPCHILDREN, WS_CLIPSIBLINGS), so each one counts as a
+// change of the composition. Read without the lock; written under it.
+class WindowStyle {
+public:
+  ULONG load(std::memory_order order = std::memory_order_seq_cst) const { return bits.load(order); }
+  void store(ULONG value)
+  {
+    bits.store(value);
+    compositionChanged();
+  }
+  ULONG fetch_or(ULONG set)
+  {
+    const ULONG was = bits.fetch_or(set);
+    compositionChanged();
+    return was;
+  }
+  ULONG fetch_and(ULONG keep)
+  {
+    const ULONG was = bits.fetch_and(keep);
+    compositionChanged();
+    return was;
+  }
+
+private:
+  std::atomic<ULONG> bits{0};
+};
+
+// A window's visible region as drawing made it last (winpaint.cpp), for
+// the window's part `seen` on the screen at composition count `madeAt`
+// (0: none kept).
+struct KeptRegion {
+  std::uint64_t madeAt = 0;
+  RECTL seen{};
+  std::vector<RECTL> rects;
+};
+
 struct Window {
   // Read without the lock (written under it).
   std::atomic<HWND> handle{0};                // 0 while the slot is free
@@ -136,7 +187,7 @@ struct Window {
   std::atomic<PFNWP> proc{nullptr};
   std::atomic<bool> destroying{false};        // WM_DESTROY sent; still a window
   std::atomic<bool> spied{false};
-  std::atomic<ULONG> style{0};
+  WindowStyle style;
   std::atomic<USHORT> id{0};
 
   // Under the desktop lock.
@@ -158,6 +209,7 @@ struct Window {
   std::vector<RECTL> updateRects;  // the update region: rectangles that do not overlap
   std::map<ULONG, std::vector<BYTE>> presParams;  // the window's own values by id
   HWND focusSave = 0;  // a top-level window's focus when it last lost the activation
+  KeptRegion visible;  // see visibleRegionLocked
 };
 
 constexpr ULONG kChunkBits = 8;
@@ -530,8 +582,12 @@ void activateSuccessor(HWND successor);
 // What of `seen` (screen coordinates: the window's part inside its
 // ancestors) the window's drawing may change: less what the siblings in
 // front of it and of each ancestor cover where they clip siblings, and less
-// its visible children when it clips children. Rectangles that do not overlap.
-std::vector<RECTL> visibleRegionLocked(const Window& w, RECTL seen);
+// its visible children when it clips children. Rectangles that do not
+// overlap, in bands from the bottom up (the rectangles of a band share its
+// bottom and top edges), left to right within a band. Kept with the window
+// until the composition changes; the reference is good while the lock is
+// held.
+const std::vector<RECTL>& visibleRegionLocked(Window& w, RECTL seen);
 // What a window leaves behind when it goes, shrinks, moves or sinks: the
 // rectangle (parent coordinates) of `parent` and of its children that now
 // show there is to be painted again; the desktop paints its own part at once.

@@ -79,6 +79,7 @@ void releaseLocked(Desktop& desk, Window& w)
   clearUpdateLocked(w);
   w.presParams.clear();
   w.focusSave = 0;
+  w.visible = {};
   --desk.liveWindows;
   // A slot whose generations are used up is never used again, so an old
   // handle can never name a later window.
@@ -143,6 +144,7 @@ void unlink(Window& w)
   (w.prev ? w.prev->next : parent->firstChild) = w.next;
   (w.next ? w.next->prev : parent->lastChild) = w.prev;
   w.parent = w.next = w.prev = nullptr;
+  compositionChanged();
 }
 
 void linkBehind(Window& parent, Window& w, Window* inFront)
@@ -152,6 +154,7 @@ void linkBehind(Window& parent, Window& w, Window* inFront)
   w.next = inFront ? inFront->next : parent.firstChild;
   (w.next ? w.next->prev : parent.lastChild) = &w;
   (inFront ? inFront->next : parent.firstChild) = &w;
+  compositionChanged();
 }
 
 bool destroyAny(ThreadState& me, HWND h, std::exception_ptr& error)

@@ -173,6 +173,156 @@ TEST_F(Composition, AChildThatGoesIsPaintedOverByItsParentAndSiblings)
   WinDestroyWindow(parent);
 }
 
+// A window that clips many children that overlap, touch, share edges and
+// reach past it draws exactly the pixels none of its visible children
+// covers.
+TEST_F(Composition, DrawingLeavesOutExactlyTheVisibleChildren)
+{
+  const LONG size = 160;
+  HWND parent = painted(HWND_DESKTOP, {200, 200, 200 + size, 200 + size}, kRed, WS_CLIPCHILDREN);
+  std::vector<RECTL> shown;
+  unsigned seed = 12345;
+  const auto next = [&seed](unsigned range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<LONG>((seed >> 16) % range);
+  };
+  const auto child = [&](RECTL r, bool visible) {
+    HWND h = painted(parent, r, kBlue);
+    if (visible)
+      shown.push_back(r);
+    else
+      WinShowWindow(h, FALSE);
+  };
+  for (int i = 0; i < 60; ++i) {
+    // Corners on a coarse grid, so that edges coincide often.
+    const LONG x = next(18) * 10 - 10, y = next(18) * 10 - 10;
+    child({x, y, x + 5 + next(4) * 10, y + 5 + next(4) * 10}, next(4) != 0);
+  }
+  // Two children side by side that together span the window, and a hidden
+  // one over all of it.
+  child({0, 70, 80, 75}, true);
+  child({80, 70, 160, 75}, true);
+  child({0, 0, 160, 160}, false);
+  nexa::sim::pumpMessages();
+  HPS hps = WinGetPS(parent);
+  GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+  const RECTL all{0, 0, size, size};
+  WinFillRect(hps, &all, 0xFFFFFF);
+  WinReleasePS(hps);
+  const Image seen = picture(parent);
+  size_t wrong = 0;
+  for (LONG y = 0; y < size; ++y)
+    for (LONG x = 0; x < size; ++x) {
+      const bool covered = std::any_of(shown.begin(), shown.end(), [x, y](const RECTL& r) {
+        return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop;
+      });
+      const ULONG pixel = seen.at(static_cast<ULONG>(x), seen.height - 1 - static_cast<ULONG>(y));
+      wrong += (pixel == 0xFFFFFF) == covered;
+    }
+  EXPECT_EQ(wrong, 0u);
+  WinDestroyWindow(parent);
+}
+
+// Drawing keeps a window's visible region from one call to the next; a
+// change between two calls that alters what shows of the window must show
+// in the second call's clipping. Nothing is pumped between the calls, so
+// no window repaints what the second fill should or should not reach.
+TEST_F(Composition, DrawingAfterAChangeClipsToWhatShowsThen)
+{
+  struct Windows {
+    HWND parent, child, sibling;
+  };
+  struct Spot {
+    LONG x, y;  // in the window drawn into
+    bool filled;
+  };
+  const struct {
+    const char* change;
+    bool intoChild;  // draw into the child (it clips siblings), else into the parent
+    void (*before)(const Windows&);
+    void (*apply)(const Windows&);
+    std::vector<Spot> spots;
+  } cases[] = {
+      {"child moves", false, nullptr,
+       [](const Windows& w) { WinSetWindowPos(w.child, 0, 120, 120, 0, 0, SWP_MOVE); },
+       {{30, 30, true}, {130, 130, false}, {110, 110, true}}},
+      {"child grows", false, nullptr,
+       [](const Windows& w) { WinSetWindowPos(w.child, 0, 0, 0, 100, 30, SWP_SIZE); },
+       {{110, 40, false}, {30, 55, true}}},
+      {"child is hidden", false, nullptr, [](const Windows& w) { WinShowWindow(w.child, FALSE); },
+       {{30, 30, true}, {70, 70, false}}},
+      {"child is shown", false, [](const Windows& w) { WinShowWindow(w.child, FALSE); },
+       [](const Windows& w) { WinShowWindow(w.child, TRUE); }, {{30, 30, false}, {10, 10, true}}},
+      {"child is destroyed", false, nullptr, [](const Windows& w) { WinDestroyWindow(w.child); },
+       {{30, 30, true}, {70, 70, false}}},
+      {"parent stops clipping children", false, nullptr,
+       [](const Windows& w) { WinSetWindowBits(w.parent, QWL_STYLE, 0, WS_CLIPCHILDREN); },
+       {{30, 30, true}, {70, 70, true}}},
+      {"child gets another parent", false, nullptr,
+       [](const Windows& w) { WinSetParent(w.child, HWND_OBJECT, FALSE); }, {{30, 30, true}}},
+      {"sibling is raised over the child", true, nullptr,
+       [](const Windows& w) { WinSetWindowPos(w.sibling, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER); },
+       {{30, 30, false}, {10, 10, true}}},
+      {"child is raised over the sibling", true,
+       [](const Windows& w) { WinSetWindowPos(w.sibling, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER); },
+       [](const Windows& w) { WinSetWindowPos(w.child, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER); },
+       {{30, 30, true}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    Windows w{};
+    w.parent = painted(HWND_DESKTOP, {200, 200, 400, 400}, kRed, WS_CLIPCHILDREN);
+    // The sibling (60, 60 to 100, 100) lies behind the child (20, 20 to 60,
+    // 60 in the parent) and overlaps it from (40, 40).
+    w.sibling = painted(w.parent, {40, 40, 100, 100}, kGreen);
+    w.child = painted(w.parent, {20, 20, 60, 60}, kBlue, WS_CLIPSIBLINGS);
+    if (c.before)
+      c.before(w);
+    nexa::sim::pumpMessages();
+    const HWND target = c.intoChild ? w.child : w.parent;
+    HPS hps = WinGetPS(target);
+    GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+    const RECTL all{0, 0, 200, 200};
+    WinFillRect(hps, &all, 0x808080);  // the region is made and kept
+    c.apply(w);
+    WinFillRect(hps, &all, 0xFFFFFF);
+    WinReleasePS(hps);
+    for (const Spot& spot : c.spots)
+      EXPECT_EQ(at(target, spot.x, spot.y) == 0xFFFFFF, spot.filled)
+          << "at " << spot.x << ", " << spot.y;
+    WinDestroyWindow(w.parent);
+    if (WinIsWindow(0, w.child))
+      WinDestroyWindow(w.child);
+  }
+}
+
+// Windows of other threads share the desktop: a window another thread moves
+// over ours between two drawing calls is left out of the second.
+TEST_F(Composition, DrawingAfterAnotherThreadMovesItsWindowOverOursClipsRoundIt)
+{
+  HWND target = painted(HWND_DESKTOP, {200, 200, 300, 300}, kRed);
+  Peer peer;
+  PeerWindow other(peer.pid, WS_VISIBLE, 600, 200, 50,
+                   [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+                     if (msg == WM_USER)
+                       return static_cast<MRESULT>(WinSetWindowPos(hwnd, HWND_TOP, 220, 220, 0, 0,
+                                                         SWP_MOVE | SWP_ZORDER));
+                     return WinDefWindowProc(hwnd, msg, mp1, mp2);
+                   });
+  nexa::sim::pumpMessages();
+  HPS hps = WinGetPS(target);
+  GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+  const RECTL all{0, 0, 100, 100};
+  WinFillRect(hps, &all, 0x808080);
+  ASSERT_TRUE(WinSendMsg(other.window, WM_USER, 0, 0));
+  WinFillRect(hps, &all, 0xFFFFFF);
+  WinReleasePS(hps);
+  EXPECT_NE(at(HWND_DESKTOP, 240, 240), 0xFFFFFFu) << "under the other thread's window";
+  EXPECT_EQ(at(target, 10, 10), 0xFFFFFFu);
+  EXPECT_EQ(at(target, 90, 90), 0xFFFFFFu);
+  WinDestroyWindow(target);
+}
+
 // While a drag is over a window that would take the drop, the window shows
 // target emphasis inside its edge and the drag's image floats under the
 // pointer; both go when the drag does.
