@@ -8,6 +8,8 @@
 #include <iframe.hpp>
 #include <ihandler.hpp>
 #include <ilistbox.hpp>
+#include <inotebk.hpp>
+#include <ispinbt.hpp>
 
 #include <nexa/sim.h>
 #include <nexa/win.h>
@@ -59,6 +61,24 @@ public:
     return *list;
   }
 
+  INotebook& notebook()
+  {
+    if (!book)
+      book = std::make_unique<INotebook>(8, owner, owner, IRectangle(0, 0, 200, 200));
+    return *book;
+  }
+
+  // A numeric spin button from 0 to 10.
+  ISpinButton& spinButton()
+  {
+    if (!spin) {
+      spin = std::make_unique<ISpinButton>(9, owner, owner, IRectangle(0, 0, 100, 30),
+                                           ISpinButton::defaultStyle() | ISpinButton::numericOnly);
+      spin->setRange(IRange(0, 10));
+    }
+    return *spin;
+  }
+
   // A frame window of no frame controls.
   IFrameWindow& bareFrame()
   {
@@ -74,6 +94,8 @@ public:
   void endCase()
   {
     list.reset();
+    book.reset();
+    spin.reset();
     frame.reset();
     if (bare)
       WinDestroyWindow(bare);
@@ -83,6 +105,8 @@ public:
 
 private:
   std::unique_ptr<IListBox> list;
+  std::unique_ptr<INotebook> book;
+  std::unique_ptr<ISpinButton> spin;
   std::unique_ptr<IFrameWindow> frame;
   HWND bare = 0;
 };
@@ -122,6 +146,14 @@ TEST_F(FailCauseTest, EachErrorNamesItsOwnCauseNotAnEarlierOne)
        "LM_SELECTITEM:The control has no item at that index. Index: 5."},
       {"a list item height of 0", makeList, [](FailCauseTest& t) { t.listBox().setHeight(0); },
        "LM_SETITEMHEIGHT:A parameter is not valid."},
+      {"a notebook turned to a page it does not have",
+       [](FailCauseTest& t) { t.notebook(); },
+       [](FailCauseTest& t) { t.notebook().turnToPage(IPageHandle(4242)); },
+       "BKM_TURNTOPAGE:The notebook has no page with that id. Id: 4242."},
+      {"a spin button set to a value outside its limits",
+       [](FailCauseTest& t) { t.spinButton(); },
+       [](FailCauseTest& t) { t.spinButton().setCurrent(99); },
+       "SPBM_SETCURRENTVALUE:A parameter is not valid. The value lies outside the limits."},
       {"a control message that an application's handler refuses",
        [&refuser](FailCauseTest& t) { refuser.handleEventsFor(&t.listBox()); },
        [&refuser](FailCauseTest& t) {
