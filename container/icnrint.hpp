@@ -3,6 +3,7 @@
 #define ICNRINT_HPP
 
 #include <icnrctl.hpp>
+#include <ierrintl.hpp>
 #include <iwincoll.hpp>
 
 #include <nexa/win.h>
@@ -34,9 +35,11 @@ inline IWindowHandle boundHandleOf(const ICnrCtl& container)
   return IWindowSetKey::key(window);
 }
 
-// Sends a container message to the window; the reply.
+// Sends a container message to the window; the reply. No error is pending
+// before it, so that a failure reply raises this message's own error.
 inline MRESULT send(const IWindowHandle& window, ULONG msg, MPARAM mp1 = 0, MPARAM mp2 = 0)
 {
+  voskui::detail::discardPendingGUIError();
   return WinSendMsg(window, msg, mp1, mp2);
 }
 

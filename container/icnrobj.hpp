@@ -10,7 +10,9 @@
 // it deletes too), from every container.
 //
 // Allocate objects only with `new`, on the thread that owns the containers
-// that will hold them. Operations that take a container act on that one;
+// that will hold them: an object made any other way (on the stack, as a
+// member) has no record, and its constructor raises IInvalidRequest saying
+// it was not made with new. Operations that take a container act on that one;
 // a null container means every container that holds the object.
 //
 // A new object is read-only and drop-on-able: ICnrCtl::editObject raises

@@ -1,4 +1,5 @@
 #include "ierrinfo.hpp"
+#include "ierrintl.hpp"
 
 #include <nexa/kernel.h>
 #include <nexa/win.h>
@@ -17,6 +18,11 @@ std::string systemMessageFile()
   return path + ":\\NEXA\\SYSTEM\\KRM001.MSG";
 }
 }  // namespace
+
+void voskui::detail::discardPendingGUIError()
+{
+  WinFreeErrorInfo(WinGetErrorInfo(WinQueryAnchorBlock(HWND_DESKTOP)));
+}
 
 // ---- IErrorInfo --------------------------------------------------------------
 

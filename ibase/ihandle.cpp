@@ -3,6 +3,7 @@
 #include <ihandle.hpp>
 
 #include <iexchelp.hpp>
+#include <ierrintl.hpp>
 #include <istring.hpp>
 #include <ithread.hpp>
 
@@ -43,9 +44,13 @@ ULONG broadcastFlags(IWindowHandle::BroadcastTo to)
 
 }  // namespace
 
+// A control answers a request it cannot carry out with a failure reply, and
+// the library then raises the pending error; a window procedure may answer
+// one without setting any. So a send starts with none pending.
 IEventResult IWindowHandle::sendEvent(unsigned long eventId, const IEventParameter1& parameter1,
                                       const IEventParameter2& parameter2) const
 {
+  voskui::detail::discardPendingGUIError();
   return IEventResult(WinSendMsg(handleValue(), eventId, parameter1.asULong(), parameter2.asULong()));
 }
 

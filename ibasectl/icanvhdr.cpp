@@ -3,6 +3,7 @@
 #include <icanvhdr.hpp>
 
 #include <icanvas.hpp>
+#include <ierrintl.hpp>
 #include <iexchelp.hpp>
 #include <ikeyevt.hpp>
 #include <iwcname.hpp>
@@ -364,6 +365,8 @@ IBase::Boolean ICanvasHandler::handleCursorMovement(IKeyboardEvent& event)
     case IKeyboardEvent::right:
     case IKeyboardEvent::down: code = EDI_NEXTGROUPITEM; break;
     default:
+      // No call of the window system failed: the pending error is not this one's.
+      voskui::detail::discardPendingGUIError();
       ITHROWGUIERROR("IKeyboardEvent::VirtualKey", source,
                      "ICanvasHandler::handleCursorMovement(IKeyboardEvent&)",
                      IExceptionHelper::invalidParameter, IException::recoverable);

@@ -3,6 +3,9 @@
 // the owner drawing of its items: IListBoxDrawItemEvent and
 // IListBoxDrawItemHandler, which a list box with the ownerDraw style
 // carries to draw and measure its items.
+//
+// A list box holds at most 32,767 items; adding one more raises
+// IAccessError saying the list box is full and giving that limit.
 #ifndef ILISTBOX_HPP
 #define ILISTBOX_HPP
 

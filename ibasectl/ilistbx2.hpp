@@ -64,7 +64,9 @@ public:
 
   // ---- Insertion: each answers the new item's index ----
   // An index past the end appends; 0xFFFFFFFF appends, 0xFFFFFFFE and
-  // 0xFFFFFFFD insert in ascending and descending order.
+  // 0xFFFFFFFD insert in ascending and descending order. A list holds at
+  // most 32,767 items: adding to a full one raises IAccessError
+  // "LM_INSERTITEM:The list box is full. It holds at most 32767 items.".
   unsigned long add(unsigned long index, const char* text);
   unsigned long add(unsigned long index, const IResourceId& text);
   unsigned long addAsFirst(const char* text);

@@ -119,7 +119,12 @@ public:
     PageSettings();
     PageSettings(const Attribute& attributes);
     // A status text adds statusTextOn; a tab text adds majorTab unless a
-    // tab kind is given.
+    // tab kind is given. Tabs do not grow to fit their texts: a text wider
+    // than its tab is cut at the tab's edge, so make the tabs wide enough
+    // with INotebook::setMajorTabSize (setMinorTabSize for minor tabs). A
+    // page's window is sized to INotebook::pageSize(), the area a page
+    // shows; a window made from a dialog template taller than that loses
+    // its top, so fit templates to pageSize().
     PageSettings(const char* tabText, const char* statusText, const Attribute& attributes);
     PageSettings(const IBitmapHandle& tabBitmap, const char* statusText, const Attribute& attributes);
     PageSettings(const PageSettings& other);

@@ -75,8 +75,10 @@ ULONG DrgQueryStrName(HSTR hstr, ULONG cbBuffer, PSZ buffer)
 {
   if (injectedFailure("DrgQueryStrName"))
     return 0;
-  if (!buffer || cbBuffer == 0)
+  if (!buffer || cbBuffer == 0) {
+    fail(PMERR_INVALID_PARAMETER);
     return 0;
+  }
   StringTable& strings = table();
   std::lock_guard lock(strings.mutex);
   auto found = strings.texts.find(hstr);

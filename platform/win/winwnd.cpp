@@ -417,6 +417,7 @@ HWND WinWindowFromID(HWND parent, ULONG id)
     if (child->id.load() == static_cast<USHORT>(id))
       return child->handle.load();
   }
+  fail(PMERR_ID_NOT_FOUND, "Id: " + std::to_string(static_cast<USHORT>(id)) + ".");
   return 0;
 }
 

@@ -72,6 +72,7 @@ TEST_F(Windows, TreeLinksFollowTheZOrderPositionsGiven)
     EXPECT_EQ(WinQueryWindow(link.from, link.code), link.to) << link.from << " code " << link.code;
   EXPECT_EQ(WinWindowFromID(parent, 2), b) << "the front-most of two with the same id";
   EXPECT_EQ(WinWindowFromID(parent, 9), 0u);
+  EXPECT_EQ(ERRORIDERROR(nexa::sim::pendingWinError()), PMERR_ID_NOT_FOUND) << "an id no child has";
 
   HENUM henum = WinBeginEnumWindows(parent);
   ASSERT_NE(henum, 0u);

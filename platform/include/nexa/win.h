@@ -40,6 +40,7 @@
 #define PMERR_INVALID_FLAG 0x1008u
 #define PMERR_NOT_ENOUGH_MEMORY 0x1009u
 #define PMERR_WINDOW_NOT_OWNED 0x100Bu     // the window belongs to another thread
+#define PMERR_ID_NOT_FOUND 0x100Cu         // no child window has the id (the detail names it)
 #define PMERR_RESOURCE_NOT_FOUND 0x100Au   // the module carries no such resource
 #define PMERR_INVALID_HMQ 0x1020u           // no such message queue, or not the caller's
 #define PMERR_INVALID_CLASS 0x1021u         // class not registered / no such predefined class
@@ -430,7 +431,8 @@ HWND WinQueryWindow(HWND hwnd, LONG code);
 BOOL WinSetParent(HWND hwnd, HWND newParent, BOOL redraw);
 // newOwner 0 leaves the window without owner.
 BOOL WinSetOwner(HWND hwnd, HWND newOwner);
-// The front-most child of parent with that id; 0 (without an error) if none.
+// The front-most child of parent with that id; 0 with PMERR_ID_NOT_FOUND
+// (the detail names the id) when no child has it.
 HWND WinWindowFromID(HWND parent, ULONG id);
 // The process and thread that own the window (created it).
 BOOL WinQueryWindowProcess(HWND hwnd, PID* pid, TID* tid);
@@ -985,6 +987,10 @@ typedef BTNCDATA* PBTNCDATA;
 LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore, LONG clrBack,
                  ULONG flCmd);
 // ---- Notebooks (predefined class 40, WC_NOTEBOOK) ----------------------------
+// A message whose page id names no page answers its failure reply with
+// PMERR_INVALID_PAGE (the detail names the id); one whose other parameters
+// the notebook cannot take, with PMERR_INVALID_PARAMETER.
+#define PMERR_INVALID_PAGE 0x1034u
 // A stack of pages, each with an id (never reused while the notebook lives),
 // attribute bits, a user data word, a status text, a tab text or bitmap and
 // a page window. The top page's window is shown in the page area, the other
@@ -1279,8 +1285,12 @@ typedef ENTRYFDATA* PENTRYFDATA;
 #define LIT_NONE (-1)
 #define LIT_MEMERROR (-2)
 #define LIT_ERROR (-3)
-// A list holds at most this many items; one more answers LIT_MEMERROR.
+// A list holds at most this many items; one more answers LIT_MEMERROR with
+// PMERR_LISTBOX_FULL. An index that names no item answers its failure reply
+// with PMERR_INVALID_ITEM (the detail names the index).
 #define LISTBOX_MAX_ITEMS 32767u
+#define PMERR_LISTBOX_FULL 0x1032u
+#define PMERR_INVALID_ITEM 0x1033u
 
 #define LM_QUERYITEMCOUNT 0x0160u       // reply: the number of items
 #define LM_INSERTITEM 0x0161u           // mp1 index or LIT_END/LIT_SORT*; mp2 text; reply: the new index

@@ -18,6 +18,15 @@
 
 namespace nexa::win {
 
+// The failure reply of a message the control cannot carry out, with the
+// error that says why (the detail, when given, follows the code's text):
+// every failure reply of a control leaves an error of its own.
+inline MRESULT refuse(MRESULT reply, ULONG code, std::string detail = {})
+{
+  fail(code, std::move(detail));
+  return reply;
+}
+
 // The window's style word, as its class reads it at every message.
 inline ULONG styleOf(HWND hwnd)
 {

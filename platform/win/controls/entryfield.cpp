@@ -340,7 +340,7 @@ MRESULT queryWindowParams(HWND hwnd, WNDPARAMS& params)
   const EditCore& core = *held;
   if (params.fsStatus & WPM_CTLDATA) {
     if (!params.pCtlData || params.cbCtlData < sizeof(ENTRYFDATA))
-      return 0;
+      return refuse(0, PMERR_INVALID_PARAMETER);
     const ENTRYFDATA data{sizeof(ENTRYFDATA), static_cast<USHORT>(core.limit()),
                           static_cast<USHORT>(core.selectionStart()),
                           static_cast<USHORT>(core.selectionEnd())};
@@ -384,9 +384,11 @@ MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       fields().erase(hwnd);
       return 0;
     case WM_QUERYWINDOWPARAMS:
-      return mp1 ? queryWindowParams(hwnd, *reinterpret_cast<WNDPARAMS*>(mp1)) : 0;
+      return mp1 ? queryWindowParams(hwnd, *reinterpret_cast<WNDPARAMS*>(mp1))
+                 : refuse(0, PMERR_INVALID_PARAMETER);
     case WM_SETWINDOWPARAMS:
-      return mp1 ? setWindowParams(hwnd, *reinterpret_cast<const WNDPARAMS*>(mp1)) : 0;
+      return mp1 ? setWindowParams(hwnd, *reinterpret_cast<const WNDPARAMS*>(mp1))
+                 : refuse(0, PMERR_INVALID_PARAMETER);
     case EM_QUERYCHANGED: {
       const auto held = stateOf(hwnd);
       EditCore& core = *held;
@@ -421,7 +423,7 @@ MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       const auto held = stateOf(hwnd);
       EditCore& core = *held;
       if (mp1 > core.length())
-        return 0;
+        return refuse(0, PMERR_INVALID_PARAMETER, "The position lies past the text.");
       core.firstVisible = static_cast<ULONG>(mp1);
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;

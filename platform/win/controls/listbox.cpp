@@ -71,6 +71,13 @@ MRESULT failure(LONG code)
 
 constexpr MRESULT none = 0xFFFFFFFFu;  // the whole 32-bit -1
 
+// The reply of a message whose index names no item, with the error that
+// says so.
+MRESULT noItem(LONG index, MRESULT reply)
+{
+  return refuse(reply, PMERR_INVALID_ITEM, "Index: " + std::to_string(index) + ".");
+}
+
 // Answers f of the window's list, read in place (f must not send
 // messages): the queries need no copy of the items.
 template <class F>
@@ -87,7 +94,7 @@ MRESULT inspectItem(HWND hwnd, MPARAM mp1, MRESULT bad, F f)
   const LONG index = indexOf(mp1);
   return inspect(hwnd, [&](const List& list) {
     return index < 0 || static_cast<ULONG>(index) >= count(list)
-               ? bad
+               ? noItem(index, bad)
                : f(list.items[static_cast<ULONG>(index)]);
   });
 }
@@ -512,7 +519,7 @@ MRESULT search(const List& list, MPARAM mp1, const char* wanted)
   const ULONG n = count(list);
   const bool fromFirst = start == 0xFFFFu;
   if (!wanted || (!fromFirst && start >= n))
-    return failure(LIT_ERROR);
+    return refuse(failure(LIT_ERROR), PMERR_INVALID_PARAMETER);
   for (ULONG k = 0; k < n; ++k) {
     const ULONG i = fromFirst ? k : (start + 1 + k) % n;
     if (matches(list.items[i].text, wanted, flags))
@@ -572,7 +579,8 @@ MRESULT insert(HWND hwnd, LONG index, const char* text)
   List& list = *held;
   const ULONG n = count(list);
   if (n >= LISTBOX_MAX_ITEMS)
-    return failure(LIT_MEMERROR);
+    return refuse(failure(LIT_MEMERROR), PMERR_LISTBOX_FULL,
+                  "It holds at most " + std::to_string(LISTBOX_MAX_ITEMS) + " items.");
   Item item{text ? text : "", 0, false};
   ULONG at;
   if (index == LIT_END) {
@@ -582,7 +590,7 @@ MRESULT insert(HWND hwnd, LONG index, const char* text)
   } else if (index >= 0 && static_cast<ULONG>(index) <= n) {
     at = static_cast<ULONG>(index);
   } else {
-    return failure(LIT_ERROR);
+    return noItem(index, failure(LIT_ERROR));
   }
   list.items.insert(list.items.begin() + at, std::move(item));
   checkOrder(list, at);
@@ -598,7 +606,7 @@ MRESULT remove(HWND hwnd, LONG index)
   const auto held = lists().at(hwnd);
   List& list = *held;
   if (index < 0 || static_cast<ULONG>(index) >= count(list))
-    return failure(LIT_ERROR);
+    return noItem(index, failure(LIT_ERROR));
   const auto at = static_cast<ULONG>(index);
   if (list.items[at].selected)
     --list.selectedCount;
@@ -630,10 +638,10 @@ MRESULT selectItem(HWND hwnd, LONG index, bool select)
   const bool several = styleOf(hwnd) & (LS_MULTIPLESEL | LS_EXTENDEDSEL);
   if (index == LIT_NONE) {
     if (select && !several)
-      return 0;
+      return refuse(0, PMERR_INVALID_PARAMETER);
     selectAll(list, select, changes);
   } else if (index < 0 || static_cast<ULONG>(index) >= count(list)) {
-    return 0;
+    return noItem(index, 0);
   } else if (select && !several) {
     selectOnly(list, static_cast<ULONG>(index), changes);
   } else {
@@ -672,7 +680,7 @@ MRESULT withItem(HWND hwnd, MPARAM mp1, MRESULT bad, F f)
   const auto list = lists().at(hwnd);
   const LONG index = indexOf(mp1);
   if (index < 0 || static_cast<ULONG>(index) >= count(*list))
-    return bad;
+    return noItem(index, bad);
   return f(*list, list->items[static_cast<ULONG>(index)]);
 }
 
@@ -709,7 +717,7 @@ MRESULT listMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       char* buffer = reinterpret_cast<char*>(mp2);
       const size_t room = (mp1 >> 16) & 0xFFFFu;
       if (!buffer || room == 0)
-        return 0;
+        return refuse(0, PMERR_INVALID_PARAMETER);
       buffer[0] = '\0';
       return inspectItem(hwnd, mp1 & 0xFFFFu, 0, [&](const Item& item) {
         return MRESULT{copyCut(item.text, buffer, room)};
@@ -728,7 +736,7 @@ MRESULT listMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       });
     case LM_SETITEMHEIGHT: {
       if (static_cast<ULONG>(mp1) == 0)
-        return 0;
+        return refuse(0, PMERR_INVALID_PARAMETER);
       lists().at(hwnd)->height = static_cast<LONG>(std::min<MPARAM>(mp1, 0x7FFF));
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;

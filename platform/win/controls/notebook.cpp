@@ -64,6 +64,19 @@ const Page* pageWithId(const Book& book, ULONG id)
 }
 
 constexpr MRESULT failure = ~MRESULT{0};  // the -1 reply
+
+// The reply of a message whose page id names no page, with the error that
+// says so.
+MRESULT noPage(ULONG id, MRESULT reply)
+{
+  return refuse(reply, PMERR_INVALID_PAGE, "Id: " + std::to_string(id) + ".");
+}
+
+// The reply of a message whose other parameters the notebook cannot take.
+MRESULT badParameter(MRESULT reply)
+{
+  return refuse(reply, PMERR_INVALID_PARAMETER);
+}
 constexpr LONG border = 2;
 constexpr LONG backPageDepth = 4;
 
@@ -248,7 +261,7 @@ MRESULT turnTo(HWND hwnd, ULONG id)
   const auto held = bookOf(hwnd);
   Book& book = *held;
   if (!pageWithId(book, id))
-    return 0;
+    return noPage(id, 0);
   PAGESELECTNOTIFY select{hwnd, book.top, id};
   book.top = id;
   placePageWindows(hwnd, book);
@@ -269,11 +282,11 @@ MRESULT insertPage(HWND hwnd, ULONG reference, USHORT attributes, USHORT order)
     case BKA_PREV:
       at = findPage(book, reference);
       if (at == book.pages.end())
-        return 0;
+        return noPage(reference, 0);
       if (order == BKA_NEXT)
         ++at;
       break;
-    default: return 0;
+    default: return badParameter(0);
   }
   Page page;
   page.id = book.nextId++;
@@ -296,17 +309,17 @@ MRESULT deletePages(HWND hwnd, ULONG id, ULONG how)
   } else if (how == BKA_SINGLE || how == BKA_TAB) {
     from = findPage(book, id);
     if (from == book.pages.end())
-      return 0;
+      return noPage(id, 0);
     to = from + 1;
     if (how == BKA_TAB) {
       const USHORT level = from->attributes & BKA_MAJOR ? BKA_MAJOR : BKA_MAJOR | BKA_MINOR;
       if (!(from->attributes & (BKA_MAJOR | BKA_MINOR)))
-        return 0;
+        return badParameter(0);
       while (to != book.pages.end() && !(to->attributes & level))
         ++to;
     }
   } else {
-    return 0;
+    return badParameter(0);
   }
   const std::vector<Page> deleted(from, to);
   const bool topDeleted =
@@ -337,13 +350,13 @@ MRESULT countPages(HWND hwnd, ULONG id, ULONG kind)
   Book& book = *held;
   PageIterator from = id == 0 ? book.pages.begin() : findPage(book, id);
   if (id != 0 && from == book.pages.end())
-    return failure;
+    return noPage(id, failure);
   USHORT stopAt;
   switch (kind) {
     case BKA_MAJOR: stopAt = BKA_MAJOR; break;
     case BKA_MINOR: stopAt = BKA_MAJOR | BKA_MINOR; break;
     case BKA_END: stopAt = 0; break;
-    default: return failure;
+    default: return badParameter(failure);
   }
   USHORT count = 0;
   for (PageIterator p = from; p != book.pages.end(); ++p) {
@@ -366,12 +379,12 @@ MRESULT queryPageId(HWND hwnd, ULONG id, ULONG order)
     case BKA_PREV: {
       PageIterator p = findPage(book, id);
       if (p == book.pages.end())
-        return failure;
+        return noPage(id, failure);
       if (order == BKA_NEXT)
         return ++p == book.pages.end() ? 0 : p->id;
       return p == book.pages.begin() ? 0 : (--p)->id;
     }
-    default: return failure;
+    default: return badParameter(failure);
   }
 }
 
@@ -381,7 +394,7 @@ MRESULT queryText(HWND hwnd, ULONG id, BOOKTEXT* record, std::string Page::*text
   const Book& book = *held;
   const Page* page = pageWithId(book, id);
   if (!page)
-    return failure;
+    return noPage(id, failure);
   if (!record || !record->pString || record->textLen == 0)
     return 0;
   const std::string& value = page->*text;
@@ -399,7 +412,7 @@ MRESULT readPage(HWND hwnd, ULONG id, MRESULT none, Read read)
   const auto held = bookOf(hwnd);
   const Book& book = *held;
   const Page* page = pageWithId(book, id);
-  return page ? read(*page) : none;
+  return page ? read(*page) : noPage(id, none);
 }
 
 // Changes one page with `change`; 0 for a page the notebook does not have.
@@ -410,7 +423,7 @@ MRESULT changePage(HWND hwnd, ULONG id, Change change)
   Book& book = *held;
   PageIterator page = findPage(book, id);
   if (page == book.pages.end())
-    return 0;
+    return noPage(id, 0);
   if (!change(*page))
     return 0;
   WinInvalidateRect(hwnd, nullptr, FALSE);
@@ -443,7 +456,7 @@ MRESULT setDimensions(HWND hwnd, MPARAM size, ULONG which)
     case BKA_MAJORTAB: book.majorTab = value; break;
     case BKA_MINORTAB: book.minorTab = value; break;
     case BKA_PAGEBUTTON: book.pageButton = value; break;
-    default: return 0;
+    default: return badParameter(0);
   }
   pageAreaChanged(hwnd);
   return TRUE;
@@ -452,7 +465,7 @@ MRESULT setDimensions(HWND hwnd, MPARAM size, ULONG which)
 MRESULT calcPageRect(HWND hwnd, RECTL* rect, bool toPage)
 {
   if (!rect)
-    return 0;
+    return badParameter(0);
   const RECTL in = insets(styleOf(hwnd), *bookOf(hwnd));
   const LONG sign = toPage ? 1 : -1;
   rect->xLeft += sign * in.xLeft;
@@ -735,7 +748,7 @@ MRESULT notebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case BKM_SETNOTEBOOKCOLORS: {
       const auto which = static_cast<ULONG>(mp2);
       if (which < 2 || which > 10 || which % 2 != 0)
-        return 0;
+        return badParameter(0);
       const auto held = bookOf(hwnd);
       Book& book = *held;
       book.colors[which] = static_cast<ULONG>(mp1) & 0xFFFFFFu;

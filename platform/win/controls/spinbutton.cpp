@@ -124,8 +124,10 @@ bool spin(HWND hwnd, LONG steps)
     const std::int64_t from = std::clamp<std::int64_t>(s.value, s.lower, s.upper) - s.lower;
     s.value = static_cast<LONG>(s.lower + (((from + steps) % span) + span) % span);
   } else {
-    if (s.texts.empty())
+    if (s.texts.empty()) {
+      fail(PMERR_INVALID_PARAMETER, "The spin button has no texts to spin through.");
       return false;
+    }
     const auto count = static_cast<std::int64_t>(s.texts.size());
     s.index = static_cast<ULONG>(((static_cast<std::int64_t>(s.index) + steps) % count + count) % count);
   }
@@ -136,7 +138,7 @@ bool spin(HWND hwnd, LONG steps)
 MRESULT setLimits(HWND hwnd, LONG upper, LONG lower, bool bringIntoRange)
 {
   if (lower > upper)
-    return FALSE;
+    return refuse(FALSE, PMERR_INVALID_PARAMETER, "The lower limit lies above the upper one.");
   const auto s = spins().at(hwnd);
   s->lower = lower;
   s->upper = upper;
@@ -154,11 +156,11 @@ MRESULT setCurrent(HWND hwnd, MPARAM mp1)
   if (numeric(hwnd)) {
     const auto number = static_cast<LONG>(static_cast<ULONG>(mp1));
     if (number < s.lower || number > s.upper)
-      return FALSE;
+      return refuse(FALSE, PMERR_INVALID_PARAMETER, "The value lies outside the limits.");
     s.value = number;
   } else {
     if (mp1 >= s.texts.size())
-      return FALSE;
+      return refuse(FALSE, PMERR_INVALID_ITEM, "Index: " + std::to_string(mp1) + ".");
     s.index = static_cast<ULONG>(mp1);
   }
   showValue(hwnd, s);
@@ -171,12 +173,12 @@ MRESULT setArray(HWND hwnd, MPARAM mp1, MPARAM mp2)
   const auto* const* array = reinterpret_cast<const char* const*>(mp1);
   const ULONG count = mp2 & 0xFFFFu;
   if (count && !array)
-    return FALSE;
+    return refuse(FALSE, PMERR_INVALID_PARAMETER);
   std::vector<std::string> texts;
   texts.reserve(count);
   for (ULONG i = 0; i < count; ++i) {
     if (!array[i])
-      return FALSE;
+      return refuse(FALSE, PMERR_INVALID_PARAMETER, "Text " + std::to_string(i) + " is null.");
     texts.emplace_back(array[i]);
   }
   const auto s = spins().at(hwnd);
@@ -208,7 +210,7 @@ MRESULT setMaster(HWND hwnd, MPARAM mp1)
 {
   const auto master = static_cast<HWND>(mp1);
   if (master && (master == hwnd || !isSpinButton(master) || !(styleOf(master) & SPBS_MASTER)))
-    return FALSE;
+    return refuse(FALSE, PMERR_INVALID_PARAMETER, "The master is no other master spin button.");
   spins().at(hwnd)->master = master;
   return TRUE;
 }
@@ -385,7 +387,7 @@ MRESULT spinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       auto* upper = reinterpret_cast<LONG*>(mp1);
       auto* lower = reinterpret_cast<LONG*>(mp2);
       if (!upper || !lower)
-        return FALSE;
+        return refuse(FALSE, PMERR_INVALID_PARAMETER);
       const auto s = spins().at(hwnd);
       *upper = s->upper;
       *lower = s->lower;
@@ -393,7 +395,7 @@ MRESULT spinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     }
     case SPBM_SETTEXTLIMIT:
       if ((mp1 & 0xFFFFu) == 0)
-        return FALSE;
+        return refuse(FALSE, PMERR_INVALID_PARAMETER);
       return WinSendMsg(spins().at(hwnd)->entry, EM_SETTEXTLIMIT, mp1 & 0xFFFFu, 0);
     case SPBM_SPINUP:
     case SPBM_SPINDOWN: {
