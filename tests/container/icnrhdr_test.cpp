@@ -207,18 +207,29 @@ TEST_F(CnrHandlerTest, F1ShowsTheCursoredObjectsHelpPanel)
   std::filesystem::remove(library);
 }
 
+// Home and End move the cursor and the selection to the first and the last
+// object, then scroll there.
 TEST_F(CnrHandlerTest, HomeEndAndScrollsToAnEdgeAskForMoreRecordsWhenCaching)
 {
   clickOn(items[0]);
   log.clear();
   press(VK_END);
-  EXPECT_EQ(log, Log{"scrolled vertical"}) << "no caching, no request";
+  EXPECT_EQ(log, (Log{"selectedChanged Ann", "selected Ann off", "selectedChanged Cy", "selected Cy",
+                      "cursoredChanged Ann", "cursored Ann off", "cursoredChanged Cy", "cursored Cy",
+                      "scrolled vertical"}))
+      << "no caching, no request";
+  EXPECT_TRUE(container->isCursored(items[2]));
+  EXPECT_TRUE(container->isSelected(items[2]));
   log.clear();
   container->enableCaching(5);
   press(VK_END);
   press(VK_HOME);
+  EXPECT_TRUE(container->isCursored(items[0]));
+  EXPECT_TRUE(container->isSelected(items[0]));
   container->scrollVertically(-10);
-  EXPECT_EQ(log, (Log{"scrolled vertical", "queryDelta end", "scrolled vertical", "queryDelta home",
+  EXPECT_EQ(log, (Log{"scrolled vertical", "queryDelta end", "selectedChanged Cy", "selected Cy off",
+                      "selectedChanged Ann", "selected Ann", "cursoredChanged Cy", "cursored Cy off",
+                      "cursoredChanged Ann", "cursored Ann", "scrolled vertical", "queryDelta home",
                       "scrolled vertical", "queryDelta top"}));
 }
 

@@ -272,6 +272,64 @@ TEST_F(PictureTest, TheEditWindowCoversTheWholeTextAndGrowsWithIt)
   container->closeEdit();
 }
 
+TEST_F(PictureTest, TheEditWindowHasABorder)
+{
+  Book* book = addBook("Moby-Dick");
+  container->enableEditing(book);
+  container->showTextView();
+  container->editObject(book);
+  const HWND edit = WinWindowFromID(container->handle(), CNRID_EDIT);
+  ASSERT_NE(edit, 0u);
+  nexa::sim::pumpMessages();
+  nexa::sim::Image image;
+  ASSERT_TRUE(nexa::sim::windowPixels(edit, image));
+  const auto cx = static_cast<LONG>(image.width), cy = static_cast<LONG>(image.height);
+  const ULONG frame = systemRgb(SYSCLR_WINDOWFRAME);
+  EXPECT_EQ(textink::inkIn(image, RECTL{0, 0, cx, 1}, frame), cx) << "bottom";
+  EXPECT_EQ(textink::inkIn(image, RECTL{0, cy - 1, cx, cy}, frame), cx) << "top";
+  EXPECT_EQ(textink::inkIn(image, RECTL{0, 0, 1, cy}, frame), cy) << "left";
+  EXPECT_EQ(textink::inkIn(image, RECTL{cx - 1, 0, cx, cy}, frame), cy) << "right";
+  // The text inside starts where the container's own text did.
+  const IRectangle text = container->textRectangle(book);
+  SWP place{};
+  WinQueryWindowPos(edit, &place);
+  EXPECT_EQ(place.x + WinQuerySysValue(HWND_DESKTOP, SV_CXBORDER) + 1, text.originX());
+  container->closeEdit();
+}
+
+// The rows of the details view scroll under its headings, which stay put.
+TEST_F(PictureTest, TheDetailsHeadingsStayPutWhenTheRowsScroll)
+{
+  std::vector<Book*> books;
+  for (int i = 0; i < 30; ++i)
+    books.push_back(addBook(i % 2 ? "Solaris" : "Moby-Dick", static_cast<ULONG>(100 + i)));
+  auto* name = new IContainerColumn(IContainerColumn::iconTextSource);
+  auto* pages = new IContainerColumn(static_cast<unsigned long>(books[0]->offsetOfPages()),
+                                     IContainerColumn::defaultHeadingStyle(), IContainerColumn::number);
+  name->setHeadingText("Title");
+  pages->setHeadingText("Pages");
+  container->addColumn(name);
+  container->addColumn(pages);
+  container->setDeleteColumnsOnClose(true);
+  container->showDetailsView();
+  const IRectangle firstRow = container->detailObjectRectangle(books[0], false);
+  const RECTL headings{0, static_cast<LONG>(firstRow.cornerY()), viewRight, viewTop};
+  ASSERT_GT(headings.yTop, headings.yBottom);
+  const nexa::sim::Image before = picture();
+  container->setFocus();
+  nexa::sim::pressKey(VK_END);
+  nexa::sim::pumpMessages();
+  ASSERT_NE(container->detailObjectRectangle(books[0], false), firstRow) << "the rows scrolled";
+  const nexa::sim::Image after = picture();
+  size_t differ = 0;
+  for (LONG y = headings.yBottom; y < headings.yTop; ++y)
+    for (LONG x = headings.xLeft; x < headings.xRight; ++x) {
+      const ULONG row = before.height - 1 - static_cast<ULONG>(y);
+      differ += before.at(static_cast<ULONG>(x), row) != after.at(static_cast<ULONG>(x), row);
+    }
+  EXPECT_EQ(differ, 0u);
+}
+
 // A part of the window painted alone shows what the whole window painted
 // at once shows there, in every view.
 TEST_F(PictureTest, APartPaintedAloneMatchesTheWhole)

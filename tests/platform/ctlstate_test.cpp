@@ -5,7 +5,9 @@
 
 #include "win/controls/controls.hpp"
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 using namespace wintest;
 using nexa::win::PerWindowState;
@@ -74,6 +76,25 @@ TEST_F(ControlState, AControlDestroyedByItsOwnerDuringANotification)
     ULONG style;
     std::function<void(HWND)> act;
   };
+  // Container records, freed through a container that outlives the others
+  // (a destroyed container frees none).
+  const HWND keeper = WinCreateWindow(HWND_OBJECT, WC_CONTAINER, "", CCS_MINIRECORDCORE, 0, 0, 0, 0, 0,
+                                      HWND_TOP, 1, nullptr, nullptr);
+  std::vector<PMINIRECORDCORE> records;
+  const auto fill = [&](HWND h, std::initializer_list<const char*> texts,
+                        PMINIRECORDCORE parent = nullptr) {
+    PMINIRECORDCORE first = nullptr;
+    for (const char* text : texts) {
+      auto* r = reinterpret_cast<PMINIRECORDCORE>(WinSendMsg(h, CM_ALLOCRECORD, 0, 1));
+      r->pszIcon = const_cast<PSZ>(text);
+      RECORDINSERT where{sizeof where, reinterpret_cast<PMINIRECORDCORE>(CMA_END), parent, 0, CMA_TOP, 1};
+      WinSendMsg(h, CM_INSERTRECORD, reinterpret_cast<MPARAM>(r), reinterpret_cast<MPARAM>(&where));
+      records.push_back(r);
+      first = first ? first : r;
+    }
+    return first;
+  };
+  const ULONG cnrStyle = CCS_MINIRECORDCORE | CCS_SINGLESEL;
   const auto key = [](HWND h, ULONG vk) {
     WinSendMsg(h, WM_CHAR, KC_VIRTUALKEY, static_cast<MPARAM>(vk) << 16);
   };
@@ -100,6 +121,36 @@ TEST_F(ControlState, AControlDestroyedByItsOwnerDuringANotification)
        [&](HWND h) { key(h, VK_UP); }},
       {"slider key", WC_SLIDER, 0, [&](HWND h) { key(h, VK_RIGHT); }},
       {"check box", WC_BUTTON, BS_AUTOCHECKBOX, [](HWND h) { WinSendMsg(h, BM_CLICK, 0, 0); }},
+      {"container scrolled by Page Down", WC_CONTAINER, cnrStyle,
+       [&](HWND h) {
+         fill(h, {"one", "two"});
+         WinSetFocus(HWND_DESKTOP, h);
+         nexa::sim::pressKey(VK_PAGEDOWN);
+         nexa::sim::pumpMessages();
+       }},
+      {"container item clicked", WC_CONTAINER, cnrStyle,
+       [&](HWND h) {
+         const PMINIRECORDCORE first = fill(h, {"one", "two", "three"});
+         QUERYRECORDRECT query{sizeof query, first, FALSE, CMA_TEXT};
+         RECTL text{};
+         ASSERT_TRUE(WinSendMsg(h, CM_QUERYRECORDRECT, reinterpret_cast<MPARAM>(&text),
+                                reinterpret_cast<MPARAM>(&query)));
+         nexa::sim::click(nexa::sim::screenPoint(h, {(text.xLeft + text.xRight) / 2, (text.yBottom + text.yTop) / 2}));
+         nexa::sim::pumpMessages();
+       }},
+      {"container cursor moved by Down", WC_CONTAINER, cnrStyle,
+       [&](HWND h) {
+         fill(h, {"one", "two", "three"});
+         WinSetFocus(HWND_DESKTOP, h);
+         nexa::sim::pressKey(VK_DOWN);
+         nexa::sim::pumpMessages();
+       }},
+      {"container tree expanded", WC_CONTAINER, cnrStyle,
+       [&](HWND h) {
+         for (const char* parent : {"first", "second"})
+           fill(h, {"leaf"}, fill(h, {parent}));
+         WinSendMsg(h, CM_EXPANDTREE, 0, 0);  // every parent, one notification each
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -110,6 +161,9 @@ TEST_F(ControlState, AControlDestroyedByItsOwnerDuringANotification)
     EXPECT_FALSE(WinIsWindow(0, victim)) << "the owner destroyed it";
     victim = 0;
   }
+  EXPECT_EQ(WinSendMsg(keeper, CM_FREERECORD, reinterpret_cast<MPARAM>(records.data()), records.size()),
+            static_cast<MRESULT>(TRUE));
+  WinDestroyWindow(keeper);
   WinDestroyWindow(owner);
 }
 

@@ -35,6 +35,20 @@ protected:
   {
     return WinSendMsg(cnr, CM_FREERECORD, reinterpret_cast<MPARAM>(&r), 1);
   }
+  // An owner that writes each emphasis change it is told of into `changes`.
+  using Change = std::pair<PMINIRECORDCORE, ULONG>;
+  HWND emphasisOwner(std::vector<Change>& changes)
+  {
+    HWND owner = make();
+    Probe::on(owner, [&changes](HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+      if (msg == WM_CONTROL && (mp1 >> 16) == CN_EMPHASIS) {
+        auto* note = reinterpret_cast<const NOTIFYRECORDEMPHASIS*>(mp2);
+        changes.emplace_back(note->pRecord, note->fEmphasisMask);
+      }
+      return WinDefWindowProc(h, msg, mp1, mp2);
+    });
+    return owner;
+  }
   static std::vector<std::string> texts(HWND cnr)
   {
     std::vector<std::string> out;
@@ -150,15 +164,8 @@ TEST_F(Container, EachContainerKeepsItsOwnTreeAndWord)
 
 TEST_F(Container, SingleSelectionAndOneCursorTellTheOwner)
 {
-  std::vector<std::pair<PMINIRECORDCORE, ULONG>> changes;
-  HWND owner = make();
-  Probe::on(owner, [&](HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
-    if (msg == WM_CONTROL && (mp1 >> 16) == CN_EMPHASIS) {
-      auto* note = reinterpret_cast<const NOTIFYRECORDEMPHASIS*>(mp2);
-      changes.emplace_back(note->pRecord, note->fEmphasisMask);
-    }
-    return WinDefWindowProc(h, msg, mp1, mp2);
-  });
+  std::vector<Change> changes;
+  HWND owner = emphasisOwner(changes);
   HWND cnr = container(owner);
   PMINIRECORDCORE x = alloc(cnr, "x"), y = alloc(cnr, "y");
   insert(cnr, x);
@@ -166,11 +173,44 @@ TEST_F(Container, SingleSelectionAndOneCursorTellTheOwner)
   const MPARAM both = 1 | ((CRA_SELECTED | CRA_CURSORED) << 16);
   WinSendMsg(cnr, CM_SETRECORDEMPHASIS, reinterpret_cast<MPARAM>(x), both);
   WinSendMsg(cnr, CM_SETRECORDEMPHASIS, reinterpret_cast<MPARAM>(y), both);
-  using Change = std::pair<PMINIRECORDCORE, ULONG>;
   EXPECT_EQ(changes, (std::vector<Change>{{x, CRA_SELECTED | CRA_CURSORED},
                                           {x, CRA_SELECTED | CRA_CURSORED},
                                           {y, CRA_SELECTED | CRA_CURSORED}}));
   EXPECT_EQ(WinSendMsg(cnr, CM_QUERYRECORDEMPHASIS, CMA_FIRST, CRA_SELECTED), reinterpret_cast<MRESULT>(y));
+  Probe::on(owner, nullptr);
+  WinSendMsg(cnr, CM_REMOVERECORD, 0, CMA_FREE << 16);
+}
+
+// Home and End move the cursor, and in the single selection the selection,
+// to the first and the last record, telling the owner as the arrows do.
+TEST_F(Container, HomeAndEndMoveTheCursorAndTheSelectionAsTheArrowsDo)
+{
+  std::vector<Change> changes;
+  HWND owner = emphasisOwner(changes);
+  HWND cnr = container(owner);
+  PMINIRECORDCORE a = alloc(cnr, "a"), b = alloc(cnr, "b"), c = alloc(cnr, "c");
+  for (PMINIRECORDCORE r : {a, b, c})
+    insert(cnr, r);
+  const struct {
+    ULONG key;
+    PMINIRECORDCORE to;
+    std::vector<Change> told;
+  } steps[] = {
+      {VK_END, c, {{c, CRA_SELECTED}, {c, CRA_CURSORED}}},
+      {VK_HOME, a, {{c, CRA_SELECTED}, {a, CRA_SELECTED}, {c, CRA_CURSORED}, {a, CRA_CURSORED}}},
+      {VK_DOWN, b, {{a, CRA_SELECTED}, {b, CRA_SELECTED}, {a, CRA_CURSORED}, {b, CRA_CURSORED}}},
+      {VK_END, c, {{b, CRA_SELECTED}, {c, CRA_SELECTED}, {b, CRA_CURSORED}, {c, CRA_CURSORED}}},
+      {VK_END, c, {}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.key);
+    changes.clear();
+    EXPECT_EQ(WinSendMsg(cnr, WM_CHAR, KC_VIRTUALKEY, static_cast<MPARAM>(step.key) << 16), static_cast<MRESULT>(TRUE));
+    EXPECT_EQ(changes, step.told);
+    const auto onlyOne = reinterpret_cast<MRESULT>(step.to);
+    EXPECT_EQ(WinSendMsg(cnr, CM_QUERYRECORDEMPHASIS, CMA_FIRST, CRA_CURSORED), onlyOne);
+    EXPECT_EQ(WinSendMsg(cnr, CM_QUERYRECORDEMPHASIS, CMA_FIRST, CRA_SELECTED), onlyOne);
+  }
   Probe::on(owner, nullptr);
   WinSendMsg(cnr, CM_REMOVERECORD, 0, CMA_FREE << 16);
 }
@@ -288,6 +328,39 @@ TEST_F(Container, ColumnWidthsFromTheWidestHeadingOrDatum)
   EXPECT_EQ(queryField(cnr, f, CMA_COLUMNWIDTH), 50u);
   WinSendMsg(cnr, CM_REMOVEDETAILFIELDINFO, 0, CMA_FREE << 16);
   WinSendMsg(cnr, CM_REMOVERECORD, 0, CMA_FREE << 16);
+}
+
+// A text changed in place (same buffer, same length) and announced with
+// CM_INVALIDATERECORD, naming the record or none, is measured again.
+TEST_F(Container, ATextChangedInPlaceIsMeasuredAgainWhenAnnounced)
+{
+  HWND cnr = container();
+  const auto widthOf = [&](const char* text) {
+    HPS hps = WinGetPS(cnr);
+    POINTL box[TXTBOX_COUNT] = {};
+    GpiQueryTextBox(hps, static_cast<LONG>(std::strlen(text)), text, TXTBOX_COUNT, box);
+    WinReleasePS(hps);
+    return box[TXTBOX_CONCAT].x;
+  };
+  const auto shownWidth = [&](PMINIRECORDCORE r) {
+    QUERYRECORDRECT query{sizeof query, r, FALSE, CMA_TEXT};
+    RECTL text{};
+    EXPECT_TRUE(WinSendMsg(cnr, CM_QUERYRECORDRECT, reinterpret_cast<MPARAM>(&text), reinterpret_cast<MPARAM>(&query)));
+    return text.xRight - text.xLeft;
+  };
+  ASSERT_LT(widthOf("iiiiiiii"), widthOf("WWWWWWWW"));
+  for (const bool named : {true, false}) {
+    SCOPED_TRACE(named ? "the record named" : "no record named");
+    char text[] = "iiiiiiii";
+    PMINIRECORDCORE r = alloc(cnr, text);
+    insert(cnr, r);
+    EXPECT_EQ(shownWidth(r), widthOf("iiiiiiii"));
+    std::memcpy(text, "WWWWWWWW", sizeof text);
+    EXPECT_EQ(WinSendMsg(cnr, CM_INVALIDATERECORD, named ? reinterpret_cast<MPARAM>(&r) : 0, named ? 1 : 0),
+              static_cast<MRESULT>(TRUE));
+    EXPECT_EQ(shownWidth(r), widthOf("WWWWWWWW"));
+    WinSendMsg(cnr, CM_REMOVERECORD, 0, CMA_FREE << 16);
+  }
 }
 
 TEST_F(Container, SearchingTheTextsOfTheView)

@@ -2223,8 +2223,9 @@ typedef NOTIFYSCROLL* PNOTIFYSCROLL;
 // Mouse and keys: a click on a record selects it (Ctrl toggles, Shift
 // extends in the extended selection, a click toggles in the multiple
 // selection) and makes it the cursored one; a click on an expand icon
-// expands or collapses the node; the arrow keys move the cursor; Page Up and
-// Page Down scroll by a viewport.
+// expands or collapses the node; the arrow keys move the cursor, Home and
+// End move it to the first and the last record (selecting as the arrows do)
+// and scroll there; Page Up and Page Down scroll by a viewport.
 
 // ---- Container notices of the user, and owner drawing ----
 // Enter (fKey TRUE, the cursored record) or a double click (fKey FALSE, the

@@ -36,8 +36,12 @@ MRESULT notify(HWND container, ULONG code, MPARAM mp2)
   return WinSendMsg(owner, WM_CONTROL, WinQueryWindowUShort(container, QWS_ID) | (code << 16), mp2);
 }
 
-// The multi-line edit keeps its text a pixel inside its window.
-constexpr LONG editMargin = 1;
+// The edit window has a border, and the multi-line edit keeps its text a
+// pixel inside it.
+LONG editMargin()
+{
+  return WinQuerySysValue(HWND_DESKTOP, SV_CXBORDER) + 1;
+}
 
 bool isHelpKey(MPARAM mp1, MPARAM mp2)
 {
@@ -49,7 +53,7 @@ bool isHelpKey(MPARAM mp1, MPARAM mp2)
 // each side, and a character's room for the cursor after the last one.
 LONG editRoom(HWND edit)
 {
-  return 2 * editMargin + textWidth(edit, "n");
+  return 2 * editMargin() + textWidth(edit, "n");
 }
 
 // Widens the edit window so that the whole text shows, as far as the
@@ -84,6 +88,26 @@ MRESULT editProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
   if (msg == WM_CHAR && WinIsWindow(0, hwnd))
     fitToText(hwnd);
   return reply;
+}
+
+// Where the edit window goes over a text (the container's coordinates): its
+// border and margin round the text, as high as a line. A text at the
+// container's edge moves it inside, so that its border shows whole.
+RECTL editArea(HWND container, const RECTL& text)
+{
+  const LONG margin = editMargin();
+  FONTMETRICS metrics{};
+  if (HPS hps = WinGetPS(container)) {
+    GpiQueryFontMetrics(hps, sizeof metrics, &metrics);
+    WinReleasePS(hps);
+  }
+  RECTL a{text.xLeft - margin, 0, text.xRight + margin, text.yTop + margin};
+  a.yBottom = std::min(text.yBottom - margin, a.yTop - metrics.lMaxBaselineExt - 2 * margin);
+  RECTL inside{};
+  WinQueryWindowRect(container, &inside);
+  const LONG up = std::max<LONG>(inside.yBottom - a.yBottom, std::min<LONG>(inside.yTop - a.yTop, 0));
+  const LONG right = std::max<LONG>(inside.xLeft - a.xLeft, 0);
+  return {a.xLeft + right, a.yBottom + up, a.xRight + right, a.yTop + up};
 }
 
 // Whatever happens during the end notifications, even an exception from
@@ -128,20 +152,10 @@ MRESULT openContainerEdit(HWND container, const CNREDITDATA& request, const Edit
   session.block.ppszText = target.text;
   session.original = *target.text ? *target.text : "";
   session.block.cbText = static_cast<ULONG>(session.original.size() + 1);
-  // Over the text with the edit's margin round it, as high as a line,
-  // and as wide as the whole text.
-  RECTL a = target.area;
-  FONTMETRICS metrics{};
-  if (HPS hps = WinGetPS(container)) {
-    GpiQueryFontMetrics(hps, sizeof metrics, &metrics);
-    WinReleasePS(hps);
-  }
-  a.xLeft -= editMargin;
-  a.yBottom = std::min(a.yBottom - editMargin, a.yTop + editMargin - metrics.lMaxBaselineExt - 2 * editMargin);
-  a.yTop += editMargin;
-  session.edit = WinCreateWindow(container, WC_MLE, session.original.c_str(), WS_VISIBLE, a.xLeft,
-                                 a.yBottom, a.xRight - a.xLeft + editMargin, a.yTop - a.yBottom, container,
-                                 HWND_TOP, CNRID_EDIT, nullptr, nullptr);
+  const RECTL a = editArea(container, target.area);
+  session.edit = WinCreateWindow(container, WC_MLE, session.original.c_str(), WS_VISIBLE | MLS_BORDER, a.xLeft,
+                                 a.yBottom, a.xRight - a.xLeft, a.yTop - a.yBottom, container, HWND_TOP,
+                                 CNRID_EDIT, nullptr, nullptr);
   if (!session.edit)
     return 0;
   WinSubclassWindow(session.edit, editProc);

@@ -225,6 +225,10 @@ struct Container {
   ULONG fontStamp = 1;  // a change of font measures every text again
   // A CM_ARRANGE that came while the window had no room: done when it has.
   bool arrangePending = false;
+  // The window went while a procedure call still holds this state (its
+  // owner destroyed it in a notification): the records are no longer this
+  // container's, so the call touches none of them and tells no one more.
+  bool destroyed = false;
 
   // The node found or answered last: a walk asks next of the record it was
   // given last, and finds it here without the table. Forgotten when any
@@ -242,17 +246,17 @@ struct Container {
   void relayout() { layoutStale = true; }
 };
 
-// Every container by window. The store holds the address of the
-// container's state, which only the container's own thread reads and changes.
-PerWindowState<Container*>& containers()
+// Every container by window. Only the container's own thread reads and
+// changes a container's state.
+PerWindowState<Container>& containers()
 {
-  static auto* store = new PerWindowState<Container*>;  // never freed: containers of any thread
+  static auto* store = new PerWindowState<Container>;  // never freed: containers of any thread
   return *store;
 }
 
-Container* containerOf(HWND hwnd)
+std::shared_ptr<Container> containerOf(HWND hwnd)
 {
-  return containers().read(hwnd, [](Container* const* c) { return c ? *c : nullptr; });
+  return containers().find(hwnd);
 }
 
 // The two containers a procedure call of this thread used last: a
@@ -261,10 +265,10 @@ Container* containerOf(HWND hwnd)
 // here), and only its own thread runs its procedure and destroys it (which
 // forgets it here).
 constinit thread_local HWND lastWindows[2] NEXA_INITIAL_EXEC_TLS = {};
-constinit thread_local Container* lastContainers[2] NEXA_INITIAL_EXEC_TLS = {};
+constinit thread_local std::shared_ptr<Container> lastContainers[2] NEXA_INITIAL_EXEC_TLS = {};
 constinit thread_local unsigned lastReplaced NEXA_INITIAL_EXEC_TLS = 0;
 
-Container* ownContainer(HWND hwnd)
+std::shared_ptr<Container> ownContainer(HWND hwnd)
 {
   for (unsigned i = 0; i < 2; ++i) {
     if (lastWindows[i] == hwnd && lastContainers[i])
@@ -280,7 +284,7 @@ void forgetOwnContainer(HWND hwnd)
 {
   for (unsigned i = 0; i < 2; ++i) {
     if (lastWindows[i] == hwnd)
-      lastContainers[i] = nullptr;
+      lastContainers[i].reset();
   }
 }
 
@@ -629,6 +633,8 @@ MRESULT setRecordEmphasis(HWND hwnd, Container& c, PMINIRECORDCORE record, MPARA
     WinInvalidateRect(hwnd, nullptr, FALSE);
   // The owner hears of every change after the state is whole again.
   for (const auto& [changedRecord, changedBits] : changed) {
+    if (c.destroyed)
+      break;
     notifyEmphasis(hwnd, changedRecord, changedBits);
   }
   return TRUE;
@@ -654,10 +660,14 @@ MRESULT queryRecordInfo(Container& c, PMINIRECORDCORE* records, ULONG count)
   return TRUE;
 }
 
+// Takes over what the application wrote into the record. Its text may have
+// changed in place (the same address and length), so its width is measured
+// again.
 void readBack(Node& node)
 {
   node.attributes = node.record->flRecordAttr;
   node.icon = node.record->ptlIcon;
+  node.widthStamp = 0;
 }
 
 MRESULT invalidateRecords(HWND hwnd, Container& c, PMINIRECORDCORE* records, ULONG count)
@@ -1967,8 +1977,11 @@ MRESULT expandTree(HWND hwnd, Container& c, PMINIRECORDCORE record, bool expand)
   }
   c.relayout();
   WinInvalidateRect(hwnd, nullptr, FALSE);
-  for (Node* node : nodes)
+  for (Node* node : nodes) {
+    if (c.destroyed)
+      break;
     notifyOwner(hwnd, expand ? CN_EXPANDTREE : CN_COLLAPSETREE, node->record);
+  }
   return TRUE;
 }
 
@@ -1977,7 +1990,7 @@ MRESULT expandTree(HWND hwnd, Container& c, PMINIRECORDCORE record, bool expand)
 
 void emphasize(HWND hwnd, Container& c, Node* node, ULONG bit, bool on)
 {
-  if (((node->attributes & bit) != 0) != on)
+  if (!c.destroyed && ((node->attributes & bit) != 0) != on)
     setRecordEmphasis(hwnd, c, node->record, (on ? 1u : 0u) | (bit << 16));
 }
 
@@ -2014,6 +2027,8 @@ void buttonDown(HWND hwnd, Container& c, MPARAM mp1, MPARAM mp2)
   if (!WinIsWindowEnabled(hwnd))
     return;
   WinSetFocus(HWND_DESKTOP, hwnd);
+  if (c.destroyed)
+    return;
   const POINTL p = pointOf(mp1);
   const RECTL point{p.x, p.y, p.x + 1, p.y + 1};
   const auto held = layoutOf(hwnd, c);
@@ -2034,23 +2049,20 @@ void buttonDown(HWND hwnd, Container& c, MPARAM mp1, MPARAM mp2)
     pick(hwnd, c, l, at, (mp2 >> 16) & 0xFFFFu, true);
 }
 
-// The arrow keys move the cursor (selecting, but for Ctrl and the multiple
-// selection); Page Up and Page Down scroll by the viewport's height.
-bool useKey(HWND hwnd, Container& c, ULONG flags, ULONG key)
+// Moves the cursor to a shown item from the keyboard: it selects the item
+// too, but for Ctrl and the multiple selection.
+void moveCursor(HWND hwnd, Container& c, const Layout& l, size_t at, ULONG flags)
 {
-  if (flags & KC_KEYUP || !(flags & KC_VIRTUALKEY))
-    return false;
-  const auto held = layoutOf(hwnd, c);
-  const Layout& l = *held;
-  if (key == VK_PAGEUP || key == VK_PAGEDOWN) {
-    const LONG page = l.viewport[0].yTop - l.viewport[0].yBottom;
-    scrollWindow(hwnd, c, CMA_VERTICAL, key == VK_PAGEDOWN ? page : -page, 0, CMA_VERTICAL);
-    return true;
-  }
-  if (key != VK_UP && key != VK_DOWN && key != VK_LEFT && key != VK_RIGHT)
-    return false;
-  if (l.items.empty())
-    return true;
+  if ((styleOf(hwnd) & CCS_MULTIPLESEL) || (flags & KC_CTRL))
+    emphasize(hwnd, c, l.items[at].node, CRA_CURSORED, true);
+  else
+    pick(hwnd, c, l, at, flags & ~KC_CTRL, false);
+}
+
+// The item an arrow key moves the cursor to: the one after or before the
+// cursored item, the first while none is cursored.
+size_t arrowTarget(const Layout& l, ULONG key)
+{
   size_t at = 0;
   bool found = false;
   for (size_t i = 0; i < l.items.size(); ++i)
@@ -2063,11 +2075,45 @@ bool useKey(HWND hwnd, Container& c, ULONG flags, ULONG key)
     ++at;
   else if (found && !forward && at > 0)
     --at;
-  if ((styleOf(hwnd) & CCS_MULTIPLESEL) || (flags & KC_CTRL))
-    emphasize(hwnd, c, l.items[at].node, CRA_CURSORED, true);
-  else
-    pick(hwnd, c, l, at, flags & ~KC_CTRL, false);
-  return true;
+  return at;
+}
+
+// The arrow keys move the cursor to the next or previous item, Home and End
+// to the first or last and scroll to the top or the bottom; Page Up and
+// Page Down scroll by the viewport's height.
+bool useKey(HWND hwnd, Container& c, ULONG flags, ULONG key)
+{
+  if (flags & KC_KEYUP || !(flags & KC_VIRTUALKEY))
+    return false;
+  const auto held = layoutOf(hwnd, c);
+  const Layout& l = *held;
+  switch (key) {
+    case VK_PAGEUP:
+    case VK_PAGEDOWN: {
+      const LONG page = l.viewport[0].yTop - l.viewport[0].yBottom;
+      scrollWindow(hwnd, c, CMA_VERTICAL, key == VK_PAGEDOWN ? page : -page, 0, CMA_VERTICAL);
+      return true;
+    }
+    case VK_HOME:
+    case VK_END: {
+      if (!l.items.empty())
+        moveCursor(hwnd, c, l, key == VK_HOME ? 0 : l.items.size() - 1, flags);
+      const LONG far = std::numeric_limits<LONG>::max() / 2;
+      if (!c.destroyed)
+        scrollWindow(hwnd, c, CMA_VERTICAL, key == VK_HOME ? -far : far, 0, CMA_VERTICAL,
+                     key == VK_HOME ? CMA_DELTAHOME : CMA_DELTAEND);
+      return true;
+    }
+    case VK_UP:
+    case VK_DOWN:
+    case VK_LEFT:
+    case VK_RIGHT:
+      if (!l.items.empty())
+        moveCursor(hwnd, c, l, arrowTarget(l, key), flags);
+      return true;
+    default:
+      return false;
+  }
 }
 
 // ---- The user's notices to the owner ----------------------------------------------
@@ -2099,7 +2145,7 @@ void noticeEnter(HWND hwnd, PMINIRECORDCORE record, bool fromKey)
 // A scroll that ended at an edge asks for more records when caching is on.
 void noticeDelta(HWND hwnd, const Container& c, ULONG edge)
 {
-  if (!edge || !c.info.cDelta)
+  if (!edge || !c.info.cDelta || c.destroyed)
     return;
   NOTIFYDELTA notify{hwnd, edge};
   notifyOwner(hwnd, CN_QUERYDELTA, &notify);
@@ -2113,9 +2159,8 @@ bool isContextMenuKey(ULONG flags, ULONG key)
   return (flags & keyFlags & 0x7u) != 0 && (flags & 0xF8u) == (keyFlags & 0xF8u) && key == (value & 0xFFFFu);
 }
 
-// Enter opens the cursored record, F1 asks for its help, Home and End
-// scroll to the top and the bottom, the context-menu key asks for the
-// context menu.
+// Enter opens the cursored record, F1 asks for its help, the context-menu
+// key asks for the context menu.
 bool noticeKey(HWND hwnd, Container& c, ULONG flags, ULONG key)
 {
   if (flags & KC_KEYUP || !(flags & KC_VIRTUALKEY))
@@ -2132,13 +2177,6 @@ bool noticeKey(HWND hwnd, Container& c, ULONG flags, ULONG key)
     case VK_F1:
       notifyOwner(hwnd, CN_HELP, cursoredRecord(c));
       return true;
-    case VK_HOME:
-    case VK_END: {
-      const LONG far = std::numeric_limits<LONG>::max() / 2;
-      scrollWindow(hwnd, c, CMA_VERTICAL, key == VK_HOME ? -far : far, 0, CMA_VERTICAL,
-                   key == VK_HOME ? CMA_DELTAHOME : CMA_DELTAEND);
-      return true;
-    }
     default:
       return false;
   }
@@ -2310,6 +2348,34 @@ LONG alignIn(LONG low, LONG high, LONG size, ULONG attributes, bool horizontal)
   return low;
 }
 
+// Clips what a space draws to a rectangle (the space's coordinates) for
+// the scope's life, then gives the space its own clipping back.
+class ClipTo {
+public:
+  ClipTo(HPS hps, const RECTL& area) : hps(hps)
+  {
+    const HRGN region = GpiCreateRegion(hps, 1, &area);
+    if (!region)
+      return;
+    set = GpiSetClipRegion(hps, region, &previous) != RGN_ERROR;
+    if (!set)
+      GpiDestroyRegion(hps, region);
+  }
+  ClipTo(const ClipTo&) = delete;
+  ClipTo& operator=(const ClipTo&) = delete;
+  ~ClipTo()
+  {
+    HRGN own = 0;
+    if (set && GpiSetClipRegion(hps, previous, &own) != RGN_ERROR && own)
+      GpiDestroyRegion(hps, own);
+  }
+
+private:
+  HPS hps;
+  HRGN previous = 0;
+  bool set = false;
+};
+
 // Paints the items that meet the update rectangle, and what surrounds them.
 struct Painter {
   HWND hwnd;
@@ -2456,25 +2522,41 @@ struct Painter {
     }
   }
 
-  void details() const
+  // Where a column's content starts in a split window's coordinates.
+  LONG contentLeft(const ColumnSpan& col, int window, POINTL by) const
   {
     const LONG A = l.m.A, leftPad = 3 * A / 2;
+    return col.left + by.x + (&col == &l.columns[window].front() ? A : leftPad);
+  }
+
+  // The data of a split window's rows. The rows scroll under the headings,
+  // which stay put: nothing of a row is drawn above the headings' bottom.
+  void detailRows(int w, POINTL by) const
+  {
+    const RECTL& vp = l.viewport[w];
+    std::vector<const Item*> rows;
+    forItemsMeeting(l, toWorkspace(c, l, w, update), [&](size_t i) { rows.push_back(&l.items[i]); });
+    const ClipTo underHeadings(
+        hps, {l.window.xLeft, l.window.yBottom, l.window.xRight, isEmpty(l.heading) ? vp.yTop : l.heading.yBottom});
+    for (const ColumnSpan& col : l.columns[w]) {
+      for (const Item* item : rows) {
+        const RECTL row = moved(item->text, 0, by.y);
+        if (row.yTop <= vp.yBottom || row.yBottom >= vp.yTop)
+          continue;
+        datum(*item, col, contentLeft(col, w, by), row);
+      }
+    }
+  }
+
+  void details() const
+  {
     for (int w = 0; w < (l.split ? 2 : 1); ++w) {
       const POINTL by = scrollOf(c, l, w);
       const RECTL& vp = l.viewport[w];
-      std::vector<const Item*> rows;
-      forItemsMeeting(l, toWorkspace(c, l, w, update), [&](size_t i) { rows.push_back(&l.items[i]); });
+      detailRows(w, by);
       for (const ColumnSpan& col : l.columns[w]) {
-        const LONG inset = &col == &l.columns[w].front() ? A : leftPad;
-        const LONG left = col.left + by.x + inset;
         if (!isEmpty(l.heading))
-          heading(col, left);
-        for (const Item* item : rows) {
-          const RECTL row = moved(item->text, 0, by.y);
-          if (row.yTop <= vp.yBottom || row.yBottom >= vp.yTop)
-            continue;
-          datum(*item, col, left, row);
-        }
+          heading(col, contentLeft(col, w, by));
         // Separators: a line right of the column down the whole window,
         // and one under its heading.
         const LONG right = col.right + by.x;
@@ -2619,25 +2701,23 @@ void paint(HWND hwnd, Container& c)
   WinEndPaint(hps);
 }
 
-void destroy(HWND hwnd)
+// The state itself ends with the last procedure call that holds it.
+void destroy(HWND hwnd, Container& c)
 {
-  Container* c = containerOf(hwnd);
-  if (!c)
-    return;
   containers().erase(hwnd);
+  forgetOwnContainer(hwnd);
   forgetContainerEdit(hwnd);
+  c.destroyed = true;
   {
     std::lock_guard lock(recordMutex);
-    c->nodes.forEach([](const void* record, Node*) {
+    c.nodes.forEach([](const void* record, Node*) {
       changeHoldersLocked(liveRecords(), record, -1);  // a destroyed container frees none
     });
   }
-  forgetOwnContainer(hwnd);
-  for (PFIELDINFO field : c->columns) {
+  for (PFIELDINFO field : c.columns) {
     field->pNextFieldInfo = nullptr;
     changeHolders(liveFields(), field, -1);
   }
-  delete c;
 }
 
 }  // namespace
@@ -2645,16 +2725,18 @@ void destroy(HWND hwnd)
 MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
   if (msg == WM_CREATE) {
-    auto* c = new Container;
-    c->info.cb = sizeof(CNRINFO);
-    containers().put(hwnd, c);
+    containers().reset(hwnd)->info.cb = sizeof(CNRINFO);
     return 0;
   }
+  // Held for the whole call: the owner may destroy the container in any
+  // notification the call sends.
+  const std::shared_ptr<Container> held = ownContainer(hwnd);
+  Container* const c = held.get();
   if (msg == WM_DESTROY) {
-    destroy(hwnd);
+    if (c)
+      destroy(hwnd, *c);
     return 0;
   }
-  Container* c = ownContainer(hwnd);
   if (!c)
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
   auto* recordArray = reinterpret_cast<PMINIRECORDCORE*>(mp1);
@@ -2815,7 +2897,7 @@ ULONG liveContainerRecordCount()
 std::vector<ContainerRecord> containerRecords(HWND container)
 {
   std::vector<ContainerRecord> out;
-  win::Container* c = win::containerOf(container);
+  const auto c = win::containerOf(container);
   if (!c)
     return out;
   for (win::Node* node = c->first; node; node = win::walkNext(node))
@@ -2832,7 +2914,7 @@ ULONG liveContainerFieldCount()
 
 bool containerHasSourceEmphasis(HWND container)
 {
-  win::Container* c = win::containerOf(container);
+  const auto c = win::containerOf(container);
   return c && c->sourceEmphasis;
 }
 
