@@ -126,14 +126,16 @@ public:
   }
 
   // A record made by the peer; the test may spoil it before postRecord.
+  // A gettable record may be taken again by any process, after the post too.
   DDESTRUCT* makeRecord(const char* item, const char* format, USHORT status,
-                        const std::string& data)
+                        const std::string& data, bool gettable = false)
   {
     const size_t itemBytes = std::strlen(item) + 1;
     void* block = nullptr;
     nexa::sim::ActingAs as(process);
     DosAllocSharedMem(&block, nullptr, static_cast<ULONG>(sizeof(DDESTRUCT) + itemBytes + data.size()),
-                      OBJ_GIVEABLE | PAG_COMMIT | PAG_READ | PAG_WRITE);
+                      OBJ_GIVEABLE | (gettable ? OBJ_GETTABLE : 0u) | PAG_COMMIT | PAG_READ |
+                          PAG_WRITE);
     auto* record = static_cast<DDESTRUCT*>(block);
     record->cbData = static_cast<ULONG>(data.size());
     record->fsStatus = status;
