@@ -338,6 +338,8 @@ public:
     : IDDEClientConversation(application, topic, useThread)
   {
   }
+  // The callbacks write the log: they end before it goes.
+  ~RecordingClient() override { stopCallbacks(); }
 
   // What data() and hotLinkInform() answer, and what they may change in the
   // event first.
@@ -404,7 +406,8 @@ public:
     : IDDETopicServer(application, topic, owner, useThread)
   {
   }
-  ~RecordingServer() override = default;
+  // The callbacks write the log: they end before it goes.
+  ~RecordingServer() override { stopCallbacks(); }
 
   std::atomic<bool> accept{true};
   std::atomic<bool> requestAcks{false};
