@@ -185,10 +185,15 @@ void IDDEClientConversation::setUp(Boolean useThread)
   }
 }
 
+void IDDEClientConversation::stopCallbacks()
+{
+  callbacks.shutdown(this, clientKind());
+}
+
 void IDDEClientConversation::tearDown()
 {
   IDDEEventSemaphores& kind = clientKind();
-  callbacks.shutdown(this, kind);
+  stopCallbacks();
   if (closing) {
     closing->items.removeAll([](ClosingConversation*& record, void*) {
       delete record;
@@ -478,10 +483,7 @@ IBase::Boolean IDDEClientConversation::dispatchHandlerEvent(IEvent& event)
   case WM_DDE_ACK:
   case WM_DDE_DATA:
   case WM_DDE_TERMINATE:
-    if (callbacks.isRunning())
-      callbacks.enqueue(event, threadLocation);
-    else
-      callbacks.guardedCall(event, [&] { handleQueued(event); }, threadLocation);
+    callbacks.dispatch(event, [&] { handleQueued(event); }, threadLocation);
     return true;
   case WM_DDE_INITIATEACK:
     handleInitiateAck(event);

@@ -7,7 +7,8 @@
 // messages pass through a hidden object window of the object's own. The
 // callbacks run on the thread that made the object, or, when the
 // constructor was asked for one, on a conversation thread of the object's
-// own while the application's requests run on its thread.
+// own while the application's requests run on its thread; a derived class
+// then ends them with stopCallbacks() at the start of its destructor.
 #ifndef IDDECLNT_HPP
 #define IDDECLNT_HPP
 
@@ -83,10 +84,22 @@ public:
   // Sets up without a conversation.
   explicit IDDEClientConversation(Boolean useThread = false);
   // Ends a conversation in progress (no callback) and stops the thread.
-  // The thread stops here, after a derived class's part is gone: with a
-  // conversation thread, end the conversation and let its last callback
-  // return before an object of a derived class is destroyed.
+  // Destroy the object on the thread that made it.
   ~IDDEClientConversation() override;
+
+  // Ends the callbacks for good. With a conversation thread the callbacks
+  // run on it until the thread ends, which the destructor of this class
+  // would do only after a derived class's part is gone: so the destructor
+  // of every class derived from this one calls stopCallbacks() first.
+  // It closes the conversation thread's queue (the messages still in it
+  // are dropped with their records), gives a callback in progress 3
+  // seconds to return and then stops the thread, and returns when no
+  // callback runs any more. From then on the partner's acknowledgements,
+  // data and terminates reach no callback and no message handler: they
+  // are dropped with their records. The conversation itself goes on until
+  // end() or the destructor ends it. Call it on the thread that made the
+  // object, never from a callback; a second call does nothing.
+  void stopCallbacks();
 
   // ---- Virtual operations, in their fixed order ----
   // True when a server with these names took the conversation.

@@ -5,6 +5,7 @@
 
 #include <nexa/kernel.h>
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -98,7 +99,20 @@ IString IDDEInfo__stringFromAtom(unsigned long atom)
   return IString(name);
 }
 
-const char* IDDEInfo__checkRecord(const _DDESTRUCT* record)
+namespace {
+
+// A partner's record as copied out of its block, and where its parts lie in
+// the copy once checked. The partner may keep write access to the block it
+// posted (a process of its own can take a gettable block again), so the
+// block is read exactly once: every check and every read after that look at
+// the copy.
+struct RecordCopy {
+  std::vector<char> bytes;
+  _DDESTRUCT header{};
+  std::size_t item = 0, itemLength = 0, data = 0;
+};
+
+const char* copyRecord(const _DDESTRUCT* record, RecordCopy& copy)
 {
   ULONG size = 0, flags = 0;
   if (!record || DosQueryMem(const_cast<_DDESTRUCT*>(record), &size, &flags) != NO_ERROR ||
@@ -106,36 +120,66 @@ const char* IDDEInfo__checkRecord(const _DDESTRUCT* record)
     return "the record is a block this process holds";
   if (size < sizeof(_DDESTRUCT))
     return "the record holds its header";
-  const char* bytes = reinterpret_cast<const char*>(record);
-  const std::uint64_t item = record->offszItemName;
-  const char* itemEnd = nullptr;
+  const char* block = reinterpret_cast<const char*>(record);
+  copy.bytes.assign(block, block + size);
+  std::memcpy(&copy.header, copy.bytes.data(), sizeof(_DDESTRUCT));
+  return nullptr;
+}
+
+// Checks the copy and notes where its item name and data lie.
+const char* checkCopy(RecordCopy& copy)
+{
+  const char* bytes = copy.bytes.data();
+  const std::size_t size = copy.bytes.size();
+  const std::size_t item = copy.header.offszItemName;
+  const void* zero = nullptr;
   if (item < sizeof(_DDESTRUCT) || item >= size ||
-      !(itemEnd = static_cast<const char*>(std::memchr(bytes + item, '\0', size - item))))
+      !(zero = std::memchr(bytes + item, '\0', size - item)))
     return "the item name lies terminated inside the record";
-  if (static_cast<std::uint64_t>(itemEnd - (bytes + item)) > IDDEInfo__maximumItemLength)
+  const std::size_t itemLength = static_cast<const char*>(zero) - (bytes + item);
+  if (itemLength > IDDEInfo__maximumItemLength)
     return "the item name fits an exchange record";
-  const std::uint64_t data = record->offabData;
-  if (data < sizeof(_DDESTRUCT) || data + record->cbData > size)
+  const std::uint64_t data = copy.header.offabData;
+  if (data < sizeof(_DDESTRUCT) || data + copy.header.cbData > size)
     return "the data lies inside the record";
   char name[2];
-  if (record->usFormat &&
-      WinQueryAtomName(WinQuerySystemAtomTable(), record->usFormat, name, sizeof name) == 0)
+  if (copy.header.usFormat &&
+      WinQueryAtomName(WinQuerySystemAtomTable(), copy.header.usFormat, name, sizeof name) == 0)
     return "the format atom is known";
+  copy.item = item;
+  copy.itemLength = itemLength;
+  copy.data = static_cast<std::size_t>(data);
   return nullptr;
+}
+
+const char* takeRecord(const _DDESTRUCT* record, RecordCopy& copy)
+{
+  if (const char* failed = copyRecord(record, copy))
+    return failed;
+  return checkCopy(copy);
+}
+
+}  // namespace
+
+const char* IDDEInfo__checkRecord(const _DDESTRUCT* record)
+{
+  RecordCopy copy;
+  return takeRecord(record, copy);
 }
 
 const char* IDDEInfo__readRecord(const _DDESTRUCT* record, IDDERecordContents& contents)
 {
-  if (const char* failed = IDDEInfo__checkRecord(record))
+  RecordCopy copy;
+  if (const char* failed = takeRecord(record, copy))
     return failed;
-  const char* bytes = reinterpret_cast<const char*>(record);
+  const char* bytes = copy.bytes.data();
   IDDERecordContents read;
-  read.status = record->fsStatus;
-  read.item = IString(bytes + record->offszItemName);
-  if (record->usFormat)
-    read.format = IDDEInfo__stringFromAtom(record->usFormat);
-  if (record->cbData)
-    read.data = IString(bytes + record->offabData, record->cbData);
+  read.status = copy.header.fsStatus;
+  read.item = IString(bytes + copy.item, static_cast<unsigned>(copy.itemLength));
+  if (copy.header.usFormat)
+    read.format = IDDEInfo__stringFromAtom(copy.header.usFormat);
+  if (copy.header.cbData)
+    read.data = IString(bytes + copy.data, copy.header.cbData);
   contents = read;
   return nullptr;
 }

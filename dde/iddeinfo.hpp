@@ -47,7 +47,9 @@ IString IDDEInfo__stringFromAtom(unsigned long atom);
 // Checks a record before anything reads it: the block is one this process
 // holds, the item name lies terminated inside it and fits a record, the
 // data lies inside it and the format atom is known. Answers null for a
-// sound record, else the name of the check it failed.
+// sound record, else the name of the check it failed. The checks look at a
+// copy taken in one pass, since the partner may still write to its block:
+// a sound answer says nothing about a later look at the block itself.
 const char* IDDEInfo__checkRecord(const _DDESTRUCT* record);
 
 // What a record holds, copied out of it.
@@ -55,9 +57,10 @@ struct IDDERecordContents {
   unsigned short status = 0;
   IString item, format, data;
 };
-// Reads a record through IDDEInfo__checkRecord: answers null and fills
-// `contents` for a sound record, else the name of the failed check and
-// leaves `contents` alone. Every reader of a record goes through here.
+// Reads a record: copies it out of its block once, checks the copy as
+// IDDEInfo__checkRecord does and reads only the copy. Answers null and
+// fills `contents` for a sound record, else the name of the failed check
+// and leaves `contents` alone. Every reader of a record goes through here.
 const char* IDDEInfo__readRecord(const _DDESTRUCT* record, IDDERecordContents& contents);
 
 // The uses of format atoms one conversation object holds, one per format

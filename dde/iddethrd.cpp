@@ -110,7 +110,7 @@ void IDDEConversationThread::enqueue(const IEvent& event, const Location& where)
   auto* copy = new IEvent(event);
   if (const APIRET rc = DosWriteQueue(static_cast<HQUEUE>(queue), 0, sizeof(IEvent), copy, 0)) {
     delete copy;
-    IDDEConversation__freeHeldRecord(reinterpret_cast<const void*>(event.parameter2().asULong()));
+    freeRecordOf(event);
     ITHROWSYSTEMERROR(rc, "DosWriteQueue", where.file, where.dispatch,
                       IExceptionHelper::outOfSystemResource, IException::recoverable);
   }
@@ -118,9 +118,14 @@ void IDDEConversationThread::enqueue(const IEvent& event, const Location& where)
 
 void IDDEConversationThread::raiseReentry(const IEvent& event, const Location& where)
 {
-  IDDEConversation__freeHeldRecord(reinterpret_cast<const void*>(event.parameter2().asULong()));
+  freeRecordOf(event);
   ITHROWLIBRARYERROR(136, where.file, where.dispatch, IExceptionHelper::accessError,
                      IException::unrecoverable);
+}
+
+void IDDEConversationThread::freeRecordOf(const IEvent& event)
+{
+  IDDEConversation__freeHeldRecord(reinterpret_cast<const void*>(event.parameter2().asULong()));
 }
 
 unsigned long IDDEConversationThread::beginReading(const void* conversation,
@@ -171,12 +176,13 @@ void IDDEConversationThread::discardQueued()
     if (request.pid != self || length != sizeof(IEvent))
       continue;
     std::unique_ptr<IEvent> copy(static_cast<IEvent*>(data));
-    IDDEConversation__freeHeldRecord(reinterpret_cast<const void*>(copy->parameter2().asULong()));
+    freeRecordOf(*copy);
   }
 }
 
 void IDDEConversationThread::shutdown(const void* conversation, IDDEEventSemaphores& kind)
 {
+  ended = true;
   if (!thread)
     return;
   const HEV semaphore = static_cast<HEV>(kind.semaphoreOf(conversation));

@@ -19,6 +19,7 @@
 #include <ireslock.hpp>
 #include <ithread.hpp>
 
+#include <atomic>
 #include <cstdint>
 
 // Posts an event semaphore; a closed one is left alone.
@@ -125,7 +126,23 @@ public:
 
   // Whether the object has a conversation thread (queued dispatch).
   IBase::Boolean isRunning() const { return thread != nullptr; }
+  // Whether the callbacks ended (shutdown): no handler is called any more.
+  IBase::Boolean hasEnded() const { return ended; }
   unsigned long queueHandle() const { return queue; }
+
+  // Dispatch of a message that needs real work: to the queue with a
+  // thread, else a guarded call of the handler; once the callbacks ended,
+  // dropped with the partner's record it carries.
+  template <class Handler>
+  void dispatch(const IEvent& event, Handler&& handler, const Location& where)
+  {
+    if (isRunning())
+      enqueue(event, where);
+    else if (hasEnded())
+      freeRecordOf(event);
+    else
+      guardedCall(event, handler, where);
+  }
 
   // Dispatch with a thread: a heap copy of the event goes to the queue.
   // A failed write frees the copy and the partner's record, and raises.
@@ -170,10 +187,12 @@ public:
     endReading(semaphore);
   }
 
-  // The shutdown, at the start of the object's destructor: closes the
-  // queue (freeing the copies still in it), waits 3 seconds for the thread
-  // to end, else stops it and waits for it to let go of the object; then
-  // the record, the semaphore and the thread object go.
+  // The shutdown, before a derived part of the object goes or at the start
+  // of the object's destructor: the callbacks end for good; with a thread,
+  // closes the queue (freeing the copies still in it), waits 3 seconds for
+  // the thread to end, else stops it and waits for it to let go of the
+  // object; then the record, the semaphore and the thread object go. A
+  // second shutdown does nothing.
   void shutdown(const void* conversation, IDDEEventSemaphores& kind);
 
 private:
@@ -187,6 +206,8 @@ private:
   void release(const void* conversation, IDDEEventSemaphores& kind);
   void discardQueued();
   static void raiseReentry(const IEvent& event, const Location& where);
+  // Frees the partner's record the message carries, when this process holds it.
+  static void freeRecordOf(const IEvent& event);
   static unsigned long beginReading(const void* conversation, IDDEEventSemaphores& kind);
   // False once the queue is closed; else the next copy, or null for an
   // element to skip.
@@ -196,6 +217,7 @@ private:
   unsigned long queue = 0;
   IThread* thread = nullptr;
   std::uint32_t guard = 0;
+  std::atomic<bool> ended{false};
 };
 
 // Frees a partner's exchange record that this process holds (posted to it);

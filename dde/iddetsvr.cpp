@@ -256,10 +256,15 @@ IDDETopicServer::~IDDETopicServer()
   tearDown();
 }
 
+void IDDETopicServer::stopCallbacks()
+{
+  callbacks.shutdown(this, serverKind().semaphores);
+}
+
 void IDDETopicServer::tearDown()
 {
+  stopCallbacks();
   ServerKind& kind = serverKind();
-  callbacks.shutdown(this, kind.semaphores);
   if (conversationSet) {
     const unsigned long own = server.handleValue();
     conversationSet->items.removeAll(
@@ -805,8 +810,11 @@ IBase::Boolean IDDETopicServer::dispatchHandlerEvent(IEvent& event)
 {
   switch (event.id()) {
   case WM_DDE_INITIATE:
-    handleInitiate(event);
-    event.setResult(1);
+    // A server whose callbacks ended takes no new client.
+    if (!callbacks.hasEnded()) {
+      handleInitiate(event);
+      event.setResult(1);
+    }
     return false;  // every server of the shared frame sees it
   case WM_DDE_REQUEST:
   case WM_DDE_ACK:
@@ -819,10 +827,7 @@ IBase::Boolean IDDETopicServer::dispatchHandlerEvent(IEvent& event)
     // only for initiates.
     if (event.handle() != server)
       return false;
-    if (callbacks.isRunning())
-      callbacks.enqueue(event, threadLocation);
-    else
-      callbacks.guardedCall(event, [&] { handleQueued(event); }, threadLocation);
+    callbacks.dispatch(event, [&] { handleQueued(event); }, threadLocation);
     return true;
   case WM_DDE_DATA:
     // A server takes no data; a record handed over with it is freed.

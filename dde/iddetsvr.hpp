@@ -14,7 +14,8 @@
 // shared by all of them (id 999); each server talks to its clients through
 // a hidden object window of its own. The callbacks run on the thread that
 // made the server, or, when the constructor was asked for one, on a
-// conversation thread of the server's own.
+// conversation thread of the server's own; a derived class then ends them
+// with stopCallbacks() at the start of its destructor.
 #ifndef IDDETSVR_HPP
 #define IDDETSVR_HPP
 
@@ -105,13 +106,26 @@ public:
   // by the first server of the process, owned by `owner`.
   IDDETopicServer(const char* applicationName, const char* supportedTopic,
                   IFrameWindow* owner = 0, Boolean useThread = false);
-  // Posts a terminate to every client; no callback is called. The thread
-  // stops here, after a derived class's part is gone: with a conversation
-  // thread, let the last callback return before an object of a derived
-  // class is destroyed.
+  // Posts a terminate to every client; no callback is called. Destroy the
+  // server on the thread that made it.
   ~IDDETopicServer() override;
   IDDETopicServer(const IDDETopicServer&) = delete;
   IDDETopicServer& operator=(const IDDETopicServer&) = delete;
+
+  // Ends the callbacks for good. With a conversation thread the callbacks
+  // run on it until the thread ends, which the destructor of this class
+  // would do only after a derived class's part is gone: so the destructor
+  // of every class derived from this one calls stopCallbacks() first.
+  // It closes the conversation thread's queue (the messages still in it
+  // are dropped with their records), gives a callback in progress 3
+  // seconds to return and then stops the thread, and returns when no
+  // callback runs any more. From then on nothing a client sends reaches a
+  // callback or a message handler: a DDE message is dropped with its
+  // record, an initiate is not answered. The application's own calls still
+  // work (hotLinkUpdate() calls supplyHotLinkData() on the caller's
+  // thread). Call it on the thread that made the server, never from a
+  // callback; a second call does nothing.
+  void stopCallbacks();
 
   // ---- Virtual operations, in their fixed order ----
   // Takes the window as a client without an exchange; error 121 when it is

@@ -66,6 +66,8 @@ private:
 class PriceWatcher : public IDDEClientConversation {
 public:
   PriceWatcher() : IDDEClientConversation(true) {}
+  // The callbacks use the members below: they end before the members go.
+  ~PriceWatcher() override { stopCallbacks(); }
 
   struct Seen {
     std::string price;

@@ -126,14 +126,16 @@ public:
   }
 
   // A record made by the peer; the test may spoil it before postRecord.
+  // A gettable record may be taken again by any process, after the post too.
   DDESTRUCT* makeRecord(const char* item, const char* format, USHORT status,
-                        const std::string& data)
+                        const std::string& data, bool gettable = false)
   {
     const size_t itemBytes = std::strlen(item) + 1;
     void* block = nullptr;
     nexa::sim::ActingAs as(process);
     DosAllocSharedMem(&block, nullptr, static_cast<ULONG>(sizeof(DDESTRUCT) + itemBytes + data.size()),
-                      OBJ_GIVEABLE | PAG_COMMIT | PAG_READ | PAG_WRITE);
+                      OBJ_GIVEABLE | (gettable ? OBJ_GETTABLE : 0u) | PAG_COMMIT | PAG_READ |
+                          PAG_WRITE);
     auto* record = static_cast<DDESTRUCT*>(block);
     record->cbData = static_cast<ULONG>(data.size());
     record->fsStatus = status;
@@ -336,6 +338,8 @@ public:
     : IDDEClientConversation(application, topic, useThread)
   {
   }
+  // The callbacks write the log: they end before it goes.
+  ~RecordingClient() override { stopCallbacks(); }
 
   // What data() and hotLinkInform() answer, and what they may change in the
   // event first.
@@ -402,7 +406,8 @@ public:
     : IDDETopicServer(application, topic, owner, useThread)
   {
   }
-  ~RecordingServer() override = default;
+  // The callbacks write the log: they end before it goes.
+  ~RecordingServer() override { stopCallbacks(); }
 
   std::atomic<bool> accept{true};
   std::atomic<bool> requestAcks{false};

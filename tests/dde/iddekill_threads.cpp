@@ -16,6 +16,8 @@ protected:
 };
 
 // A client whose data callback never returns, though it waits now and then.
+// Its callback uses nothing of the object, so it leaves the end of its
+// thread to the base class's destructor, whose own shutdown is tested here.
 std::atomic<bool> insideCallback{false};
 
 class StuckClient : public IDDEClientConversation {

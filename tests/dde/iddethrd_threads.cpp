@@ -62,6 +62,85 @@ TEST_F(ConversationThreadTest, RepliesAreHandledInArrivalOrderOffTheWindowThread
   ledger.expectBalanced();
 }
 
+// A member of a derived server that notes when it is destroyed, and what
+// the server's slow callback saw.
+std::atomic<bool> memberGone{false};
+std::atomic<bool> insidePoke{false};
+std::atomic<bool> lateCallback{false};
+struct Witness {
+  ~Witness() { memberGone = true; }
+};
+
+// A server whose poke callback is slow and then uses a member.
+class SlowServer : public IDDETopicServer {
+public:
+  SlowServer() : IDDETopicServer("App", "Slow", 0, true) {}
+  ~SlowServer() override { stopCallbacks(); }
+
+  Boolean requestData(unsigned long, IDDERequestDataEvent&) override { return false; }
+  Boolean pokeData(unsigned long, IDDEPokeEvent& event) override
+  {
+    insidePoke = true;
+    DosSleep(200);
+    if (memberGone)
+      lateCallback = true;
+    pokes.emplace_back(event.data());
+    return true;
+  }
+
+private:
+  Witness witness;
+  std::vector<std::string> pokes;
+};
+
+TEST_F(ConversationThreadTest, ADerivedServerIsDestroyedOnlyOnceItsCallbackReturned)
+{
+  const Ledger ledger;
+  {
+    ServerPeer client("", "");
+    auto server = std::make_unique<SlowServer>();
+    ASSERT_EQ(client.initiate("App", "Slow").size(), 1u);
+    client.post(server->serverHandle(), WM_DDE_POKE, "Item", "Text", 0, "data");
+    ASSERT_TRUE(eventually([&] {
+      nexa::sim::pumpMessages();
+      return insidePoke.load();
+    }));
+    server.reset();
+    EXPECT_FALSE(lateCallback) << "the callback ran on a server whose derived part was gone";
+  }
+  nexa::sim::pumpMessages();
+  ledger.expectBalanced();
+}
+
+// Once the callbacks ended, what the partner sends is dropped with its
+// records, and a server answers no initiate.
+TEST_F(ConversationThreadTest, AfterStopCallbacksMessagesAreDroppedWithTheirRecords)
+{
+  const Ledger ledger;
+  for (const bool thread : {true, false}) {
+    SCOPED_TRACE(thread ? "thread" : "direct");
+    ServerPeer server("App", "Topic");
+    RecordingClient client("App", "Topic", thread);
+    client.requestData("Item", "Text");
+    server.waitFor(1);
+    client.stopCallbacks();
+    client.stopCallbacks();
+    EXPECT_EQ(client.queueHandle(), 0u);
+    server.post(client.clientHandle(), WM_DDE_DATA, "Item", "Text", DDE_FRESPONSE, "x");
+    server.post(client.clientHandle(), WM_DDE_ACK, "Item", "Text", 0);
+    server.post(client.clientHandle(), WM_DDE_TERMINATE);
+    nexa::sim::pumpMessages();
+    EXPECT_TRUE(client.calls().empty());
+
+    RecordingServer topicServer("App", "Stopped", 0, thread);
+    topicServer.stopCallbacks();
+    EXPECT_TRUE(server.initiate("App", "Stopped").empty());
+    EXPECT_TRUE(topicServer.calls().empty());
+  }
+  nexa::sim::pumpMessages();
+  ledger.expectBalanced();
+}
+
 TEST_F(ConversationThreadTest, EachObjectHasAQueueNamedAfterItsAddressAndProcess)
 {
   RecordingClient one(true), two(true);

@@ -8,7 +8,10 @@
 #include <iddeinfo.hpp>
 #include <iddetsvr.hpp>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 using namespace ddepeer;
 
@@ -467,6 +470,83 @@ TEST(TopicServerFrame, TheFramesOwnerMayGoFirst)
     nexa::sim::pumpMessages();
     owner.reset();  // the shared frame goes with it
     EXPECT_TRUE(peer.initiate("App", "Topic").empty());
+  }
+  nexa::sim::pumpMessages();
+  ledger.expectBalanced();
+}
+
+// A partner that keeps write access to the records it posts (a process of
+// its own takes each gettable block again) rewrites them while the server's
+// conversation thread reads them: the data length jumps far past the block,
+// the item name's zero byte comes and goes. Each poke is refused or read
+// whole as it was posted; nothing is read outside a block. The pokes go in
+// batches, and only the batch in flight is rewritten, so that each record
+// changes often while the server reads it.
+TEST(TopicServerRecords, APartnerRewritingItsPostedRecordsGetsNothingReadOutsideThem)
+{
+  IThread::current().initializeQW(0);
+  LogRecorder log;
+  const Ledger ledger;
+  {
+    RecordingServer server("App", "Topic", 0, true);
+    ServerPeer client("", "");
+    ASSERT_EQ(client.initiate("App", "Topic").size(), 1u);
+    server.forget();
+    const PID accomplice = nexa::sim::startProcess();
+    const std::string posted = "twelve bytes";  // no zero byte: a moved one ends nowhere
+    constexpr size_t batches = 20, batchSize = 10;
+    std::vector<DDESTRUCT*> records;
+    for (size_t i = 0; i < batches * batchSize; ++i) {
+      DDESTRUCT* record = client.makeRecord("Item", "Text", 0, posted, true);
+      nexa::sim::ActingAs as(accomplice);
+      ASSERT_EQ(DosGetSharedMem(record, PAG_READ | PAG_WRITE), NO_ERROR);
+      records.push_back(record);
+    }
+    std::atomic<size_t> inFlight{0};
+    std::atomic<bool> stop{false};
+    std::thread rewriter([&] {
+      nexa::sim::ActingAs as(accomplice);
+      // Sound, length past the block, sound, item name unterminated.
+      for (unsigned phase = 0; !stop; phase = (phase + 1) % 4) {
+        const size_t first = inFlight * batchSize;
+        for (size_t i = first; i < first + batchSize; ++i) {
+          volatile ULONG& length = records[i]->cbData;
+          volatile char& zero = reinterpret_cast<char*>(records[i])[sizeof(DDESTRUCT) + 4];
+          length = phase == 1 ? 16u << 20 : static_cast<ULONG>(posted.size());
+          zero = phase == 3 ? 'X' : '\0';
+        }
+      }
+    });
+    // Each batch ends with a sound poke; its answer says the batch was read.
+    const auto batchDone = [&](size_t batch) {
+      return eventually([&] {
+        nexa::sim::pumpMessages();
+        const auto replies = client.received();
+        return !replies.empty() && replies.back().data == std::to_string(batch);
+      });
+    };
+    bool answered = true;
+    for (size_t batch = 0; batch < batches && answered; ++batch) {
+      inFlight = batch;
+      for (size_t i = 0; i < batchSize; ++i)
+        client.postRecord(server.serverHandle(), WM_DDE_POKE, records[batch * batchSize + i]);
+      client.post(server.serverHandle(), WM_DDE_POKE, "Last", "Text", 0, std::to_string(batch));
+      answered = batchDone(batch);
+    }
+    stop = true;
+    rewriter.join();
+    EXPECT_TRUE(answered);
+    for (const std::string& call : server.calls()) {
+      if (call.rfind("poke Last/", 0) != 0) {
+        EXPECT_EQ(call, "poke Item/Text 0000 '" + posted + "'");
+      }
+    }
+    {
+      nexa::sim::ActingAs as(accomplice);
+      for (DDESTRUCT* record : records)
+        EXPECT_EQ(DosFreeMem(record), NO_ERROR);
+    }
+    nexa::sim::endProcess(accomplice);
   }
   nexa::sim::pumpMessages();
   ledger.expectBalanced();

@@ -14,6 +14,7 @@ namespace {
 class CountingClient : public RecordingClient {
 public:
   using RecordingClient::RecordingClient;
+  ~CountingClient() override { stopCallbacks(); }
   std::atomic<int> updates{0};
   Boolean data(IDDEClientDataEvent& event) override
   {
