@@ -142,6 +142,43 @@ TEST_F(CnrDrawTest, TheContainerLeavesAPartTheOwnerDrew)
             9);
 }
 
+// Fills the rectangle of every text it is offered (red) and takes it.
+class TextFiller : public ICnrDrawHandler {
+protected:
+  Boolean drawText(ICnrDrawItemEvent& event) override
+  {
+    const RECTL area = event.itemRect().asRECTL();
+    WinFillRect(static_cast<HPS>(event.presSpace().handleValue()), &area, CLR_RED);
+    return true;
+  }
+};
+
+TEST_F(CnrDrawTest, WhatTheHandlerDrawsStaysInEveryView)
+{
+  const ULONG ink = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_WINDOWTEXT, 0)) & 0xFFFFFF;
+  TextFiller filler;
+  filler.handleEventsFor(container.get());
+  container->enableDrawItem();
+  void (*const views[])(ICnrCtl&) = {
+      [](ICnrCtl& c) { c.showTextView(); },
+      [](ICnrCtl& c) { c.showNameView(); },
+      [](ICnrCtl& c) { c.showIconView().arrangeIconView(); },
+      [](ICnrCtl& c) { c.showTreeTextView(); },
+      [](ICnrCtl& c) { c.showFlowedNameView(); },
+  };
+  for (size_t v = 0; v < std::size(views); ++v) {
+    views[v](*container);
+    const nexa::sim::Image image = picture();
+    for (const Item* item : items) {
+      const RECTL text = container->textRectangle(item).asRECTL();
+      const int area = (text.xRight - text.xLeft) * (text.yTop - text.yBottom);
+      EXPECT_EQ(textink::inkIn(image, text, 0xFF0000), area) << "view " << v << " " << item->iconText();
+      EXPECT_EQ(textink::inkIn(image, text, ink), 0) << "view " << v << " " << item->iconText();
+    }
+  }
+  filler.stopHandlingEventsFor(container.get());
+}
+
 TEST_F(CnrDrawTest, TheBackgroundCallbackPaintsInsteadOfTheContainer)
 {
   const RECTL corner{140, 4, 160, 12};
