@@ -1,5 +1,6 @@
 // The entry field.
 #include <ientryfd.hpp>
+#include <ierrintl.hpp>
 
 #include <iexchelp.hpp>
 #include <ireslib.hpp>
@@ -229,9 +230,9 @@ unsigned long IEntryField::limit() const
 IEntryField& IEntryField::setLimit(unsigned long newLimit)
 {
   // No window-system call fails here: the error names the message that
-  // would have cut the text, with whatever error the window system has
-  // pending.
+  // would have cut the text, and no error an earlier call left pending.
   if (static_cast<std::uint32_t>(newLimit) < text().length()) {
+    voskui::detail::discardPendingGUIError();
     ITHROWGUIERROR("EM_SETTEXTLIMIT", source, "IEntryField::setLimit(unsigned long)",
                    IExceptionHelper::accessError, IException::recoverable);
   }

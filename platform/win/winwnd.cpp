@@ -637,8 +637,10 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ text)
 // text of every window.
 MRESULT nexa::win::defaultWindowParams(HWND hwnd, ULONG msg, WNDPARAMS* params)
 {
-  if (!params)
+  if (!params) {
+    fail(PMERR_INVALID_PARAMETER);
     return 0;
+  }
   auto locked = lockWindow(hwnd);
   if (!locked)
     return 0;

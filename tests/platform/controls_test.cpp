@@ -501,3 +501,32 @@ TEST_F(Controls, TheFocusChainAnswersTheNearestFrame)
 }
 
 }  // namespace
+
+// The window-parameter messages of the controls refuse a missing record, and
+// control data that does not fit its room, with an error of their own.
+TEST_F(Controls, WindowParameterRefusalsLeaveAnErrorOfTheirOwn)
+{
+  const struct {
+    const char* what;
+    PCSZ cls;
+    bool withParams;  // else no record at all
+  } cases[] = {{"a button's small record", WC_BUTTON, true},
+               {"a scroll bar's small record", WC_SCROLLBAR, true},
+               {"a slider's small record", WC_SLIDER, true},
+               {"a button without a record", WC_BUTTON, false},
+               {"a slider without a record", WC_SLIDER, false},
+               {"a multi-line edit without a record", WC_MLE, false}};
+  for (const auto& c : cases) {
+    const HWND control = visible(HWND_DESKTOP, 100, 40, c.cls);
+    ASSERT_NE(control, 0u);
+    USHORT tooSmall = 0;
+    WNDPARAMS params{WPM_CTLDATA, 0, nullptr, 0, nullptr, sizeof tooSmall, &tooSmall};
+    WinFreeErrorInfo(WinGetErrorInfo(WinQueryAnchorBlock(HWND_DESKTOP)));
+    EXPECT_EQ(WinSendMsg(control, WM_QUERYWINDOWPARAMS,
+                         c.withParams ? reinterpret_cast<MPARAM>(&params) : 0, 0),
+              0u);
+    EXPECT_EQ(ERRORIDERROR(nexa::sim::pendingWinError()), PMERR_INVALID_PARAMETER)
+        << c.what;
+    WinDestroyWindow(control);
+  }
+}

@@ -1172,6 +1172,12 @@ typedef SLDCDATA* PSLDCDATA;
 #define SLM_SETSCALETEXT 0x0370u    // mp1 tick, mp2 text; 0 failure
 #define SLM_SETSLIDERINFO 0x0371u   // mp1 (selector, value type), mp2 by selector; 0 failure
 #define SLM_SETTICKSIZE 0x0372u     // mp1 (tick or SMA_SETALLTICKS, length); 0 failure
+// A failure reply comes with PMERR_INVALID_TICK for a tick the primary
+// scale does not have, PMERR_INVALID_DETENT for an id no detent has (the
+// detail names the number), PMERR_INVALID_PARAMETER for any other value the
+// slider cannot take.
+#define PMERR_INVALID_TICK 0x1035u
+#define PMERR_INVALID_DETENT 0x1036u
 // Slider-information selectors and value types.
 #define SMA_SHAFTDIMENSIONS 0x0000u  // set: breadth; query: (length along the shaft, breadth)
 #define SMA_SHAFTPOSITION 0x0001u    // (x, y) of the shaft's lower-left corner
@@ -1254,6 +1260,12 @@ typedef ENTRYFDATA* PENTRYFDATA;
 #define EM_QUERYREADONLY 0x014Au   // reply: TRUE when read-only
 #define EM_SETREADONLY 0x014Bu     // mp1: TRUE read-only, FALSE editable; reply: the previous state
 #define EM_SETINSERTMODE 0x014Cu   // mp1: TRUE insert, FALSE overwrite; reply: the previous mode
+// A clipboard message refused (of the entry field and of the multi-line
+// edit) comes with the error that says why: nothing selected, a read-only
+// text, no text on the clipboard.
+#define PMERR_NO_SELECTION 0x1037u
+#define PMERR_EDIT_READONLY 0x1038u
+#define PMERR_NO_CLIPBOARD_TEXT 0x1039u
 
 // Notification codes of WM_CONTROL (high word of mp1; mp2 the field), sent
 // to the owner.
@@ -1494,6 +1506,10 @@ struct MLEFORMATRECT {
 #define MLM_CLEAR 0x01DBu             // deletes the selection; 0 with nothing selected or read-only
 #define MLM_ENABLEREFRESH 0x01DCu     // reply TRUE; the window draws again
 #define MLM_DISABLEREFRESH 0x01DDu    // reply TRUE; nothing is drawn until refresh is enabled
+// A limit below the text's length is refused with PMERR_TEXT_TOO_LONG (the
+// detail gives the length); other values the window cannot take, with
+// PMERR_INVALID_PARAMETER.
+#define PMERR_TEXT_TOO_LONG 0x103Au
 
 // Notification codes of WM_CONTROL (high word of mp1; mp2 the window), sent
 // to the owner.
@@ -1819,6 +1835,11 @@ typedef MENUITEM* PMENUITEM;
 #define MM_QUERYITEMRECT 0x0194u     // mp1 (id, search), mp2 PRECTL: the item in its own menu window; reply TRUE/FALSE
 #define MM_QUERYDEFAULTITEMID 0x0431u // reply the default item of a conditional cascade, 0 for none
 #define MM_SETDEFAULTITEMID 0x0432u  // mp1 id; reply TRUE
+// A failure reply comes with PMERR_INVALID_MENU_ITEM for an id no item has,
+// PMERR_INVALID_ITEM for a position past the items (the detail names the
+// value), PMERR_INVALID_PARAMETER for a missing record or buffer or an
+// insert position below MIT_END.
+#define PMERR_INVALID_MENU_ITEM 0x103Bu
 
 // A menu bar (MS_ACTIONBAR, not on the desktop) shows its items side by
 // side; another menu in a frame (the system menu, the frame's buttons)

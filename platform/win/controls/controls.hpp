@@ -157,7 +157,7 @@ template <class Data, class Set, class Get>
 MRESULT controlDataParams(HWND hwnd, ULONG msg, WNDPARAMS* params, Set set, Get get)
 {
   if (!params)
-    return 0;
+    return refuse(0, PMERR_INVALID_PARAMETER);
   if (msg == WM_SETWINDOWPARAMS) {
     if ((params->fsStatus & WPM_CTLDATA) && params->pCtlData && params->cbCtlData >= sizeof(Data))
       set(*static_cast<const Data*>(params->pCtlData));
@@ -169,7 +169,7 @@ MRESULT controlDataParams(HWND hwnd, ULONG msg, WNDPARAMS* params, Set set, Get 
     return 0;
   if (wanted & WPM_CTLDATA) {
     if (!params->pCtlData || room < sizeof(Data))
-      return 0;
+      return refuse(0, PMERR_INVALID_PARAMETER, "The control data does not fit.");
     *static_cast<Data*>(params->pCtlData) = get();
   }
   if (wanted & WPM_CBCTLDATA)

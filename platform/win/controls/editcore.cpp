@@ -115,6 +115,19 @@ bool BasicEditCore<Content>::deleteForward()
   return replaceSelection({});
 }
 
+template <class Content>
+ULONG BasicEditCore<Content>::clipboardRefusal(ClipboardRequest request, bool clipboardHasText) const
+{
+  const bool paste = request == ClipboardRequest::paste;
+  if (paste && !clipboardHasText)
+    return PMERR_NO_CLIPBOARD_TEXT;
+  if (!paste && !hasSelection())
+    return PMERR_NO_SELECTION;
+  if (request != ClipboardRequest::copy && readOnly)
+    return PMERR_EDIT_READONLY;
+  return 0;
+}
+
 template class BasicEditCore<std::string>;
 template class BasicEditCore<mle::Text>;
 

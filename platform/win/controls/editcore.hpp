@@ -63,6 +63,12 @@ public:
   // The last change of the text (what undo takes back).
   const TextEdit& lastEdit() const { return last; }
 
+  // Why the editor cannot carry out a clipboard request, as the error code
+  // its failure reply leaves; 0 when it can. Copy, cut and clear need a
+  // selection, paste text on the clipboard; all but copy an editable text.
+  enum class ClipboardRequest { copy, cut, clear, paste };
+  ULONG clipboardRefusal(ClipboardRequest request, bool clipboardHasText) const;
+
   bool readOnly = false;
   bool insertMode = true;
   bool changed = false;      // since the last EM_QUERYCHANGED

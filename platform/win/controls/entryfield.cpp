@@ -224,18 +224,22 @@ std::string_view firstLine(const std::string& text)
   return std::string_view(text).substr(0, text.find_first_of("\r\n"));
 }
 
+EditCore::ClipboardRequest clipboardRequest(ULONG msg)
+{
+  using Request = EditCore::ClipboardRequest;
+  return msg == EM_CUT ? Request::cut : msg == EM_COPY ? Request::copy
+                       : msg == EM_CLEAR ? Request::clear : Request::paste;
+}
+
 MRESULT clipboardMessage(HWND hwnd, ULONG msg)
 {
   const auto held = stateOf(hwnd);
   EditCore& core = *held;
-  if (msg == EM_PASTE) {
-    const std::optional<std::string> text = clipboardText();
-    if (!text || core.readOnly)
-      return 0;
+  const std::optional<std::string> text = msg == EM_PASTE ? clipboardText() : std::nullopt;
+  if (const ULONG refusal = core.clipboardRefusal(clipboardRequest(msg), text.has_value()))
+    return refuse(0, refusal);
+  if (msg == EM_PASTE)
     return afterEdit(hwnd, core, core.replaceSelection(firstLine(*text)));
-  }
-  if (!core.hasSelection() || (msg != EM_COPY && core.readOnly))
-    return 0;
   if (msg != EM_CLEAR)
     setClipboardText(core.selectedText());
   if (msg == EM_COPY)

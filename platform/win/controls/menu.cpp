@@ -147,6 +147,16 @@ bool locate(HWND menu, USHORT id, bool search, Place& place)
   return locate(menu, id, search, place, seen);
 }
 
+// locate for a menu message, whose failure reply leaves the error naming
+// the id that no item has.
+bool locateFor(HWND menu, USHORT id, bool search, Place& place)
+{
+  if (locate(menu, id, search, place))
+    return true;
+  fail(PMERR_INVALID_MENU_ITEM, "Id: " + std::to_string(id) + ".");
+  return false;
+}
+
 // Changes the item in its menu window and repaints that window.
 template <class F>
 void changeItem(const Place& place, F change)
@@ -743,14 +753,21 @@ const char* textOf(MPARAM mp)
   return reinterpret_cast<const char*>(mp);
 }
 
+// The failure reply of a message without the record or buffer it needs.
+MRESULT missing(MRESULT reply)
+{
+  return refuse(reply, PMERR_INVALID_PARAMETER);
+}
+
 MRESULT insertItem(HWND hwnd, const MENUITEM* record, const char* text)
 {
   if (!record)
-    return replyOf(MIT_ERROR);
+    return missing(replyOf(MIT_ERROR));
   const auto s = menus().at(hwnd);
   const LONG count = static_cast<LONG>(s->items.size());
   if (record->iPosition < MIT_END)
-    return replyOf(MIT_ERROR);
+    return refuse(replyOf(MIT_ERROR), PMERR_INVALID_PARAMETER,
+                  "Position: " + std::to_string(record->iPosition) + ".");
   const LONG at = record->iPosition == MIT_END || record->iPosition > count ? count : record->iPosition;
   Item item{record->afStyle, record->afAttribute, record->id, text ? text : "", record->hwndSubMenu,
             record->hItem};
@@ -776,7 +793,9 @@ MRESULT removeItem(HWND hwnd, MPARAM mp1, bool destroySubmenu)
 MRESULT queryItem(HWND hwnd, MPARAM mp1, MENUITEM* record)
 {
   Place place;
-  if (!record || !locate(hwnd, low(mp1), high(mp1), place))
+  if (!record)
+    return missing(FALSE);
+  if (!locateFor(hwnd, low(mp1), high(mp1), place))
     return FALSE;
   const Item& item = place.item;
   *record = MENUITEM{static_cast<SHORT>(place.index), item.style, item.attribute, item.id,
@@ -787,7 +806,9 @@ MRESULT queryItem(HWND hwnd, MPARAM mp1, MENUITEM* record)
 MRESULT setItem(HWND hwnd, MPARAM mp1, const MENUITEM* record)
 {
   Place place;
-  if (!record || !locate(hwnd, record->id, high(mp1), place))
+  if (!record)
+    return missing(FALSE);
+  if (!locateFor(hwnd, record->id, high(mp1), place))
     return FALSE;
   changeItem(place, [&](Item& item) {
     item.style = record->afStyle;
@@ -803,7 +824,7 @@ MRESULT setItem(HWND hwnd, MPARAM mp1, const MENUITEM* record)
 MRESULT selectItem(HWND hwnd, MPARAM mp1, MPARAM mp2)
 {
   Place place;
-  if (!locate(hwnd, low(mp1), high(mp1), place))
+  if (!locateFor(hwnd, low(mp1), high(mp1), place))
     return FALSE;
   if (high(mp2))
     endDisplay();
@@ -845,7 +866,7 @@ MRESULT queryText(HWND hwnd, MPARAM mp1, char* buffer)
 MRESULT setText(HWND hwnd, MPARAM mp1, const char* text)
 {
   Place place;
-  if (!locate(hwnd, low(mp1), true, place))
+  if (!locateFor(hwnd, low(mp1), true, place))
     return FALSE;
   changeItem(place, [&](Item& item) { item.text = text ? text : ""; });
   return TRUE;
@@ -854,7 +875,7 @@ MRESULT setText(HWND hwnd, MPARAM mp1, const char* text)
 MRESULT setHandle(HWND hwnd, MPARAM mp1, MPARAM handle)
 {
   Place place;
-  if (!locate(hwnd, low(mp1), true, place))
+  if (!locateFor(hwnd, low(mp1), true, place))
     return FALSE;
   changeItem(place, [&](Item& item) { item.handle = handle; });
   return TRUE;
@@ -901,18 +922,19 @@ MRESULT menuMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case MM_SETITEMTEXT:
       return setText(hwnd, mp1, textOf(mp2));
     case MM_ITEMPOSITIONFROMID:
-      return locate(hwnd, low(mp1), high(mp1), place) ? replyOf(static_cast<LONG>(place.index))
-                                                      : replyOf(MIT_NONE);
+      return locateFor(hwnd, low(mp1), high(mp1), place) ? replyOf(static_cast<LONG>(place.index))
+                                                         : replyOf(MIT_NONE);
     case MM_ITEMIDFROMPOSITION: {
       const auto s = stateOf(hwnd);
       const auto at = static_cast<LONG>(mp1);
-      return at >= 0 && at < static_cast<LONG>(s->items.size()) ? idReply(s->items[at].id)
-                                                                : replyOf(MIT_ERROR);
+      if (at < 0 || at >= static_cast<LONG>(s->items.size()))
+        return refuse(replyOf(MIT_ERROR), PMERR_INVALID_ITEM, "Index: " + std::to_string(at) + ".");
+      return idReply(s->items[at].id);
     }
     case MM_QUERYITEMATTR:
       return locate(hwnd, low(mp1), high(mp1), place) ? (place.item.attribute & low(mp2)) : 0;
     case MM_SETITEMATTR:
-      if (!locate(hwnd, low(mp1), high(mp1), place))
+      if (!locateFor(hwnd, low(mp1), high(mp1), place))
         return FALSE;
       changeItem(place, [&](Item& item) {
         item.attribute = static_cast<USHORT>((item.attribute & ~low(mp2)) | (high(mp2) & low(mp2)));

@@ -553,19 +553,23 @@ std::string exportedSelection(const MleState& state)
   return out;
 }
 
+Core::ClipboardRequest clipboardRequest(ULONG msg)
+{
+  using Request = Core::ClipboardRequest;
+  return msg == MLM_CUT ? Request::cut : msg == MLM_COPY ? Request::copy
+                        : msg == MLM_CLEAR ? Request::clear : Request::paste;
+}
+
 MRESULT clipboardMessage(HWND hwnd, ULONG msg)
 {
   const auto held = stateOf(hwnd);
   MleState& state = *held;
   const Snapshot before = snapshotOf(state.core);
-  if (msg == MLM_PASTE) {
-    const std::optional<std::string> text = clipboardText();
-    if (!text || state.core.readOnly)
-      return 0;
+  const std::optional<std::string> text = msg == MLM_PASTE ? clipboardText() : std::nullopt;
+  if (const ULONG refusal = state.core.clipboardRefusal(clipboardRequest(msg), text.has_value()))
+    return refuse(0, refusal);
+  if (msg == MLM_PASTE)
     return afterEdit(hwnd, state, before, state.core.replaceSelection(*text));
-  }
-  if (!state.core.hasSelection() || (msg != MLM_COPY && state.core.readOnly))
-    return 0;
   if (msg != MLM_CLEAR)
     setClipboardText(exportedSelection(state));
   if (msg == MLM_COPY)
@@ -782,15 +786,17 @@ MRESULT queryFormatRect(HWND hwnd, MLEFORMATRECT* rect, const ULONG* flags)
 // MLM_SETFONT: a record that makes a font in the window's space.
 MRESULT setFont(HWND hwnd, const FATTRS* attributes)
 {
-  if (!attributes || attributes->usRecordLength != sizeof(FATTRS))
-    return 0;
+  if (!attributes)
+    return refuse(0, PMERR_INVALID_PARAMETER);
+  if (attributes->usRecordLength != sizeof(FATTRS))
+    return refuse(0, PMERR_INVALID_LENGTH);
   HPS hps = WinGetPS(hwnd);
   const LONG made = GpiCreateLogFont(hps, nullptr, kFontId, attributes);
   if (made != GPI_ERROR)
     GpiDeleteSetId(hps, kFontId);
   WinReleasePS(hps);
   if (made == GPI_ERROR)
-    return 0;
+    return 0;  // a record that makes no font: GpiCreateLogFont has set the error
   const auto held = stateOf(hwnd);
   MleState& state = *held;
   state.font = *attributes;
@@ -831,7 +837,7 @@ MRESULT queryFont(HWND hwnd, FATTRS* attributes)
 MRESULT windowParams(HWND hwnd, ULONG msg, WNDPARAMS* params)
 {
   if (!params)
-    return 0;
+    return refuse(0, PMERR_INVALID_PARAMETER);
   if (msg == WM_SETWINDOWPARAMS) {
     if (!(params->fsStatus & WPM_TEXT))
       return TRUE;
@@ -882,7 +888,8 @@ MRESULT stateMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
   switch (msg) {
     case MLM_SETTEXTLIMIT:
       if (static_cast<ULONG>(mp1) < state.core.length())
-        return 1;  // refused: the text is longer
+        return refuse(1, PMERR_TEXT_TOO_LONG,
+                      "Length: " + std::to_string(state.core.length()) + ".");
       state.core.setLimit(static_cast<ULONG>(mp1));
       return repainted(0);
     case MLM_QUERYTEXTLIMIT:
@@ -894,7 +901,7 @@ MRESULT stateMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return state.wrap;
     case MLM_SETTABSTOP:
       if (static_cast<LONG>(mp1) < 0)
-        return static_cast<MRESULT>(-1);
+        return refuse(static_cast<MRESULT>(-1), PMERR_INVALID_PARAMETER, "The tab width is negative.");
       state.tabWidth = static_cast<LONG>(mp1);
       return repainted(state.tabWidth);
     case MLM_SETREADONLY: {
@@ -952,7 +959,7 @@ MRESULT stateMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return state.core.firstVisible;
     case MLM_SETFIRSTCHAR:
       if (mp1 > state.core.length())
-        return 0;
+        return refuse(0, PMERR_INVALID_PARAMETER, "The position lies past the text.");
       state.core.firstVisible = withLayout(hwnd, state, [&](const Layout& layout) {
         return rowAt(layout, text, static_cast<ULONG>(mp1)).row().start;
       });

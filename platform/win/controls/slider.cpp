@@ -370,6 +370,18 @@ LONG settle(HWND hwnd, const Geometry& g, LONG offset)
   return offset;
 }
 
+// The failure reply of a message whose tick the primary scale does not
+// have (or has beyond the shaft), with the error that says so.
+MRESULT noTick(LONG tick, MRESULT reply)
+{
+  return refuse(reply, PMERR_INVALID_TICK, "Tick: " + std::to_string(tick) + ".");
+}
+
+MRESULT noDetent(ULONG id, MRESULT reply)
+{
+  return refuse(reply, PMERR_INVALID_DETENT, "Id: " + std::to_string(id) + ".");
+}
+
 MRESULT queryInfo(HWND hwnd, USHORT selector, USHORT type)
 {
   const auto held = sliders().at(hwnd);
@@ -399,7 +411,7 @@ MRESULT setInfo(HWND hwnd, USHORT selector, USHORT type, MPARAM mp2)
   switch (selector) {
     case SMA_SHAFTDIMENSIONS:
       if (lowHalf(mp2) == 0)
-        return FALSE;
+        return refuse(FALSE, PMERR_INVALID_PARAMETER, "The breadth is 0.");
       s.shaftBreadth = lowHalf(mp2);
       break;
     case SMA_SHAFTPOSITION: {
@@ -410,7 +422,7 @@ MRESULT setInfo(HWND hwnd, USHORT selector, USHORT type, MPARAM mp2)
     }
     case SMA_SLIDERARMDIMENSIONS:
       if (lowHalf(mp2) == 0 || highHalf(mp2) == 0)
-        return FALSE;
+        return refuse(FALSE, PMERR_INVALID_PARAMETER, "A dimension is 0.");
       s.armLength = lowHalf(mp2);
       s.armBreadth = highHalf(mp2);
       s.armOffset = std::clamp<LONG>(s.armOffset, 0,
@@ -418,16 +430,17 @@ MRESULT setInfo(HWND hwnd, USHORT selector, USHORT type, MPARAM mp2)
       break;
     case SMA_SLIDERARMPOSITION:
       if (type == SMA_INCREMENTVALUE) {
-        const LONG offset = g.tickOffset(static_cast<LONG>(mp2 & 0xFFFFu));
+        const auto tick = static_cast<LONG>(mp2 & 0xFFFFu);
+        const LONG offset = g.tickOffset(tick);
         if (offset < 0)
-          return FALSE;
+          return noTick(tick, FALSE);
         s.armOffset = offset;
       } else {
         s.armOffset = settle(hwnd, g, static_cast<LONG>(mp2 & 0xFFFFu));
       }
       break;
     default:
-      return FALSE;
+      return refuse(FALSE, PMERR_INVALID_PARAMETER, "Selector: " + std::to_string(selector) + ".");
   }
   repaint(hwnd);
   return TRUE;
@@ -440,7 +453,7 @@ MRESULT queryScaleText(HWND hwnd, MPARAM mp1, MPARAM mp2)
   const Geometry g = geometryOf(hwnd, s);
   const USHORT tick = lowHalf(mp1), size = highHalf(mp1);
   if (tick >= g.ticks)
-    return 0xFFFF;
+    return noTick(tick, 0xFFFF);
   const std::string& text = tickText(s, tick);
   auto* buffer = reinterpret_cast<char*>(mp2);
   if (!buffer || size == 0)
@@ -591,7 +604,8 @@ MRESULT sliderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       SliderState& s = *held;
       const LONG offset = lowHalf(mp1);
       if (offset >= geometryOf(hwnd, s).range)
-        return 0;
+        return refuse(0, PMERR_INVALID_PARAMETER,
+                      "The offset lies past the shaft. Offset: " + std::to_string(offset) + ".");
       const ULONG id = s.nextDetent++;
       s.detents[id] = static_cast<USHORT>(offset);
       repaint(hwnd);
@@ -601,13 +615,13 @@ MRESULT sliderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       const auto held = sliders().at(hwnd);
       const SliderState& s = *held;
       const auto found = s.detents.find(static_cast<ULONG>(mp1));
-      return found == s.detents.end() ? 0xFFFFu : found->second;
+      return found == s.detents.end() ? noDetent(static_cast<ULONG>(mp1), 0xFFFFu) : found->second;
     }
     case SLM_REMOVEDETENT: {
       const auto held = sliders().at(hwnd);
       SliderState& s = *held;
       if (!s.detents.erase(static_cast<ULONG>(mp1)))
-        return FALSE;
+        return noDetent(static_cast<ULONG>(mp1), FALSE);
       repaint(hwnd);
       return TRUE;
     }
@@ -618,7 +632,7 @@ MRESULT sliderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       SliderState& s = *held;
       const USHORT tick = lowHalf(mp1);
       if (tick >= geometryOf(hwnd, s).ticks)
-        return FALSE;
+        return noTick(tick, FALSE);
       const char* text = reinterpret_cast<const char*>(mp2);
       s.texts[tick] = text ? text : "";
       repaint(hwnd);
@@ -628,9 +642,10 @@ MRESULT sliderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       const auto held = sliders().at(hwnd);
       const SliderState& s = *held;
       const Geometry g = geometryOf(hwnd, s);
-      const LONG offset = g.tickOffset(static_cast<LONG>(lowHalf(mp1)));
+      const auto tick = static_cast<LONG>(lowHalf(mp1));
+      const LONG offset = g.tickOffset(tick);
       if (offset < 0)
-        return 0;
+        return noTick(tick, 0);
       const POINTL at = tickPoint(g, offset);
       return pair(at.x, at.y);
     }
@@ -639,7 +654,7 @@ MRESULT sliderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       const SliderState& s = *held;
       const USHORT tick = lowHalf(mp1);
       if (tick >= geometryOf(hwnd, s).ticks)
-        return 0xFFFFu;
+        return noTick(tick, 0xFFFFu);
       return static_cast<MRESULT>(tickSize(s, tick));
     }
     case SLM_SETTICKSIZE: {
@@ -653,7 +668,7 @@ MRESULT sliderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       } else if (tick < ticks) {
         s.tickSizes[tick] = size;
       } else {
-        return FALSE;
+        return noTick(tick, FALSE);
       }
       repaint(hwnd);
       return TRUE;
