@@ -6,7 +6,9 @@
 #include <nexa/gpi.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -34,71 +36,163 @@ Window* firstToPaint(Window& parent, ThreadState& me, HWND filter)
 
 namespace {
 
-// Horizontal runs [first, second) of one band.
-using Spans = std::vector<std::pair<LONG, LONG>>;
-
-// The runs of [left, right) that none of the covered runs (each inside it,
-// in any order; sorted here) touches, left to right.
-void uncoveredSpans(LONG left, LONG right, Spans& covered, Spans& out)
-{
-  std::sort(covered.begin(), covered.end());
-  out.clear();
-  LONG from = left;
-  for (const auto& [coverLeft, coverRight] : covered) {
-    if (coverLeft > from)
-      out.emplace_back(from, coverLeft);
-    from = std::max(from, coverRight);
+// A region of the screen held as bands from the bottom up, each a run of
+// rows and the spans of them the region holds. Cutting a rectangle out
+// finds the bands and spans it meets by halves and changes only those, so a
+// cut that meets nothing costs a search and no allocation, and the cost of
+// a cut grows with what it touches, never with what earlier cuts left
+// elsewhere. Bands stay canonical: none is empty, spans are left to right
+// and never touch, and two bands that touch differ, so the rectangles are as
+// few as the region's outline needs.
+class BandedRegion {
+public:
+  explicit BandedRegion(const RECTL& whole)
+  {
+    if (!isEmpty(whole))
+      bands.push_back({whole.yBottom, whole.yTop, {{whole.xLeft, whole.xRight}}});
   }
-  if (from < right)
-    out.emplace_back(from, right);
+
+  bool empty() const { return bands.empty(); }
+
+  void cut(const RECTL& rect);
+
+  // The region's rectangles: bands from the bottom up, left to right within
+  // a band, the rectangles of a band sharing its bottom and top edges.
+  std::vector<RECTL> rectangles() const
+  {
+    std::vector<RECTL> out;
+    for (const Band& band : bands)
+      for (const auto& [left, right] : band.spans)
+        out.push_back({left, band.bottom, right, band.top});
+    return out;
+  }
+
+private:
+  // A horizontal run [left, right); plain data, so that spans move as bytes.
+  struct Span {
+    LONG left, right;
+    bool operator==(const Span&) const = default;
+  };
+  using Spans = std::vector<Span>;
+  struct Band {
+    LONG bottom, top;
+    Spans spans;
+  };
+
+  // The spans that meet [left, right), as the pair of iterators [first, last).
+  template <class SpanList>
+  static auto spansMeeting(SpanList& spans, LONG left, LONG right)
+  {
+    const auto first = std::partition_point(spans.begin(), spans.end(),
+                                            [left](const Span& span) { return span.right <= left; });
+    return std::pair{first, std::partition_point(first, spans.end(), [right](const Span& span) {
+                       return span.left < right;
+                     })};
+  }
+
+  static bool meets(const Band& band, const RECTL& rect)
+  {
+    const auto [first, last] = spansMeeting(band.spans, rect.xLeft, rect.xRight);
+    return first != last;
+  }
+
+  static void cutSpans(Spans& spans, LONG left, LONG right);
+  void split(size_t band, LONG at);
+  void tidy(size_t from, size_t to);
+
+  std::vector<Band>::iterator bandAt(size_t band)
+  {
+    return bands.begin() + static_cast<std::ptrdiff_t>(band);
+  }
+
+  std::vector<Band> bands;
+};
+
+void BandedRegion::cut(const RECTL& rect)
+{
+  if (isEmpty(rect))
+    return;
+  const auto inRows = [this, &rect](size_t band) {
+    return band < bands.size() && bands[band].bottom < rect.yTop;
+  };
+  const auto below = [&rect](const Band& band) { return band.top <= rect.yBottom; };
+  size_t from = static_cast<size_t>(
+    std::partition_point(bands.begin(), bands.end(), below) - bands.begin());
+  while (inRows(from) && !meets(bands[from], rect))
+    ++from;
+  if (!inRows(from))
+    return;  // meets nothing
+  size_t to = from + 1;
+  for (size_t band = to; inRows(band); ++band)
+    if (meets(bands[band], rect))
+      to = band + 1;
+  // Only the bands the rectangle meets change, and only in its rows.
+  if (bands[from].bottom < rect.yBottom) {
+    split(from, rect.yBottom);
+    ++from, ++to;
+  }
+  if (bands[to - 1].top > rect.yTop)
+    split(to - 1, rect.yTop);
+  for (size_t band = from; band < to; ++band)
+    cutSpans(bands[band].spans, rect.xLeft, rect.xRight);
+  tidy(from, to);
 }
 
-// Under the desktop lock: what of `whole` none of the cuts covers, in one
-// sweep from the bottom up. The cuts' bottom and top edges divide it into
-// bands; in each band the cuts that span it cover runs, and the runs between
-// them are the band's rectangles. A band whose runs are those of the band
-// below it widens that band's rectangles instead, which keeps the region
-// small. The cost grows with the bands times the cuts that span each, not
-// with the fragments earlier cuts left, as cutting one rectangle after
-// another would.
-std::vector<RECTL> remainderOf(const RECTL& whole, std::vector<RECTL> cuts)
+// Takes [left, right) out of the spans; what is left of the spans it meets
+// at either end stays.
+void BandedRegion::cutSpans(Spans& spans, LONG left, LONG right)
 {
-  std::vector<RECTL> region;
-  if (isEmpty(whole))
-    return region;
-  for (RECTL& cut : cuts)
-    cut = intersection(cut, whole);
-  std::erase_if(cuts, [](const RECTL& cut) { return isEmpty(cut); });
-  std::vector<LONG> edges{whole.yBottom, whole.yTop};
-  for (const RECTL& cut : cuts)
-    edges.insert(edges.end(), {cut.yBottom, cut.yTop});
-  std::sort(edges.begin(), edges.end());
-  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-  std::sort(cuts.begin(), cuts.end(),
-            [](const RECTL& a, const RECTL& b) { return a.yBottom < b.yBottom; });
-  std::vector<const RECTL*> spanning;
-  size_t nextCut = 0, bandStart = 0;
-  Spans covered, runs, below;
-  for (size_t band = 0; band + 1 < edges.size(); ++band) {
-    const LONG bottom = edges[band], top = edges[band + 1];
-    std::erase_if(spanning, [bottom](const RECTL* cut) { return cut->yTop <= bottom; });
-    for (; nextCut < cuts.size() && cuts[nextCut].yBottom <= bottom; ++nextCut)
-      spanning.push_back(&cuts[nextCut]);
-    covered.clear();
-    for (const RECTL* cut : spanning)
-      covered.emplace_back(cut->xLeft, cut->xRight);
-    uncoveredSpans(whole.xLeft, whole.xRight, covered, runs);
-    if (!runs.empty() && runs == below) {
-      for (size_t i = bandStart; i < region.size(); ++i)
-        region[i].yTop = top;
-    } else {
-      bandStart = region.size();
-      for (const auto& [left, right] : runs)
-        region.push_back({left, bottom, right, top});
+  auto [first, last] = spansMeeting(spans, left, right);
+  if (first == last)
+    return;
+  Span kept[2];
+  Span* end = kept;
+  if (first->left < left)
+    *end++ = {first->left, left};
+  if (std::prev(last)->right > right)
+    *end++ = {right, std::prev(last)->right};
+  // In place where the kept pieces fit, so that the spans after them move
+  // at most once.
+  Span* from = kept;
+  for (; from != end && first != last; ++from)
+    *first++ = *from;
+  if (from != end)
+    spans.insert(first, from, end);
+  else
+    spans.erase(first, last);
+}
+
+// Makes two bands of one at a row inside it.
+void BandedRegion::split(size_t band, LONG at)
+{
+  Band lower = bands[band];
+  lower.top = at;
+  bands[band].bottom = at;
+  bands.insert(bandAt(band), std::move(lower));
+}
+
+// After bands [from, to) changed: drops those left empty and joins bands
+// that touch and hold the same spans, from the band below `from` to the
+// one above `to`; the bands outside are as they were, so the region is
+// canonical again.
+void BandedRegion::tidy(size_t from, size_t to)
+{
+  const size_t first = from > 0 ? from - 1 : 0;
+  const size_t last = std::min(to + 1, bands.size());
+  size_t out = first;
+  for (size_t band = first; band < last; ++band) {
+    Band& here = bands[band];
+    if (here.spans.empty())
+      continue;
+    if (out > first && bands[out - 1].top == here.bottom && bands[out - 1].spans == here.spans) {
+      bands[out - 1].top = here.top;
+      continue;
     }
-    below.swap(runs);
+    if (out != band)
+      bands[out] = std::move(here);
+    ++out;
   }
-  return region;
+  bands.erase(bandAt(out), bandAt(last));
 }
 
 // Under the desktop lock: does a window's own drawing leave out the
@@ -109,28 +203,31 @@ bool clipsSiblings(const Window& w)
   return w.parent == desktop().desktopWindow || (w.style.load() & WS_CLIPSIBLINGS);
 }
 
-// Under the desktop lock: appends the rectangles (screen coordinates) of
-// the visible windows from `first` on through the sibling list that `step`
-// follows, in the coordinates of their parent at `origin`.
-void appendShown(const Window* first, Window* Window::*step, POINTL origin,
-                 std::vector<RECTL>& out)
+// Under the desktop lock: cuts out of the region the rectangles (screen
+// coordinates) of the visible windows from `first` on through the sibling
+// list that `step` follows, in the coordinates of their parent at
+// `origin`. Stops once nothing is left, so a window soon covered whole
+// never looks at the rest of a long list.
+void cutShown(const Window* first, Window* Window::*step, POINTL origin, BandedRegion& region)
 {
-  for (const Window* w = first; w; w = w->*step)
+  for (const Window* w = first; w && !region.empty(); w = w->*step)
     if (w->style.load() & WS_VISIBLE)
-      out.push_back(shifted(rectInParent(*w), origin.x, origin.y));
+      region.cut(shifted(rectInParent(*w), origin.x, origin.y));
 }
 
-// Under the desktop lock: the visible region of w made afresh.
+// Under the desktop lock: the visible region of w made afresh, cut by the
+// windows in front of it nearest first, then by those in front of each
+// ancestor, then by its children.
 std::vector<RECTL> makeVisibleRegion(const Window& w, const RECTL& seen)
 {
-  std::vector<RECTL> covering;
+  BandedRegion shown(seen);
   Window* const desk = desktop().desktopWindow;
   for (const Window* level = &w; level != desk && level->parent; level = level->parent)
     if (clipsSiblings(*level))
-      appendShown(level->prev, &Window::prev, screenOrigin(*level->parent), covering);
+      cutShown(level->prev, &Window::prev, screenOrigin(*level->parent), shown);
   if (w.style.load() & WS_CLIPCHILDREN)
-    appendShown(w.firstChild, &Window::next, screenOrigin(w), covering);
-  return remainderOf(seen, std::move(covering));
+    cutShown(w.firstChild, &Window::next, screenOrigin(w), shown);
+  return shown.rectangles();
 }
 
 }  // namespace
@@ -155,10 +252,9 @@ void exposeLocked(Window& parent, const RECTL& rect)
   if (&parent == desk.desktopWindow) {
     // The desktop paints itself at once: its background where no top-level
     // window is, then the top-level windows it uncovered paint theirs.
-    std::vector<RECTL> covering;
-    appendShown(parent.firstChild, &Window::next, {0, 0}, covering);
-    fillScreenLocked(remainderOf(intersection(rect, wholeOf(parent)), std::move(covering)),
-                     static_cast<ULONG>(rgbOfIndexLocked(SYSCLR_BACKGROUND)));
+    BandedRegion bare(intersection(rect, wholeOf(parent)));
+    cutShown(parent.firstChild, &Window::next, {0, 0}, bare);
+    fillScreenLocked(bare.rectangles(), static_cast<ULONG>(rgbOfIndexLocked(SYSCLR_BACKGROUND)));
     for (Window* child = parent.firstChild; child; child = child->next)
       invalidateLocked(*child, shifted(rect, -child->x, -child->y), true);
     return;

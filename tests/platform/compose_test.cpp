@@ -57,6 +57,30 @@ protected:
     return image.at(static_cast<ULONG>(x), image.height - 1 - static_cast<ULONG>(y));
   }
 
+  // Fills the whole of a size x size window that clips its children with
+  // white and answers the number of its pixels where the fill shows
+  // although one of the shown rectangles (window coordinates) covers it, or
+  // does not show although none does.
+  static size_t wrongWhereFilled(HWND window, LONG size, const std::vector<RECTL>& shown)
+  {
+    HPS hps = WinGetPS(window);
+    GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+    const RECTL all{0, 0, size, size};
+    WinFillRect(hps, &all, 0xFFFFFF);
+    WinReleasePS(hps);
+    const Image seen = picture(window);
+    size_t wrong = 0;
+    for (LONG y = 0; y < size; ++y)
+      for (LONG x = 0; x < size; ++x) {
+        const bool covered = std::any_of(shown.begin(), shown.end(), [x, y](const RECTL& r) {
+          return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop;
+        });
+        const ULONG pixel = seen.at(static_cast<ULONG>(x), seen.height - 1 - static_cast<ULONG>(y));
+        wrong += (pixel == 0xFFFFFF) == covered;
+      }
+    return wrong;
+  }
+
   static ULONG desktopBackground()
   {
     return static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BACKGROUND, 0));
@@ -204,23 +228,124 @@ TEST_F(Composition, DrawingLeavesOutExactlyTheVisibleChildren)
   child({80, 70, 160, 75}, true);
   child({0, 0, 160, 160}, false);
   nexa::sim::pumpMessages();
-  HPS hps = WinGetPS(parent);
-  GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
-  const RECTL all{0, 0, size, size};
-  WinFillRect(hps, &all, 0xFFFFFF);
-  WinReleasePS(hps);
-  const Image seen = picture(parent);
-  size_t wrong = 0;
-  for (LONG y = 0; y < size; ++y)
-    for (LONG x = 0; x < size; ++x) {
-      const bool covered = std::any_of(shown.begin(), shown.end(), [x, y](const RECTL& r) {
-        return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop;
-      });
-      const ULONG pixel = seen.at(static_cast<ULONG>(x), seen.height - 1 - static_cast<ULONG>(y));
-      wrong += (pixel == 0xFFFFFF) == covered;
-    }
-  EXPECT_EQ(wrong, 0u);
+  EXPECT_EQ(wrongWhereFilled(parent, size, shown), 0u);
   WinDestroyWindow(parent);
+}
+
+// Layouts of children in front of others (each list back to front) whose
+// cuts leave a region of several bands, among them bands the next cut
+// passes over while it still cuts the bands on both sides of them.
+TEST_F(Composition, DrawingLeavesOutChildrenInFrontOfOthersExactly)
+{
+  const LONG size = 100;
+  const struct {
+    const char* layout;
+    std::vector<RECTL> children;
+  } cases[] = {
+      {"a bar across a child behind it", {{10, 10, 50, 60}, {10, 30, 50, 35}}},
+      {"a bar across the gap between two", {{10, 10, 30, 60}, {40, 10, 60, 60}, {0, 30, 100, 35}}},
+      {"a frame and a child filling its hole",
+       {{30, 30, 60, 60}, {20, 20, 70, 30}, {20, 60, 70, 70}, {20, 30, 30, 60}, {60, 30, 70, 60}}},
+      {"a comb and a bar behind its teeth",
+       {{0, 40, 100, 50}, {10, 20, 15, 80}, {30, 20, 35, 80}, {50, 20, 55, 80}, {70, 20, 75, 80}}},
+      {"a child behind one that covers it and more", {{20, 20, 40, 40}, {10, 10, 50, 50}}},
+      {"children that tile the window", {{0, 0, 50, 100}, {50, 0, 100, 50}, {50, 50, 100, 100}}},
+      {"a child reaching out on every side", {{-10, -10, 110, 110}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layout);
+    HWND parent = painted(HWND_DESKTOP, {200, 200, 200 + size, 200 + size}, kRed, WS_CLIPCHILDREN);
+    for (const RECTL& child : c.children)
+      painted(parent, child, kBlue);
+    nexa::sim::pumpMessages();
+    EXPECT_EQ(wrongWhereFilled(parent, size, c.children), 0u);
+    WinDestroyWindow(parent);
+  }
+}
+
+// A cascade of windows that clip their siblings, each 3 pixels right of and
+// 2 above the one behind it, starting again at the corner after kWrap of
+// them: each window of the first rounds is covered whole by the one kWrap
+// in front of it, and one covered by the next alone shows only the L-shaped
+// strip along its left and bottom edges. Children of one window and
+// top-level windows alike, whatever draws (painting, painting what a hidden
+// window uncovers, drawing outside painting from front to back), each
+// pixel shows the front-most shown window there, or what lies under them
+// where none is.
+TEST_F(Composition, CascadedWindowsThatClipSiblingsDrawExactlyWhatShowsOfThem)
+{
+  constexpr LONG kWrap = 20, kCount = 50, kCx = 40, kCy = 30, kLeft = 300, kBottom = 200;
+  const RECTL area{0, 0, (kWrap - 1) * 3 + kCx + 2, (kWrap - 1) * 2 + kCy + 2};
+  // The colour of window i painting (from 0x202020 on) or drawing (from
+  // 0x808080 on).
+  constexpr LONG kPainted = 0x202020, kDrawn = 0x808080;
+  const struct {
+    const char* where;
+    bool inParent;
+  } cases[] = {{"children of one window", true}, {"top-level windows", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    const HWND parent = c.inParent ? painted(HWND_DESKTOP, {kLeft, kBottom, kLeft + area.xRight,
+                                                            kBottom + area.yTop}, kRed)
+                                   : HWND_DESKTOP;
+    // Where the cascade stands in the parent, and what shows where no
+    // window of it does.
+    const POINTL origin = c.inParent ? POINTL{0, 0} : POINTL{kLeft, kBottom};
+    const ULONG under = c.inParent ? ULONG{kRed} : desktopBackground();
+    std::vector<HWND> windows;
+    std::vector<RECTL> places;
+    std::vector<bool> shown;
+    for (LONG i = 0; i < kCount; ++i) {
+      const LONG x = origin.x + (i % kWrap) * 3, y = origin.y + (i % kWrap) * 2;
+      places.push_back({x, y, x + kCx, y + kCy});
+      windows.push_back(painted(parent, places.back(), kPainted + i, WS_CLIPSIBLINGS));
+      shown.push_back(true);
+    }
+    const auto wrongPixels = [&](LONG base) {
+      const Image seen = picture(parent);
+      size_t wrong = 0;
+      for (LONG y = origin.y; y < origin.y + area.yTop; ++y)
+        for (LONG x = origin.x; x < origin.x + area.xRight; ++x) {
+          ULONG expected = under;
+          for (LONG i = kCount - 1; i >= 0; --i) {
+            const RECTL& r = places[static_cast<size_t>(i)];
+            if (shown[static_cast<size_t>(i)] && x >= r.xLeft && x < r.xRight &&
+                y >= r.yBottom && y < r.yTop) {
+              expected = static_cast<ULONG>(base + i);
+              break;
+            }
+          }
+          wrong += seen.at(static_cast<ULONG>(x), seen.height - 1 - static_cast<ULONG>(y)) !=
+                   expected;
+        }
+      return wrong;
+    };
+    nexa::sim::pumpMessages();
+    EXPECT_EQ(wrongPixels(kPainted), 0u) << "painted";
+    // Both windows at the last place of a round: what they leave behind
+    // shows the windows behind them and, past the one at the place before,
+    // what lies under the cascade.
+    for (const size_t i : {kWrap - 1, 2 * kWrap - 1}) {
+      WinShowWindow(windows[i], FALSE);
+      shown[i] = false;
+    }
+    nexa::sim::pumpMessages();
+    EXPECT_EQ(wrongPixels(kPainted), 0u) << "after two windows are hidden";
+    for (LONG i = kCount - 1; i >= 0; --i) {
+      HPS hps = WinGetPS(windows[static_cast<size_t>(i)]);
+      GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+      const RECTL all{0, 0, kCx, kCy};
+      WinFillRect(hps, &all, kDrawn + i);
+      WinReleasePS(hps);
+    }
+    EXPECT_EQ(wrongPixels(kDrawn), 0u) << "drawn from front to back";
+    if (c.inParent)
+      WinDestroyWindow(parent);
+    else
+      for (HWND h : windows)
+        WinDestroyWindow(h);
+    nexa::sim::pumpMessages();
+  }
 }
 
 // Drawing keeps a window's visible region from one call to the next; a
