@@ -57,12 +57,6 @@ unsigned long senderOf(const IEvent& event)
   return event.parameter1().asULong();
 }
 
-// Frees a received record when its handler is done, however it leaves.
-struct ReceivedRecord {
-  const void* record;
-  ~ReceivedRecord() { IDDEConversation__freeHeldRecord(record); }
-};
-
 // The status of a hot-link update: acknowledgement requested when the link
 // or the application asked for it; a notice without data marked so.
 unsigned short updateStatus(const IDDETopicServer::HotLinkEntry& entry,
@@ -82,7 +76,7 @@ std::unique_ptr<IDDERequestDataEvent> scratchRequest(const IWindowHandle& server
 {
   IBase::Boolean added = false;
   _DDESTRUCT* record = IDDEInfo__buildDDEStruct(item, nullptr, 0, nullptr, 0, &added);
-  const ReceivedRecord scratch{record};
+  const IDDETakenRecord scratch(record);
   IEvent over(server, WM_DDE_REQUEST, server.handleValue(), parameterOf(record));
   auto event = std::make_unique<IDDERequestDataEvent>(over);
   if (format.length())
@@ -439,18 +433,17 @@ IBase::Boolean IDDETopicServer::reply(unsigned long client, unsigned long messag
 
 // ---- Peer values ----------------------------------------------------------------------
 
-IBase::Boolean IDDETopicServer::refused(IEvent& event, const char* signature,
-                                        Boolean answerNegatively)
+IBase::Boolean IDDETopicServer::refused(IEvent& event, IDDETakenRecord& received,
+                                        const char* signature, Boolean answerNegatively)
 {
-  _DDESTRUCT* record = recordOf(event);
   const unsigned long sender = senderOf(event);
   const Boolean partner = sender && inConversation(sender);
-  const char* failed = IDDEInfo__checkRecord(record);
+  const char* failed = received.failed();
   if (!failed && !partner)
     failed = "the sender is a client of the server";
   if (!failed)
     return false;
-  IDDEConversation__freeHeldRecord(record);
+  received.free();
   try {
     IExceptionHelper::assertParameter(failed, IEXCEPTION_LOCATION(source, signature));
   } catch (const IInvalidParameter&) {
@@ -502,9 +495,9 @@ IDDETopicServer& IDDETopicServer::handleInitiate(IEvent& event)
 
 IDDETopicServer& IDDETopicServer::handleRequest(IEvent& event)
 {
-  if (refused(event, "IDDETopicServer::handleRequest(IEvent&)", true))
+  IDDETakenRecord received(recordOf(event));
+  if (refused(event, received, "IDDETopicServer::handleRequest(IEvent&)", true))
     return *this;
-  const ReceivedRecord received{recordOf(event)};
   const unsigned long client = senderOf(event);
   IDDERequestDataEvent request(event);
   if (requestData(client, request)) {
@@ -521,9 +514,9 @@ IDDETopicServer& IDDETopicServer::handleRequest(IEvent& event)
 
 IDDETopicServer& IDDETopicServer::handlePoke(IEvent& event)
 {
-  if (refused(event, "IDDETopicServer::handlePoke(IEvent&)", true))
+  IDDETakenRecord received(recordOf(event));
+  if (refused(event, received, "IDDETopicServer::handlePoke(IEvent&)", true))
     return *this;
-  const ReceivedRecord received{recordOf(event)};
   const unsigned long client = senderOf(event);
   IDDEPokeEvent poke(event);
   const Boolean accepted = pokeData(client, poke);
@@ -534,9 +527,9 @@ IDDETopicServer& IDDETopicServer::handlePoke(IEvent& event)
 
 IDDETopicServer& IDDETopicServer::handleExecute(IEvent& event)
 {
-  if (refused(event, "IDDETopicServer::handleExecute(IEvent&)", true))
+  IDDETakenRecord received(recordOf(event));
+  if (refused(event, received, "IDDETopicServer::handleExecute(IEvent&)", true))
     return *this;
-  const ReceivedRecord received{recordOf(event)};
   const unsigned long client = senderOf(event);
   IDDEExecuteEvent execute(event);
   const Boolean accepted = executeCommands(client, execute);
@@ -547,9 +540,9 @@ IDDETopicServer& IDDETopicServer::handleExecute(IEvent& event)
 
 IDDETopicServer& IDDETopicServer::handleAdvise(IEvent& event)
 {
-  if (refused(event, "IDDETopicServer::handleAdvise(IEvent&)", true))
+  IDDETakenRecord received(recordOf(event));
+  if (refused(event, received, "IDDETopicServer::handleAdvise(IEvent&)", true))
     return *this;
-  const ReceivedRecord received{recordOf(event)};
   const unsigned long client = senderOf(event);
   IDDEServerHotLinkEvent link(event);
   Boolean exists;
@@ -585,9 +578,9 @@ IDDETopicServer& IDDETopicServer::handleAdvise(IEvent& event)
 
 IDDETopicServer& IDDETopicServer::handleUnadvise(IEvent& event)
 {
-  if (refused(event, "IDDETopicServer::handleUnadvise(IEvent&)", true))
+  IDDETakenRecord received(recordOf(event));
+  if (refused(event, received, "IDDETopicServer::handleUnadvise(IEvent&)", true))
     return *this;
-  const ReceivedRecord received{recordOf(event)};
   const unsigned long client = senderOf(event);
   IDDEEvent unadvise(event);
   const Boolean removed = removeHotLinks(unadvise.item(), unadvise.format(), client);
@@ -631,9 +624,9 @@ IDDETopicServer& IDDETopicServer::handleTerminate(IEvent& event)
 
 IDDETopicServer& IDDETopicServer::handleAck(IEvent& event)
 {
-  if (refused(event, "IDDETopicServer::handleAck(IEvent&)", false))
+  IDDETakenRecord received(recordOf(event));
+  if (refused(event, received, "IDDETopicServer::handleAck(IEvent&)", false))
     return *this;
-  const ReceivedRecord received{recordOf(event)};
   const unsigned long client = senderOf(event);
   IDDEServerAcknowledgeEvent answer(event);
   unsigned long count;

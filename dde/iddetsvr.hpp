@@ -195,7 +195,10 @@ private:
   static void queueThread(IDDETopicServer* server, unsigned long queue);
   void handleQueued(IEvent& event);
   Boolean inConversation(unsigned long client) const;
-  Boolean refused(IEvent& event, const char* signature, Boolean answerNegatively);
+  // Whether the message is refused (a faulty record, or a sender that is
+  // no client); a refused record is freed at once.
+  Boolean refused(IEvent& event, IDDETakenRecord& received, const char* signature,
+                  Boolean answerNegatively);
   // Posts a record to the client; a failed post ends the conversation and
   // answers false. With `pendingAs`, the record is also kept as a pending
   // event of that message once posted.
