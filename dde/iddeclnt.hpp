@@ -193,8 +193,9 @@ private:
                 unsigned short status, const void* data, unsigned long dataLength,
                 const char* postName, const char* signature, Undo undo);
   // Refuses a partner's record that fails its checks (or comes from a
-  // window that is not the partner): answers whether it was refused.
-  Boolean refused(IEvent& event, const char* signature);
+  // window that is not the partner), freeing it at once: answers whether
+  // it was refused.
+  Boolean refused(IEvent& event, IDDETakenRecord& received, const char* signature);
   void postAcknowledgement(const char* item, const char* format, unsigned short status);
   void markAndEnd(const char* item, const char* signature);
   void clearEndMarks(const std::vector<IDDEClientHotLinkEvent*>& marked);

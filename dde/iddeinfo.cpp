@@ -5,8 +5,10 @@
 
 #include <nexa/kernel.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -89,30 +91,63 @@ unsigned long IDDEInfo__atomFromString(const char* name, IBase::Boolean* atomAdd
   return added;
 }
 
+namespace {
+
+// The atom's name, at most 255 characters; false for an unknown atom.
+bool atomName(unsigned long atom, IString& name)
+{
+  char buffer[256];
+  buffer[0] = '\0';
+  if (WinQueryAtomName(WinQuerySystemAtomTable(), static_cast<ATOM>(atom), buffer, sizeof buffer) == 0)
+    return false;
+  name = IString(buffer);
+  return true;
+}
+
+}  // namespace
+
 IString IDDEInfo__stringFromAtom(unsigned long atom)
 {
-  char name[256];
-  name[0] = '\0';
-  if (WinQueryAtomName(WinQuerySystemAtomTable(), static_cast<ATOM>(atom), name, sizeof name) == 0)
+  IString name;
+  if (!atomName(atom, name))
     ITHROWGUIERROR("WinQueryAtomName", source, "IDDEInfo__stringFromAtom(unsigned long)",
                    IExceptionHelper::invalidParameter, IException::recoverable);
-  return IString(name);
+  return name;
 }
 
 namespace {
 
-// A partner's record as copied out of its block, and where its parts lie in
-// the copy once checked. The partner may keep write access to the block it
-// posted (a process of its own can take a gettable block again), so the
-// block is read exactly once: every check and every read after that look at
-// the copy.
-struct RecordCopy {
-  std::vector<char> bytes;
-  _DDESTRUCT header{};
-  std::size_t item = 0, itemLength = 0, data = 0;
-};
+// The records taken by the message handlers running on this thread, the
+// innermost first.
+thread_local IDDETakenRecord* innermostTaken = nullptr;
 
-const char* copyRecord(const _DDESTRUCT* record, RecordCopy& copy)
+// The item name at `at`, copied a piece at a time up to its zero byte:
+// never past the block's end, nor past the longest name a record carries.
+const char* readItem(const char* block, std::size_t size, std::size_t at, IString& item)
+{
+  if (at < sizeof(_DDESTRUCT) || at >= size)
+    return "the item name lies terminated inside the record";
+  constexpr std::size_t piece = 256;
+  const std::size_t limit = std::min<std::size_t>(size - at, IDDEInfo__maximumItemLength + 1);
+  std::string name;
+  for (std::size_t done = 0; done < limit; done = name.size()) {
+    const std::size_t length = std::min(piece, limit - done);
+    name.append(block + at + done, length);
+    if (const void* zero = std::memchr(name.data() + done, '\0', length)) {
+      item = IString(name.data(), static_cast<unsigned>(static_cast<const char*>(zero) - name.data()));
+      return nullptr;
+    }
+  }
+  return limit < size - at ? "the item name fits an exchange record"
+                           : "the item name lies terminated inside the record";
+}
+
+// Reads a partner's record out of its block. The partner may keep write
+// access to the block it posted (a process of its own can take a gettable
+// block again) and the block may be far larger than the record, so only
+// the header, the item name and the data range are copied, each byte once,
+// and every check looks at the copies. `read` is filled as far as it got.
+const char* readOnce(const _DDESTRUCT* record, IDDERecordContents& read)
 {
   ULONG size = 0, flags = 0;
   if (!record || DosQueryMem(const_cast<_DDESTRUCT*>(record), &size, &flags) != NO_ERROR ||
@@ -120,68 +155,71 @@ const char* copyRecord(const _DDESTRUCT* record, RecordCopy& copy)
     return "the record is a block this process holds";
   if (size < sizeof(_DDESTRUCT))
     return "the record holds its header";
+  _DDESTRUCT header;
+  std::memcpy(&header, record, sizeof header);
+  read.status = header.fsStatus;
   const char* block = reinterpret_cast<const char*>(record);
-  copy.bytes.assign(block, block + size);
-  std::memcpy(&copy.header, copy.bytes.data(), sizeof(_DDESTRUCT));
-  return nullptr;
-}
-
-// Checks the copy and notes where its item name and data lie.
-const char* checkCopy(RecordCopy& copy)
-{
-  const char* bytes = copy.bytes.data();
-  const std::size_t size = copy.bytes.size();
-  const std::size_t item = copy.header.offszItemName;
-  const void* zero = nullptr;
-  if (item < sizeof(_DDESTRUCT) || item >= size ||
-      !(zero = std::memchr(bytes + item, '\0', size - item)))
-    return "the item name lies terminated inside the record";
-  const std::size_t itemLength = static_cast<const char*>(zero) - (bytes + item);
-  if (itemLength > IDDEInfo__maximumItemLength)
-    return "the item name fits an exchange record";
-  const std::uint64_t data = copy.header.offabData;
-  if (data < sizeof(_DDESTRUCT) || data + copy.header.cbData > size)
-    return "the data lies inside the record";
-  char name[2];
-  if (copy.header.usFormat &&
-      WinQueryAtomName(WinQuerySystemAtomTable(), copy.header.usFormat, name, sizeof name) == 0)
-    return "the format atom is known";
-  copy.item = item;
-  copy.itemLength = itemLength;
-  copy.data = static_cast<std::size_t>(data);
-  return nullptr;
-}
-
-const char* takeRecord(const _DDESTRUCT* record, RecordCopy& copy)
-{
-  if (const char* failed = copyRecord(record, copy))
+  if (const char* failed = readItem(block, size, header.offszItemName, read.item))
     return failed;
-  return checkCopy(copy);
+  const std::uint64_t data = header.offabData;
+  if (data < sizeof(_DDESTRUCT) || data + header.cbData > size)
+    return "the data lies inside the record";
+  if (header.usFormat && !atomName(header.usFormat, read.format))
+    return "the format atom is known";
+  if (header.cbData)
+    read.data = IString(block + data, header.cbData);
+  return nullptr;
 }
 
 }  // namespace
 
 const char* IDDEInfo__checkRecord(const _DDESTRUCT* record)
 {
-  RecordCopy copy;
-  return takeRecord(record, copy);
+  IDDERecordContents contents;
+  return IDDEInfo__readRecord(record, contents);
 }
 
 const char* IDDEInfo__readRecord(const _DDESTRUCT* record, IDDERecordContents& contents)
 {
-  RecordCopy copy;
-  if (const char* failed = takeRecord(record, copy))
-    return failed;
-  const char* bytes = copy.bytes.data();
+  for (const IDDETakenRecord* taken = innermostTaken; taken; taken = taken->outer) {
+    if (record && taken->record == record) {
+      if (!taken->failure)
+        contents = taken->read;
+      return taken->failure;
+    }
+  }
   IDDERecordContents read;
-  read.status = copy.header.fsStatus;
-  read.item = IString(bytes + copy.item, static_cast<unsigned>(copy.itemLength));
-  if (copy.header.usFormat)
-    read.format = IDDEInfo__stringFromAtom(copy.header.usFormat);
-  if (copy.header.cbData)
-    read.data = IString(bytes + copy.data, copy.header.cbData);
+  if (const char* failed = readOnce(record, read))
+    return failed;
   contents = read;
   return nullptr;
+}
+
+void IDDEConversation__freeHeldRecord(const void* record)
+{
+  ULONG size = 0, flags = 0;
+  if (record && DosQueryMem(const_cast<void*>(record), &size, &flags) == NO_ERROR)
+    DosFreeMem(const_cast<void*>(record));
+}
+
+IDDETakenRecord::IDDETakenRecord(const _DDESTRUCT* aRecord)
+  : record(aRecord), failure(readOnce(aRecord, read)), outer(innermostTaken)
+{
+  innermostTaken = this;
+}
+
+IDDETakenRecord::~IDDETakenRecord()
+{
+  free();
+  innermostTaken = outer;
+}
+
+void IDDETakenRecord::free()
+{
+  // Forgotten first: a record built later may get the same address.
+  const _DDESTRUCT* freed = record;
+  record = nullptr;
+  IDDEConversation__freeHeldRecord(freed);
 }
 
 IDDEAtomList::~IDDEAtomList()

@@ -47,9 +47,10 @@ IString IDDEInfo__stringFromAtom(unsigned long atom);
 // Checks a record before anything reads it: the block is one this process
 // holds, the item name lies terminated inside it and fits a record, the
 // data lies inside it and the format atom is known. Answers null for a
-// sound record, else the name of the check it failed. The checks look at a
-// copy taken in one pass, since the partner may still write to its block:
-// a sound answer says nothing about a later look at the block itself.
+// sound record, else the name of the check it failed. It reads the record
+// as IDDEInfo__readRecord does; since the partner may still write to its
+// block, a sound answer says nothing about a later look at the block
+// itself: a message handler keeps what it checked in an IDDETakenRecord.
 const char* IDDEInfo__checkRecord(const _DDESTRUCT* record);
 
 // What a record holds, copied out of it.
@@ -57,11 +58,50 @@ struct IDDERecordContents {
   unsigned short status = 0;
   IString item, format, data;
 };
-// Reads a record: copies it out of its block once, checks the copy as
-// IDDEInfo__checkRecord does and reads only the copy. Answers null and
-// fills `contents` for a sound record, else the name of the failed check
-// and leaves `contents` alone. Every reader of a record goes through here.
+// Reads a record: copies its header, its item name and its data range out
+// of the block, each byte once and nothing else of the block, so that a
+// small record costs the same in a block of any size; checks only the
+// copies, as IDDEInfo__checkRecord does. Answers null and fills `contents`
+// for a sound record, else the name of the failed check and leaves
+// `contents` alone. While an IDDETakenRecord of the record lives on the
+// calling thread, answers what that one read instead. Every reader of a
+// record goes through here.
 const char* IDDEInfo__readRecord(const _DDESTRUCT* record, IDDERecordContents& contents);
+
+// Frees a partner's exchange record that this process holds (posted to it);
+// does nothing for an address it does not hold.
+void IDDEConversation__freeHeldRecord(const void* record);
+
+// A partner's record taken by a message handler: read and checked once
+// when this is made, and freed (when this process holds it) when this
+// goes, however the handler leaves. Meanwhile IDDEInfo__readRecord of the
+// same record on the same thread, for every event the handler builds,
+// answers what was read then and does not look at the block again: the
+// handler sees the one version it checked of a block that its partner may
+// still be writing, and a record is read once however many events it makes.
+// Lives on the handler's stack; nested handlers may take records of their
+// own meanwhile.
+class IDDETakenRecord {
+public:
+  explicit IDDETakenRecord(const _DDESTRUCT* record);
+  ~IDDETakenRecord();
+  IDDETakenRecord(const IDDETakenRecord&) = delete;
+  IDDETakenRecord& operator=(const IDDETakenRecord&) = delete;
+
+  // Null for a sound record, else the name of the check it failed.
+  const char* failed() const { return failure; }
+  // The status word; 0 when not even the header could be read.
+  unsigned short status() const { return read.status; }
+  // Frees the record now (a refused one); a second free does nothing.
+  void free();
+
+private:
+  friend const char* IDDEInfo__readRecord(const _DDESTRUCT*, IDDERecordContents&);
+  const _DDESTRUCT* record;
+  IDDERecordContents read;
+  const char* failure;
+  IDDETakenRecord* outer;  // the one taken before on this thread, still alive
+};
 
 // The uses of format atoms one conversation object holds, one per format
 // its records name; they are deleted from the system atom table when the

@@ -36,13 +36,6 @@ void IDDEConversation__postSemaphore(unsigned long semaphore)
   DosPostEventSem(static_cast<HEV>(semaphore));
 }
 
-void IDDEConversation__freeHeldRecord(const void* record)
-{
-  ULONG size = 0, flags = 0;
-  if (record && DosQueryMem(const_cast<void*>(record), &size, &flags) == NO_ERROR)
-    DosFreeMem(const_cast<void*>(record));
-}
-
 unsigned long IDDEEventSemaphores::semaphoreOf(const void* conversation)
 {
   IResourceLock hold(resource);

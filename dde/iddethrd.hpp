@@ -14,6 +14,7 @@
 
 #include <iavlkss.hpp>
 #include <ibase.hpp>
+#include <iddeinfo.hpp>
 #include <ievent.hpp>
 #include <iexchelp.hpp>
 #include <ireslock.hpp>
@@ -219,10 +220,6 @@ private:
   std::uint32_t guard = 0;
   std::atomic<bool> ended{false};
 };
-
-// Frees a partner's exchange record that this process holds (posted to it);
-// does nothing for an address it does not hold.
-void IDDEConversation__freeHeldRecord(const void* record);
 
 template <class Conversation>
 IDDEQueueThreadFn<Conversation>::~IDDEQueueThreadFn()

@@ -52,12 +52,6 @@ IDDEClientAcknowledgeEvent* newTransaction(unsigned long message, IEvent& sent)
   }
 }
 
-// Frees a received record when its handler is done, however it leaves.
-struct ReceivedRecord {
-  const void* record;
-  ~ReceivedRecord() { IDDEConversation__freeHeldRecord(record); }
-};
-
 IDDEClientHotLink* hotLinkOf(IDDEClientHotLinkEvent* element)
 {
   return static_cast<IDDEClientHotLink*>(element);
@@ -308,22 +302,20 @@ unsigned long IDDEClientConversation::outstandingTransactionCount() const
 
 // ---- Replies -----------------------------------------------------------------------
 
-IBase::Boolean IDDEClientConversation::refused(IEvent& event, const char* signature)
+IBase::Boolean IDDEClientConversation::refused(IEvent& event, IDDETakenRecord& received,
+                                               const char* signature)
 {
-  _DDESTRUCT* record = recordOf(event);
   const IWindowHandle sender(event.parameter1().asULong());
   const IWindowHandle partnerNow = serverHandle();
-  const char* failed = IDDEInfo__checkRecord(record);
+  const char* failed = received.failed();
   if (!failed && (!partnerNow || sender != partnerNow))
     failed = "the sender is the conversation's partner";
   if (!failed)
     return false;
 
   // A record this process holds goes, whatever else is wrong with it.
-  ULONG size = 0, flags = 0;
-  const Boolean held = DosQueryMem(record, &size, &flags) == NO_ERROR && size >= sizeof(_DDESTRUCT);
-  const Boolean ackRequested = held && (record->fsStatus & DDE_FACKREQ);
-  IDDEConversation__freeHeldRecord(held ? record : nullptr);
+  const Boolean ackRequested = (received.status() & DDE_FACKREQ) != 0;
+  received.free();
   try {
     IExceptionHelper::assertParameter(failed, IEXCEPTION_LOCATION(source, signature));
   } catch (const IInvalidParameter&) {
@@ -349,9 +341,9 @@ void IDDEClientConversation::postAcknowledgement(const char* item, const char* f
 
 IDDEClientConversation& IDDEClientConversation::handleAck(IEvent& event)
 {
-  if (refused(event, "IDDEClientConversation::handleAck(IEvent&)"))
+  IDDETakenRecord received(recordOf(event));
+  if (refused(event, received, "IDDEClientConversation::handleAck(IEvent&)"))
     return *this;
-  const ReceivedRecord received{recordOf(event)};
   {
     IResourceLock hold(pending->lock);
     if (pending->items.isEmpty())
@@ -437,9 +429,9 @@ void IDDEClientConversation::endedHotLinks(const IDDEClientAcknowledgeEvent& tra
 
 IDDEClientConversation& IDDEClientConversation::handleData(IEvent& event)
 {
-  if (refused(event, "IDDEClientConversation::handleData(IEvent&)"))
+  IDDETakenRecord received(recordOf(event));
+  if (refused(event, received, "IDDEClientConversation::handleData(IEvent&)"))
     return *this;
-  const ReceivedRecord received{recordOf(event)};
   const IDDEEvent incoming(event);
   Boolean answered = false;
   unsigned short reply = 0;

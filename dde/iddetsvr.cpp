@@ -12,9 +12,14 @@
 #include <nexa/kernel.h>
 #include <nexa/win.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -23,12 +28,123 @@ constexpr IDDEConversationThread::Location threadLocation{
     source, "IDDETopicServer::IDDETopicServer(const char*,const char*,IFrameWindow*,Boolean)",
     "IDDETopicServer::dispatchHandlerEvent(IEvent&)"};
 
+}  // namespace
+
+// The shared frame's one handler, which finds the servers of the process in
+// a list of its own. Every initiate reaches the frame on the thread that
+// made it, while the servers come and go on their own threads; the frame's
+// handler list may change only on the frame's thread, and a server of
+// another thread must not be called once its destruction has begun. So
+// each offer of an initiate holds a use of the server's listing, taken
+// only while it is listed; a server leaves the list when its callbacks end
+// and waits until no offer to it runs.
+class IDDETopicServer::InitiateRelay : public IHandler {
+public:
+  // From now on the server is offered every initiate.
+  void add(IDDETopicServer& server);
+  // Takes the server off the list and returns once no initiate is being
+  // offered to it, but for an offer on the calling thread (the server is
+  // stopped from within it), which it cannot wait for.
+  void remove(const IDDETopicServer& server);
+
+protected:
+  // Offers an initiate to every listed server, the newest first; the
+  // servers set its result.
+  Boolean dispatchHandlerEvent(IEvent& event) override;
+
+private:
+  struct Listed {
+    IDDETopicServer* server;
+    unsigned long offers;  // initiates being offered to it
+    std::thread::id offeringThread;
+  };
+  class Offer;
+
+  std::mutex lock;
+  std::condition_variable offerEnded;
+  std::vector<std::shared_ptr<Listed>> servers;  // under the lock; the newest last
+};
+
+// An initiate offered to one server: a use of its listing, taken only while
+// the server is still listed.
+class IDDETopicServer::InitiateRelay::Offer {
+public:
+  Offer(InitiateRelay& theRelay, const std::shared_ptr<Listed>& listed) : relay(theRelay)
+  {
+    std::lock_guard hold(relay.lock);
+    if (std::find(relay.servers.begin(), relay.servers.end(), listed) == relay.servers.end())
+      return;
+    ++listed->offers;
+    listed->offeringThread = std::this_thread::get_id();
+    entry = listed;
+  }
+  ~Offer()
+  {
+    if (!entry)
+      return;
+    {
+      std::lock_guard hold(relay.lock);
+      --entry->offers;
+    }
+    relay.offerEnded.notify_all();
+  }
+  Offer(const Offer&) = delete;
+  Offer& operator=(const Offer&) = delete;
+
+  explicit operator bool() const { return entry != nullptr; }
+
+private:
+  InitiateRelay& relay;
+  std::shared_ptr<Listed> entry;
+};
+
+void IDDETopicServer::InitiateRelay::add(IDDETopicServer& server)
+{
+  auto listed = std::make_shared<Listed>(Listed{&server, 0, {}});
+  std::lock_guard hold(lock);
+  servers.push_back(std::move(listed));
+}
+
+void IDDETopicServer::InitiateRelay::remove(const IDDETopicServer& server)
+{
+  std::unique_lock hold(lock);
+  const auto found = std::find_if(servers.begin(), servers.end(),
+                                  [&](const auto& listed) { return listed->server == &server; });
+  if (found == servers.end())
+    return;
+  const std::shared_ptr<Listed> listed = *found;
+  servers.erase(found);
+  offerEnded.wait(hold, [&] {
+    return listed->offers == 0 || listed->offeringThread == std::this_thread::get_id();
+  });
+}
+
+IBase::Boolean IDDETopicServer::InitiateRelay::dispatchHandlerEvent(IEvent& event)
+{
+  if (event.id() != WM_DDE_INITIATE)
+    return false;
+  std::vector<std::shared_ptr<Listed>> listed;
+  {
+    std::lock_guard hold(lock);
+    listed.assign(servers.rbegin(), servers.rend());
+  }
+  for (const std::shared_ptr<Listed>& entry : listed) {
+    const Offer offer(*this, entry);
+    if (offer)
+      entry->server->dispatchHandlerEvent(event);
+  }
+  return false;
+}
+
+namespace {
+
 // The event semaphores of the process's topic servers, their count, and the
 // frame window they share: made with the first server, gone with the last
-// (the frame and the set; this record stays).
+// (the frame and the set; this record and its relay stay).
 struct ServerKind {
   IDDEEventSemaphores semaphores;
   IFrameWindow* frame = nullptr;  // under the semaphores' lock
+  IDDETopicServer::InitiateRelay relay;  // the frame's handler while there is one
 };
 
 ServerKind& serverKind()
@@ -57,12 +173,6 @@ unsigned long senderOf(const IEvent& event)
   return event.parameter1().asULong();
 }
 
-// Frees a received record when its handler is done, however it leaves.
-struct ReceivedRecord {
-  const void* record;
-  ~ReceivedRecord() { IDDEConversation__freeHeldRecord(record); }
-};
-
 // The status of a hot-link update: acknowledgement requested when the link
 // or the application asked for it; a notice without data marked so.
 unsigned short updateStatus(const IDDETopicServer::HotLinkEntry& entry,
@@ -82,7 +192,7 @@ std::unique_ptr<IDDERequestDataEvent> scratchRequest(const IWindowHandle& server
 {
   IBase::Boolean added = false;
   _DDESTRUCT* record = IDDEInfo__buildDDEStruct(item, nullptr, 0, nullptr, 0, &added);
-  const ReceivedRecord scratch{record};
+  const IDDETakenRecord scratch(record);
   IEvent over(server, WM_DDE_REQUEST, server.handleValue(), parameterOf(record));
   auto event = std::make_unique<IDDERequestDataEvent>(over);
   if (format.length())
@@ -228,15 +338,14 @@ IDDETopicServer::IDDETopicServer(const char* applicationName, const char* suppor
           IResourceId(999, IApplication::current().userResourceLibrary()), nullptr, owner,
           IRectangle(), IFrameWindow::Style(0));
       kind.semaphores.set = new IDDEEventSemaphoreSet(10);
+      kind.relay.handleEventsFor(made.get());
       kind.frame = made.release();
     }
     ++kind.semaphores.liveObjects;
-    frame = kind.frame;
   }
   try {
     if (useThread)
       callbacks.start(*this, kind.semaphores, &IDDETopicServer::queueThread, threadLocation);
-    handleEventsFor(frame);
     conversationWindow = new IObjectWindow;
     conversationWindow->setParent(IWindow::objectWindow());
     handleEventsFor(conversationWindow);
@@ -245,6 +354,7 @@ IDDETopicServer::IDDETopicServer(const char* applicationName, const char* suppor
     itemSet = std::make_unique<Guarded<ObjectSet>>(5);
     atomList = std::make_unique<IDDEAtomList>();
     server = conversationWindow->handle();
+    kind.relay.add(*this);
   } catch (...) {
     tearDown();
     throw;
@@ -258,7 +368,9 @@ IDDETopicServer::~IDDETopicServer()
 
 void IDDETopicServer::stopCallbacks()
 {
-  callbacks.shutdown(this, serverKind().semaphores);
+  ServerKind& kind = serverKind();
+  kind.relay.remove(*this);
+  callbacks.shutdown(this, kind.semaphores);
 }
 
 void IDDETopicServer::tearDown()
@@ -298,12 +410,10 @@ void IDDETopicServer::tearDown()
     conversationWindow = nullptr;
   }
   IResourceLock hold(kind.semaphores.lock());
-  if (frame) {
-    stopHandlingEventsFor(frame);
-    frame = nullptr;
-  }
   if (--kind.semaphores.liveObjects == 0) {
     // The frame may have gone with its owner already; the object goes now.
+    if (kind.frame)
+      kind.relay.stopHandlingEventsFor(kind.frame);
     delete kind.frame;
     kind.frame = nullptr;
     delete kind.semaphores.set;
@@ -439,18 +549,17 @@ IBase::Boolean IDDETopicServer::reply(unsigned long client, unsigned long messag
 
 // ---- Peer values ----------------------------------------------------------------------
 
-IBase::Boolean IDDETopicServer::refused(IEvent& event, const char* signature,
-                                        Boolean answerNegatively)
+IBase::Boolean IDDETopicServer::refused(IEvent& event, IDDETakenRecord& received,
+                                        const char* signature, Boolean answerNegatively)
 {
-  _DDESTRUCT* record = recordOf(event);
   const unsigned long sender = senderOf(event);
   const Boolean partner = sender && inConversation(sender);
-  const char* failed = IDDEInfo__checkRecord(record);
+  const char* failed = received.failed();
   if (!failed && !partner)
     failed = "the sender is a client of the server";
   if (!failed)
     return false;
-  IDDEConversation__freeHeldRecord(record);
+  received.free();
   try {
     IExceptionHelper::assertParameter(failed, IEXCEPTION_LOCATION(source, signature));
   } catch (const IInvalidParameter&) {
@@ -502,9 +611,9 @@ IDDETopicServer& IDDETopicServer::handleInitiate(IEvent& event)
 
 IDDETopicServer& IDDETopicServer::handleRequest(IEvent& event)
 {
-  if (refused(event, "IDDETopicServer::handleRequest(IEvent&)", true))
+  IDDETakenRecord received(recordOf(event));
+  if (refused(event, received, "IDDETopicServer::handleRequest(IEvent&)", true))
     return *this;
-  const ReceivedRecord received{recordOf(event)};
   const unsigned long client = senderOf(event);
   IDDERequestDataEvent request(event);
   if (requestData(client, request)) {
@@ -521,9 +630,9 @@ IDDETopicServer& IDDETopicServer::handleRequest(IEvent& event)
 
 IDDETopicServer& IDDETopicServer::handlePoke(IEvent& event)
 {
-  if (refused(event, "IDDETopicServer::handlePoke(IEvent&)", true))
+  IDDETakenRecord received(recordOf(event));
+  if (refused(event, received, "IDDETopicServer::handlePoke(IEvent&)", true))
     return *this;
-  const ReceivedRecord received{recordOf(event)};
   const unsigned long client = senderOf(event);
   IDDEPokeEvent poke(event);
   const Boolean accepted = pokeData(client, poke);
@@ -534,9 +643,9 @@ IDDETopicServer& IDDETopicServer::handlePoke(IEvent& event)
 
 IDDETopicServer& IDDETopicServer::handleExecute(IEvent& event)
 {
-  if (refused(event, "IDDETopicServer::handleExecute(IEvent&)", true))
+  IDDETakenRecord received(recordOf(event));
+  if (refused(event, received, "IDDETopicServer::handleExecute(IEvent&)", true))
     return *this;
-  const ReceivedRecord received{recordOf(event)};
   const unsigned long client = senderOf(event);
   IDDEExecuteEvent execute(event);
   const Boolean accepted = executeCommands(client, execute);
@@ -547,9 +656,9 @@ IDDETopicServer& IDDETopicServer::handleExecute(IEvent& event)
 
 IDDETopicServer& IDDETopicServer::handleAdvise(IEvent& event)
 {
-  if (refused(event, "IDDETopicServer::handleAdvise(IEvent&)", true))
+  IDDETakenRecord received(recordOf(event));
+  if (refused(event, received, "IDDETopicServer::handleAdvise(IEvent&)", true))
     return *this;
-  const ReceivedRecord received{recordOf(event)};
   const unsigned long client = senderOf(event);
   IDDEServerHotLinkEvent link(event);
   Boolean exists;
@@ -585,9 +694,9 @@ IDDETopicServer& IDDETopicServer::handleAdvise(IEvent& event)
 
 IDDETopicServer& IDDETopicServer::handleUnadvise(IEvent& event)
 {
-  if (refused(event, "IDDETopicServer::handleUnadvise(IEvent&)", true))
+  IDDETakenRecord received(recordOf(event));
+  if (refused(event, received, "IDDETopicServer::handleUnadvise(IEvent&)", true))
     return *this;
-  const ReceivedRecord received{recordOf(event)};
   const unsigned long client = senderOf(event);
   IDDEEvent unadvise(event);
   const Boolean removed = removeHotLinks(unadvise.item(), unadvise.format(), client);
@@ -631,9 +740,9 @@ IDDETopicServer& IDDETopicServer::handleTerminate(IEvent& event)
 
 IDDETopicServer& IDDETopicServer::handleAck(IEvent& event)
 {
-  if (refused(event, "IDDETopicServer::handleAck(IEvent&)", false))
+  IDDETakenRecord received(recordOf(event));
+  if (refused(event, received, "IDDETopicServer::handleAck(IEvent&)", false))
     return *this;
-  const ReceivedRecord received{recordOf(event)};
   const unsigned long client = senderOf(event);
   IDDEServerAcknowledgeEvent answer(event);
   unsigned long count;
@@ -815,7 +924,7 @@ IBase::Boolean IDDETopicServer::dispatchHandlerEvent(IEvent& event)
       handleInitiate(event);
       event.setResult(1);
     }
-    return false;  // every server of the shared frame sees it
+    return false;  // every server of the process sees it
   case WM_DDE_REQUEST:
   case WM_DDE_ACK:
   case WM_DDE_ADVISE:

@@ -16,6 +16,15 @@
 // made the server, or, when the constructor was asked for one, on a
 // conversation thread of the server's own; a derived class then ends them
 // with stopCallbacks() at the start of its destructor.
+//
+// Every initiate reaches the shared frame on the thread that made the
+// process's first server, which offers it to each server in turn: the
+// acceptConversation() of a server made on another thread runs there.
+// stopCallbacks() waits until such a call has returned, so that
+// acceptConversation() must not wait for the thread that destroys its
+// server. A server is offered initiates from the end of this class's
+// constructor, before a derived class's constructor has run; where that
+// matters, make the servers on the thread of the first.
 #ifndef IDDETSVR_HPP
 #define IDDETSVR_HPP
 
@@ -101,6 +110,8 @@ public:
   };
   using ObjectSet = ISortedKeySet<HotLinkItem*, HotLinkItem*>;
   using QueueThreadFn = IDDEQueueThreadFn<IDDETopicServer>;
+  // The shared frame's handler, which offers each initiate to the servers.
+  class InitiateRelay;
 
   // Serves the topic of the application. The shared frame window is made
   // by the first server of the process, owned by `owner`.
@@ -119,7 +130,8 @@ public:
   // It closes the conversation thread's queue (the messages still in it
   // are dropped with their records), gives a callback in progress 3
   // seconds to return and then stops the thread, and returns when no
-  // callback runs any more. From then on nothing a client sends reaches a
+  // callback runs any more, on any thread (an initiate offered on the first
+  // server's thread included). From then on nothing a client sends reaches a
   // callback or a message handler: a DDE message is dropped with its
   // record, an initiate is not answered. The application's own calls still
   // work (hotLinkUpdate() calls supplyHotLinkData() on the caller's
@@ -195,7 +207,10 @@ private:
   static void queueThread(IDDETopicServer* server, unsigned long queue);
   void handleQueued(IEvent& event);
   Boolean inConversation(unsigned long client) const;
-  Boolean refused(IEvent& event, const char* signature, Boolean answerNegatively);
+  // Whether the message is refused (a faulty record, or a sender that is
+  // no client); a refused record is freed at once.
+  Boolean refused(IEvent& event, IDDETakenRecord& received, const char* signature,
+                  Boolean answerNegatively);
   // Posts a record to the client; a failed post ends the conversation and
   // answers false. With `pendingAs`, the record is also kept as a pending
   // event of that message once posted.
@@ -220,7 +235,6 @@ private:
   std::unique_ptr<Guarded<ConversationSet>> closingSet;
   std::unique_ptr<IDDEAtomList> atomList;
   IPrivateResource atomLock;
-  IFrameWindow* frame = nullptr;  // the shared frame, while this server handles it
 };
 
 #endif

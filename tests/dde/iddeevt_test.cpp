@@ -256,6 +256,52 @@ TEST(PartnerRecords, EveryFaultyRecordIsNamedBeforeAnythingReadsIt)
   EXPECT_STREQ(IDDEInfo__checkRecord(freed), "the record is a block this process holds");
 }
 
+// A handler takes a partner's record once: its events see the record as it
+// was taken, however the partner changes the block meanwhile, and the
+// record goes with the taking.
+TEST(PartnerRecords, EventsOfATakenRecordSeeItAsItWasTaken)
+{
+  const ULONG blocks = nexa::sim::liveSharedBlockCount();
+  IBase::Boolean added = false;
+  _DDESTRUCT* record = IDDEInfo__buildDDEStruct("Item", nullptr, 0x0010, "data", 4, &added);
+  IEvent message(IWindowHandle(0), WM_DDE_POKE, 0, reinterpret_cast<std::uintptr_t>(record));
+  {
+    IDDETakenRecord taken(record);
+    ASSERT_EQ(taken.failed(), nullptr);
+    EXPECT_EQ(taken.status(), 0x0010u);
+    reinterpret_cast<char*>(record)[sizeof(_DDESTRUCT)] = 'X';
+    record->cbData = 0xFFFFFFF0u;  // past the block now
+    EXPECT_EQ(IDDEInfo__checkRecord(record), nullptr);
+    const IDDEPokeEvent poke(message);
+    EXPECT_EQ(std::string(poke.item()), "Item");
+    EXPECT_EQ(std::string(poke.data()), "data");
+    {
+      // A record taken meanwhile, by a nested handler, is its own.
+      _DDESTRUCT* inner = IDDEInfo__buildDDEStruct("Inner", nullptr, 0, nullptr, 0, &added);
+      const IDDETakenRecord innerTaken(inner);
+      IEvent innerMessage(IWindowHandle(0), WM_DDE_ACK, 0, reinterpret_cast<std::uintptr_t>(inner));
+      EXPECT_EQ(std::string(IDDEEvent(innerMessage).item()), "Inner");
+      EXPECT_EQ(std::string(IDDEEvent(message).item()), "Item");
+    }
+    taken.free();
+    EXPECT_STREQ(IDDEInfo__checkRecord(record), "the record is a block this process holds")
+        << "a freed record is not answered for";
+  }
+  EXPECT_EQ(nexa::sim::liveSharedBlockCount(), blocks) << "each taken record was freed once";
+
+  // A faulty record is taken as refused, and freed all the same.
+  _DDESTRUCT* faulty = IDDEInfo__buildDDEStruct("Item", nullptr, DDE_FACKREQ, "d", 1, &added);
+  faulty->offabData = 4;
+  {
+    const IDDETakenRecord taken(faulty);
+    EXPECT_STREQ(taken.failed(), "the data lies inside the record");
+    EXPECT_EQ(taken.status(), DDE_FACKREQ) << "the header was read";
+    IEvent refused(IWindowHandle(0), WM_DDE_DATA, 0, reinterpret_cast<std::uintptr_t>(faulty));
+    EXPECT_THROW(IDDEEvent event(refused), IInvalidParameter);
+  }
+  EXPECT_EQ(nexa::sim::liveSharedBlockCount(), blocks);
+}
+
 // ---- Events --------------------------------------------------------------------
 
 IEvent eventFor(ULONG msg, const void* record)

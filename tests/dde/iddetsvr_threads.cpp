@@ -1,10 +1,14 @@
 // The library's client and topic server in one process, with and without
 // conversation threads: paced updates from the application's thread while
-// acknowledgements arrive, and the conversation ended meanwhile.
+// acknowledgements arrive, the conversation ended meanwhile, and a server of
+// another thread destroyed while it is offered an initiate.
 #include "ddepeer.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <semaphore>
+#include <thread>
 
 using namespace ddepeer;
 
@@ -105,6 +109,108 @@ TEST_P(ClientAndServerTest, ABroadcastListsTheServersTopicOnce)
     nexa::sim::pumpMessages();
     return ended(partner) && ended(server);
   }));
+}
+
+// The order of a server's destruction on its own thread against an
+// initiate offered to it on the thread of the process's first server.
+struct Handshake {
+  std::binary_semaphore accepting{0};  // acceptConversation runs
+  std::binary_semaphore stopping{0};   // the destructor calls stopCallbacks()
+  std::binary_semaphore stopped{0};    // stopCallbacks() returned
+  std::binary_semaphore returned{0};   // acceptConversation returned
+  std::atomic<bool> acceptedAfterStop{false};
+};
+
+// Its destructor starts only while acceptConversation runs; then
+// acceptConversation waits a while for stopCallbacks() to return, which it
+// must not do before acceptConversation has returned.
+class SecondThreadServer : public IDDETopicServer {
+public:
+  SecondThreadServer(Handshake& handshake, Boolean useThread)
+    : IDDETopicServer("App", "Second", 0, useThread), steps(handshake)
+  {
+  }
+  ~SecondThreadServer() override
+  {
+    steps.accepting.acquire();
+    steps.stopping.release();
+    stopCallbacks();
+    steps.stopped.release();
+    steps.returned.acquire();  // a late callback ends before the rest goes
+  }
+
+  Boolean requestData(unsigned long, IDDERequestDataEvent&) override { return false; }
+  Boolean acceptConversation(unsigned long, IDDEBeginEvent&) override
+  {
+    steps.accepting.release();
+    steps.stopping.acquire();
+    if (steps.stopped.try_acquire_for(std::chrono::milliseconds(500)))
+      steps.acceptedAfterStop = true;
+    const bool accept = !steps.acceptedAfterStop;  // a late callback touches nothing more
+    steps.returned.release();
+    return accept;
+  }
+
+private:
+  Handshake& steps;
+};
+
+TEST_P(ClientAndServerTest, AServerOfAnotherThreadStopsOnlyOnceTheInitiateOfferedToItReturned)
+{
+  const bool threads = GetParam();
+  const Ledger ledger;
+  {
+    RecordingServer first("App", "First");  // initiates reach this thread
+    ServerPeer client("", "");
+    Handshake steps;
+    std::binary_semaphore made{0};
+    std::thread second([&] {
+      IThread::current().initializeQW(0);
+      {
+        SecondThreadServer server(steps, threads);
+        made.release();
+      }
+      IThread::current().terminateQW();
+    });
+    made.acquire();
+    const auto responds = client.initiate("App", "Second");
+    second.join();
+    EXPECT_FALSE(steps.acceptedAfterStop) << "acceptConversation ran after stopCallbacks()";
+    ASSERT_EQ(responds.size(), 1u);
+    EXPECT_EQ(client.waitFor(1),
+              (std::vector<Received>{{WM_DDE_TERMINATE, responds[0].server, "", "", "", 0}}))
+        << "the destructor ended the conversation";
+  }
+  nexa::sim::pumpMessages();
+  ledger.expectBalanced();
+}
+
+// A server that stops its callbacks from within its own acceptConversation,
+// on the thread that takes the initiates: the call cannot wait for itself.
+class SelfStoppingServer : public RecordingServer {
+public:
+  using RecordingServer::RecordingServer;
+  Boolean acceptConversation(unsigned long client, IDDEBeginEvent& event) override
+  {
+    stopCallbacks();
+    return RecordingServer::acceptConversation(client, event);
+  }
+};
+
+TEST_P(ClientAndServerTest, AServerStoppedFromItsAcceptConversationIsOfferedNoFurtherInitiate)
+{
+  const Ledger ledger;
+  {
+    SelfStoppingServer server("App", "Topic", 0, GetParam());
+    ServerPeer client("", "");
+    client.initiate("App", "Topic");
+    EXPECT_EQ(server.calls(), std::vector<std::string>{"begin App/Topic"});
+    ServerPeer other("", "");
+    EXPECT_TRUE(other.initiate("App", "Topic").empty());
+    EXPECT_EQ(server.calls().size(), 1u);
+  }
+  nexa::sim::pumpMessages();
+  ledger.expectBalanced();
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, ClientAndServerTest, ::testing::Bool(),
