@@ -1747,12 +1747,22 @@ RECTL itemRect(const Container& c, const Layout& l, const Item& item, int window
   return moved(r, by.x, by.y);
 }
 
+// Whether items show at a height of the window: rows scroll out of sight
+// under the title and the details view's headings, which are drawn over
+// them.
+bool showsItemsAt(const Layout& l, LONG y)
+{
+  return y < l.rowsTop;
+}
+
 // The last item drawn under a point of the window (window coordinates),
 // and the split window it is in; l.items.size() for the background.
 size_t itemUnder(const Container& c, const Layout& l, POINTL p, int* in = nullptr)
 {
   const RECTL point{p.x, p.y, p.x + 1, p.y + 1};
   size_t under = l.items.size();
+  if (!showsItemsAt(l, p.y))
+    return under;
   for (int window = 0; window < (l.split ? 2 : 1); ++window) {
     forItemsMeeting(l, toWorkspace(c, l, window, point), [&](size_t i) {
       if ((under == l.items.size() || i > under) && meets(point, itemRect(c, l, l.items[i], window, 0))) {
@@ -1901,6 +1911,7 @@ MRESULT recordFromRect(HWND hwnd, Container& c, MPARAM after, const QUERYRECFROM
   RECTL search = query->rect;
   if (l.view == CV_DETAIL)
     search = moved(search, 0, WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL));
+  search.yTop = std::min(search.yTop, l.rowsTop);  // nothing is found where nothing shows
   // The first item from `at` on that meets the rectangle in either window.
   size_t found = l.items.size();
   for (int window = 0; window < (l.split ? 2 : 1); ++window) {
@@ -2081,6 +2092,8 @@ void buttonDown(HWND hwnd, Container& c, MPARAM mp1, MPARAM mp2)
   const auto held = layoutOf(hwnd, c);
   const Layout& l = *held;
   const POINTL by = scrollOf(c, l, 0);
+  if (!showsItemsAt(l, p.y))
+    return;
   const Item* toggled = nullptr;
   forItemsMeeting(l, toWorkspace(c, l, 0, point), [&](size_t i) {
     const Item& item = l.items[i];
@@ -2261,6 +2274,8 @@ DragPlace dragPlaceAt(HWND hwnd, Container& c, POINTL p)
   }
   const RECTL point{p.x, p.y, p.x + 1, p.y + 1};
   const LONG edge = std::max<LONG>(1, l.rowHeight / 4);
+  if (!showsItemsAt(l, p.y))
+    return DragPlace{};
   std::optional<DragPlace> place;
   for (int window = 0; window < (l.split ? 2 : 1) && !place; ++window) {
     forItemsMeeting(l, toWorkspace(c, l, window, point), [&](size_t i) {
