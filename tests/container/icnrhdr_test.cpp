@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 using namespace hdrfix;
 using cnrfix::expectAssertion;
@@ -242,6 +243,101 @@ TEST_F(CnrHandlerTest, NoticesFromAWindowThatIsNoContainerAreIgnored)
   WinSendMsg(container->handle(), WM_CONTROL, 6 | (CN_ENTER << 16), reinterpret_cast<MPARAM>(&enter));
   EXPECT_TRUE(log.empty());
   EXPECT_FALSE(items[0]->isOpen());
+}
+
+// Deletes objects while it hears of others in one batch of notices, as a
+// tree filled as it opens does: hearing of `trigger`, it runs `react` once.
+// It writes every object it hears of into the log.
+class Pruner : public ICnrHandler {
+public:
+  explicit Pruner(Log& log) : log(log) {}
+  const ICnrObj* trigger = nullptr;
+  std::function<void(ICnrObj*)> react;
+
+protected:
+  Boolean treeExpanded(ICnrObj* object, ICnrCtl*) override { return heard("expanded", object); }
+  Boolean treeCollapsed(ICnrObj* object, ICnrCtl*) override { return heard("collapsed", object); }
+  Boolean selectedChanged(ICnrEmphasisEvent& event) override { return heard("selected", event.object()); }
+
+private:
+  Boolean heard(const char* what, ICnrObj* object)
+  {
+    log.push_back(std::string(what) + " " + std::string(object ? object->iconText() : IString("none")));
+    if (object == trigger && react) {
+      trigger = nullptr;
+      react(object);
+    }
+    return false;
+  }
+  Log& log;
+};
+
+// The objects the handler hears of in one batch are still there and still
+// the ones the batch began with, though it deleted some of them meanwhile
+// (under the sanitizer, a notice of a deleted one reads freed memory).
+TEST_F(HandlerTest, AnObjectTheHandlerDeletesInABatchIsNamedByNoLaterNotice)
+{
+  Pruner pruner(log);
+  pruner.handleEventsFor(container.get());
+  container->showTreeTextView();
+  // A tree a > b > c: expand-all and collapse-all tell of a, then of b.
+  Item* tree[3] = {};
+  const auto grow = [&] {
+    const char* names[] = {"a", "b", "c"};
+    for (int i = 0; i < 3; ++i) {
+      tree[i] = new Item(names[i], &log);
+      container->addObject(tree[i], i ? tree[i - 1] : nullptr);
+    }
+  };
+  // Deletes the object's children and makes `fresh` new ones, which take
+  // the nodes the deleted ones had.
+  const auto refill = [&](int fresh) {
+    return [&, fresh](ICnrObj* object) {
+      std::vector<ICnrObj*> children;
+      ICnrCtl::ObjectCursor cursor(*container, object);
+      for (cursor.setToFirst(); cursor.isValid(); cursor.setToNext())
+        children.push_back(cursor.current());
+      for (ICnrObj* child : children)
+        delete child;
+      for (int i = 0; i < fresh; ++i)
+        container->addObject(new Item("fresh", &log), object);
+    };
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    int fresh;  // -1: the selection case, which deletes the newly selected object
+    Log heard;
+  };
+  const Case cases[] = {
+      {"expand-all, children deleted", [&] { container->expand(nullptr); }, 0, {"expanded a"}},
+      {"expand-all, children replaced", [&] { container->expand(nullptr); }, 2, {"expanded a"}},
+      {"collapse-all, children deleted", [&] { container->collapse(nullptr); }, 0, {"collapsed a"}},
+      {"collapse-all, children replaced", [&] { container->collapse(nullptr); }, 2, {"collapsed a"}},
+      {"single selection moved, the new one deleted", [&] { container->setSelected(items[1]); }, -1,
+       {"selected Ann"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.fresh >= 0) {
+      grow();
+      pruner.trigger = tree[0];
+      pruner.react = refill(c.fresh);
+    } else {
+      container->setSelected(items[0]);
+      pruner.trigger = items[0];
+      pruner.react = [&](ICnrObj*) {
+        delete items[1];
+        items[1] = nullptr;
+      };
+    }
+    log.clear();
+    c.act();
+    EXPECT_EQ(log, c.heard);
+    if (c.fresh >= 0)
+      delete tree[0];  // with its children
+  }
+  pruner.stopHandlingEventsFor(container.get());
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include "win/controls/controls.hpp"
 
+#include <algorithm>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -164,6 +166,119 @@ TEST_F(ControlState, AControlDestroyedByItsOwnerDuringANotification)
   EXPECT_EQ(WinSendMsg(keeper, CM_FREERECORD, reinterpret_cast<MPARAM>(records.data()), records.size()),
             static_cast<MRESULT>(TRUE));
   WinDestroyWindow(keeper);
+  WinDestroyWindow(owner);
+}
+
+// A container tells its owner of a batch of records one notice after
+// another (every parent of expand-all, every emphasis change that one
+// request or gesture sets off):
+// the owner removes and frees a record of the batch in one notice, and may
+// insert fresh ones that take the freed nodes. No later notice names a
+// record freed or inserted meanwhile.
+TEST_F(ControlState, ARecordItsOwnerFreesDuringANotificationIsNamedByNoLaterOne)
+{
+  HWND owner = WinCreateWindow(HWND_DESKTOP, "Probe", "", WS_VISIBLE, 0, 0, 400, 300, 0, HWND_TOP,
+                               0, nullptr, nullptr);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> records;  // text, parent's text ("": none)
+    const char* selected;  // selected and cursored before the action; nullptr: none
+    std::function<void(HWND, std::map<std::string, PMINIRECORDCORE>&)> act;
+    const char* trigger;  // the record whose notice has the owner free `victim`
+    const char* victim;   // freed with its children
+    int fresh;            // records then inserted under the trigger, as a tree filled as it opens does
+    std::vector<std::string> heard;  // the records the notices name, in order
+  };
+  const auto send = [](ULONG msg, const char* text = nullptr, MPARAM mp2 = 0) {
+    return [=](HWND h, std::map<std::string, PMINIRECORDCORE>& named) {
+      WinSendMsg(h, msg, reinterpret_cast<MPARAM>(text ? named[text] : nullptr), mp2);
+    };
+  };
+  const auto key = [](ULONG vk) {
+    return [=](HWND h, std::map<std::string, PMINIRECORDCORE>&) {
+      WinSendMsg(h, WM_CHAR, KC_VIRTUALKEY, static_cast<MPARAM>(vk) << 16);
+    };
+  };
+  const auto clickOn = [](const char* text) {
+    return [=](HWND h, std::map<std::string, PMINIRECORDCORE>& named) {
+      QUERYRECORDRECT query{sizeof query, named[text], FALSE, CMA_TEXT};
+      RECTL r{};
+      ASSERT_TRUE(WinSendMsg(h, CM_QUERYRECORDRECT, reinterpret_cast<MPARAM>(&r), reinterpret_cast<MPARAM>(&query)));
+      nexa::sim::click(nexa::sim::screenPoint(h, {(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2}));
+      nexa::sim::pumpMessages();
+    };
+  };
+  const std::vector<std::pair<const char*, const char*>> tree{{"a", ""}, {"b", "a"}, {"c", "b"}};
+  const std::vector<std::pair<const char*, const char*>> list{{"x", ""}, {"y", ""}, {"z", ""}};
+  const MPARAM select = 1 | (MPARAM{CRA_SELECTED} << 16);
+  const Case cases[] = {
+      {"expand-all, the next parent freed", tree, nullptr, send(CM_EXPANDTREE), "a", "b", 0, {"a"}},
+      {"expand-all, the next parent's node refilled", tree, nullptr, send(CM_EXPANDTREE), "a", "b", 2, {"a"}},
+      {"collapse-all, the next parent freed", tree, nullptr, send(CM_COLLAPSETREE), "a", "b", 0, {"a"}},
+      {"collapse-all, the next parent's node refilled", tree, nullptr, send(CM_COLLAPSETREE), "a", "b", 2, {"a"}},
+      {"single selection moved, the new one freed", list, "x", send(CM_SETRECORDEMPHASIS, "y", select), "x", "y", 0,
+       {"x"}},
+      {"single selection moved, the new one's node refilled", list, "x", send(CM_SETRECORDEMPHASIS, "y", select), "x",
+       "y", 1, {"x"}},
+      {"click, the clicked one's node refilled", list, "x", clickOn("z"), "x", "z", 1, {"x"}},
+      {"Down, the next one's node refilled", list, "x", key(VK_DOWN), "x", "y", 1, {"x"}},
+      {"End, the last one's node refilled", list, "x", key(VK_END), "x", "z", 1, {"x"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND cnr = WinCreateWindow(owner, WC_CONTAINER, "", WS_VISIBLE | CCS_MINIRECORDCORE | CCS_SINGLESEL, 10, 10,
+                               200, 100, owner, HWND_TOP, 7, nullptr, nullptr);
+    ASSERT_NE(cnr, 0u);
+    CNRINFO info{};
+    info.flWindowAttr = CV_TEXT;
+    WinSendMsg(cnr, CM_SETCNRINFO, reinterpret_cast<MPARAM>(&info), CMA_FLWINDOWATTR);
+    std::map<std::string, PMINIRECORDCORE> named;  // by text, every record the test made
+    std::map<PMINIRECORDCORE, std::string> live;   // the records not freed, with their texts
+    const auto insert = [&](const char* text, PMINIRECORDCORE parent) {
+      auto* r = reinterpret_cast<PMINIRECORDCORE>(WinSendMsg(cnr, CM_ALLOCRECORD, 0, 1));
+      r->pszIcon = const_cast<PSZ>(text);
+      RECORDINSERT where{sizeof where, reinterpret_cast<PMINIRECORDCORE>(CMA_END), parent, 0, CMA_TOP, 1};
+      WinSendMsg(cnr, CM_INSERTRECORD, reinterpret_cast<MPARAM>(r), reinterpret_cast<MPARAM>(&where));
+      live[r] = text;
+      return r;
+    };
+    for (const auto& [text, parent] : c.records)
+      named[text] = insert(text, *parent ? named[parent] : nullptr);
+    for (ULONG bits : {CRA_SELECTED, CRA_CURSORED})
+      if (c.selected)
+        WinSendMsg(cnr, CM_SETRECORDEMPHASIS, reinterpret_cast<MPARAM>(named[c.selected]), 1 | (MPARAM{bits} << 16));
+    std::vector<std::string> heard;
+    bool freed = false;
+    Probe::on(owner, [&](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+      const ULONG code = static_cast<ULONG>(mp1 >> 16);
+      if (msg != WM_CONTROL || (code != CN_EXPANDTREE && code != CN_COLLAPSETREE && code != CN_EMPHASIS))
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      PMINIRECORDCORE record = code == CN_EMPHASIS ? reinterpret_cast<NOTIFYRECORDEMPHASIS*>(mp2)->pRecord
+                                               : reinterpret_cast<PMINIRECORDCORE>(mp2);
+      const auto found = live.find(record);
+      heard.push_back(found == live.end() ? "freed" : found->second);
+      if (freed || record != named[c.trigger])
+        return 0;
+      freed = true;
+      // The victim and its subtree go; the texts say which.
+      std::vector<PMINIRECORDCORE> gone{named[c.victim]};
+      for (const auto& [text, parent] : c.records)
+        if (*parent && std::find(gone.begin(), gone.end(), named[parent]) != gone.end())
+          gone.push_back(named[text]);
+      PMINIRECORDCORE victim = named[c.victim];
+      WinSendMsg(cnr, CM_REMOVERECORD, reinterpret_cast<MPARAM>(&victim), 1 | (MPARAM{CMA_FREE} << 16));
+      for (PMINIRECORDCORE r : gone)
+        live.erase(r);
+      for (int i = 0; i < c.fresh; ++i)
+        insert("fresh", named[c.trigger]);
+      return 0;
+    });
+    c.act(cnr, named);
+    Probe::on(owner, nullptr);
+    EXPECT_TRUE(freed) << "the owner heard of the trigger";
+    EXPECT_EQ(heard, c.heard);
+    destroyContainer(cnr);
+  }
   WinDestroyWindow(owner);
 }
 

@@ -2,7 +2,13 @@
 // and attribute word, emphasis, filtering and sorting.
 #include "winfixture.hpp"
 
+#include <nexa/drag.h>
+
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <thread>
 
 using namespace wintest;
@@ -393,6 +399,205 @@ TEST_F(Container, SearchingTheTextsOfTheView)
   EXPECT_EQ(freeRecord(cnr, stranger), static_cast<MRESULT>(TRUE));
   WinSendMsg(cnr, CM_REMOVEDETAILFIELDINFO, 0, CMA_FREE << 16);
   WinSendMsg(cnr, CM_REMOVERECORD, 0, CMA_FREE << 16);
+}
+
+// ---- What the user cannot see ----------------------------------------------------
+
+// Twenty rows scrolled up by three, so that the third lies under the title
+// or the details view's headings, which are drawn over it. The owner keeps
+// the record each notice names.
+class HiddenRows : public WinTest {
+protected:
+  void SetUp() override
+  {
+    owner = make();
+    Probe::on(owner, [this](HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+      if (msg == WM_CONTROL)
+        if (const auto named = recordOf(static_cast<ULONG>(mp1 >> 16), mp2))
+          notices.push_back(*named);
+      return WinDefWindowProc(h, msg, mp1, mp2);
+    });
+    cnr = WinCreateWindow(HWND_DESKTOP, WC_CONTAINER, "", WS_VISIBLE | CCS_MINIRECORDCORE | CCS_SINGLESEL, 50,
+                          50, 300, 200, owner, HWND_TOP, 7, nullptr, nullptr);
+    ASSERT_NE(cnr, 0u);
+    for (int i = 0; i < 20; ++i) {
+      rows.push_back(reinterpret_cast<PMINIRECORDCORE>(WinSendMsg(cnr, CM_ALLOCRECORD, 0, 1)));
+      rows.back()->pszIcon = const_cast<PSZ>("row");
+      insert(rows.back(), nullptr);
+    }
+    // The hidden row and the first one shown have children, so that the
+    // tree view gives them expand icons.
+    for (int i : {2, 3}) {
+      leaves.push_back(reinterpret_cast<PMINIRECORDCORE>(WinSendMsg(cnr, CM_ALLOCRECORD, 0, 1)));
+      insert(leaves.back(), rows[i]);
+    }
+    // Two columns of the text, a heading each, split after the first.
+    for (PCSZ heading : {"Name", "Again"}) {
+      auto* column = reinterpret_cast<PFIELDINFO>(WinSendMsg(cnr, CM_ALLOCDETAILFIELDINFO, 1, 0));
+      ASSERT_NE(column, nullptr);
+      column->flData = CFA_STRING;
+      column->flTitle = CFA_STRING;
+      column->pTitleData = const_cast<PSZ>(heading);
+      column->offStruct = offsetof(MINIRECORDCORE, pszIcon);
+      FIELDINFOINSERT where{sizeof where, reinterpret_cast<PFIELDINFO>(CMA_END), 0, 1};
+      WinSendMsg(cnr, CM_INSERTDETAILFIELDINFO, reinterpret_cast<MPARAM>(column), reinterpret_cast<MPARAM>(&where));
+      columns.push_back(column);
+    }
+    CNRINFO info{};
+    info.pszCnrTitle = const_cast<PSZ>("Title");
+    info.pFieldInfoLast = columns[0];
+    info.xVertSplitbar = 100;
+    WinSendMsg(cnr, CM_SETCNRINFO, reinterpret_cast<MPARAM>(&info),
+               CMA_PSZCNRTITLE | CMA_PFIELDINFOLAST | CMA_XVERTSPLITBAR);
+  }
+  void TearDown() override
+  {
+    Probe::on(owner, nullptr);
+    destroyContainer(cnr);
+    WinDestroyWindow(owner);
+  }
+
+  void insert(PMINIRECORDCORE r, PMINIRECORDCORE parent)
+  {
+    RECORDINSERT where{sizeof where, reinterpret_cast<PMINIRECORDCORE>(CMA_END), parent, 0, CMA_TOP, 1};
+    WinSendMsg(cnr, CM_INSERTRECORD, reinterpret_cast<MPARAM>(r), reinterpret_cast<MPARAM>(&where));
+  }
+  // The record a notice names, for the notices that name one.
+  static std::optional<PMINIRECORDCORE> recordOf(ULONG code, MPARAM mp2)
+  {
+    switch (code) {
+      case CN_EMPHASIS:
+        return reinterpret_cast<const NOTIFYRECORDEMPHASIS*>(mp2)->pRecord;
+      case CN_ENTER:
+        return reinterpret_cast<const NOTIFYRECORDENTER*>(mp2)->pRecord;
+      case CN_CONTEXTMENU:
+      case CN_EXPANDTREE:
+      case CN_COLLAPSETREE:
+        return reinterpret_cast<PMINIRECORDCORE>(mp2);
+      case CN_INITDRAG:
+        return reinterpret_cast<const CNRDRAGINIT*>(mp2)->pRecord;
+      case CN_DRAGOVER:
+      case CN_DRAGAFTER:
+        return reinterpret_cast<const CNRDRAGINFO*>(mp2)->pRecord;
+      default:
+        return std::nullopt;
+    }
+  }
+  // Shows the view from the top, then scrolls three rows down.
+  void show(ULONG attributes)
+  {
+    CNRINFO info{};
+    info.flWindowAttr = attributes;
+    WinSendMsg(cnr, CM_SETCNRINFO, reinterpret_cast<MPARAM>(&info), CMA_FLWINDOWATTR);
+    WinSendMsg(cnr, CM_SCROLLWINDOW, CMA_VERTICAL, static_cast<MPARAM>(-100000));
+    const LONG pitch = rectOf(rows[0]).yTop - rectOf(rows[1]).yTop;
+    WinSendMsg(cnr, CM_SCROLLWINDOW, CMA_VERTICAL, static_cast<MPARAM>(3 * pitch));
+    for (PMINIRECORDCORE r : rows)
+      WinSendMsg(cnr, CM_SETRECORDEMPHASIS, reinterpret_cast<MPARAM>(r), (CRA_SELECTED | CRA_CURSORED) << 16);
+    nexa::sim::pumpMessages();
+    notices.clear();
+  }
+  RECTL rectOf(PMINIRECORDCORE record, ULONG extent = 0) const
+  {
+    QUERYRECORDRECT query{sizeof query, record, FALSE, extent};
+    RECTL rect{};
+    EXPECT_TRUE(WinSendMsg(cnr, CM_QUERYRECORDRECT, reinterpret_cast<MPARAM>(&rect), reinterpret_cast<MPARAM>(&query)));
+    return rect;
+  }
+  RECTL viewport(bool right) const
+  {
+    RECTL rect{};
+    WinSendMsg(cnr, CM_QUERYVIEWPORT, reinterpret_cast<MPARAM>(&rect), CMA_WINDOW | (right ? 1u << 16 : 0u));
+    return rect;
+  }
+  static MPARAM packed(POINTL p)
+  {
+    return (static_cast<ULONG>(p.x) & 0xFFFFu) | (static_cast<ULONG>(p.y) & 0xFFFFu) << 16;
+  }
+
+  HWND owner = 0;
+  HWND cnr = 0;
+  std::vector<PMINIRECORDCORE> rows, leaves;
+  std::vector<PFIELDINFO> columns;
+  std::vector<PMINIRECORDCORE> notices;  // the records named, in order
+};
+
+// A gesture over the title or the details view's headings meets no row
+// hidden under them, in either window of a split details view; the same
+// gesture a little lower meets the first row shown.
+TEST_F(HiddenRows, NoGestureOverTheHeadingsOrTheTitleMeetsARowUnderThem)
+{
+  const DRAGINFO* const bogus = reinterpret_cast<const DRAGINFO*>(std::uintptr_t{0xDEAD0});
+  const auto message = [this](ULONG msg) {
+    return [this, msg](POINTL p) { WinSendMsg(cnr, msg, packed(p), 0); };
+  };
+  struct Gesture {
+    const char* what;
+    std::function<void(POINTL)> at;
+  };
+  const Gesture gestures[] = {
+      {"click", message(WM_BUTTON1DOWN)},
+      {"double click", message(WM_BUTTON1DBLCLK)},
+      {"context menu", message(WM_CONTEXTMENU)},
+      {"drag start", message(WM_BEGINDRAG)},
+      {"drag over",
+       [&](POINTL p) {
+         WinMapWindowPoints(cnr, HWND_DESKTOP, &p, 1);
+         WinSendMsg(cnr, DM_DRAGOVER, reinterpret_cast<MPARAM>(bogus), packed(p));
+         WinSendMsg(cnr, DM_DRAGLEAVE, reinterpret_cast<MPARAM>(bogus), 0);
+       }},
+      {"record from a rectangle",
+       [&](POINTL p) {
+         // The point's rectangle as the library asks it: in the details
+         // view, measured from above the horizontal scroll bar.
+         CNRINFO info{};
+         WinSendMsg(cnr, CM_QUERYCNRINFO, reinterpret_cast<MPARAM>(&info), sizeof info);
+         const LONG below = (info.flWindowAttr & CV_DETAIL) ? WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL) : 0;
+         QUERYRECFROMRECT query{sizeof query, {p.x - 1, p.y - 1 - below, p.x, p.y - below}, 0};
+         notices.push_back(reinterpret_cast<PMINIRECORDCORE>(
+             WinSendMsg(cnr, CM_QUERYRECORDFROMRECT, CMA_FIRST, reinterpret_cast<MPARAM>(&query))));
+       }},
+  };
+  FONTMETRICS font{};
+  HPS hps = WinGetPS(cnr);
+  GpiQueryFontMetrics(hps, sizeof font, &font);
+  WinReleasePS(hps);
+  // Where in a row the gestures go: x in the window, given the row's rectangle.
+  using Across = std::function<LONG(const RECTL&)>;
+  const Across leftPane = [](const RECTL&) { return 10; };
+  const Across rightPane = [&](const RECTL&) { return viewport(true).xLeft + 10; };
+  const Across onText = [](const RECTL& r) { return (r.xLeft + r.xRight) / 2; };
+  // The expand icon: A in, H - 2 wide.
+  const Across onExpandIcon = [&](const RECTL&) { return font.lAveCharWidth + (font.lMaxBaselineExt - 2) / 2; };
+  const struct {
+    const char* what;
+    ULONG attributes;
+    Across x;
+    size_t gestures;  // the first ones of the list
+  } places[] = {
+      {"details view, left window", CV_DETAIL | CA_DETAILSVIEWTITLES, leftPane, std::size(gestures)},
+      {"details view, right window", CV_DETAIL | CA_DETAILSVIEWTITLES, rightPane, std::size(gestures)},
+      {"text view under its title", CV_TEXT | CA_CONTAINERTITLE, onText, std::size(gestures)},
+      {"a tree's expand icon under its title", CV_TREE | CA_CONTAINERTITLE, onExpandIcon, 1},
+  };
+  for (const auto& place : places) {
+    for (size_t g = 0; g < place.gestures; ++g) {
+      SCOPED_TRACE(std::string(place.what) + ", " + gestures[g].what);
+      show(place.attributes);
+      const RECTL hidden = rectOf(rows[2]), shown = rectOf(rows[3]);
+      const POINTL over{place.x(hidden), (hidden.yBottom + hidden.yTop) / 2};
+      const POINTL below{place.x(shown), (shown.yBottom + shown.yTop) / 2};
+      ASSERT_GT(over.y, shown.yTop) << "the third row is scrolled up";
+      ASSERT_LT(over.y, 200) << "inside the window";
+      gestures[g].at(over);
+      EXPECT_TRUE(std::all_of(notices.begin(), notices.end(), [](PMINIRECORDCORE r) { return r == nullptr; }))
+          << "a notice named a hidden row";
+      EXPECT_EQ(WinSendMsg(cnr, CM_QUERYRECORDEMPHASIS, CMA_FIRST, CRA_CURSORED), 0u);
+      notices.clear();
+      gestures[g].at(below);
+      EXPECT_NE(std::find(notices.begin(), notices.end(), rows[3]), notices.end()) << "the row shown is met";
+    }
+  }
 }
 
 }  // namespace

@@ -75,9 +75,7 @@ protected:
   void TearDown() override
   {
     Probe::on(owner, nullptr);
-    WinSendMsg(cnr, CM_REMOVERECORD, 0, CMA_FREE << 16);
-    WinSendMsg(cnr, CM_REMOVEDETAILFIELDINFO, 0, CMA_FREE << 16);
-    WinDestroyWindow(cnr);
+    destroyContainer(cnr);
     WinDestroyWindow(owner);
   }
 

@@ -150,6 +150,15 @@ private:
   std::thread thread;
 };
 
+// Destroys a container with the records and columns it holds, which a
+// destroyed container would not free.
+inline void destroyContainer(HWND cnr)
+{
+  WinSendMsg(cnr, CM_REMOVERECORD, 0, CMA_FREE << 16);
+  WinSendMsg(cnr, CM_REMOVEDETAILFIELDINFO, 0, CMA_FREE << 16);
+  WinDestroyWindow(cnr);
+}
+
 class WinTest : public ::testing::Test {
  protected:
   ThreadSetup setup;

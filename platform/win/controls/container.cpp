@@ -179,6 +179,9 @@ struct Node {
   Node* zBelow = nullptr;
   ULONG attributes = 0;   // this container's word
   POINTL icon{};
+  // Which insertion of a record the node holds: stamped when the record
+  // goes in, 0 once the node is given back to the pool.
+  ULONG serial = 0;
   // The width of the record's text, measured for the text and the font of
   // that stamp (0: never).
   const char* measuredText = nullptr;
@@ -229,6 +232,9 @@ struct Container {
   // owner destroyed it in a notification): the records are no longer this
   // container's, so the call touches none of them and tells no one more.
   bool destroyed = false;
+  // The serial stamped last. It comes round again only after 2^32
+  // insertions, far more than any batch of notices sees.
+  ULONG lastSerial = 0;
 
   // The node found or answered last: a walk asks next of the record it was
   // given last, and finds it here without the table. Forgotten when any
@@ -245,6 +251,28 @@ struct Container {
   // Something the layout depends on changed.
   void relayout() { layoutStale = true; }
 };
+
+// A node as a batch found it before it began to tell the owner of each:
+// any notification may let the owner remove, free or insert records, and
+// the pool may then hand the node to another record. Ask stillHeld before
+// each notice that names it.
+struct HeldNode {
+  Node* node = nullptr;
+  ULONG serial = 0;
+};
+
+HeldNode hold(Node* node)
+{
+  return {node, node->serial};
+}
+
+// The node while it holds the very insertion that was found and the
+// container is still the window's; null otherwise. A node given back stays
+// in the pool, which lives as long as the container, so reading it is safe.
+Node* stillHeld(const Container& c, const HeldNode& held)
+{
+  return held.node && !c.destroyed && held.node->serial == held.serial ? held.node : nullptr;
+}
 
 // Every container by window. Only the container's own thread reads and
 // changes a container's state.
@@ -373,6 +401,7 @@ void removeSubtree(Container& c, Node* node, std::vector<PMINIRECORDCORE>& remov
       pending.push_back(child);
     removed.push_back(n->record);
     c.nodes.erase(n->record);
+    n->serial = 0;
     c.pool.give(n);
   }
   {
@@ -483,6 +512,9 @@ MRESULT insertRecords(HWND hwnd, Container& c, PMINIRECORDCORE record, const REC
     Node* node = c.pool.make();
     c.nodes.insert(r, node);
     node->record = r;
+    if (++c.lastSerial == 0)
+      ++c.lastSerial;  // 0 is a node given back
+    node->serial = c.lastSerial;
     node->attributes = r->flRecordAttr;  // the container's word starts as the record's
     node->icon = r->ptlIcon;
     linkAfter(c, parent, node, after);
@@ -588,11 +620,10 @@ MRESULT queryEmphasis(Container& c, MPARAM after, ULONG mask)
 
 // Sets or clears emphasis bits on one node; under single selection a new
 // selection takes it from the others, and one record at most is cursored.
-// Answers the records whose word changed, with the changed bits.
-std::vector<std::pair<PMINIRECORDCORE, ULONG>> setEmphasis(HWND hwnd, Container& c, Node& node,
-                                                          ULONG bits, bool on)
+// Answers the nodes whose word changed, with the changed bits.
+std::vector<std::pair<HeldNode, ULONG>> setEmphasis(HWND hwnd, Container& c, Node& node, ULONG bits, bool on)
 {
-  std::vector<std::pair<PMINIRECORDCORE, ULONG>> changed;
+  std::vector<std::pair<HeldNode, ULONG>> changed;
   const ULONG exclusive = ((styleOf(hwnd) & CCS_SINGLESEL) ? CRA_SELECTED : 0) | CRA_CURSORED;
   if (on && (bits & exclusive)) {
     forEachNode(c, [&](Node& other) {
@@ -600,7 +631,7 @@ std::vector<std::pair<PMINIRECORDCORE, ULONG>> setEmphasis(HWND hwnd, Container&
       if (&other != &node && lose) {
         other.attributes &= ~lose;
         other.record->flRecordAttr &= ~lose;
-        changed.emplace_back(other.record, lose);
+        changed.emplace_back(hold(&other), lose);
       }
     });
   }
@@ -608,7 +639,7 @@ std::vector<std::pair<PMINIRECORDCORE, ULONG>> setEmphasis(HWND hwnd, Container&
   node.attributes = on ? before | bits : before & ~bits;
   node.record->flRecordAttr = on ? node.record->flRecordAttr | bits : node.record->flRecordAttr & ~bits;
   if (node.attributes != before)
-    changed.emplace_back(node.record, node.attributes ^ before);
+    changed.emplace_back(hold(&node), node.attributes ^ before);
   return changed;
 }
 
@@ -631,11 +662,11 @@ MRESULT setRecordEmphasis(HWND hwnd, Container& c, PMINIRECORDCORE record, MPARA
   const auto changed = setEmphasis(hwnd, c, *node, bits, on);
   if (!changed.empty())
     WinInvalidateRect(hwnd, nullptr, FALSE);
-  // The owner hears of every change after the state is whole again.
-  for (const auto& [changedRecord, changedBits] : changed) {
-    if (c.destroyed)
-      break;
-    notifyEmphasis(hwnd, changedRecord, changedBits);
+  // The owner hears of every change after the state is whole again, of
+  // those records only that it has not removed meanwhile.
+  for (const auto& [held, changedBits] : changed) {
+    if (Node* still = stillHeld(c, held))
+      notifyEmphasis(hwnd, still->record, changedBits);
   }
   return TRUE;
 }
@@ -1191,6 +1222,7 @@ struct Metrics {
 struct Item {
   Node* node = nullptr;
   int depth = 0;
+  ULONG serial = 0;  // the node's when laid out: see heldOf
   RECTL icon{};    // empty in the text and details views
   RECTL text{};
   RECTL expand{};  // a tree node with children only
@@ -1453,6 +1485,7 @@ void layIcons(Container& c, Layout& l, const std::vector<Node*>& shown)
   for (Node* node : shown) {
     Item item;
     item.node = node;
+    item.serial = node->serial;
     const LONG tw = textWidthOf(*node, l.widths, c.fontStamp);
     const POINTL p = node->icon;
     item.icon = {p.x, p.y + H, p.x + l.m.icon.cx, p.y + H + l.m.icon.cy};
@@ -1486,6 +1519,7 @@ void layRows(Container& c, Layout& l, const std::vector<Node*>& shown)
   for (Node* node : shown) {
     Item item;
     item.node = node;
+    item.serial = node->serial;
     if (row == l.rowsPerFlow && l.rowsPerFlow > 0) {
       l.flows.back().right = columnLeft + widest;
       columnLeft += widest + 2 * A;
@@ -1621,6 +1655,13 @@ POINTL scrollOf(const Container& c, const Layout& l, int window)
   return {dx, c.scrollY};
 }
 
+// The item's node as the layout found it. A caller that holds a layout
+// while the owner hears of one item after another asks stillHeld of it.
+HeldNode heldOf(const Item& item)
+{
+  return {item.node, item.serial};
+}
+
 // The node's item in the layout; null when the layout does not show it.
 const Item* itemOf(const Layout& l, const Node* node)
 {
@@ -1706,12 +1747,22 @@ RECTL itemRect(const Container& c, const Layout& l, const Item& item, int window
   return moved(r, by.x, by.y);
 }
 
+// Whether items show at a height of the window: rows scroll out of sight
+// under the title and the details view's headings, which are drawn over
+// them.
+bool showsItemsAt(const Layout& l, LONG y)
+{
+  return y < l.rowsTop;
+}
+
 // The last item drawn under a point of the window (window coordinates),
 // and the split window it is in; l.items.size() for the background.
 size_t itemUnder(const Container& c, const Layout& l, POINTL p, int* in = nullptr)
 {
   const RECTL point{p.x, p.y, p.x + 1, p.y + 1};
   size_t under = l.items.size();
+  if (!showsItemsAt(l, p.y))
+    return under;
   for (int window = 0; window < (l.split ? 2 : 1); ++window) {
     forItemsMeeting(l, toWorkspace(c, l, window, point), [&](size_t i) {
       if ((under == l.items.size() || i > under) && meets(point, itemRect(c, l, l.items[i], window, 0))) {
@@ -1860,6 +1911,7 @@ MRESULT recordFromRect(HWND hwnd, Container& c, MPARAM after, const QUERYRECFROM
   RECTL search = query->rect;
   if (l.view == CV_DETAIL)
     search = moved(search, 0, WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL));
+  search.yTop = std::min(search.yTop, l.rowsTop);  // nothing is found where nothing shows
   // The first item from `at` on that meets the rectangle in either window.
   size_t found = l.items.size();
   for (int window = 0; window < (l.split ? 2 : 1); ++window) {
@@ -1957,30 +2009,31 @@ MRESULT scrollWindow(HWND hwnd, Container& c, ULONG direction, LONG amount, int 
 
 MRESULT expandTree(HWND hwnd, Container& c, PMINIRECORDCORE record, bool expand)
 {
-  std::vector<Node*> nodes;
+  std::vector<HeldNode> nodes;
   if (record) {
     Node* node = c.find(record);
     if (!node) {
       fail(PMERR_INVALID_PARAMETER);
       return 0;
     }
-    nodes.push_back(node);
+    nodes.push_back(hold(node));
   } else {
     for (Node* node = c.first; node; node = walkNext(node))
       if (node->firstChild)
-        nodes.push_back(node);
+        nodes.push_back(hold(node));
   }
   const ULONG on = expand ? CRA_EXPANDED : CRA_COLLAPSED, off = expand ? CRA_COLLAPSED : CRA_EXPANDED;
-  for (Node* node : nodes) {
-    node->attributes = (node->attributes & ~off) | on;
-    node->record->flRecordAttr = (node->record->flRecordAttr & ~off) | on;
+  for (const HeldNode& held : nodes) {
+    held.node->attributes = (held.node->attributes & ~off) | on;
+    held.node->record->flRecordAttr = (held.node->record->flRecordAttr & ~off) | on;
   }
   c.relayout();
   WinInvalidateRect(hwnd, nullptr, FALSE);
-  for (Node* node : nodes) {
-    if (c.destroyed)
-      break;
-    notifyOwner(hwnd, expand ? CN_EXPANDTREE : CN_COLLAPSETREE, node->record);
+  // A tree filled as it opens removes and adds children as it hears of
+  // their parents: the later notices name only the records still there.
+  for (const HeldNode& held : nodes) {
+    if (Node* node = stillHeld(c, held))
+      notifyOwner(hwnd, expand ? CN_EXPANDTREE : CN_COLLAPSETREE, node->record);
   }
   return TRUE;
 }
@@ -1988,25 +2041,30 @@ MRESULT expandTree(HWND hwnd, Container& c, PMINIRECORDCORE record, bool expand)
 
 // ---- The user ------------------------------------------------------------------
 
-void emphasize(HWND hwnd, Container& c, Node* node, ULONG bit, bool on)
+// Sets or clears one emphasis bit of an item's node, unless the owner has
+// removed its record since the item was found.
+void emphasize(HWND hwnd, Container& c, const Item& item, ULONG bit, bool on)
 {
-  if (!c.destroyed && ((node->attributes & bit) != 0) != on)
+  Node* node = stillHeld(c, heldOf(item));
+  if (node && ((node->attributes & bit) != 0) != on)
     setRecordEmphasis(hwnd, c, node->record, (on ? 1u : 0u) | (bit << 16));
 }
 
 // A click on (or the cursor moved onto) a shown item; shift flags as in
-// WM_CHAR. The cursored record is the anchor of an extended range.
+// WM_CHAR. The cursored record is the anchor of an extended range. Each
+// change is told to the owner at once, so every item is looked at again
+// after the last notice.
 void pick(HWND hwnd, Container& c, const Layout& l, size_t at, ULONG shift, bool toggle)
 {
-  Node* node = l.items[at].node;
+  const Item& item = l.items[at];
   const ULONG style = styleOf(hwnd);
   auto selectOnly = [&](size_t from, size_t to) {
     for (size_t i = 0; i < l.items.size(); ++i)
-      emphasize(hwnd, c, l.items[i].node, CRA_SELECTED, i >= from && i <= to);
+      emphasize(hwnd, c, l.items[i], CRA_SELECTED, i >= from && i <= to);
   };
   if (style & CCS_MULTIPLESEL) {
     if (toggle)
-      emphasize(hwnd, c, node, CRA_SELECTED, !(node->attributes & CRA_SELECTED));
+      emphasize(hwnd, c, item, CRA_SELECTED, !(item.node->attributes & CRA_SELECTED));
   } else if ((style & CCS_EXTENDSEL) && (shift & KC_SHIFT)) {
     size_t anchor = at;
     for (size_t i = 0; i < l.items.size(); ++i)
@@ -2015,11 +2073,11 @@ void pick(HWND hwnd, Container& c, const Layout& l, size_t at, ULONG shift, bool
     selectOnly(std::min(anchor, at), std::max(anchor, at));
   } else if ((style & CCS_EXTENDSEL) && (shift & KC_CTRL)) {
     if (toggle)
-      emphasize(hwnd, c, node, CRA_SELECTED, !(node->attributes & CRA_SELECTED));
+      emphasize(hwnd, c, item, CRA_SELECTED, !(item.node->attributes & CRA_SELECTED));
   } else {
     selectOnly(at, at);
   }
-  emphasize(hwnd, c, node, CRA_CURSORED, true);
+  emphasize(hwnd, c, item, CRA_CURSORED, true);
 }
 
 void buttonDown(HWND hwnd, Container& c, MPARAM mp1, MPARAM mp2)
@@ -2034,6 +2092,8 @@ void buttonDown(HWND hwnd, Container& c, MPARAM mp1, MPARAM mp2)
   const auto held = layoutOf(hwnd, c);
   const Layout& l = *held;
   const POINTL by = scrollOf(c, l, 0);
+  if (!showsItemsAt(l, p.y))
+    return;
   const Item* toggled = nullptr;
   forItemsMeeting(l, toWorkspace(c, l, 0, point), [&](size_t i) {
     const Item& item = l.items[i];
@@ -2054,7 +2114,7 @@ void buttonDown(HWND hwnd, Container& c, MPARAM mp1, MPARAM mp2)
 void moveCursor(HWND hwnd, Container& c, const Layout& l, size_t at, ULONG flags)
 {
   if ((styleOf(hwnd) & CCS_MULTIPLESEL) || (flags & KC_CTRL))
-    emphasize(hwnd, c, l.items[at].node, CRA_CURSORED, true);
+    emphasize(hwnd, c, l.items[at], CRA_CURSORED, true);
   else
     pick(hwnd, c, l, at, flags & ~KC_CTRL, false);
 }
@@ -2214,6 +2274,8 @@ DragPlace dragPlaceAt(HWND hwnd, Container& c, POINTL p)
   }
   const RECTL point{p.x, p.y, p.x + 1, p.y + 1};
   const LONG edge = std::max<LONG>(1, l.rowHeight / 4);
+  if (!showsItemsAt(l, p.y))
+    return DragPlace{};
   std::optional<DragPlace> place;
   for (int window = 0; window < (l.split ? 2 : 1) && !place; ++window) {
     forItemsMeeting(l, toWorkspace(c, l, window, point), [&](size_t i) {
