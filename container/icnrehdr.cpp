@@ -118,6 +118,9 @@ IBase::Boolean ICnrEditHandler::beginEdit(ICnrBeginEditEvent& event)
 
 IBase::Boolean ICnrEditHandler::reallocateText(ICnrReallocStringEvent& event)
 {
+  const ICnrObj* object = event.object();
+  if (object && (object->flags() & ICnrObj::destructionInProgress))
+    return true;  // its derived part, where a datum may live, is gone
   if (event.editWindowText() == event.text())
     return true;
   const unsigned long size = event.textLength() + 1;

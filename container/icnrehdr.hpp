@@ -12,6 +12,12 @@
 //   from std::malloc of the new text's size;
 // - a column heading: the column's own heading text (setHeadingText);
 // - the container title: the container's title (setTitle).
+//
+// Taking an object or a column out of its container ends an edit of it
+// first, and so does deleting the object. An object being deleted keeps
+// no text: its own class's members are gone already, so the handler
+// leaves the text alone, and an override must not read the event's text
+// either (ICnrObj::flags() has destructionInProgress set).
 #ifndef ICNREHDR_HPP
 #define ICNREHDR_HPP
 

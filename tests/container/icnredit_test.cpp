@@ -274,6 +274,117 @@ TEST_F(EditTest, HeadingsLeftAndRightOfTheSplit)
   EXPECT_EQ(handler.seen[6].area, unsigned(CNRID_RIGHTDETAILS));
 }
 
+// An edit writes its text into what it edits as it ends: taking the object
+// or the column out of the container, or deleting the object, ends the
+// edit first, while all of it is still there, as a click elsewhere would.
+TEST_F(EditTest, TakingOutWhatIsEditedEndsTheEditFirst)
+{
+  showColumns();
+  const auto editText = [&](ICnrObj* object) {
+    container->showTextView();
+    container->editObject(object);
+  };
+  const auto editDatum = [&](ICnrObj* object, IContainerColumn* column) {
+    container->showDetailsView();
+    container->editObject(object, column);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    std::function<void()> takeOut;
+    std::function<std::string()> value;
+  };
+  const Case cases[] = {
+      {"object text, object removed", [&] { editText(nut); },
+       [&] { container->removeObject(nut); }, [&] { return std::string(nut->iconText()); }},
+      {"object text, all removed", [&] { editText(nut); },
+       [&] { container->removeAllObjects(); }, [&] { return std::string(nut->iconText()); }},
+      {"details datum, object removed", [&] { editDatum(nut, nameColumn); },
+       [&] { container->removeObject(nut); }, [&] { return std::string(nut->name); }},
+      {"details datum, column removed", [&] { editDatum(nut, nameColumn); },
+       [&] { container->removeColumn(nameColumn); }, [&] { return std::string(nut->name); }},
+      {"heading, column removed",
+       [&] {
+         container->showDetailsView();
+         container->editColumnTitle(noteColumn);
+       },
+       [&] { container->removeColumn(noteColumn); },
+       [&] { return std::string(noteColumn->headingText()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    handler.seen.clear();
+    c.open();
+    type(c.name);
+    c.takeOut();
+    EXPECT_EQ(codes(), (std::vector<unsigned long>{CN_BEGINEDIT, CN_REALLOCTEXT, CN_ENDEDIT}));
+    EXPECT_EQ(c.value(), c.name) << "what was typed is kept";
+    EXPECT_EQ(editWindow(), 0u);
+    EXPECT_EQ(container->editWindow(), nullptr);
+    // Put back as it was for the next case.
+    if (!container->containsObject(nut))
+      container->addObject(nut);
+    if (!container->containsObject(bolt))
+      container->addObject(bolt);
+    for (IContainerColumn* column : {nameColumn, noteColumn}) {
+      if (!column->container())
+        container->addColumn(column);
+    }
+  }
+}
+
+// A parent taken out takes its subtree, and the edit of a child ends first.
+TEST_F(EditTest, RemovingTheParentOfTheObjectEditedEndsTheEditFirst)
+{
+  Part* washer = new Part("washer", "Washer", "zinc");
+  container->addObject(washer, bolt);
+  container->enableEditing(washer);
+  container->showTreeTextView();
+  container->expand(bolt);
+  container->editObject(washer);
+  type("Spring washer");
+  container->removeObject(bolt);
+  EXPECT_EQ(codes(), (std::vector<unsigned long>{CN_BEGINEDIT, CN_REALLOCTEXT, CN_ENDEDIT}));
+  EXPECT_EQ(washer->iconText(), "Spring washer");
+  EXPECT_EQ(editWindow(), 0u);
+  container->addObject(bolt);
+  container->addObject(washer, bolt);  // the container deletes both as it closes
+}
+
+// The object edited is deleted: its record is freed, and the edit's end
+// must not reach it afterwards.
+TEST_F(EditTest, DeletingTheObjectEditedEndsTheEditBeforeItGoes)
+{
+  container->showTextView();
+  container->editObject(nut);
+  type("Gone");
+  delete nut;
+  EXPECT_EQ(codes(), (std::vector<unsigned long>{CN_BEGINEDIT, CN_REALLOCTEXT, CN_ENDEDIT}));
+  EXPECT_EQ(handler.seen[1].object, nut) << "named while it was whole";
+  EXPECT_EQ(editWindow(), 0u);
+  EXPECT_EQ(container->editObject(), nullptr);
+  clickElsewhere();
+  container->closeEdit();
+  EXPECT_EQ(codes().size(), 3u) << "nothing more once it went";
+}
+
+// A datum held in the deleted object's own class is gone before the
+// object leaves its container: the edit ends without handing its text to it.
+TEST_F(EditTest, DeletingTheObjectOfAnEditedDatumLeavesItsFieldsAlone)
+{
+  showColumns();
+  handler.stopHandlingEventsFor(container);
+  ICnrEditHandler plain;
+  plain.handleEventsFor(container);
+  container->editObject(nut, nameColumn);
+  type("Gone");
+  delete nut;
+  EXPECT_EQ(editWindow(), 0u);
+  EXPECT_EQ(container->editWindow(), nullptr);
+  plain.stopHandlingEventsFor(container);
+  handler.handleEventsFor(container);
+}
+
 TEST_F(EditTest, ContainerTitle)
 {
   container->setTitle("Parts bin");

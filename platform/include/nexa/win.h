@@ -2206,7 +2206,8 @@ struct QUERYRECORDRECT {
 // The first shown record after mp1 (a record, or CMA_FIRST) whose item
 // meets the rectangle: in the icon view in z-order from the bottom, else in
 // item order. In the details view the rectangle's y is measured from the
-// top of the horizontal scroll bar. The record, 0 for none, -1 on error.
+// top of the horizontal scroll bar. Rows scrolled up under the title or the
+// headings are not met. The record, 0 for none, -1 on error.
 #define CMA_PARTIAL 0x0008u
 #define CMA_ZORDERSEARCH 0x2000u
 struct QUERYRECFROMRECT {
@@ -2371,7 +2372,9 @@ typedef CNREDITDATA* PCNREDITDATA;
 // exactly cbText bytes go to *ppszText as it then is. Then CN_ENDEDIT, then
 // the edit window is destroyed. F1 in the edit window sends CN_HELP with
 // the record edited (0 for a heading or the title) to the owner; other keys
-// the edit window does not use go to the container.
+// the edit window does not use go to the container. CM_REMOVERECORD and
+// CM_REMOVEDETAILFIELDINFO end the edit so first when they take out its
+// record (or a parent of it) or its column.
 #define CM_CLOSEEDIT 0x034Du
 // Notifications to the owner, mp2 the container's PCNREDITDATA.
 #define CN_REALLOCTEXT 113u

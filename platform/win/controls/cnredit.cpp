@@ -141,6 +141,17 @@ bool isContainerEditOpen(HWND container)
   return sessions().read(container, [](const EditSession* s) { return s && !s->closing; });
 }
 
+bool openEditTarget(HWND container, PMINIRECORDCORE& record, PFIELDINFO& column)
+{
+  return sessions().read(container, [&](const EditSession* s) {
+    if (!s || s->closing)
+      return false;
+    record = s->block.pRecord;
+    column = s->block.pFieldInfo;
+    return true;
+  });
+}
+
 MRESULT openContainerEdit(HWND container, const CNREDITDATA& request, const EditTarget& target)
 {
   closeContainerEdit(container);

@@ -21,6 +21,9 @@ MRESULT openContainerEdit(HWND container, const CNREDITDATA& request, const Edit
 // Ends the open edit, if any (CM_CLOSEEDIT, a click elsewhere); TRUE.
 MRESULT closeContainerEdit(HWND container);
 bool isContainerEditOpen(HWND container);
+// The record and the column that the open edit writes into as it ends
+// (either may be null); false when no edit is open or its end has begun.
+bool openEditTarget(HWND container, PMINIRECORDCORE& record, PFIELDINFO& column);
 // The container is being destroyed: its edit goes with it, unannounced.
 void forgetContainerEdit(HWND container);
 

@@ -529,21 +529,53 @@ MRESULT insertRecords(HWND hwnd, Container& c, PMINIRECORDCORE record, const REC
   return c.nodes.size();
 }
 
+// An open edit writes its text through a pointer into what it edits as it
+// ends, and names its record and column to the owner: it ends, as a click
+// elsewhere would end it, before either leaves the container. `leaves`
+// tells whether the edit's record or column is among those going.
+template <class Leaves>
+void endEditBeforeRemoval(HWND hwnd, Leaves leaves)
+{
+  PMINIRECORDCORE record = nullptr;
+  PFIELDINFO column = nullptr;
+  if (openEditTarget(hwnd, record, column) && leaves(record, column))
+    closeContainerEdit(hwnd);
+}
+
+// Whether a record or one of its parents is in the list.
+bool inSubtreeOf(Container& c, PMINIRECORDCORE record, PMINIRECORDCORE* records, ULONG count)
+{
+  for (Node* node = record ? c.find(record) : nullptr; node; node = node->parent)
+    if (std::find(records, records + count, node->record) != records + count)
+      return true;
+  return false;
+}
+
 MRESULT removeRecords(HWND hwnd, Container& c, PMINIRECORDCORE* records, ULONG count, ULONG flags)
 {
-  std::vector<PMINIRECORDCORE> removed;
-  if (!records || count == 0) {
-    while (c.first)
-      removeSubtree(c, c.first, removed);
-  } else {
+  const bool all = !records || count == 0;
+  if (!all) {
     for (ULONG i = 0; i < count; ++i) {
       if (!c.find(records[i])) {
         fail(PMERR_INVALID_PARAMETER);
         return static_cast<MRESULT>(-1);
       }
     }
+  }
+  endEditBeforeRemoval(hwnd, [&](PMINIRECORDCORE edited, PFIELDINFO) {
+    return edited && (all || inSubtreeOf(c, edited, records, count));
+  });
+  if (c.destroyed)
+    return 0;  // by the owner, as it heard of the edit's end
+  std::vector<PMINIRECORDCORE> removed;
+  if (all) {
+    while (c.first)
+      removeSubtree(c, c.first, removed);
+  } else {
+    // An earlier one's subtree, or the owner as an edit ended, may have
+    // taken a record already.
     for (ULONG i = 0; i < count; ++i) {
-      if (Node* node = c.find(records[i]))  // an earlier one's subtree may have taken it
+      if (Node* node = c.find(records[i]))
         removeSubtree(c, node, removed);
     }
   }
@@ -782,16 +814,24 @@ MRESULT insertColumns(HWND hwnd, Container& c, PFIELDINFO first, const FIELDINFO
 
 MRESULT removeColumns(HWND hwnd, Container& c, PFIELDINFO* fields, ULONG count, ULONG flags)
 {
-  std::vector<PFIELDINFO> removed;
-  if (!fields || count == 0) {
-    removed.swap(c.columns);
-  } else {
+  const bool all = !fields || count == 0;
+  if (!all) {
     for (ULONG i = 0; i < count; ++i) {
       if (columnIndex(c, fields[i]) == c.columns.size()) {
         fail(PMERR_INVALID_PARAMETER);
         return static_cast<MRESULT>(-1);
       }
     }
+  }
+  endEditBeforeRemoval(hwnd, [&](PMINIRECORDCORE, PFIELDINFO edited) {
+    return edited && (all || std::find(fields, fields + count, edited) != fields + count);
+  });
+  if (c.destroyed)
+    return 0;
+  std::vector<PFIELDINFO> removed;
+  if (all) {
+    removed.swap(c.columns);
+  } else {
     for (ULONG i = 0; i < count; ++i) {
       const size_t at = columnIndex(c, fields[i]);
       if (at < c.columns.size()) {  // named twice: removed once
