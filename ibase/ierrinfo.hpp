@@ -23,7 +23,9 @@ protected:
   static std::string composedText(const char* callName, const char* message, unsigned length);
 };
 
-// The window system's last error of the calling thread.
+// The window system's last error of the calling thread; an error that the
+// procedure of another thread's window sets while it serves a send of this
+// thread comes back with the reply and is this thread's.
 class IGUIErrorInfo : public IErrorInfo {
 public:
   // Fetches the error record; the text is the call name, ":" and the

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <stop_token>
 #include <thread>
+#include <utility>
 
 #include <cxxabi.h>
 #include <sched.h>
@@ -195,9 +196,37 @@ bool isLive(HWND h)
   return findWindow(h) != nullptr;
 }
 
+// While a thread serves another thread's send, its error record is the
+// sender's, as it would be for a send on one thread: it starts empty, and
+// what the procedure leaves in it goes back with the reply. The thread's
+// own pending error is set aside meanwhile and is pending again after.
+class ErrorOfTheSend {
+public:
+  explicit ErrorOfTheSend(PendingSend& request)
+      : request(request), record(detail::currentThread()),
+        earlier(std::exchange(record.lastError, 0)),
+        earlierDetail(std::exchange(record.lastErrorDetail, {}))
+  {
+  }
+  ~ErrorOfTheSend()
+  {
+    request.error = std::exchange(record.lastError, earlier);
+    request.errorDetail = std::exchange(record.lastErrorDetail, std::move(earlierDetail));
+  }
+  ErrorOfTheSend(const ErrorOfTheSend&) = delete;
+  ErrorOfTheSend& operator=(const ErrorOfTheSend&) = delete;
+
+private:
+  PendingSend& request;
+  detail::ThreadRecord& record;
+  ERRORID earlier;
+  std::string earlierDetail;
+};
+
 // Serves one send from another thread. The sender is answered on every way
-// out (0 when the procedure throws, also when the thread is being ended);
-// then an exception of the window procedure goes on in this thread.
+// out (0 when the procedure throws, also when the thread is being ended),
+// with the error the procedure left; then an exception of the window
+// procedure goes on in this thread.
 void serveOne(ThreadState& me, PendingSend& request)
 {
   struct Answer {
@@ -205,6 +234,7 @@ void serveOne(ThreadState& me, PendingSend& request)
     MRESULT reply = 0;
     ~Answer() { answer(request, reply); }
   } answerOnExit{request};
+  ErrorOfTheSend errorOfTheSend(request);  // handed over before the answer
   if (request.kind == PendingSend::Destroy) {
     std::exception_ptr error;
     destroyAny(me, request.hwnd, error);
@@ -214,6 +244,8 @@ void serveOne(ThreadState& me, PendingSend& request)
   } else if (Window* w = findOwn(request.hwnd, me)) {
     answerOnExit.reply =
         deliver(*w, request.hwnd, request.msg, request.mp1, request.mp2, true, request.from);
+  } else {
+    fail(PMERR_INVALID_HWND);  // destroyed while the send waited
   }
 }
 
@@ -341,6 +373,7 @@ void answerAllWithZero(ThreadState& me)
   }
   while (request) {
     PendingSend* next = request->next;  // read before the answer frees it
+    request->error = NEXA_ERRORID(SEVERITY_ERROR, PMERR_INVALID_HWND);  // gone with the queue
     answer(*request, 0);
     request = next;
   }
@@ -410,6 +443,8 @@ MRESULT sendAcross(ThreadState& me, PendingSend& request, std::exception_ptr& er
   }
   --me.waitingForReply;
   awaitRelease(request);
+  if (request.error)
+    detail::setWinError(request.error, std::move(request.errorDetail));
   return request.reply;
 }
 

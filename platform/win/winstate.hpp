@@ -55,6 +55,10 @@ struct PendingSend {
   TID from = 0;
   ThreadState* replyTo = nullptr;
   MRESULT reply = 0;  // written before done
+  // The error the receiving thread's procedure left pending (0: none),
+  // handed to the sender with the reply; written before done.
+  ERRORID error = 0;
+  std::string errorDetail;
   // Set by the answering thread once reply is in. The sender may see it
   // while spinning, so the answering thread takes the sender's mutex only
   // when the sender has gone to sleep (ThreadState::sleeping).
@@ -404,14 +408,17 @@ bool postMessage(ThreadState& me, HWND h, ULONG msg, MPARAM mp1, MPARAM mp2,
                  PID recordHolder = 0);
 // Sends a request to the thread of window h and waits for the answer while
 // serving the sends that reach the calling thread. The first exception of a
-// served send is kept in `error` (the caller rethrows it).
+// served send is kept in `error` (the caller rethrows it). An error that the
+// receiving procedure left pending becomes the caller's, replacing its own;
+// without one the caller's stays.
 MRESULT sendAcross(ThreadState& me, PendingSend& request, std::exception_ptr& error);
 // Under the desktop lock: appends a post to a thread's queue. Answers 0, or
 // PMERR_NO_MSG_QUEUE or PMERR_QUEUE_FULL.
 ERRORID enqueue(ThreadState& target, const QMSG& qmsg, TID from, PID recordHolder = 0);
 // Frees the DDE record of a message that will never be delivered (windde.cpp).
 void freeUndeliveredRecord(const PostedMessage& message);
-// Answers every send waiting for the thread with 0 (its queue is going away).
+// Answers every send waiting for the thread with 0 and PMERR_INVALID_HWND
+// (its queue is going away, and its windows have gone).
 void answerAllWithZero(ThreadState& me);
 // Under the desktop lock: removes the posted messages of a window.
 void purgePosted(ThreadState& owner, HWND h);

@@ -1,33 +1,20 @@
 // Errors raised after a request failed name that request's own cause, never
 // the window-system error an earlier call left pending.
-#include "ctlfix.hpp"
+#include "failfix.hpp"
 
 #include <icheckbx.hpp>
 #include <icnrobj.hpp>
-#include <ientryfd.hpp>
 #include <iexcept.hpp>
-#include <iframe.hpp>
 #include <ihandler.hpp>
-#include <ilistbox.hpp>
 #include <imenuitm.hpp>
-#include <imle.hpp>
-#include <inotebk.hpp>
-#include <ipopmenu.hpp>
-#include <islider.hpp>
-#include <ispinbt.hpp>
 
 #include <nexa/sim.h>
 #include <nexa/win.h>
 
-#include <functional>
-#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
-
-// What an earlier failed call leaves pending: a post to a queue that does
-// not exist.
-const std::string pendingText = "The message queue handle is not valid.";
 
 // Answers one message of the window itself, as an application's handler
 // may, with a failure reply and no window-system error of its own.
@@ -48,143 +35,15 @@ private:
   unsigned long message;
 };
 
-class FailCauseTest : public ctlfix::OwnedControlTest {
-public:
-  // Leaves an error pending, as an earlier failing call of any program does.
-  static void failAnEarlierCall()
-  {
-    EXPECT_FALSE(WinPostQueueMsg(0xBAD0u, WM_NULL, 0, 0));
-    ASSERT_NE(nexa::sim::pendingWinError(), 0u);
-  }
-
-  IWindow* parent() const { return owner; }
-
-  IListBox& listBox()
-  {
-    return kept(list, [this] {
-      return std::make_unique<IListBox>(7, owner, owner, IRectangle(0, 0, 100, 100));
-    });
-  }
-
-  INotebook& notebook()
-  {
-    return kept(book, [this] {
-      return std::make_unique<INotebook>(8, owner, owner, IRectangle(0, 0, 200, 200));
-    });
-  }
-
-  // A numeric spin button from 0 to 10.
-  ISpinButton& spinButton()
-  {
-    return kept(spin, [this] {
-      auto made = std::make_unique<ISpinButton>(9, owner, owner, IRectangle(0, 0, 100, 30),
-                                                ISpinButton::defaultStyle() |
-                                                    ISpinButton::numericOnly);
-      made->setRange(IRange(0, 10));
-      return made;
-    });
-  }
-
-  IPopUpMenu& popUpMenu()
-  {
-    return kept(menu, [this] { return std::make_unique<IPopUpMenu>(owner, 10); });
-  }
-
-  // A slider of five ticks, spread over its shaft.
-  ISlider& slider()
-  {
-    return kept(shaft, [this] {
-      return std::make_unique<ISlider>(11, owner, owner, IRectangle(0, 0, 200, 60), 5, 0);
-    });
-  }
-
-  // A field holding "hello", all of it selected.
-  IEntryField& entryField(const IEntryField::Style& style = IEntryField::defaultStyle())
-  {
-    return kept(field, [&] {
-      auto made = std::make_unique<IEntryField>(12, owner, owner, IRectangle(0, 0, 100, 30), style);
-      made->setText("hello");
-      made->selectRange(IRange(0, 4));
-      return made;
-    });
-  }
-
-  // A multi-line edit holding "hello", all of it selected.
-  IMultiLineEdit& multiLineEdit(const IMultiLineEdit::Style& style = IMultiLineEdit::defaultStyle())
-  {
-    return kept(edit, [&] {
-      auto made =
-          std::make_unique<IMultiLineEdit>(13, owner, owner, IRectangle(0, 0, 100, 100), style);
-      made->setText("hello");
-      made->selectRange(IRange(0, 4));
-      return made;
-    });
-  }
-
-  // A frame window of no frame controls.
-  IFrameWindow& bareFrame()
-  {
-    if (!frame) {
-      bare = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", 0, 0, 0, 100, 100, 0, HWND_TOP, 0, nullptr,
-                             nullptr);
-      frame = std::make_unique<IFrameWindow>(IWindowHandle(bare));
-    }
-    return *frame;
-  }
-
-  // Ends what a case made, and the error it raised.
-  void endCase()
-  {
-    list.reset();
-    book.reset();
-    spin.reset();
-    menu.reset();
-    shaft.reset();
-    field.reset();
-    edit.reset();
-    frame.reset();
-    if (bare)
-      WinDestroyWindow(bare);
-    bare = 0;
-    WinFreeErrorInfo(WinGetErrorInfo(hab));
-  }
-
-private:
-  // The control a case made, made by `make` at its first use.
-  template <class Control, class Make>
-  static Control& kept(std::unique_ptr<Control>& slot, Make make)
-  {
-    if (!slot)
-      slot = make();
-    return *slot;
-  }
-
-  std::unique_ptr<IListBox> list;
-  std::unique_ptr<INotebook> book;
-  std::unique_ptr<ISpinButton> spin;
-  std::unique_ptr<IPopUpMenu> menu;
-  std::unique_ptr<ISlider> shaft;
-  std::unique_ptr<IEntryField> field;
-  std::unique_ptr<IMultiLineEdit> edit;
-  std::unique_ptr<IFrameWindow> frame;
-  HWND bare = 0;
-};
-
-// A request that fails, what it needs made first, and the whole text of its
-// exception.
-struct FailCase {
-  const char* what;
-  std::function<void(FailCauseTest&)> prepare;
-  std::function<void(FailCauseTest&)> request;
-  std::string text;
-};
-
 }  // namespace
+
+using failfix::FailCase;
+using failfix::FailCauseTest;
+using failfix::pendingText;
 
 TEST_F(FailCauseTest, EachErrorNamesItsOwnCauseNotAnEarlierOne)
 {
   const auto nothing = [](FailCauseTest&) {};
-  const auto makeList = [](FailCauseTest& t) { t.listBox(); };
   const auto makeSlider = [](FailCauseTest& t) { t.slider(); };
   const auto makeField = [](FailCauseTest& t) { t.entryField(); };
   const auto makeEdit = [](FailCauseTest& t) { t.multiLineEdit(); };
@@ -192,7 +51,8 @@ TEST_F(FailCauseTest, EachErrorNamesItsOwnCauseNotAnEarlierOne)
     t.multiLineEdit(IMultiLineEdit::defaultStyle() | IMultiLineEdit::readOnly);
   };
   Refuser refuser(LM_SETITEMHEIGHT);
-  const FailCase cases[] = {
+  std::vector<FailCase> cases = failfix::requestsControlsRefuse();
+  cases.insert(cases.end(), {
       {"a control made from an id that no child has", nothing,
        [](FailCauseTest& t) { ICheckBox box(999, t.parent()); },
        "WinWindowFromID:The window has no child window with that id. Id: 999."},
@@ -206,19 +66,6 @@ TEST_F(FailCauseTest, EachErrorNamesItsOwnCauseNotAnEarlierOne)
        [](FailCauseTest& t) { t.listBox().addAsLast("one too many"); },
        "LM_INSERTITEM:The list box is full. It holds at most " + std::to_string(LISTBOX_MAX_ITEMS) +
            " items."},
-      {"a list item selected that does not exist", makeList,
-       [](FailCauseTest& t) { t.listBox().select(5); },
-       "LM_SELECTITEM:The control has no item at that index. Index: 5."},
-      {"a list item height of 0", makeList, [](FailCauseTest& t) { t.listBox().setHeight(0); },
-       "LM_SETITEMHEIGHT:A parameter is not valid."},
-      {"a notebook turned to a page it does not have",
-       [](FailCauseTest& t) { t.notebook(); },
-       [](FailCauseTest& t) { t.notebook().turnToPage(IPageHandle(4242)); },
-       "BKM_TURNTOPAGE:The notebook has no page with that id. Id: 4242."},
-      {"a spin button set to a value outside its limits",
-       [](FailCauseTest& t) { t.spinButton(); },
-       [](FailCauseTest& t) { t.spinButton().setCurrent(99); },
-       "SPBM_SETCURRENTVALUE:A parameter is not valid. The value lies outside the limits."},
       {"a control message that an application's handler refuses",
        [&refuser](FailCauseTest& t) { refuser.handleEventsFor(&t.listBox()); },
        [&refuser](FailCauseTest& t) {
@@ -242,9 +89,6 @@ TEST_F(FailCauseTest, EachErrorNamesItsOwnCauseNotAnEarlierOne)
          t.popUpMenu().addItem(item);
        },
        "MM_INSERTITEM:A parameter is not valid. Position: -5."},
-      {"the position of a tick the slider does not have", makeSlider,
-       [](FailCauseTest& t) { t.slider().tickPosition(99); },
-       "SLM_QUERYTICKPOS:The slider has no tick with that number. Tick: 99."},
       {"a text set on a tick the slider does not have", makeSlider,
        [](FailCauseTest& t) { t.slider().setTickText(7, "seven"); },
        "SLM_SETSCALETEXT:The slider has no tick with that number. Tick: 7."},
@@ -269,13 +113,6 @@ TEST_F(FailCauseTest, EachErrorNamesItsOwnCauseNotAnEarlierOne)
       {"an entry field limit below its text's length", makeField,
        [](FailCauseTest& t) { t.entryField().setLimit(2); },
        "EM_SETTEXTLIMIT:No error text is available."},
-      {"text cut from a read-only entry field",
-       [](FailCauseTest& t) { t.entryField(IEntryField::defaultStyle() | IEntryField::readOnly); },
-       [](FailCauseTest& t) { t.entryField().cut(); },
-       "EM_CUT:The control's text is read-only."},
-      {"a multi-line edit limit below its text's length", makeEdit,
-       [](FailCauseTest& t) { t.multiLineEdit().setLimit(2); },
-       "MLM_SETTEXTLIMIT:The text is longer than the limit. Length: 5."},
       {"a negative tab width", makeEdit,
        [](FailCauseTest& t) { t.multiLineEdit().setTab(0x80000000ul); },
        "MLM_SETTABSTOP:A parameter is not valid. The tab width is negative."},
@@ -291,7 +128,7 @@ TEST_F(FailCauseTest, EachErrorNamesItsOwnCauseNotAnEarlierOne)
        [](FailCauseTest&) { ICnrObj onTheStack; },
        "The container object was not made with new: only new gives an object its record in the "
        "container."},
-  };
+  });
   for (const FailCase& c : cases) {
     c.prepare(*this);
     failAnEarlierCall();

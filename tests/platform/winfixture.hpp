@@ -11,9 +11,11 @@
 
 #include "kernel/threadrec.hpp"
 
+#include <atomic>
 #include <functional>
 #include <future>
 #include <map>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -158,6 +160,55 @@ inline void destroyContainer(HWND cnr)
   WinSendMsg(cnr, CM_REMOVEDETAILFIELDINFO, 0, CMA_FREE << 16);
   WinDestroyWindow(cnr);
 }
+
+struct ReceiverFailure : std::runtime_error {
+  ReceiverFailure() : std::runtime_error("receiver failed") {}
+};
+
+// A thread with one window that runs a message loop until WM_QUIT. What
+// escapes the loop is counted, and the loop goes on.
+class WindowThread {
+ public:
+  explicit WindowThread(Handler handler)
+  {
+    auto made = ready_.get_future();
+    thread_ = std::thread([this, handler] {
+      ThreadSetup setup;
+      HWND h = WinCreateWindow(HWND_DESKTOP, "Probe", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr,
+                               nullptr);
+      Probe::on(h, handler);
+      tid_ = nexa::detail::currentThread().tid;
+      hmq_ = setup.hmq;
+      ready_.set_value(h);
+      QMSG qmsg;
+      for (;;) {
+        try {
+          if (!WinGetMsg(setup.hab, &qmsg, 0, 0, 0))
+            break;
+          WinDispatchMsg(setup.hab, &qmsg);
+        } catch (const ReceiverFailure&) {
+          ++escaped;
+        }
+      }
+    });
+    window = made.get();
+  }
+  ~WindowThread()
+  {
+    WinPostQueueMsg(hmq_, WM_QUIT, 0, 0);
+    thread_.join();
+  }
+  TID tid() const { return tid_; }
+
+  HWND window = 0;
+  std::atomic<int> escaped{0};
+
+ private:
+  std::promise<HWND> ready_;
+  std::thread thread_;
+  TID tid_ = 0;
+  HMQ hmq_ = 0;
+};
 
 class WinTest : public ::testing::Test {
  protected:

@@ -317,7 +317,10 @@ BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Calls the window procedure and answers its reply: directly for a window of
 // the calling thread; for another thread's window it waits, serving sends
 // that arrive meanwhile, and answers 0 when the procedure throws (the
-// exception goes on in the receiving thread) or the window goes away.
+// exception goes on in the receiving thread) or the window goes away
+// (PMERR_INVALID_HWND). The error the procedure leaves pending is the
+// caller's, as on one thread: across threads it comes back with the reply,
+// and the receiving thread's own pending error stays as it was.
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 #define BMSG_POST 0x0000u
