@@ -6,8 +6,10 @@
 #include "win/controls/controls.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -277,6 +279,90 @@ TEST_F(ControlState, ARecordItsOwnerFreesDuringANotificationIsNamedByNoLaterOne)
     Probe::on(owner, nullptr);
     EXPECT_TRUE(freed) << "the owner heard of the trigger";
     EXPECT_EQ(heard, c.heard);
+    destroyContainer(cnr);
+  }
+  WinDestroyWindow(owner);
+}
+
+// A container draws item after item, offering each part to an owner that
+// draws for itself: the owner that takes records or columns out while it
+// draws one part is offered nothing the paint found before that, and the
+// removal's own repaint offers only what is left.
+TEST_F(ControlState, AnOwnerThatTakesOutRecordsOrColumnsWhileDrawingIsOfferedOnlyWhatIsLeft)
+{
+  HWND owner = WinCreateWindow(HWND_DESKTOP, "Probe", "", WS_VISIBLE, 0, 0, 400, 300, 0, HWND_TOP,
+                               0, nullptr, nullptr);
+  struct Case {
+    const char* what;
+    ULONG view;
+    bool removeColumn;  // else the records after the first
+  };
+  const Case cases[] = {
+      {"text view, records freed", CV_TEXT, false},
+      {"icon view, records freed", CV_ICON, false},
+      {"details view, records freed", CV_DETAIL, false},
+      {"details view, a column freed", CV_DETAIL, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND cnr = WinCreateWindow(owner, WC_CONTAINER, "", WS_VISIBLE | CCS_MINIRECORDCORE, 10, 10, 300,
+                               200, owner, HWND_TOP, 7, nullptr, nullptr);
+    ASSERT_NE(cnr, 0u);
+    CNRINFO info{};
+    info.flWindowAttr = c.view | CA_OWNERDRAW | CA_DETAILSVIEWTITLES;
+    WinSendMsg(cnr, CM_SETCNRINFO, reinterpret_cast<MPARAM>(&info), CMA_FLWINDOWATTR);
+    std::set<const void*> live;  // records and columns not freed
+    std::vector<PMINIRECORDCORE> records;
+    for (const char* text : {"x", "y", "z"}) {
+      auto* r = reinterpret_cast<PMINIRECORDCORE>(WinSendMsg(cnr, CM_ALLOCRECORD, 0, 1));
+      r->pszIcon = const_cast<PSZ>(text);
+      RECORDINSERT where{sizeof where, reinterpret_cast<PMINIRECORDCORE>(CMA_END), nullptr, 0, CMA_TOP, 1};
+      WinSendMsg(cnr, CM_INSERTRECORD, reinterpret_cast<MPARAM>(r), reinterpret_cast<MPARAM>(&where));
+      records.push_back(r);
+      live.insert(r);
+    }
+    std::vector<PFIELDINFO> columns;
+    for (const char* heading : {"Name", "Again"}) {
+      auto* f = reinterpret_cast<PFIELDINFO>(WinSendMsg(cnr, CM_ALLOCDETAILFIELDINFO, 1, 0));
+      f->flData = CFA_STRING;
+      f->flTitle = CFA_STRING;
+      f->offStruct = offsetof(MINIRECORDCORE, pszIcon);
+      f->pTitleData = const_cast<char*>(heading);
+      FIELDINFOINSERT where{sizeof where, reinterpret_cast<PFIELDINFO>(CMA_END), FALSE, 1};
+      WinSendMsg(cnr, CM_INSERTDETAILFIELDINFO, reinterpret_cast<MPARAM>(f), reinterpret_cast<MPARAM>(&where));
+      columns.push_back(f);
+      live.insert(f);
+    }
+    int offers = 0, offersOfWhatWent = 0;
+    bool tookOut = false;
+    Probe::on(owner, [&](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+      if (msg != WM_DRAWITEM)
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      const auto* drawn = reinterpret_cast<const CNRDRAWITEMINFO*>(reinterpret_cast<OWNERITEM*>(mp2)->hItem);
+      ++offers;
+      if ((drawn->pRecord && !live.count(drawn->pRecord)) || (drawn->pFieldInfo && !live.count(drawn->pFieldInfo)))
+        ++offersOfWhatWent;
+      if (tookOut || !drawn->pRecord)
+        return FALSE;
+      tookOut = true;
+      const MPARAM flags = MPARAM{CMA_FREE | CMA_INVALIDATE} << 16;
+      if (c.removeColumn) {
+        WinSendMsg(cnr, CM_REMOVEDETAILFIELDINFO, reinterpret_cast<MPARAM>(&columns[1]), 1 | flags);
+        live.erase(columns[1]);
+      } else {
+        WinSendMsg(cnr, CM_REMOVERECORD, reinterpret_cast<MPARAM>(&records[1]), 2 | flags);
+        live.erase(records[1]);
+        live.erase(records[2]);
+      }
+      return FALSE;
+    });
+    WinInvalidateRect(cnr, nullptr, FALSE);
+    WinUpdateWindow(cnr);
+    nexa::sim::pumpMessages();
+    Probe::on(owner, nullptr);
+    EXPECT_TRUE(tookOut);
+    EXPECT_GT(offers, 1) << "the repaint offered what is left";
+    EXPECT_EQ(offersOfWhatWent, 0);
     destroyContainer(cnr);
   }
   WinDestroyWindow(owner);

@@ -235,6 +235,10 @@ struct Container {
   // The serial stamped last. It comes round again only after 2^32
   // insertions, far more than any batch of notices sees.
   ULONG lastSerial = 0;
+  // Counts the removals of records and columns: a paint, which finds its
+  // items and columns before it offers each to the owner, stops when the
+  // owner takes any out meanwhile.
+  ULONG removals = 0;
 
   // The node found or answered last: a walk asks next of the record it was
   // given last, and finds it here without the table. Forgotten when any
@@ -393,6 +397,7 @@ void removeSubtree(Container& c, Node* node, std::vector<PMINIRECORDCORE>& remov
     unlinkZ(c, node);
   const size_t start = removed.size();
   c.recent = nullptr;
+  ++c.removals;
   std::vector<Node*> pending{node};
   while (!pending.empty()) {
     Node* n = pending.back();
@@ -841,6 +846,8 @@ MRESULT removeColumns(HWND hwnd, Container& c, PFIELDINFO* fields, ULONG count, 
     }
   }
   relinkColumns(c);
+  if (!removed.empty())
+    ++c.removals;
   for (PFIELDINFO f : removed) {
     f->pNextFieldInfo = nullptr;
     if (c.info.pFieldInfoLast == f)
@@ -2490,6 +2497,27 @@ struct Painter {
   ULONG frame = rgbOf(hwnd, PP_BORDERCOLOR, SYSCLR_WINDOWFRAME);
   ULONG hiliteInk = rgbOf(hwnd, PP_HILITEFOREGROUNDCOLOR, SYSCLR_HILITEFOREGROUND);
   ULONG hilitePaper = rgbOf(hwnd, PP_HILITEBACKGROUNDCOLOR, SYSCLR_HILITEBACKGROUND);
+  ULONG removalsFound = c.removals;
+  // The owner took records or columns out, or destroyed the container, as
+  // it drew or painted the background: what this paint found may be gone,
+  // so it draws and offers nothing more (the removal invalidates what it
+  // asks to be painted again).
+  mutable bool stopped = false;
+
+  // Offers a part of an item to the owner (ownerDrew); true when nothing
+  // more is to be drawn of it.
+  bool offered(ULONG kind, const Node* node, PFIELDINFO field, const RECTL& box) const
+  {
+    if (stopped)
+      return true;
+    const bool drew = ownerDrew(hwnd, hps, c, kind, node, field, box);
+    return drew || stoppedNow();
+  }
+  bool stoppedNow() const
+  {
+    stopped = stopped || c.destroyed || c.removals != removalsFound;
+    return stopped;
+  }
 
   // Text one line high, vertically as the bits ask (centred by default).
   void text(const RECTL& box, const std::string& s, ULONG rgb, ULONG attributes = 0) const
@@ -2512,7 +2540,7 @@ struct Painter {
 
   void icon(const Node& node, const RECTL& box) const
   {
-    if (isEmpty(box) || ownerDrew(hwnd, hps, c, CMA_ICON, &node, nullptr, box))
+    if (isEmpty(box) || offered(CMA_ICON, &node, nullptr, box))
       return;
     if (node.record->hptrIcon)
       drawImage(hps, node.record->hptrIcon, box, true);
@@ -2566,7 +2594,7 @@ struct Painter {
     if (isEmpty(item.expand))
       return;
     const RECTL box = moved(item.expand, by.x, by.y);
-    if (ownerDrew(hwnd, hps, c, CMA_TREEICON, item.node, nullptr, box))
+    if (offered(CMA_TREEICON, item.node, nullptr, box))
       return;
     const bool expanded = item.node->attributes & CRA_EXPANDED;
     const HPOINTER image = expanded ? c.info.hptrExpanded : c.info.hptrCollapsed;
@@ -2587,7 +2615,7 @@ struct Painter {
   {
     const FIELDINFO& field = *col.field;
     const RECTL cell{left, row.yBottom, left + col.width, row.yTop};
-    if (ownerDrew(hwnd, hps, c, CMA_DETAILSFIELD, item.node, col.field, cell))
+    if (offered(CMA_DETAILSFIELD, item.node, col.field, cell))
       return;
     if (field.flData & CFA_BITMAPORICON) {
       const auto image = wordOf<HPOINTER>(item.node->record, field.offStruct);
@@ -2642,6 +2670,8 @@ struct Painter {
         hps, {l.window.xLeft, l.window.yBottom, l.window.xRight, isEmpty(l.heading) ? vp.yTop : l.heading.yBottom});
     for (const ColumnSpan& col : l.columns[w]) {
       for (const Item* item : rows) {
+        if (stopped)
+          return;
         const RECTL row = moved(item->text, 0, by.y);
         if (row.yTop <= vp.yBottom || row.yBottom >= vp.yTop)
           continue;
@@ -2656,6 +2686,8 @@ struct Painter {
       const POINTL by = scrollOf(c, l, w);
       const RECTL& vp = l.viewport[w];
       detailRows(w, by);
+      if (stopped)
+        return;
       for (const ColumnSpan& col : l.columns[w]) {
         if (!isEmpty(l.heading))
           heading(col, contentLeft(col, w, by));
@@ -2674,7 +2706,7 @@ struct Painter {
 
   void title() const
   {
-    if (isEmpty(l.title) || ownerDrew(hwnd, hps, c, CMA_CNRTITLE, nullptr, nullptr, l.title))
+    if (isEmpty(l.title) || offered(CMA_CNRTITLE, nullptr, nullptr, l.title))
       return;
     fillRgb(hps, l.title, paper);
     const std::string s = c.info.pszCnrTitle ? c.info.pszCnrTitle : "";
@@ -2743,18 +2775,22 @@ struct Painter {
   {
     if (!ownerPaintedBackground(hwnd, hps, c, l.window))
       fillRgb(hps, l.window, paper);
+    if (stoppedNow())
+      return;
     if (l.view == CV_DETAIL) {
       details();
     } else {
       const POINTL by = scrollOf(c, l, 0);
       forItemsMeeting(l, toWorkspace(c, l, 0, update), [&](size_t i) {
+        if (stopped)
+          return;
         const Item& item = l.items[i];
         const RECTL box = moved(item.text, by.x, by.y);
         if (l.view == CV_TREE)
           treeLines(item, by);
         expandIcon(item, by);
         icon(*item.node, moved(item.icon, by.x, by.y));
-        if (!ownerDrew(hwnd, hps, c, CMA_TEXT, item.node, nullptr, box))
+        if (!offered(CMA_TEXT, item.node, nullptr, box))
           label(*item.node, box, recordText(item.node));
       });
     }
