@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <thread>
 
@@ -241,6 +242,56 @@ TEST_F(Container, SortIsStableAndAThrowingCallbackChangesNothing)
   for (const auto& held : nexa::sim::containerRecords(cnr))
     EXPECT_EQ((held.record->flRecordAttr & CRA_FILTERED) != 0, held.record->pszIcon[0] == 'b');
   WinSendMsg(cnr, CM_REMOVERECORD, 0, CMA_FREE << 16);
+}
+
+// A filter or compare callback that takes a record out (freed) ends the
+// message: nothing else is offered to it, and nothing changes.
+TEST_F(Container, ACallbackThatTakesRecordsOutEndsTheFilterOrTheSort)
+{
+  struct Storage {
+    HWND cnr;
+    PMINIRECORDCORE victim;
+    std::vector<std::string> seen;
+    bool tookOut = false;
+    // Reads the records' texts, as any callback does, then takes the
+    // victim out the first time.
+    void look(std::initializer_list<PMINIRECORDCORE> records)
+    {
+      for (PMINIRECORDCORE r : records)
+        seen.push_back(r->pszIcon);
+      if (!tookOut) {
+        tookOut = true;
+        WinSendMsg(cnr, CM_REMOVERECORD, reinterpret_cast<MPARAM>(&victim), 1 | (MPARAM{CMA_FREE} << 16));
+      }
+    }
+  };
+  PFNCNRFILTER filter = [](PMINIRECORDCORE r, void* storage) -> BOOL {
+    static_cast<Storage*>(storage)->look({r});
+    return FALSE;
+  };
+  PFNCNRCOMPARE compare = [](PMINIRECORDCORE p, PMINIRECORDCORE q, void* storage) -> SHORT {
+    static_cast<Storage*>(storage)->look({p, q});
+    return 1;
+  };
+  for (const bool sorting : {false, true}) {
+    SCOPED_TRACE(sorting ? "sort" : "filter");
+    HWND cnr = container();
+    PMINIRECORDCORE a = alloc(cnr, "a"), b = alloc(cnr, "b"), c = alloc(cnr, "c");
+    for (PMINIRECORDCORE r : {a, b, c})
+      insert(cnr, r);
+    Storage storage{cnr, b, {}};
+    const MRESULT answer = sorting ? WinSendMsg(cnr, CM_SORTRECORD, reinterpret_cast<MPARAM>(compare),
+                                                reinterpret_cast<MPARAM>(&storage))
+                                   : WinSendMsg(cnr, CM_FILTER, reinterpret_cast<MPARAM>(filter),
+                                                reinterpret_cast<MPARAM>(&storage));
+    EXPECT_EQ(answer, 0u);
+    EXPECT_EQ(lastError(), PMERR_INVALID_PARAMETER);
+    EXPECT_EQ(storage.seen.size(), sorting ? 2u : 1u) << "offered nothing more once one was taken out";
+    EXPECT_EQ(texts(cnr), (std::vector<std::string>{"a", "c"})) << "the order as it was";
+    for (const auto& held : nexa::sim::containerRecords(cnr))
+      EXPECT_EQ(held.record->flRecordAttr & CRA_FILTERED, 0u);
+    WinSendMsg(cnr, CM_REMOVERECORD, 0, CMA_FREE << 16);
+  }
 }
 
 TEST_F(Container, CompareStrings)

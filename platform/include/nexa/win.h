@@ -2052,6 +2052,8 @@ typedef RECORDINSERT* PRECORDINSERT;
 // Callbacks of CM_FILTER (TRUE keeps the record shown) and CM_SORTRECORD
 // (negative, 0 or positive). Both run inside the message, on the
 // container's thread; an exception passes through it and changes nothing.
+// A callback that takes records out (or destroys the container) ends the
+// message, which changes nothing and fails (PMERR_INVALID_PARAMETER).
 typedef BOOL (*PFNCNRFILTER)(PMINIRECORDCORE record, void* storage);
 typedef SHORT (*PFNCNRCOMPARE)(PMINIRECORDCORE first, PMINIRECORDCORE second, void* storage);
 

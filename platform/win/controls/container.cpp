@@ -1141,12 +1141,25 @@ MRESULT setInfo(HWND hwnd, Container& c, const CNRINFO* info, ULONG mask)
 
 // Asks the callback of every record first and changes the bits only when
 // all answered, so an exception from the callback changes nothing.
+// Whether a callback took records out of the container (or destroyed it)
+// since `removals` was read: the nodes a walk found may hold other records
+// now, so the walk ends, and the message changes nothing and fails.
+bool tookOut(const Container& c, ULONG removals)
+{
+  return c.destroyed || c.removals != removals;
+}
+
 MRESULT filterRecords(HWND hwnd, Container& c, PFNCNRFILTER filter, void* storage)
 {
+  const ULONG removals = c.removals;
   std::vector<std::pair<Node*, bool>> shown;
   shown.reserve(c.nodes.size());
-  for (Node* node = c.first; node; node = walkNext(node))
+  for (Node* node = c.first; node; node = tookOut(c, removals) ? nullptr : walkNext(node))
     shown.emplace_back(node, filter ? filter(node->record, storage) != FALSE : true);
+  if (tookOut(c, removals)) {
+    fail(PMERR_INVALID_PARAMETER);
+    return 0;
+  }
   for (auto& [node, show] : shown) {
     const ULONG bit = show ? 0 : CRA_FILTERED;
     node->attributes = (node->attributes & ~CRA_FILTERED) | bit;
@@ -1187,7 +1200,8 @@ MRESULT sortRecords(HWND hwnd, Container& c, PFNCNRCOMPARE compare, void* storag
     return 0;
   }
   // Every sibling list is sorted into a new order first; the tree is
-  // relinked only when no callback threw.
+  // relinked only when no callback threw or took records out.
+  const ULONG removals = c.removals;
   struct Sorted {
     Node* parent;
     std::vector<Node*> children;
@@ -1197,13 +1211,19 @@ MRESULT sortRecords(HWND hwnd, Container& c, PFNCNRCOMPARE compare, void* storag
     std::vector<Node*> items;
     for (Node* n = head; n; n = n->next)
       items.push_back(n);
-    mergeSort(items, [&](Node* a, Node* b) { return compare(a->record, b->record, storage) < 0; });
+    mergeSort(items, [&](Node* a, Node* b) {
+      return !tookOut(c, removals) && compare(a->record, b->record, storage) < 0;
+    });
     lists.push_back(Sorted{parent, std::move(items)});
   };
   sortList(nullptr, c.first);
-  for (Node* node = c.first; node; node = walkNext(node)) {
+  for (Node* node = c.first; node; node = tookOut(c, removals) ? nullptr : walkNext(node)) {
     if (node->firstChild)
       sortList(node, node->firstChild);
+  }
+  if (tookOut(c, removals)) {
+    fail(PMERR_INVALID_PARAMETER);
+    return 0;
   }
   for (Sorted& list : lists) {
     headOf(c, list.parent) = tailOf(c, list.parent) = nullptr;
