@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -128,11 +129,23 @@ IBase::Boolean IDDETopicServer::InitiateRelay::dispatchHandlerEvent(IEvent& even
     std::lock_guard hold(lock);
     listed.assign(servers.rbegin(), servers.rend());
   }
+  // As when each server was a handler of the frame: one that raises keeps
+  // no other from being offered the initiate, and what it raised leaves
+  // dispatch once, for the window's exception function to drop or pass on.
+  std::exception_ptr raised;
   for (const std::shared_ptr<Listed>& entry : listed) {
     const Offer offer(*this, entry);
-    if (offer)
+    if (!offer)
+      continue;
+    try {
       entry->server->dispatchHandlerEvent(event);
+    } catch (...) {
+      if (!raised)
+        raised = std::current_exception();
+    }
   }
+  if (raised)
+    std::rethrow_exception(raised);
   return false;
 }
 

@@ -5,6 +5,7 @@
 
 #include <iframe.hpp>
 #include <iobjwin.hpp>
+#include <iwindow.hpp>
 #include <iddeinfo.hpp>
 #include <iddetsvr.hpp>
 
@@ -454,6 +455,40 @@ TEST_F(TopicServerTest, TheSharedFrameGoesWithTheLastServer)
   }
   server.reset();
   EXPECT_LT(nexa::sim::liveWindowCount(), windows - 1) << "the frame went with the last";
+}
+
+// Every server is offered every initiate: one that raises on it keeps no
+// other from being offered it, and the windows' exception function is asked
+// once about what it raised.
+TEST_F(TopicServerTest, AServerThatRaisesOnAnInitiateLeavesTheOthersOfferedIt)
+{
+  class Raising : public RecordingServer {
+  public:
+    using RecordingServer::RecordingServer;
+
+  protected:
+    Boolean acceptConversation(unsigned long, IDDEBeginEvent&) override
+    {
+      throw IInvalidRequest("refused by raising");
+    }
+  };
+  class Dropping : public IExceptionFunction {
+  public:
+    int asked = 0;
+    Boolean handleException(IException&, IEvent&) override
+    {
+      ++asked;
+      return true;
+    }
+  } dropping;
+  IExceptionFunction* previous = IWindow::setExceptionFunction(&dropping);
+  {
+    Raising newer("App", "Topic");  // the newest is offered an initiate first
+    EXPECT_EQ(client->initiate("App", "Topic").size(), 1u) << "the first server answered";
+    EXPECT_EQ(server->calls(), Calls{"begin App/Topic"});
+  }
+  IWindow::setExceptionFunction(previous);
+  EXPECT_EQ(dropping.asked, 1);
 }
 
 TEST(TopicServerFrame, TheFramesOwnerMayGoFirst)
