@@ -23,7 +23,25 @@ struct Sample {
   int count = 0;
 };
 
-class ControlState : public WinTest {};
+class ControlState : public WinTest {
+protected:
+  // A top-level window that owns the controls under test.
+  static HWND makeOwner()
+  {
+    return WinCreateWindow(HWND_DESKTOP, "Probe", "", WS_VISIBLE, 0, 0, 400, 300, 0, HWND_TOP, 0,
+                           nullptr, nullptr);
+  }
+  // A shown container of the owner, in the view and with the attributes given.
+  static HWND makeContainer(HWND owner, ULONG style, ULONG attributes, LONG cx, LONG cy)
+  {
+    HWND cnr = WinCreateWindow(owner, WC_CONTAINER, "", WS_VISIBLE | CCS_MINIRECORDCORE | style, 10,
+                               10, cx, cy, owner, HWND_TOP, 7, nullptr, nullptr);
+    CNRINFO info{};
+    info.flWindowAttr = attributes;
+    WinSendMsg(cnr, CM_SETCNRINFO, reinterpret_cast<MPARAM>(&info), CMA_FLWINDOWATTR);
+    return cnr;
+  }
+};
 
 TEST_F(ControlState, MadeOnceAndChangedInPlace)
 {
@@ -66,8 +84,7 @@ TEST_F(ControlState, AHeldStateOutlivesItsWindow)
 // change, and its procedure goes on with the state it holds.
 TEST_F(ControlState, AControlDestroyedByItsOwnerDuringANotification)
 {
-  HWND owner = WinCreateWindow(HWND_DESKTOP, "Probe", "", WS_VISIBLE, 0, 0, 400, 300, 0, HWND_TOP,
-                               0, nullptr, nullptr);
+  HWND owner = makeOwner();
   HWND victim = 0;
   Probe::on(owner, [&](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
     if (msg == WM_CONTROL && victim && WinIsWindow(0, victim))
@@ -179,8 +196,7 @@ TEST_F(ControlState, AControlDestroyedByItsOwnerDuringANotification)
 // record freed or inserted meanwhile.
 TEST_F(ControlState, ARecordItsOwnerFreesDuringANotificationIsNamedByNoLaterOne)
 {
-  HWND owner = WinCreateWindow(HWND_DESKTOP, "Probe", "", WS_VISIBLE, 0, 0, 400, 300, 0, HWND_TOP,
-                               0, nullptr, nullptr);
+  HWND owner = makeOwner();
   struct Case {
     const char* what;
     std::vector<std::pair<const char*, const char*>> records;  // text, parent's text ("": none)
@@ -228,12 +244,8 @@ TEST_F(ControlState, ARecordItsOwnerFreesDuringANotificationIsNamedByNoLaterOne)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    HWND cnr = WinCreateWindow(owner, WC_CONTAINER, "", WS_VISIBLE | CCS_MINIRECORDCORE | CCS_SINGLESEL, 10, 10,
-                               200, 100, owner, HWND_TOP, 7, nullptr, nullptr);
+    HWND cnr = makeContainer(owner, CCS_SINGLESEL, CV_TEXT, 200, 100);
     ASSERT_NE(cnr, 0u);
-    CNRINFO info{};
-    info.flWindowAttr = CV_TEXT;
-    WinSendMsg(cnr, CM_SETCNRINFO, reinterpret_cast<MPARAM>(&info), CMA_FLWINDOWATTR);
     std::map<std::string, PMINIRECORDCORE> named;  // by text, every record the test made
     std::map<PMINIRECORDCORE, std::string> live;   // the records not freed, with their texts
     const auto insert = [&](const char* text, PMINIRECORDCORE parent) {
@@ -290,8 +302,7 @@ TEST_F(ControlState, ARecordItsOwnerFreesDuringANotificationIsNamedByNoLaterOne)
 // removal's own repaint offers only what is left.
 TEST_F(ControlState, AnOwnerThatTakesOutRecordsOrColumnsWhileDrawingIsOfferedOnlyWhatIsLeft)
 {
-  HWND owner = WinCreateWindow(HWND_DESKTOP, "Probe", "", WS_VISIBLE, 0, 0, 400, 300, 0, HWND_TOP,
-                               0, nullptr, nullptr);
+  HWND owner = makeOwner();
   struct Case {
     const char* what;
     ULONG view;
@@ -305,12 +316,8 @@ TEST_F(ControlState, AnOwnerThatTakesOutRecordsOrColumnsWhileDrawingIsOfferedOnl
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    HWND cnr = WinCreateWindow(owner, WC_CONTAINER, "", WS_VISIBLE | CCS_MINIRECORDCORE, 10, 10, 300,
-                               200, owner, HWND_TOP, 7, nullptr, nullptr);
+    HWND cnr = makeContainer(owner, 0, c.view | CA_OWNERDRAW | CA_DETAILSVIEWTITLES, 300, 200);
     ASSERT_NE(cnr, 0u);
-    CNRINFO info{};
-    info.flWindowAttr = c.view | CA_OWNERDRAW | CA_DETAILSVIEWTITLES;
-    WinSendMsg(cnr, CM_SETCNRINFO, reinterpret_cast<MPARAM>(&info), CMA_FLWINDOWATTR);
     std::set<const void*> live;  // records and columns not freed
     std::vector<PMINIRECORDCORE> records;
     for (const char* text : {"x", "y", "z"}) {
