@@ -235,9 +235,9 @@ struct Container {
   // The serial stamped last. It comes round again only after 2^32
   // insertions, far more than any batch of notices sees.
   ULONG lastSerial = 0;
-  // Counts the removals of records and columns: a paint, which finds its
-  // items and columns before it offers each to the owner, stops when the
-  // owner takes any out meanwhile.
+  // Counts the removals of records and columns: a paint, a filter or a
+  // sort, which find their nodes and columns before they offer each to the
+  // owner or a callback, stop when any is taken out meanwhile (tookOut).
   ULONG removals = 0;
 
   // The node found or answered last: a walk asks next of the record it was
@@ -1139,16 +1139,17 @@ MRESULT setInfo(HWND hwnd, Container& c, const CNRINFO* info, ULONG mask)
   return TRUE;
 }
 
-// Asks the callback of every record first and changes the bits only when
-// all answered, so an exception from the callback changes nothing.
-// Whether a callback took records out of the container (or destroyed it)
-// since `removals` was read: the nodes a walk found may hold other records
-// now, so the walk ends, and the message changes nothing and fails.
+// Whether a callback or notification took records or columns out of the
+// container (or destroyed it) since `removals` was read: the nodes and
+// columns a walk found may be gone or hold others now, so the walk ends.
 bool tookOut(const Container& c, ULONG removals)
 {
   return c.destroyed || c.removals != removals;
 }
 
+// Asks the callback of every record first and changes the bits only when
+// all answered, so an exception from the callback changes nothing; nor
+// does a callback that takes records out, which fails the message.
 MRESULT filterRecords(HWND hwnd, Container& c, PFNCNRFILTER filter, void* storage)
 {
   const ULONG removals = c.removals;
@@ -2535,7 +2536,7 @@ struct Painter {
   }
   bool stoppedNow() const
   {
-    stopped = stopped || c.destroyed || c.removals != removalsFound;
+    stopped = stopped || tookOut(c, removalsFound);
     return stopped;
   }
 
