@@ -298,8 +298,9 @@ TEST_F(ControlState, ARecordItsOwnerFreesDuringANotificationIsNamedByNoLaterOne)
 
 // A container draws item after item, offering each part to an owner that
 // draws for itself: the owner that takes records or columns out while it
-// draws one part is offered nothing the paint found before that, and the
-// removal's own repaint offers only what is left.
+// draws one part, whether it answers that it drew the part or not, is
+// offered nothing the paint found before that, and the removal's own
+// repaint offers only what is left.
 TEST_F(ControlState, AnOwnerThatTakesOutRecordsOrColumnsWhileDrawingIsOfferedOnlyWhatIsLeft)
 {
   HWND owner = makeOwner();
@@ -314,8 +315,12 @@ TEST_F(ControlState, AnOwnerThatTakesOutRecordsOrColumnsWhileDrawingIsOfferedOnl
       {"details view, records freed", CV_DETAIL, false},
       {"details view, a column freed", CV_DETAIL, true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  std::vector<std::pair<Case, MRESULT>> runs;  // each case with either answer
+  for (const Case& c : cases)
+    for (MRESULT answer : {MRESULT{FALSE}, MRESULT{TRUE}})
+      runs.emplace_back(c, answer);
+  for (const auto& [c, answer] : runs) {
+    SCOPED_TRACE(std::string(c.what) + (answer ? ", the owner drew" : ", the owner left it"));
     HWND cnr = makeContainer(owner, 0, c.view | CA_OWNERDRAW | CA_DETAILSVIEWTITLES, 300, 200);
     ASSERT_NE(cnr, 0u);
     std::set<const void*> live;  // records and columns not freed
@@ -350,7 +355,7 @@ TEST_F(ControlState, AnOwnerThatTakesOutRecordsOrColumnsWhileDrawingIsOfferedOnl
       if ((drawn->pRecord && !live.count(drawn->pRecord)) || (drawn->pFieldInfo && !live.count(drawn->pFieldInfo)))
         ++offersOfWhatWent;
       if (tookOut || !drawn->pRecord)
-        return FALSE;
+        return answer;
       tookOut = true;
       const MPARAM flags = MPARAM{CMA_FREE | CMA_INVALIDATE} << 16;
       if (c.removeColumn) {
@@ -361,7 +366,7 @@ TEST_F(ControlState, AnOwnerThatTakesOutRecordsOrColumnsWhileDrawingIsOfferedOnl
         live.erase(records[1]);
         live.erase(records[2]);
       }
-      return FALSE;
+      return answer;
     });
     WinInvalidateRect(cnr, nullptr, FALSE);
     WinUpdateWindow(cnr);

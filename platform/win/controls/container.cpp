@@ -2526,13 +2526,14 @@ struct Painter {
   mutable bool stopped = false;
 
   // Offers a part of an item to the owner (ownerDrew); true when nothing
-  // more is to be drawn of it.
+  // more is to be drawn of it. Whatever the owner answers, it may have
+  // taken records or columns out as it drew.
   bool offered(ULONG kind, const Node* node, PFIELDINFO field, const RECTL& box) const
   {
     if (stopped)
       return true;
     const bool drew = ownerDrew(hwnd, hps, c, kind, node, field, box);
-    return drew || stoppedNow();
+    return stoppedNow() || drew;
   }
   bool stoppedNow() const
   {
