@@ -188,6 +188,207 @@ TEST_F(ControlState, AControlDestroyedByItsOwnerDuringANotification)
   WinDestroyWindow(owner);
 }
 
+// A container in the text or details view with the records "x", "y" and
+// "z" and two columns "A" and "B" of their texts, for the edit tests: the
+// records and columns it holds are in `live`, each edit notice the owner
+// hears is in `heard`, and `act` runs inside each notice.
+class EditOwner {
+public:
+  struct Heard {
+    ULONG code;
+    CNREDITDATA block;
+  };
+
+  explicit EditOwner(HWND owner) : owner(owner)
+  {
+    cnr = WinCreateWindow(owner, WC_CONTAINER, "", WS_VISIBLE | CCS_MINIRECORDCORE, 10, 10, 300, 200, owner,
+                          HWND_TOP, 7, nullptr, nullptr);
+    for (const char* text : {"x", "y", "z"}) {
+      auto* r = reinterpret_cast<PMINIRECORDCORE>(WinSendMsg(cnr, CM_ALLOCRECORD, 0, 1));
+      r->pszIcon = const_cast<PSZ>(text);
+      RECORDINSERT where{sizeof where, reinterpret_cast<PMINIRECORDCORE>(CMA_END), nullptr, 0, CMA_TOP, 1};
+      WinSendMsg(cnr, CM_INSERTRECORD, reinterpret_cast<MPARAM>(r), reinterpret_cast<MPARAM>(&where));
+      named[text] = r;
+      live.insert(r);
+    }
+    for (const char* heading : {"A", "B"}) {
+      auto* f = reinterpret_cast<PFIELDINFO>(WinSendMsg(cnr, CM_ALLOCDETAILFIELDINFO, 1, 0));
+      f->flData = CFA_STRING;
+      f->flTitle = CFA_STRING;
+      f->offStruct = offsetof(MINIRECORDCORE, pszIcon);
+      f->pTitleData = const_cast<char*>(heading);
+      FIELDINFOINSERT where{sizeof where, reinterpret_cast<PFIELDINFO>(CMA_END), FALSE, 1};
+      WinSendMsg(cnr, CM_INSERTDETAILFIELDINFO, reinterpret_cast<MPARAM>(f), reinterpret_cast<MPARAM>(&where));
+      named[heading] = f;
+      live.insert(f);
+    }
+    Probe::on(owner, [this](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+      const ULONG code = static_cast<ULONG>(mp1 >> 16);
+      if (msg != WM_CONTROL || code < CN_REALLOCTEXT || code > CN_ENDEDIT)
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      auto* block = reinterpret_cast<CNREDITDATA*>(mp2);
+      heard.push_back({code, *block});
+      EXPECT_TRUE(!block->pRecord || live.count(block->pRecord)) << "notice " << code << " names a record taken out";
+      EXPECT_TRUE(!block->pFieldInfo || live.count(block->pFieldInfo))
+          << "notice " << code << " names a column taken out";
+      return act ? act(code, *block) : 0;
+    });
+  }
+  ~EditOwner()
+  {
+    Probe::on(owner, nullptr);
+    destroyContainer(cnr);
+  }
+  EditOwner(const EditOwner&) = delete;
+  EditOwner& operator=(const EditOwner&) = delete;
+
+  void view(ULONG attributes)
+  {
+    CNRINFO info{};
+    info.flWindowAttr = attributes | CA_DETAILSVIEWTITLES;
+    WinSendMsg(cnr, CM_SETCNRINFO, reinterpret_cast<MPARAM>(&info), CMA_FLWINDOWATTR);
+  }
+  // Opens an edit of the record's text (no column), a datum (both) or a
+  // heading (no record), and types over its text.
+  MRESULT open(const char* record, const char* column, ULONG id)
+  {
+    CNREDITDATA block{sizeof block, cnr, record ? recordNamed(record) : nullptr,
+                      column ? columnNamed(column) : nullptr, nullptr, 0, id};
+    const MRESULT opened = WinSendMsg(cnr, CM_OPENEDIT, reinterpret_cast<MPARAM>(&block), 0);
+    if (opened)
+      WinSetWindowText(WinWindowFromID(cnr, CNRID_EDIT), "typed");
+    return opened;
+  }
+  // Takes a record or column out and frees it.
+  void takeOut(const char* text)
+  {
+    const void* what = named.at(text);
+    const MPARAM flags = 1 | (MPARAM{CMA_FREE} << 16);
+    if (text[0] >= 'a') {
+      PMINIRECORDCORE record = recordNamed(text);
+      WinSendMsg(cnr, CM_REMOVERECORD, reinterpret_cast<MPARAM>(&record), flags);
+    } else {
+      PFIELDINFO column = columnNamed(text);
+      WinSendMsg(cnr, CM_REMOVEDETAILFIELDINFO, reinterpret_cast<MPARAM>(&column), flags);
+    }
+    live.erase(what);
+  }
+  PMINIRECORDCORE recordNamed(const char* text) { return static_cast<PMINIRECORDCORE>(named.at(text)); }
+  PFIELDINFO columnNamed(const char* text) { return static_cast<PFIELDINFO>(named.at(text)); }
+  std::vector<ULONG> codes() const
+  {
+    std::vector<ULONG> out;
+    for (const Heard& h : heard)
+      out.push_back(h.code);
+    return out;
+  }
+
+  HWND owner;
+  HWND cnr = 0;
+  std::map<std::string, void*> named;  // records by lower-case text, columns by heading
+  std::set<const void*> live;
+  std::vector<Heard> heard;
+  std::function<MRESULT(ULONG code, CNREDITDATA& block)> act;
+};
+
+// As an edit ends the owner makes room for the text, and may then take
+// the record or the column the text lives in out: nothing is written
+// there, and the end names neither.
+TEST_F(ControlState, WhatTheOwnerTakesOutAsItMakesRoomForTheEditedTextIsNeitherWrittenNorNamed)
+{
+  HWND owner = makeOwner();
+  struct Case {
+    const char* what;
+    ULONG view;
+    const char* record;  // edited, or nullptr
+    const char* column;  // edited, or nullptr
+    ULONG id;
+    const char* victim;
+  };
+  const Case cases[] = {
+      {"a record's text, the record", CV_TEXT, "x", nullptr, 7, "x"},
+      {"a datum, its record", CV_DETAIL, "x", "A", CNRID_LEFTDETAILS, "x"},
+      {"a datum, its column", CV_DETAIL, "x", "A", CNRID_LEFTDETAILS, "A"},
+      {"a heading, its column", CV_DETAIL, nullptr, "A", CNRID_LEFTHEADING, "A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditOwner e(owner);
+    e.view(c.view);
+    std::vector<char> room;
+    e.act = [&](ULONG code, CNREDITDATA& block) -> MRESULT {
+      if (code != CN_REALLOCTEXT)
+        return 0;
+      room.assign(block.cbText, '\0');
+      *block.ppszText = room.data();
+      e.takeOut(c.victim);
+      return TRUE;
+    };
+    ASSERT_TRUE(e.open(c.record, c.column, c.id));
+    EXPECT_TRUE(WinSendMsg(e.cnr, CM_CLOSEEDIT, 0, 0));
+    ASSERT_EQ(e.codes(), (std::vector<ULONG>{CN_BEGINEDIT, CN_REALLOCTEXT, CN_ENDEDIT}));
+    EXPECT_EQ(std::string(room.data()), "") << "nothing written";
+    const CNREDITDATA& end = e.heard.back().block;
+    EXPECT_EQ(end.ppszText, nullptr);
+    const bool recordWent = c.victim[0] >= 'a', columnWent = !recordWent;
+    EXPECT_EQ(end.pRecord, c.record && !recordWent ? e.recordNamed(c.record) : nullptr);
+    EXPECT_EQ(end.pFieldInfo, c.column && !columnWent ? e.columnNamed(c.column) : nullptr);
+    EXPECT_EQ(WinWindowFromID(e.cnr, CNRID_EDIT), 0u) << "the edit window went";
+  }
+  WinDestroyWindow(owner);
+}
+
+// A second edit opened while one is open ends that one first; an owner
+// that frees records or columns as it hears of the end (a list read again
+// after each rename) may take what the second edit is for, which then
+// does not open.
+TEST_F(ControlState, ASecondEditOpensOnlyOnWhatTheEndOfTheFirstLeft)
+{
+  HWND owner = makeOwner();
+  struct Case {
+    const char* what;
+    ULONG view;
+    ULONG when;          // the first edit's notice in which the owner frees
+    const char* victim;  // a record or a column
+    const char* record;  // the second edit's
+    const char* column;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"its record freed as the first makes room", CV_TEXT, CN_REALLOCTEXT, "y", "y", nullptr, false},
+      {"its record freed as the first ends", CV_TEXT, CN_ENDEDIT, "y", "y", nullptr, false},
+      {"its column freed as the first ends", CV_DETAIL, CN_ENDEDIT, "B", "x", "B", false},
+      {"another record freed", CV_TEXT, CN_ENDEDIT, "z", "y", nullptr, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditOwner e(owner);
+    e.view(c.view);
+    bool freed = false;
+    e.act = [&](ULONG code, CNREDITDATA&) -> MRESULT {
+      if (code == c.when && !freed) {
+        freed = true;
+        e.takeOut(c.victim);
+      }
+      return 0;
+    };
+    const ULONG id = c.column ? CNRID_LEFTDETAILS : 7;
+    ASSERT_TRUE(e.open("x", c.column ? "A" : nullptr, id));
+    EXPECT_EQ(e.open(c.record, c.column, id), MRESULT{c.opens});
+    EXPECT_TRUE(freed);
+    std::vector<ULONG> codes{CN_BEGINEDIT, CN_REALLOCTEXT, CN_ENDEDIT};
+    if (c.opens) {
+      codes.push_back(CN_BEGINEDIT);
+      EXPECT_EQ(e.heard.back().block.pRecord, e.recordNamed(c.record));
+    } else {
+      EXPECT_EQ(lastError(), PMERR_INVALID_PARAMETER);
+      EXPECT_EQ(WinWindowFromID(e.cnr, CNRID_EDIT), 0u) << "no edit open";
+    }
+    EXPECT_EQ(e.codes(), codes);
+  }
+  WinDestroyWindow(owner);
+}
+
 // A container tells its owner of a batch of records one notice after
 // another (every parent of expand-all, every emphasis change that one
 // request or gesture sets off):

@@ -2366,7 +2366,9 @@ typedef CNREDITDATA* PCNREDITDATA;
 // mp1 PCNREDITDATA, mp2 0: ends an open edit, opens the edit window over
 // the area holding the text, gives it the focus, then CN_BEGINEDIT. 0
 // (PMERR_INVALID_PARAMETER) for a block that names another container, a
-// record or column not held, an area not shown or not text; 0 with
+// record or column not held (the open edit ends first: what its owner took
+// out as it heard of the end is not held), an area not shown or not text,
+// or while an edit's end notifications are on their way; 0 with
 // PMERR_TEXT_READONLY for a read-only container (CCS_READONLY), record,
 // column, heading or title.
 #define CM_OPENEDIT 0x034Cu
@@ -2374,8 +2376,10 @@ typedef CNREDITDATA* PCNREDITDATA;
 // Ends the open edit (TRUE also when none is open). So does a click of
 // button 1 on the container outside the edit window. With the text
 // changed: CN_REALLOCTEXT with cbText the new size; on a TRUE reply
-// exactly cbText bytes go to *ppszText as it then is. Then CN_ENDEDIT, then
-// the edit window is destroyed. F1 in the edit window sends CN_HELP with
+// exactly cbText bytes go to *ppszText as it then is, unless the owner took
+// the record (that insertion of it) or the column the text lives in out
+// meanwhile. Then CN_ENDEDIT, whose block then names no such record or
+// column and no text pointer, then the edit window is destroyed. F1 in the edit window sends CN_HELP with
 // the record edited (0 for a heading or the title) to the owner; other keys
 // the edit window does not use go to the container. CM_REMOVERECORD and
 // CM_REMOVEDETAILFIELDINFO end the edit so first when they take out its

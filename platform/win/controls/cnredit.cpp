@@ -17,6 +17,7 @@ namespace {
 struct EditSession {
   HWND edit = 0;
   CNREDITDATA block{};   // as sent with the notifications
+  EditTarget target;     // what the edited text lives in
   std::string original;  // the text when the edit opened
   bool closing = false;  // the end notifications are on their way
 };
@@ -146,18 +147,20 @@ bool openEditTarget(HWND container, PMINIRECORDCORE& record, PFIELDINFO& column)
   return sessions().read(container, [&](const EditSession* s) {
     if (!s || s->closing)
       return false;
-    record = s->block.pRecord;
-    column = s->block.pFieldInfo;
+    record = s->target.record;
+    column = s->target.column;
     return true;
   });
 }
 
 MRESULT openContainerEdit(HWND container, const CNREDITDATA& request, const EditTarget& target)
 {
-  closeContainerEdit(container);
-  if (!WinIsWindow(0, container) || isContainerEditOpen(container))
+  if (!WinIsWindow(0, container))
     return 0;
+  if (sessions().read(container, [](const EditSession* s) { return s != nullptr; }))
+    return refuse(0, PMERR_INVALID_PARAMETER);  // opened as another edit ends
   EditSession session;
+  session.target = target;
   session.block = request;
   session.block.cb = sizeof(CNREDITDATA);
   session.block.ppszText = target.text;
@@ -199,12 +202,23 @@ MRESULT closeContainerEdit(HWND container)
     if (text != session.original) {
       block.cbText = static_cast<ULONG>(text.size() + 1);
       // The owner makes room for exactly cbText bytes and answers TRUE;
-      // the pointer is read after its answer, as it then is.
-      if (notify(container, CN_REALLOCTEXT, reinterpret_cast<MPARAM>(&block)) &&
-          WinIsWindow(0, container) && *block.ppszText)
-        std::memcpy(*block.ppszText, text.c_str(), block.cbText);
+      // the pointer is read after its answer, as it then is, and only
+      // while what it lives in is still held: the owner may have taken the
+      // record or the column out as it made room.
+      const bool roomMade = notify(container, CN_REALLOCTEXT, reinterpret_cast<MPARAM>(&block));
+      const EditTarget held = heldPartOf(container, session.target);
+      if (roomMade && held.text && *held.text)
+        std::memcpy(*held.text, text.c_str(), block.cbText);
     }
   }
+  // The end names nothing the owner took out meanwhile.
+  const EditTarget held = heldPartOf(container, session.target);
+  if (held.text != session.target.text)
+    block.ppszText = nullptr;
+  if (held.record != session.target.record)
+    block.pRecord = nullptr;
+  if (held.column != session.target.column)
+    block.pFieldInfo = nullptr;
   notify(container, CN_ENDEDIT, reinterpret_cast<MPARAM>(&block));
   return TRUE;
 }

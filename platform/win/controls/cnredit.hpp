@@ -10,19 +10,31 @@
 namespace nexa::win {
 
 // What an edit data block names: the area in the container's window
-// coordinates and the address of the text pointer edited.
+// coordinates and the address of the text pointer edited, and what that
+// pointer lives in: the record, with the serial of the insertion that holds
+// it, and the column (null for what the text is not part of).
 struct EditTarget {
-  RECTL area;
-  PSZ* text;
+  RECTL area{};
+  PSZ* text = nullptr;
+  PMINIRECORDCORE record = nullptr;
+  ULONG serial = 0;
+  PFIELDINFO column = nullptr;
 };
 
-// Ends an open edit, then opens one over the target (CM_OPENEDIT).
+// The target as far as the container still holds it (container.cpp): the
+// record of that very insertion and the column, each null once it went,
+// and the text pointer null when either went or the container is gone.
+EditTarget heldPartOf(HWND container, const EditTarget& target);
+
+// Opens an edit over the target (CM_OPENEDIT, which ends the open edit
+// first); 0 while an edit is open or its end notifications are on their
+// way.
 MRESULT openContainerEdit(HWND container, const CNREDITDATA& request, const EditTarget& target);
 // Ends the open edit, if any (CM_CLOSEEDIT, a click elsewhere); TRUE.
 MRESULT closeContainerEdit(HWND container);
 bool isContainerEditOpen(HWND container);
-// The record and the column that the open edit writes into as it ends
-// (either may be null); false when no edit is open or its end has begun.
+// The record and the column that the open edit's text lives in (either
+// may be null); false when no edit is open or its end has begun.
 bool openEditTarget(HWND container, PMINIRECORDCORE& record, PFIELDINFO& column);
 // The container is being destroyed: its edit goes with it, unannounced.
 void forgetContainerEdit(HWND container);

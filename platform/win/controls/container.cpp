@@ -1871,7 +1871,7 @@ std::optional<EditTarget> editTarget(HWND hwnd, Container& c, const CNREDITDATA&
     readOnly = c.info.flWindowAttr & CA_TITLEREADONLY;
     if (isEmpty(l.title))
       return std::nullopt;
-    return EditTarget{l.title, &c.info.pszCnrTitle};
+    return EditTarget{.area = l.title, .text = &c.info.pszCnrTitle};
   }
   Node* node = c.find(block.pRecord);
   const Item* item = node ? itemOf(l, node) : nullptr;
@@ -1890,14 +1890,18 @@ std::optional<EditTarget> editTarget(HWND hwnd, Container& c, const CNREDITDATA&
           readOnly = field->flTitle & CFA_FITITLEREADONLY;
           if (isEmpty(l.heading) || !(field->flTitle & CFA_STRING))
             return std::nullopt;
-          return EditTarget{{left, l.heading.yBottom, right, l.heading.yTop},
-                            reinterpret_cast<PSZ*>(&field->pTitleData)};
+          return EditTarget{.area = {left, l.heading.yBottom, right, l.heading.yTop},
+                            .text = reinterpret_cast<PSZ*>(&field->pTitleData),
+                            .column = field};
         }
         if (!item || !(field->flData & CFA_STRING) || !wordOf<PSZ>(block.pRecord, field->offStruct))
           return std::nullopt;
         readOnly = (field->flData & CFA_FIREADONLY) || (node->attributes & CRA_RECORDREADONLY);
-        return EditTarget{{left, item->text.yBottom + by.y, right, item->text.yTop + by.y},
-                          reinterpret_cast<PSZ*>(reinterpret_cast<char*>(block.pRecord) + field->offStruct)};
+        return EditTarget{.area = {left, item->text.yBottom + by.y, right, item->text.yTop + by.y},
+                          .text = reinterpret_cast<PSZ*>(reinterpret_cast<char*>(block.pRecord) + field->offStruct),
+                          .record = block.pRecord,
+                          .serial = node->serial,
+                          .column = field};
       }
     }
     return std::nullopt;
@@ -1908,10 +1912,12 @@ std::optional<EditTarget> editTarget(HWND hwnd, Container& c, const CNREDITDATA&
   // Room for a few characters more than an empty or short text takes.
   RECTL area = itemRect(c, l, *item, 0, CMA_TEXT);
   area.xRight = std::max(area.xRight, area.xLeft + 8 * l.m.A);
-  return EditTarget{area, &block.pRecord->pszIcon};
+  return EditTarget{.area = area, .text = &block.pRecord->pszIcon, .record = block.pRecord, .serial = node->serial};
 }
 
-MRESULT openEdit(HWND hwnd, Container& c, const CNREDITDATA* block)
+// What the block names, when the user may change it; else nothing, with
+// the error that says why.
+std::optional<EditTarget> editableTarget(HWND hwnd, Container& c, const CNREDITDATA* block)
 {
   bool readOnly = false;
   const auto target = block && block->cb >= sizeof(CNREDITDATA) && block->hwndCnr == hwnd
@@ -1919,14 +1925,47 @@ MRESULT openEdit(HWND hwnd, Container& c, const CNREDITDATA* block)
                           : std::nullopt;
   if (!target) {
     fail(PMERR_INVALID_PARAMETER);
-    return 0;
+    return std::nullopt;
   }
   if (readOnly || (styleOf(hwnd) & CCS_READONLY)) {
     fail(PMERR_TEXT_READONLY);
-    return 0;
+    return std::nullopt;
   }
-  return openContainerEdit(hwnd, *block, *target);
+  return target;
 }
+
+MRESULT openEdit(HWND hwnd, Container& c, const CNREDITDATA* block)
+{
+  auto target = editableTarget(hwnd, c, block);
+  if (target && isContainerEditOpen(hwnd)) {
+    // The open edit ends first. Its owner hears of the end and may take
+    // out or free what the new edit is for, so that is found again after.
+    closeContainerEdit(hwnd);
+    if (c.destroyed)
+      return 0;
+    target = editableTarget(hwnd, c, block);
+  }
+  return target ? openContainerEdit(hwnd, *block, *target) : 0;
+}
+
+}  // namespace
+
+EditTarget heldPartOf(HWND hwnd, const EditTarget& target)
+{
+  const std::shared_ptr<Container> c = containerOf(hwnd);
+  if (!c || c->destroyed)
+    return {};
+  EditTarget held = target;
+  if (target.record && !stillHeld(*c, HeldNode{c->find(target.record), target.serial}))
+    held.record = nullptr;
+  if (target.column && columnIndex(*c, target.column) == c->columns.size())
+    held.column = nullptr;
+  if (held.record != target.record || held.column != target.column)
+    held.text = nullptr;
+  return held;
+}
+
+namespace {
 
 MRESULT queryViewport(HWND hwnd, Container& c, RECTL* answer, ULONG indicator, bool right)
 {
