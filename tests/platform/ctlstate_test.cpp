@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -386,6 +387,72 @@ TEST_F(ControlState, ASecondEditOpensOnlyOnWhatTheEndOfTheFirstLeft)
     }
     EXPECT_EQ(e.codes(), codes);
   }
+  WinDestroyWindow(owner);
+}
+
+// Every control whose owner draws parts of it: an owner whose drawing
+// raises leaves no presentation space of the paint behind.
+TEST_F(ControlState, APaintEndsWhenTheOwnersDrawingRaises)
+{
+  HWND owner = makeOwner();
+  Probe::on(owner, [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    if (msg == WM_DRAWITEM)
+      throw std::runtime_error("the owner could not draw");
+    if (msg == WM_MEASUREITEM)
+      return 12;
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  });
+  const auto control = [owner](PCSZ cls, ULONG style) {
+    return WinCreateWindow(owner, cls, "", WS_VISIBLE | style, 10, 10, 200, 150, owner, HWND_TOP, 7,
+                           nullptr, nullptr);
+  };
+  struct Case {
+    const char* what;
+    std::function<HWND()> make;
+    bool holdsRecords = false;  // freed before the window goes
+  };
+  const Case cases[] = {
+      {"container", [&] {
+         HWND h = makeContainer(owner, 0, CV_TEXT | CA_OWNERDRAW, 200, 150);
+         auto* r = reinterpret_cast<PMINIRECORDCORE>(WinSendMsg(h, CM_ALLOCRECORD, 0, 1));
+         r->pszIcon = const_cast<PSZ>("x");
+         RECORDINSERT where{sizeof where, reinterpret_cast<PMINIRECORDCORE>(CMA_END), nullptr, 0, CMA_TOP, 1};
+         WinSendMsg(h, CM_INSERTRECORD, reinterpret_cast<MPARAM>(r), reinterpret_cast<MPARAM>(&where));
+         return h;
+       },
+       true},
+      {"list box", [&] {
+         HWND h = control(WC_LISTBOX, LS_OWNERDRAW);
+         WinSendMsg(h, LM_INSERTITEM, static_cast<ULONG>(LIT_END), reinterpret_cast<MPARAM>("x"));
+         return h;
+       }},
+      {"menu", [&] {
+         HWND h = control(WC_MENU, 0);
+         MENUITEM item{MIT_END, MIS_OWNERDRAW, 0, 100, 0, 0};
+         WinSendMsg(h, MM_INSERTITEM, reinterpret_cast<MPARAM>(&item), reinterpret_cast<MPARAM>("x"));
+         return h;
+       }},
+      {"notebook tab", [&] {
+         HWND h = control(WC_NOTEBOOK, BKS_MAJORTABRIGHT);
+         WinSendMsg(h, BKM_INSERTPAGE, 0, BKA_MAJOR | (MPARAM{BKA_LAST} << 16));
+         return h;
+       }},
+      {"slider", [&] { return control(WC_SLIDER, SLS_OWNERDRAW); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND h = c.make();
+    ASSERT_NE(h, 0u);
+    const ULONG spaces = nexa::sim::livePresSpaceCount();
+    WinInvalidateRect(h, nullptr, FALSE);
+    EXPECT_THROW(WinUpdateWindow(h), std::runtime_error);
+    EXPECT_EQ(nexa::sim::livePresSpaceCount(), spaces);
+    if (c.holdsRecords)
+      destroyContainer(h);
+    else
+      WinDestroyWindow(h);
+  }
+  Probe::on(owner, nullptr);
   WinDestroyWindow(owner);
 }
 

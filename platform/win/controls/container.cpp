@@ -2882,7 +2882,8 @@ bool widthsHold(const Container& c, const Layout& l, const RECTL& update)
 void paint(HWND hwnd, Container& c)
 {
   RECTL update{};
-  HPS hps = WinBeginPaint(hwnd, 0, &update);
+  const PaintScope painting(hwnd, &update);
+  const HPS hps = painting.space();
   if (!hps)
     return;
   auto held = layoutOf(hwnd, c);
@@ -2897,7 +2898,6 @@ void paint(HWND hwnd, Container& c)
     // A frame one pixel wide round the whole window.
     drawFrame(hps, l.window, static_cast<LONG>(rgbOf(hwnd, PP_BORDERCOLOR, SYSCLR_WINDOWFRAME)));
   }
-  WinEndPaint(hps);
 }
 
 // The state itself ends with the last procedure call that holds it.

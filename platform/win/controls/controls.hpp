@@ -132,6 +132,27 @@ MRESULT spinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // else of the system colour.
 LONG presColor(HWND hwnd, ULONG id, LONG systemColor);
 
+// A window's paint from WinBeginPaint to WinEndPaint: a control whose owner
+// draws parts of it ends the paint however the owner's drawing ends, an
+// exception included.
+class PaintScope {
+public:
+  explicit PaintScope(HWND hwnd, RECTL* update = nullptr) : hps(WinBeginPaint(hwnd, 0, update)) {}
+  ~PaintScope()
+  {
+    if (hps)
+      WinEndPaint(hps);
+  }
+  PaintScope(const PaintScope&) = delete;
+  PaintScope& operator=(const PaintScope&) = delete;
+
+  // The space to draw in; 0 when the paint could not begin.
+  HPS space() const { return hps; }
+
+private:
+  HPS hps;
+};
+
 // Draws a bitmap or an icon (pointer) stretched over the rectangle; an icon
 // leaves its transparent parts alone. Nothing for a handle of neither.
 void drawImage(HPS hps, ULONG image, const RECTL& rect, bool icon);

@@ -283,7 +283,8 @@ void paint(HWND hwnd)
   const LONG height = itemHeight(hwnd);
   const Shown list = shownItems(hwnd, height);
   const Font font = fontOf(hwnd);
-  HPS hps = WinBeginPaint(hwnd, 0, nullptr);
+  const PaintScope painting(hwnd, nullptr);
+  const HPS hps = painting.space();
   if (!hps)
     return;
   RECTL all{};
@@ -303,7 +304,6 @@ void paint(HWND hwnd)
     else if (emphasis && item.selected)
       invert(hps, rect);
   }
-  WinEndPaint(hps);
 }
 
 // Shows the items whose selection flipped, in the order of the list: an

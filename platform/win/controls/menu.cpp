@@ -480,7 +480,8 @@ void paint(HWND hwnd)
 {
   measureOwnerDrawn(hwnd);
   const MenuState s = *stateOf(hwnd);  // a copy: drawing an item, its owner may change the menu
-  HPS hps = WinBeginPaint(hwnd, 0, nullptr);
+  const PaintScope painting(hwnd, nullptr);
+  const HPS hps = painting.space();
   if (!hps)
     return;
   GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
@@ -509,7 +510,6 @@ void paint(HWND hwnd)
   }
   if (look == Look::list)
     drawFrame(hps, whole, colors.border);
-  WinEndPaint(hps);
 }
 
 // ---- Displays ----

@@ -617,7 +617,8 @@ void paint(HWND hwnd)
   const Book& book = *held;
   const Layout layout = layoutOf(hwnd, book);
   RECTL update{};
-  HPS hps = WinBeginPaint(hwnd, 0, &update);
+  const PaintScope painting(hwnd, &update);
+  const HPS hps = painting.space();
   if (!hps)
     return;
   GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
@@ -665,7 +666,6 @@ void paint(HWND hwnd)
       WinSendMsg(owner, WM_DRAWITEM, WinQueryWindowUShort(hwnd, QWS_ID),
                  reinterpret_cast<MPARAM>(&item));
   }
-  WinEndPaint(hps);
 }
 
 void click(HWND hwnd, MPARAM mp1)

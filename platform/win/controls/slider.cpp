@@ -294,7 +294,8 @@ void paint(HWND hwnd)
 {
   const auto held = sliders().at(hwnd);
   const SliderState& s = *held;
-  HPS hps = WinBeginPaint(hwnd, 0, nullptr);
+  const PaintScope painting(hwnd, nullptr);
+  const HPS hps = painting.space();
   if (!hps)
     return;
   GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
@@ -351,7 +352,6 @@ void paint(HWND hwnd)
     fillRgb(hps, arm, armColor);
     drawFrame(hps, arm, border);
   }
-  WinEndPaint(hps);
 }
 
 // ---- Changes ----
