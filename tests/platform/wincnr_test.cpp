@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <optional>
 #include <thread>
+#include <utility>
 
 using namespace wintest;
 
@@ -244,25 +245,22 @@ TEST_F(Container, SortIsStableAndAThrowingCallbackChangesNothing)
   WinSendMsg(cnr, CM_REMOVERECORD, 0, CMA_FREE << 16);
 }
 
-// A filter or compare callback that takes a record out (freed) ends the
-// message: nothing else is offered to it, and nothing changes.
-TEST_F(Container, ACallbackThatTakesRecordsOutEndsTheFilterOrTheSort)
+// A filter or compare callback that takes a record out (freed) or inserts
+// one, itself or through a notice it sets off, ends the message: nothing
+// else is offered to it, and nothing changes but what the callback did.
+TEST_F(Container, ACallbackThatTakesRecordsOutOrInsertsOneEndsTheFilterOrTheSort)
 {
   struct Storage {
-    HWND cnr;
-    PMINIRECORDCORE victim;
+    std::function<void()> change;  // made at the first call
     std::vector<std::string> seen;
-    bool tookOut = false;
-    // Reads the records' texts, as any callback does, then takes the
-    // victim out the first time.
+    // Reads the records' texts, as any callback does, then changes the
+    // container the first time.
     void look(std::initializer_list<PMINIRECORDCORE> records)
     {
       for (PMINIRECORDCORE r : records)
         seen.push_back(r->pszIcon);
-      if (!tookOut) {
-        tookOut = true;
-        WinSendMsg(cnr, CM_REMOVERECORD, reinterpret_cast<MPARAM>(&victim), 1 | (MPARAM{CMA_FREE} << 16));
-      }
+      if (change)
+        std::exchange(change, nullptr)();
     }
   };
   PFNCNRFILTER filter = [](PMINIRECORDCORE r, void* storage) -> BOOL {
@@ -271,27 +269,60 @@ TEST_F(Container, ACallbackThatTakesRecordsOutEndsTheFilterOrTheSort)
   };
   PFNCNRCOMPARE compare = [](PMINIRECORDCORE p, PMINIRECORDCORE q, void* storage) -> SHORT {
     static_cast<Storage*>(storage)->look({p, q});
-    return 1;
+    return -1;  // every pair the other way round
   };
-  for (const bool sorting : {false, true}) {
-    SCOPED_TRACE(sorting ? "sort" : "filter");
-    HWND cnr = container();
-    PMINIRECORDCORE a = alloc(cnr, "a"), b = alloc(cnr, "b"), c = alloc(cnr, "c");
-    for (PMINIRECORDCORE r : {a, b, c})
-      insert(cnr, r);
-    Storage storage{cnr, b, {}};
-    const MRESULT answer = sorting ? WinSendMsg(cnr, CM_SORTRECORD, reinterpret_cast<MPARAM>(compare),
-                                                reinterpret_cast<MPARAM>(&storage))
-                                   : WinSendMsg(cnr, CM_FILTER, reinterpret_cast<MPARAM>(filter),
-                                                reinterpret_cast<MPARAM>(&storage));
-    EXPECT_EQ(answer, 0u);
-    EXPECT_EQ(lastError(), PMERR_INVALID_PARAMETER);
-    EXPECT_EQ(storage.seen.size(), sorting ? 2u : 1u) << "offered nothing more once one was taken out";
-    EXPECT_EQ(texts(cnr), (std::vector<std::string>{"a", "c"})) << "the order as it was";
-    for (const auto& held : nexa::sim::containerRecords(cnr))
-      EXPECT_EQ(held.record->flRecordAttr & CRA_FILTERED, 0u);
-    WinSendMsg(cnr, CM_REMOVERECORD, 0, CMA_FREE << 16);
+  // The owner fills a tree as it opens: a record more under each parent.
+  HWND owner = make();
+  HWND cnr = 0;
+  Probe::on(owner, [&](HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    if (msg == WM_CONTROL && (mp1 >> 16) == CN_EXPANDTREE)
+      insert(cnr, alloc(cnr, "new"), reinterpret_cast<PMINIRECORDCORE>(mp2));
+    return WinDefWindowProc(h, msg, mp1, mp2);
+  });
+  struct Case {
+    const char* what;
+    std::function<void(PMINIRECORDCORE b)> change;
+    std::vector<std::string> after;  // the records, depth first
+  };
+  const Case cases[] = {
+      {"a record taken out",
+       [&](PMINIRECORDCORE b) {
+         WinSendMsg(cnr, CM_REMOVERECORD, reinterpret_cast<MPARAM>(&b), 1 | (MPARAM{CMA_FREE} << 16));
+       },
+       {"a", "a1", "c"}},
+      {"a record inserted", [&](PMINIRECORDCORE) { insert(cnr, alloc(cnr, "new")); },
+       {"a", "a1", "b", "c", "new"}},
+      {"a record inserted as the tree opens", [&](PMINIRECORDCORE) { WinSendMsg(cnr, CM_EXPANDTREE, 0, 0); },
+       {"a", "a1", "new", "b", "c"}},
+  };
+  for (const Case& c : cases) {
+    for (const bool sorting : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (sorting ? ", sort" : ", filter"));
+      cnr = container(owner);
+      PMINIRECORDCORE a = alloc(cnr, "a"), b = alloc(cnr, "b");
+      for (PMINIRECORDCORE r : {a, b, alloc(cnr, "c")})
+        insert(cnr, r);
+      insert(cnr, alloc(cnr, "a1"), a);
+      Storage storage{[&] { c.change(b); }, {}};
+      const MRESULT answer = sorting ? WinSendMsg(cnr, CM_SORTRECORD, reinterpret_cast<MPARAM>(compare),
+                                                  reinterpret_cast<MPARAM>(&storage))
+                                     : WinSendMsg(cnr, CM_FILTER, reinterpret_cast<MPARAM>(filter),
+                                                  reinterpret_cast<MPARAM>(&storage));
+      EXPECT_EQ(answer, 0u);
+      EXPECT_EQ(lastError(), PMERR_INVALID_PARAMETER);
+      EXPECT_EQ(storage.seen.size(), sorting ? 2u : 1u) << "offered nothing more once one was changed";
+      EXPECT_EQ(texts(cnr), c.after) << "the order as it was";
+      CNRINFO info{};
+      WinSendMsg(cnr, CM_QUERYCNRINFO, reinterpret_cast<MPARAM>(&info), sizeof info);
+      EXPECT_EQ(info.cRecords, c.after.size()) << "every record held is in the tree";
+      for (const auto& held : nexa::sim::containerRecords(cnr))
+        EXPECT_EQ(held.record->flRecordAttr & CRA_FILTERED, 0u);
+      WinSendMsg(cnr, CM_REMOVERECORD, 0, CMA_FREE << 16);
+      WinDestroyWindow(cnr);
+    }
   }
+  Probe::on(owner, nullptr);
+  WinDestroyWindow(owner);
 }
 
 TEST_F(Container, CompareStrings)

@@ -2052,8 +2052,10 @@ typedef RECORDINSERT* PRECORDINSERT;
 // Callbacks of CM_FILTER (TRUE keeps the record shown) and CM_SORTRECORD
 // (negative, 0 or positive). Both run inside the message, on the
 // container's thread; an exception passes through it and changes nothing.
-// A callback that takes records out (or destroys the container) ends the
-// message, which changes nothing and fails (PMERR_INVALID_PARAMETER).
+// A callback that takes records out or inserts any, itself or through a
+// notification it sets off (or destroys the container), ends the message,
+// which changes nothing more and fails (PMERR_INVALID_PARAMETER); what the
+// callback inserted stays where it went.
 typedef BOOL (*PFNCNRFILTER)(PMINIRECORDCORE record, void* storage);
 typedef SHORT (*PFNCNRCOMPARE)(PMINIRECORDCORE first, PMINIRECORDCORE second, void* storage);
 

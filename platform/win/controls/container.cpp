@@ -239,6 +239,9 @@ struct Container {
   // sort, which find their nodes and columns before they offer each to the
   // owner or a callback, stop when any is taken out meanwhile (tookOut).
   ULONG removals = 0;
+  // Counts the insertions of records: a filter or a sort, which relink or
+  // mark only the nodes they found, stop too when a callback inserts.
+  ULONG insertions = 0;
 
   // The node found or answered last: a walk asks next of the record it was
   // given last, and finds it here without the table. Forgotten when any
@@ -527,6 +530,7 @@ MRESULT insertRecords(HWND hwnd, Container& c, PMINIRECORDCORE record, const REC
       linkZ(c, node, where->zOrder != CMA_BOTTOM);
     after = node;
   }
+  ++c.insertions;
   c.info.cRecords = static_cast<ULONG>(c.nodes.size());
   c.relayout();
   if (where->fInvalidateRecord)
@@ -1147,17 +1151,33 @@ bool tookOut(const Container& c, ULONG removals)
   return c.destroyed || c.removals != removals;
 }
 
+// The records a filter or a sort found, as it began to call back: a
+// callback that takes records out or inserts any (directly, or through a
+// notice it sets off) ends the message, which then changes nothing. The
+// records it inserted stay where they went.
+class CallbackWalk {
+public:
+  explicit CallbackWalk(const Container& c) : c(c), removals(c.removals), insertions(c.insertions) {}
+  bool ended() const { return tookOut(c, removals) || c.insertions != insertions; }
+
+private:
+  const Container& c;
+  ULONG removals;
+  ULONG insertions;
+};
+
 // Asks the callback of every record first and changes the bits only when
 // all answered, so an exception from the callback changes nothing; nor
-// does a callback that takes records out, which fails the message.
+// does a callback that takes records out or inserts any, which fails the
+// message.
 MRESULT filterRecords(HWND hwnd, Container& c, PFNCNRFILTER filter, void* storage)
 {
-  const ULONG removals = c.removals;
+  const CallbackWalk walk(c);
   std::vector<std::pair<Node*, bool>> shown;
   shown.reserve(c.nodes.size());
-  for (Node* node = c.first; node; node = tookOut(c, removals) ? nullptr : walkNext(node))
+  for (Node* node = c.first; node; node = walk.ended() ? nullptr : walkNext(node))
     shown.emplace_back(node, filter ? filter(node->record, storage) != FALSE : true);
-  if (tookOut(c, removals)) {
+  if (walk.ended()) {
     fail(PMERR_INVALID_PARAMETER);
     return 0;
   }
@@ -1201,8 +1221,8 @@ MRESULT sortRecords(HWND hwnd, Container& c, PFNCNRCOMPARE compare, void* storag
     return 0;
   }
   // Every sibling list is sorted into a new order first; the tree is
-  // relinked only when no callback threw or took records out.
-  const ULONG removals = c.removals;
+  // relinked only when no callback threw, took records out or inserted any.
+  const CallbackWalk walk(c);
   struct Sorted {
     Node* parent;
     std::vector<Node*> children;
@@ -1213,16 +1233,16 @@ MRESULT sortRecords(HWND hwnd, Container& c, PFNCNRCOMPARE compare, void* storag
     for (Node* n = head; n; n = n->next)
       items.push_back(n);
     mergeSort(items, [&](Node* a, Node* b) {
-      return !tookOut(c, removals) && compare(a->record, b->record, storage) < 0;
+      return !walk.ended() && compare(a->record, b->record, storage) < 0;
     });
     lists.push_back(Sorted{parent, std::move(items)});
   };
   sortList(nullptr, c.first);
-  for (Node* node = c.first; node; node = tookOut(c, removals) ? nullptr : walkNext(node)) {
+  for (Node* node = c.first; node; node = walk.ended() ? nullptr : walkNext(node)) {
     if (node->firstChild)
       sortList(node, node->firstChild);
   }
-  if (tookOut(c, removals)) {
+  if (walk.ended()) {
     fail(PMERR_INVALID_PARAMETER);
     return 0;
   }
