@@ -204,6 +204,14 @@ TEST_F(ContainerDrag, DropAndHelpAreWhereTheLastDragOverWasAndLeaveNamesNoRecord
   dragOver(kBogusInfo, {r2.xLeft + 2, (r2.yBottom + r2.yTop) / 2});
   WinSendMsg(cnr, CM_REMOVERECORD, reinterpret_cast<MPARAM>(&two), 1);
   send(DM_DROP, kBogusInfo);  // the record went since
+  // A refresh between the drag-over and the drop: the record at the same
+  // address is another insertion, which the pointer never was over.
+  const RECTL r6 = rectOf(six);
+  dragOver(kBogusInfo, {r6.xLeft + 2, (r6.yBottom + r6.yTop) / 2});
+  WinSendMsg(cnr, CM_REMOVERECORD, reinterpret_cast<MPARAM>(&six), 1);
+  RECORDINSERT again{sizeof again, reinterpret_cast<PMINIRECORDCORE>(CMA_END), nullptr, 0, CMA_TOP, 1};
+  WinSendMsg(cnr, CM_INSERTRECORD, reinterpret_cast<MPARAM>(six), reinterpret_cast<MPARAM>(&again));
+  send(DM_DROP, kBogusInfo);
   const auto spied = nexa::sim::stopSpy(owner);
   EXPECT_EQ(notices, (std::vector<Notice>{
                          {CN_DRAGAFTER, kBogusInfo, one},
@@ -217,6 +225,8 @@ TEST_F(ContainerDrag, DropAndHelpAreWhereTheLastDragOverWasAndLeaveNamesNoRecord
                          {CN_DRAGOVER, kBogusInfo, two},
                          {CN_DROP, other, nullptr},
                          {CN_DRAGOVER, kBogusInfo, two},
+                         {CN_DROP, kBogusInfo, nullptr},
+                         {CN_DRAGOVER, kBogusInfo, six},
                          {CN_DROP, kBogusInfo, nullptr},
                      }));
   ASSERT_EQ(spied.size(), notices.size());

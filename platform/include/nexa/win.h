@@ -2322,7 +2322,8 @@ typedef OWNERBACKGROUND* POWNERBACKGROUND;
 // first, or after the record itself); the owner's reply to either is the
 // drag-over reply (0 without an owner). CN_DRAGLEAVE names no record;
 // CN_DROP and CN_DROPHELP name the place of the drag's last drag-over (0
-// when there was none, or its record has been removed since). They answer
+// when there was none, or its record has been removed since, even when it
+// was inserted again). They answer
 // 0. WM_BEGINDRAG reaching the container's own procedure sends CN_INITDRAG
 // with a CNRDRAGINIT: the container, the record under the pointer or 0,
 // the pointer, and its offset from the bottom-left corner of the record's

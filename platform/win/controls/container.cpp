@@ -201,6 +201,15 @@ struct DragPlace {
   PMINIRECORDCORE record = nullptr;  // CNRDRAG_FIRSTPOSITION: before the first
 };
 
+// A node as a batch found it before it began to tell the owner of each:
+// any notification may let the owner remove, free or insert records, and
+// the pool may then hand the node to another record. Ask stillHeld before
+// each notice that names it.
+struct HeldNode {
+  Node* node = nullptr;
+  ULONG serial = 0;
+};
+
 struct Layout;
 
 struct Container {
@@ -216,9 +225,12 @@ struct Container {
   LONG scrollY = 0;
   std::vector<PFIELDINFO> columns;  // the details view's, left to right
   // The drag of the last drag-over and where it was, for its drop and
-  // drop help; the address is only compared, never read.
+  // drop help; the address is only compared, never read. The record's
+  // node as that drag-over found it: the drop names the record only while
+  // the node holds that insertion.
   const DRAGINFO* dragInfo = nullptr;
   DragPlace dragPlace;
+  HeldNode dragNode;
   // Where everything shown lies: made again after a change of the records,
   // the view, the columns, the font or the window's size (layoutOf), never
   // at every paint or query.
@@ -257,15 +269,6 @@ struct Container {
   }
   // Something the layout depends on changed.
   void relayout() { layoutStale = true; }
-};
-
-// A node as a batch found it before it began to tell the owner of each:
-// any notification may let the owner remove, free or insert records, and
-// the pool may then hand the node to another record. Ask stillHeld before
-// each notice that names it.
-struct HeldNode {
-  Node* node = nullptr;
-  ULONG serial = 0;
 };
 
 HeldNode hold(Node* node)
@@ -2439,6 +2442,8 @@ MRESULT noticeDrag(HWND hwnd, Container& c, ULONG msg, MPARAM mp1, MPARAM mp2)
       place = dragPlaceAt(hwnd, c, p);
       c.dragInfo = info;
       c.dragPlace = place;
+      Node* over = place.record != CNRDRAG_FIRSTPOSITION ? c.find(place.record) : nullptr;
+      c.dragNode = over ? hold(over) : HeldNode{};
       break;
     }
     case DM_DRAGLEAVE:
@@ -2446,14 +2451,15 @@ MRESULT noticeDrag(HWND hwnd, Container& c, ULONG msg, MPARAM mp1, MPARAM mp2)
       break;
     default: {
       PMINIRECORDCORE record = c.dragInfo == info ? c.dragPlace.record : nullptr;
-      if (record && record != CNRDRAG_FIRSTPOSITION && !c.find(record))
-        record = nullptr;  // removed since
+      if (record && record != CNRDRAG_FIRSTPOSITION && !stillHeld(c, c.dragNode))
+        record = nullptr;  // taken out since, though the address may hold a record again
       place = {msg == DM_DROP ? CN_DROP : CN_DROPHELP, record};
     }
   }
   if (msg == DM_DRAGLEAVE || msg == DM_DROP) {
     c.dragInfo = nullptr;
     c.dragPlace = {};
+    c.dragNode = {};
   }
   const CNRDRAGINFO notice{info, place.record};
   const MRESULT reply = notifyOwner(hwnd, place.code, &notice);
