@@ -44,6 +44,40 @@ protected:
   }
 };
 
+// Records of the texts, inserted after the last child of the parent (of
+// the top level without one).
+std::vector<PMINIRECORDCORE> insertRecords(HWND cnr, std::initializer_list<const char*> texts,
+                                           PMINIRECORDCORE parent = nullptr)
+{
+  std::vector<PMINIRECORDCORE> records;
+  for (const char* text : texts) {
+    auto* r = reinterpret_cast<PMINIRECORDCORE>(WinSendMsg(cnr, CM_ALLOCRECORD, 0, 1));
+    r->pszIcon = const_cast<PSZ>(text);
+    RECORDINSERT where{sizeof where, reinterpret_cast<PMINIRECORDCORE>(CMA_END), parent, 0, CMA_TOP, 1};
+    WinSendMsg(cnr, CM_INSERTRECORD, reinterpret_cast<MPARAM>(r), reinterpret_cast<MPARAM>(&where));
+    records.push_back(r);
+  }
+  return records;
+}
+
+// Details-view columns of the records' texts under the headings, inserted
+// at the end.
+std::vector<PFIELDINFO> insertTextColumns(HWND cnr, std::initializer_list<const char*> headings)
+{
+  std::vector<PFIELDINFO> columns;
+  for (const char* heading : headings) {
+    auto* f = reinterpret_cast<PFIELDINFO>(WinSendMsg(cnr, CM_ALLOCDETAILFIELDINFO, 1, 0));
+    f->flData = CFA_STRING;
+    f->flTitle = CFA_STRING;
+    f->offStruct = offsetof(MINIRECORDCORE, pszIcon);
+    f->pTitleData = const_cast<char*>(heading);
+    FIELDINFOINSERT where{sizeof where, reinterpret_cast<PFIELDINFO>(CMA_END), FALSE, 1};
+    WinSendMsg(cnr, CM_INSERTDETAILFIELDINFO, reinterpret_cast<MPARAM>(f), reinterpret_cast<MPARAM>(&where));
+    columns.push_back(f);
+  }
+  return columns;
+}
+
 TEST_F(ControlState, MadeOnceAndChangedInPlace)
 {
   PerWindowState<Sample> states;
@@ -105,16 +139,9 @@ TEST_F(ControlState, AControlDestroyedByItsOwnerDuringANotification)
   std::vector<PMINIRECORDCORE> records;
   const auto fill = [&](HWND h, std::initializer_list<const char*> texts,
                         PMINIRECORDCORE parent = nullptr) {
-    PMINIRECORDCORE first = nullptr;
-    for (const char* text : texts) {
-      auto* r = reinterpret_cast<PMINIRECORDCORE>(WinSendMsg(h, CM_ALLOCRECORD, 0, 1));
-      r->pszIcon = const_cast<PSZ>(text);
-      RECORDINSERT where{sizeof where, reinterpret_cast<PMINIRECORDCORE>(CMA_END), parent, 0, CMA_TOP, 1};
-      WinSendMsg(h, CM_INSERTRECORD, reinterpret_cast<MPARAM>(r), reinterpret_cast<MPARAM>(&where));
-      records.push_back(r);
-      first = first ? first : r;
-    }
-    return first;
+    const std::vector<PMINIRECORDCORE> made = insertRecords(h, texts, parent);
+    records.insert(records.end(), made.begin(), made.end());
+    return made.front();
   };
   const ULONG cnrStyle = CCS_MINIRECORDCORE | CCS_SINGLESEL;
   const auto key = [](HWND h, ULONG vk) {
@@ -204,23 +231,12 @@ public:
   {
     cnr = WinCreateWindow(owner, WC_CONTAINER, "", WS_VISIBLE | CCS_MINIRECORDCORE, 10, 10, 300, 200, owner,
                           HWND_TOP, 7, nullptr, nullptr);
-    for (const char* text : {"x", "y", "z"}) {
-      auto* r = reinterpret_cast<PMINIRECORDCORE>(WinSendMsg(cnr, CM_ALLOCRECORD, 0, 1));
-      r->pszIcon = const_cast<PSZ>(text);
-      RECORDINSERT where{sizeof where, reinterpret_cast<PMINIRECORDCORE>(CMA_END), nullptr, 0, CMA_TOP, 1};
-      WinSendMsg(cnr, CM_INSERTRECORD, reinterpret_cast<MPARAM>(r), reinterpret_cast<MPARAM>(&where));
-      named[text] = r;
+    for (PMINIRECORDCORE r : insertRecords(cnr, {"x", "y", "z"})) {
+      named[r->pszIcon] = r;
       live.insert(r);
     }
-    for (const char* heading : {"A", "B"}) {
-      auto* f = reinterpret_cast<PFIELDINFO>(WinSendMsg(cnr, CM_ALLOCDETAILFIELDINFO, 1, 0));
-      f->flData = CFA_STRING;
-      f->flTitle = CFA_STRING;
-      f->offStruct = offsetof(MINIRECORDCORE, pszIcon);
-      f->pTitleData = const_cast<char*>(heading);
-      FIELDINFOINSERT where{sizeof where, reinterpret_cast<PFIELDINFO>(CMA_END), FALSE, 1};
-      WinSendMsg(cnr, CM_INSERTDETAILFIELDINFO, reinterpret_cast<MPARAM>(f), reinterpret_cast<MPARAM>(&where));
-      named[heading] = f;
+    for (PFIELDINFO f : insertTextColumns(cnr, {"A", "B"})) {
+      named[static_cast<const char*>(f->pTitleData)] = f;
       live.insert(f);
     }
     Probe::on(owner, [this](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
@@ -414,10 +430,7 @@ TEST_F(ControlState, APaintEndsWhenTheOwnersDrawingRaises)
   const Case cases[] = {
       {"container", [&] {
          HWND h = makeContainer(owner, 0, CV_TEXT | CA_OWNERDRAW, 200, 150);
-         auto* r = reinterpret_cast<PMINIRECORDCORE>(WinSendMsg(h, CM_ALLOCRECORD, 0, 1));
-         r->pszIcon = const_cast<PSZ>("x");
-         RECORDINSERT where{sizeof where, reinterpret_cast<PMINIRECORDCORE>(CMA_END), nullptr, 0, CMA_TOP, 1};
-         WinSendMsg(h, CM_INSERTRECORD, reinterpret_cast<MPARAM>(r), reinterpret_cast<MPARAM>(&where));
+         insertRecords(h, {"x"});
          return h;
        },
        true},
@@ -591,28 +604,10 @@ TEST_F(ControlState, AnOwnerThatTakesOutRecordsOrColumnsWhileDrawingIsOfferedOnl
     SCOPED_TRACE(std::string(c.what) + (answer ? ", the owner drew" : ", the owner left it"));
     HWND cnr = makeContainer(owner, 0, c.view | CA_OWNERDRAW | CA_DETAILSVIEWTITLES, 300, 200);
     ASSERT_NE(cnr, 0u);
-    std::set<const void*> live;  // records and columns not freed
-    std::vector<PMINIRECORDCORE> records;
-    for (const char* text : {"x", "y", "z"}) {
-      auto* r = reinterpret_cast<PMINIRECORDCORE>(WinSendMsg(cnr, CM_ALLOCRECORD, 0, 1));
-      r->pszIcon = const_cast<PSZ>(text);
-      RECORDINSERT where{sizeof where, reinterpret_cast<PMINIRECORDCORE>(CMA_END), nullptr, 0, CMA_TOP, 1};
-      WinSendMsg(cnr, CM_INSERTRECORD, reinterpret_cast<MPARAM>(r), reinterpret_cast<MPARAM>(&where));
-      records.push_back(r);
-      live.insert(r);
-    }
-    std::vector<PFIELDINFO> columns;
-    for (const char* heading : {"Name", "Again"}) {
-      auto* f = reinterpret_cast<PFIELDINFO>(WinSendMsg(cnr, CM_ALLOCDETAILFIELDINFO, 1, 0));
-      f->flData = CFA_STRING;
-      f->flTitle = CFA_STRING;
-      f->offStruct = offsetof(MINIRECORDCORE, pszIcon);
-      f->pTitleData = const_cast<char*>(heading);
-      FIELDINFOINSERT where{sizeof where, reinterpret_cast<PFIELDINFO>(CMA_END), FALSE, 1};
-      WinSendMsg(cnr, CM_INSERTDETAILFIELDINFO, reinterpret_cast<MPARAM>(f), reinterpret_cast<MPARAM>(&where));
-      columns.push_back(f);
-      live.insert(f);
-    }
+    std::vector<PMINIRECORDCORE> records = insertRecords(cnr, {"x", "y", "z"});
+    std::vector<PFIELDINFO> columns = insertTextColumns(cnr, {"Name", "Again"});
+    std::set<const void*> live(records.begin(), records.end());  // records and columns not freed
+    live.insert(columns.begin(), columns.end());
     int offers = 0, offersOfWhatWent = 0;
     bool tookOut = false;
     Probe::on(owner, [&](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
