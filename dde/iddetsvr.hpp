@@ -32,13 +32,13 @@
 // then on the frame takes no initiate (a server made meanwhile makes a frame
 // of its own, on its thread), and it goes when its thread next reads its
 // messages or ends its message queue (terminateQW). So the thread of the
-// first server reads its messages, or ends its queue, as long as the frame
-// may be there: every initiate in the process waits for that thread, and a
-// thread that does neither keeps the frame, which then goes only with that
-// thread's other window objects. A frame whose thread has ended is deleted by
-// the last server at once. Destroying the owner given to the first server
-// takes the frame with it: the servers then take no initiate until the last
-// of them is gone and a new server makes a new frame.
+// first server goes on reading its messages, or ends its queue, while the
+// frame may be there: every client's initiate waits for that thread. A
+// thread that does neither keeps the frame as it keeps its other windows.
+// A frame whose thread ended before the last server went is deleted by the
+// last server at once. Destroying the owner given to the first server takes
+// the frame with it: the servers then take no initiate until the last of
+// them is gone and a new server makes a new frame.
 #ifndef IDDETSVR_HPP
 #define IDDETSVR_HPP
 

@@ -8,8 +8,13 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <semaphore>
 #include <thread>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 using namespace ddepeer;
 
@@ -258,7 +263,16 @@ private:
 
   void run(const char* topic, bool endQueue)
   {
-    IThread::current().initializeQW(0);
+    {
+#if defined(__SANITIZE_ADDRESS__)
+      // A thread that never ends its queue keeps its record: no leak of the
+      // servers'.
+      std::optional<__lsan::ScopedDisabler> keptRecord;
+      if (!endQueue)
+        keptRecord.emplace();
+#endif
+      IThread::current().initializeQW(0);
+    }
     queue = IThread::current().messageQueue().handleValue();
     {
       RecordingServer server("App", topic);
