@@ -8,6 +8,7 @@
 #include <iframe.hpp>
 #include <iobjwin.hpp>
 #include <ireslock.hpp>
+#include <ithread.hpp>
 
 #include <nexa/kernel.h>
 #include <nexa/win.h>
@@ -20,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,6 +30,15 @@ constexpr const char* source = "iddetsvr";
 constexpr IDDEConversationThread::Location threadLocation{
     source, "IDDETopicServer::IDDETopicServer(const char*,const char*,IFrameWindow*,Boolean)",
     "IDDETopicServer::dispatchHandlerEvent(IEvent&)"};
+
+// The private message, posted to a shared frame that the last server left
+// from another thread, that deletes the frame on its own thread.
+constexpr unsigned long deleteFrameMessage = 0xFFE5;
+
+unsigned long callingThread()
+{
+  return IThread::currentId().handleValue();
+}
 
 }  // namespace
 
@@ -39,6 +50,13 @@ constexpr IDDEConversationThread::Location threadLocation{
 // each offer of an initiate holds a use of the server's listing, taken
 // only while it is listed; a server leaves the list when its callbacks end
 // and waits until no offer to it runs.
+//
+// For the same reason the frame is deleted only on its own thread: by the
+// last server when that is the frame's thread, else by the relay when the
+// message it is posted arrives. A frame whose window is destroyed (with its
+// owner, or with its thread's queue) deletes itself once the destroy is
+// dispatched. Only a frame whose thread ended without a destroy is deleted
+// elsewhere: nothing can dispatch to it any more.
 class IDDETopicServer::InitiateRelay : public IHandler {
 public:
   // From now on the server is offered every initiate.
@@ -48,9 +66,21 @@ public:
   // stopped from within it), which it cannot wait for.
   void remove(const IDDETopicServer& server);
 
+  // Whether the servers have a frame: made by the first server and not yet
+  // left by the last (its window may have gone with its owner meanwhile).
+  Boolean hasFrame();
+  // The frame that the first server made on the calling thread; its
+  // initiates are offered from now on.
+  void adopt(std::unique_ptr<IFrameWindow> made);
+  // The last server went: the frame takes no initiate any more and is
+  // deleted, at once on its own thread, else on its thread when that
+  // dispatches the message posted to it. Never waits for another thread.
+  void leaveFrame();
+
 protected:
-  // Offers an initiate to every listed server, the newest first; the
-  // servers set its result.
+  // Offers an initiate that reached the servers' frame to every listed
+  // server, the newest first; the servers set its result. Deletes a frame
+  // that was left, on its thread.
   Boolean dispatchHandlerEvent(IEvent& event) override;
 
 private:
@@ -60,10 +90,26 @@ private:
     std::thread::id offeringThread;
   };
   class Offer;
+  // A frame, its handle and the thread it belongs to.
+  struct Frame {
+    IFrameWindow* window;  // null once it deletes itself with its window
+    unsigned long handle;
+    unsigned long thread;
+  };
+
+  Boolean offerInitiate(IEvent& event);
+  // Makes a frame whose window is being destroyed delete itself after.
+  void frameDestroyed(const IEvent& event);
+  void deleteLeftFrame(const IEvent& event);
+  void deleteFrame(IFrameWindow* window);
+  // Takes the frame off the left ones (the lock held); null when it is none.
+  IFrameWindow* takeLeft(unsigned long handle);
 
   std::mutex lock;
   std::condition_variable offerEnded;
   std::vector<std::shared_ptr<Listed>> servers;  // under the lock; the newest last
+  std::optional<Frame> frame;                    // under the lock: the servers' frame
+  std::vector<Frame> left;  // under the lock: frames to delete on their threads
 };
 
 // An initiate offered to one server: a use of its listing, taken only while
@@ -120,13 +166,110 @@ void IDDETopicServer::InitiateRelay::remove(const IDDETopicServer& server)
   });
 }
 
+IBase::Boolean IDDETopicServer::InitiateRelay::hasFrame()
+{
+  std::lock_guard hold(lock);
+  return frame.has_value();
+}
+
+void IDDETopicServer::InitiateRelay::adopt(std::unique_ptr<IFrameWindow> made)
+{
+  handleEventsFor(made.get());
+  const unsigned long handle = made->handle().handleValue();
+  std::lock_guard hold(lock);
+  frame = Frame{made.release(), handle, callingThread()};
+}
+
+void IDDETopicServer::InitiateRelay::leaveFrame()
+{
+  std::unique_lock hold(lock);
+  if (!frame)
+    return;
+  const Frame leaving = *frame;
+  frame.reset();
+  if (!leaving.window)
+    return;  // it deleted itself with its window
+  if (leaving.thread != callingThread()) {
+    // Listed before the post: a destroy of its window that comes first
+    // finds it and makes the frame delete itself.
+    left.push_back(leaving);
+    if (WinPostMsg(leaving.handle, deleteFrameMessage, 0, 0) || WinIsWindow(0, leaving.handle))
+      return;  // posted; or the queue is full, and it goes with its window
+    left.pop_back();  // its window went with its thread, without a destroy
+  }
+  hold.unlock();
+  deleteFrame(leaving.window);
+}
+
+void IDDETopicServer::InitiateRelay::deleteFrame(IFrameWindow* window)
+{
+  stopHandlingEventsFor(window);
+  delete window;
+}
+
 IBase::Boolean IDDETopicServer::InitiateRelay::dispatchHandlerEvent(IEvent& event)
 {
-  if (event.id() != WM_DDE_INITIATE)
+  switch (event.id()) {
+  case WM_DDE_INITIATE:
+    return offerInitiate(event);
+  case WM_DESTROY:
+    frameDestroyed(event);
     return false;
+  case deleteFrameMessage:
+    deleteLeftFrame(event);
+    return true;
+  default:
+    return false;
+  }
+}
+
+void IDDETopicServer::InitiateRelay::frameDestroyed(const IEvent& event)
+{
+  const unsigned long handle = event.handle().handleValue();
+  IFrameWindow* window = nullptr;
+  {
+    std::lock_guard hold(lock);
+    // The servers keep their frame, without a window, until the last goes.
+    if (frame && frame->handle == handle)
+      window = std::exchange(frame->window, nullptr);
+    else
+      window = takeLeft(handle);
+  }
+  if (window)
+    window->setAutoDeleteObject(true);
+}
+
+void IDDETopicServer::InitiateRelay::deleteLeftFrame(const IEvent& event)
+{
+  IFrameWindow* window;
+  {
+    std::lock_guard hold(lock);
+    window = takeLeft(event.handle().handleValue());
+  }
+  if (window)
+    deleteFrame(window);
+}
+
+IFrameWindow* IDDETopicServer::InitiateRelay::takeLeft(unsigned long handle)
+{
+  const auto found =
+      std::find_if(left.begin(), left.end(), [&](const Frame& f) { return f.handle == handle; });
+  if (found == left.end())
+    return nullptr;
+  IFrameWindow* window = found->window;
+  left.erase(found);
+  return window;
+}
+
+IBase::Boolean IDDETopicServer::InitiateRelay::offerInitiate(IEvent& event)
+{
   std::vector<std::shared_ptr<Listed>> listed;
   {
     std::lock_guard hold(lock);
+    // A frame that was left takes no initiate: the servers made since have
+    // a frame of their own.
+    if (!frame || frame->handle != event.handle().handleValue())
+      return false;
     listed.assign(servers.rbegin(), servers.rend());
   }
   // As when each server was a handler of the frame: one that raises keeps
@@ -152,12 +295,12 @@ IBase::Boolean IDDETopicServer::InitiateRelay::dispatchHandlerEvent(IEvent& even
 namespace {
 
 // The event semaphores of the process's topic servers, their count, and the
-// frame window they share: made with the first server, gone with the last
-// (the frame and the set; this record and its relay stay).
+// relay that keeps the frame window they share: the frame and the set are
+// made with the first server and left with the last (this record and its
+// relay stay).
 struct ServerKind {
   IDDEEventSemaphores semaphores;
-  IFrameWindow* frame = nullptr;  // under the semaphores' lock
-  IDDETopicServer::InitiateRelay relay;  // the frame's handler while there is one
+  IDDETopicServer::InitiateRelay relay;  // the frame's handler
 };
 
 ServerKind& serverKind()
@@ -346,13 +489,12 @@ IDDETopicServer::IDDETopicServer(const char* applicationName, const char* suppor
   ServerKind& kind = serverKind();
   {
     IResourceLock hold(kind.semaphores.lock());
-    if (!kind.frame) {
+    if (!kind.relay.hasFrame()) {
       auto made = std::make_unique<IFrameWindow>(
           IResourceId(999, IApplication::current().userResourceLibrary()), nullptr, owner,
           IRectangle(), IFrameWindow::Style(0));
       kind.semaphores.set = new IDDEEventSemaphoreSet(10);
-      kind.relay.handleEventsFor(made.get());
-      kind.frame = made.release();
+      kind.relay.adopt(std::move(made));
     }
     ++kind.semaphores.liveObjects;
   }
@@ -424,11 +566,7 @@ void IDDETopicServer::tearDown()
   }
   IResourceLock hold(kind.semaphores.lock());
   if (--kind.semaphores.liveObjects == 0) {
-    // The frame may have gone with its owner already; the object goes now.
-    if (kind.frame)
-      kind.relay.stopHandlingEventsFor(kind.frame);
-    delete kind.frame;
-    kind.frame = nullptr;
+    kind.relay.leaveFrame();
     delete kind.semaphores.set;
     kind.semaphores.set = nullptr;
   }

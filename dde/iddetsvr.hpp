@@ -25,6 +25,20 @@
 // server. A server is offered initiates from the end of this class's
 // constructor, before a derived class's constructor has run; where that
 // matters, make the servers on the thread of the first.
+//
+// The shared frame is deleted on its own thread only. The last server
+// destroyed there deletes it at once; one destroyed on another thread posts
+// the frame a request to delete itself and returns without waiting. From
+// then on the frame takes no initiate (a server made meanwhile makes a frame
+// of its own, on its thread), and it goes when its thread next reads its
+// messages or ends its message queue (terminateQW). So the thread of the
+// first server goes on reading its messages, or ends its queue, while the
+// frame may be there: every client's initiate waits for that thread. A
+// thread that does neither keeps the frame as it keeps its other windows.
+// A frame whose thread ended before the last server went is deleted by the
+// last server at once. Destroying the owner given to the first server takes
+// the frame with it: the servers then take no initiate until the last of
+// them is gone and a new server makes a new frame.
 #ifndef IDDETSVR_HPP
 #define IDDETSVR_HPP
 

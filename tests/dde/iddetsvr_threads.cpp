@@ -1,14 +1,20 @@
 // The library's client and topic server in one process, with and without
 // conversation threads: paced updates from the application's thread while
-// acknowledgements arrive, the conversation ended meanwhile, and a server of
-// another thread destroyed while it is offered an initiate.
+// acknowledgements arrive, the conversation ended meanwhile, a server of
+// another thread destroyed while it is offered an initiate, and the shared
+// frame of servers on several threads.
 #include "ddepeer.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <semaphore>
 #include <thread>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 using namespace ddepeer;
 
@@ -215,5 +221,154 @@ TEST_P(ClientAndServerTest, AServerStoppedFromItsAcceptConversationIsOfferedNoFu
 
 INSTANTIATE_TEST_SUITE_P(Threads, ClientAndServerTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "thread" : "direct"; });
+
+// The shared frame belongs to the thread of the process's first server.
+class SharedFrameTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    IThread::current().initializeQW(0);
+    RecordingServer warm("Warm", "Up");  // what lives as long as the process
+  }
+};
+
+// A server on a thread of its own. The thread makes it, destroys it when
+// told, then serves sends only (a message posted to it waits) until it is
+// told to finish: it then reads its messages and ends its queue, or ends
+// without ending it.
+class ServerThread {
+public:
+  explicit ServerThread(const char* topic, bool endQueue = true)
+    : thread([this, topic, endQueue] { run(topic, endQueue); })
+  {
+    made.acquire();
+  }
+  ~ServerThread() { finish(); }
+  ServerThread(const ServerThread&) = delete;
+  ServerThread& operator=(const ServerThread&) = delete;
+
+  void destroyServer() { destroy.release(); }
+  bool serverDestroyed() const { return destroyed; }
+  void finish()
+  {
+    if (!thread.joinable())
+      return;
+    destroy.release();
+    WinPostQueueMsg(queue, finishMessage, 0, 0);
+    thread.join();
+  }
+
+private:
+  static constexpr ULONG finishMessage = WM_USER + 1;
+
+  void run(const char* topic, bool endQueue)
+  {
+    {
+#if defined(__SANITIZE_ADDRESS__)
+      // A thread that never ends its queue keeps its record: no leak of the
+      // servers'.
+      std::optional<__lsan::ScopedDisabler> keptRecord;
+      if (!endQueue)
+        keptRecord.emplace();
+#endif
+      IThread::current().initializeQW(0);
+    }
+    queue = IThread::current().messageQueue().handleValue();
+    {
+      RecordingServer server("App", topic);
+      made.release();
+      destroy.acquire();
+    }
+    destroyed = true;
+    QMSG message;
+    WinGetMsg(0, &message, 0, finishMessage, finishMessage);
+    nexa::sim::pumpMessages();
+    if (endQueue)
+      IThread::current().terminateQW();
+  }
+
+  std::binary_semaphore made{0}, destroy{0};
+  std::atomic<bool> destroyed{false};
+  HMQ queue = 0;
+  std::thread thread;
+};
+
+TEST_F(SharedFrameTest, TheLastServerOfAnotherThreadLeavesTheFrameToItsThread)
+{
+  const Ledger ledger;
+  {
+    ServerPeer client("", "");
+    for (int round = 0; round < 50; ++round) {
+      auto first = std::make_unique<RecordingServer>("App", "First");  // the frame is ours
+      ServerThread second("Second");
+      first.reset();
+      second.destroyServer();  // the last server
+      // Initiates reach the frame here meanwhile.
+      while (!second.serverDestroyed()) {
+        client.initiate("App", "Second");
+        nexa::sim::pumpMessages();
+      }
+      second.finish();
+      nexa::sim::pumpMessages();
+    }
+  }
+  nexa::sim::pumpMessages();
+  ledger.expectBalanced();
+}
+
+// The frame's thread destroyed its server and ended, with its queue ended
+// or not, before the last server went on this thread. The next server makes
+// a frame here, and the initiates reach it.
+class EndedFrameThreadTest : public SharedFrameTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EndedFrameThreadTest, TheNextServerMakesAFrameOfItsOwn)
+{
+  const Ledger ledger;
+  {
+    ServerThread first("First", GetParam());
+    auto second = std::make_unique<RecordingServer>("App", "Second");
+    first.destroyServer();
+    first.finish();
+    second.reset();
+    RecordingServer third("App", "Third");
+    ServerPeer client("", "");
+    EXPECT_EQ(client.initiate("App", "Third").size(), 1u);
+  }
+  nexa::sim::pumpMessages();
+  ledger.expectBalanced();
+}
+
+INSTANTIATE_TEST_SUITE_P(Queue, EndedFrameThreadTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ended" : "left"; });
+
+// The last server went on another thread than the frame's, whose thread
+// does not read its messages yet: the frame stays until it does, takes no
+// initiate meanwhile, and a server made meanwhile is offered each initiate
+// once, through a frame of its own.
+TEST_F(SharedFrameTest, AFrameAwaitingDeletionTakesNoInitiate)
+{
+  const Ledger ledger;
+  {
+    ServerThread first("First");
+    const HWND frame = WinWindowFromID(HWND_DESKTOP, 999);
+    ASSERT_NE(frame, 0u);
+    auto second = std::make_unique<RecordingServer>("App", "Second");
+    first.destroyServer();
+    ASSERT_TRUE(eventually([&] { return first.serverDestroyed(); }));
+    second.reset();  // the last server
+    RecordingServer third("App", "Third");
+    third.accept = false;
+    {
+      ServerPeer client("", "");
+      EXPECT_TRUE(client.initiate("App", "Third").empty());
+    }
+    EXPECT_EQ(third.calls(), std::vector<std::string>{"begin App/Third"});
+    EXPECT_TRUE(WinIsWindow(0, frame)) << "deleted on its own thread only";
+    first.finish();
+    EXPECT_FALSE(WinIsWindow(0, frame));
+  }
+  nexa::sim::pumpMessages();
+  ledger.expectBalanced();
+}
 
 }  // namespace

@@ -170,7 +170,7 @@ typedef QMSG* PQMSG;
 #define WM_CONTEXTMENU 0x0424u
 #define WM_USER 0x1000u               // first message number free for applications
 // 0xFFE0..0xFFFF are private messages of the class library (0xFFE2, 0xFFE3,
-// 0xFFE4); the platform gives them no meaning.
+// 0xFFE4, 0xFFE5); the platform gives them no meaning.
 
 // WM_SYSCOMMAND codes (mp1), the items of a frame's system menu and buttons.
 #define SC_SIZE 0x8000u
