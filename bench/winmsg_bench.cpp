@@ -1,11 +1,16 @@
 // Message throughput of the window system: a same-thread send to a window
-// whose procedure answers at once, and a post followed by get and dispatch.
+// whose procedure answers at once, and a post followed by get and dispatch;
+// a send across threads; and what looking for WM_PAINT costs: an idle
+// WinPeekMsg while another thread holds many windows, and a thread that
+// repaints many windows of its own from the queue.
 #include <benchmark/benchmark.h>
+#include <nexa/sim.h>
 #include <nexa/win.h>
 
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -57,26 +62,30 @@ BENCHMARK(PostGetDispatch);
 
 namespace {
 
-// A thread with a queue and a window, serving messages until WM_QUIT.
+// A thread with a queue and `windows` hidden top-level windows, serving
+// messages until WM_QUIT; `window` is the first of them.
 class Server {
 public:
-  Server()
+  explicit Server(long windows = 1)
   {
-    thread = std::thread([this] {
+    thread = std::thread([this, windows] {
       HAB hab = WinInitialize(0);
       HMQ hmq = WinCreateMsgQueue(hab, 0);
       WinRegisterClass(hab, "Served", answerAtOnce, 0, 0);
-      HWND made = WinCreateWindow(HWND_DESKTOP, "Served", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0,
-                                  nullptr, nullptr);
+      std::vector<HWND> made;
+      for (long i = 0; i < windows; ++i)
+        made.push_back(WinCreateWindow(HWND_DESKTOP, "Served", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0,
+                                       nullptr, nullptr));
       {
         std::lock_guard lock(mutex);
-        window = made;
+        window = made.front();
       }
       ready.notify_all();
       QMSG qmsg;
       while (WinGetMsg(hab, &qmsg, 0, 0, 0))
         WinDispatchMsg(hab, &qmsg);
-      WinDestroyWindow(made);
+      for (HWND h : made)
+        WinDestroyWindow(h);
       WinDestroyMsgQueue(hmq);
       WinTerminate(hab);
     });
@@ -144,5 +153,49 @@ void ConditionVariablePingPong(benchmark::State& state)
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(ConditionVariablePingPong)->UseRealTime();
+
+}  // namespace
+
+// ---- Looking for WM_PAINT
+
+namespace {
+
+// A WinPeekMsg that finds nothing, while another thread holds n windows.
+void IdlePeek(benchmark::State& state)
+{
+  benchWindow();  // the caller's own queue and a hidden window
+  Server server(state.range(0));
+  QMSG qmsg;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(WinPeekMsg(0, &qmsg, 0, 0, 0, PM_REMOVE));
+}
+BENCHMARK(IdlePeek)->Arg(125)->Arg(1000)->Arg(4000);
+
+// A visible window with n children of one pixel each (64 to a row), all
+// invalidated and repainted from the queue in each iteration; the figure
+// that counts is the time per window repainted (`per_window`).
+void QueuedRepaint(benchmark::State& state)
+{
+  benchWindow();
+  static bool registered = WinRegisterClass(0, "Painted", WinDefWindowProc, 0, 0);
+  benchmark::DoNotOptimize(registered);
+  const LONG children = static_cast<LONG>(state.range(0));
+  HWND parent = WinCreateWindow(HWND_DESKTOP, "Painted", "", WS_VISIBLE, 0, 0, 64,
+                                (children + 63) / 64, 0, HWND_TOP, 0, nullptr, nullptr);
+  for (LONG i = 0; i < children; ++i)
+    WinCreateWindow(parent, "Painted", "", WS_VISIBLE, i % 64, i / 64, 1, 1, 0, HWND_TOP, 0,
+                    nullptr, nullptr);
+  nexa::sim::pumpMessages();
+  for (auto _ : state) {
+    WinInvalidateRect(parent, nullptr, TRUE);
+    benchmark::DoNotOptimize(nexa::sim::pumpMessages());
+  }
+  state.counters["per_window"] =
+    benchmark::Counter(static_cast<double>(children + 1),
+                       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  WinDestroyWindow(parent);
+  nexa::sim::pumpMessages();
+}
+BENCHMARK(QueuedRepaint)->Arg(125)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -18,16 +18,54 @@ bool setRegionLocked(HRGN hrgn, const std::vector<RECTL>& rects, LONG& complexit
 
 namespace {
 
-// Under the desktop lock: the first window of `me` in pre-order (parents
-// before children, front first) with an update rectangle under the filter.
-Window* firstToPaint(Window& parent, ThreadState& me, HWND filter)
+// Under the desktop lock: appends the windows of `me` under `parent` that
+// have an update rectangle, in pre-order (parents before children, front
+// first).
+void collectToPaint(const Window& parent, const ThreadState& me, std::vector<HWND>& out)
 {
-  for (Window* child = parent.firstChild; child; child = child->next) {
-    if (child->hasUpdate && child->thread.load() == &me &&
-        (!filter || underFilter(child->handle.load(), filter)))
-      return child;
-    if (Window* found = firstToPaint(*child, me, filter))
-      return found;
+  for (const Window* child = parent.firstChild; child; child = child->next) {
+    if (child->hasUpdate && child->thread.load() == &me)
+      out.push_back(child->handle.load());
+    collectToPaint(*child, me, out);
+  }
+}
+
+// Under the desktop lock: the window h names if it still waits for a paint
+// of `me`, else null.
+Window* stillToPaint(HWND h, const ThreadState& me)
+{
+  Window* w = findWindow(h);
+  return w && w->hasUpdate && w->thread.load() == &me ? w : nullptr;
+}
+
+// Under the desktop lock: makes the thread's paint order again when it may
+// be wrong (see PaintOrder); one walk of the tree.
+void refreshPaintOrder(ThreadState& me)
+{
+  Desktop& desk = desktop();
+  PaintOrder& order = me.paintOrder;
+  if (!order.grown && order.madeAt == desk.treeChanges)
+    return;
+  order.windows.clear();
+  collectToPaint(*desk.desktopWindow, me, order.windows);
+  order.first = 0;
+  order.grown = false;
+  order.madeAt = desk.treeChanges;
+}
+
+// Under the desktop lock: the first window of `me` in the paint order with
+// an update rectangle under the filter. The painted windows at the order's
+// front go, so that a thread that paints k windows looks at each once.
+Window* firstToPaint(ThreadState& me, HWND filter)
+{
+  refreshPaintOrder(me);
+  PaintOrder& order = me.paintOrder;
+  while (order.first < order.windows.size() && !stillToPaint(order.windows[order.first], me))
+    ++order.first;
+  for (size_t i = order.first; i < order.windows.size(); ++i) {
+    Window* w = stillToPaint(order.windows[i], me);
+    if (w && (!filter || underFilter(order.windows[i], filter)))
+      return w;
   }
   return nullptr;
 }
@@ -312,7 +350,7 @@ bool takePaint(ThreadState& me, HWND hwndFilter, ULONG first, ULONG last, QMSG& 
     return false;
   Desktop& desk = desktop();
   std::lock_guard lock(desk.lock);
-  Window* w = firstToPaint(*desk.desktopWindow, me, hwndFilter);
+  Window* w = firstToPaint(me, hwndFilter);
   if (!w)
     return false;
   out = QMSG{w->handle.load(), WM_PAINT, 0, 0, messageTime(), {0, 0}, 0};

@@ -305,7 +305,13 @@ namespace {
 
 void boundUpdate(Window& w)
 {
+  const bool had = w.hasUpdate;
   w.hasUpdate = !w.updateRects.empty();
+  // Every way a window comes to wait for WM_PAINT passes here. A window's
+  // thread is set before it can have an update region and never changes.
+  if (w.hasUpdate && !had)
+    if (ThreadState* owner = w.thread.load())
+      owner->paintOrder.grown = true;
   if (!w.hasUpdate) {
     w.update = {0, 0, 0, 0};
     return;

@@ -85,6 +85,23 @@ struct PostedMessage {
   PID recordHolder = 0;
 };
 
+// The windows of one thread that wait for WM_PAINT, in the order they are
+// painted: the desktop's tree in pre-order (parents before children, front
+// first). Made by one walk of the tree and used until it may be wrong: a
+// window of the thread gained an update region (`grown`, set where a
+// window's update region stops being empty), or the tree's links changed
+// (`madeAt` against Desktop::treeChanges), which moves windows in the order
+// and can bring a waiting window back from under the object window. Until
+// then a window can only leave it (painted, validated, destroyed), so an
+// idle thread looks at an empty list and not at the tree, and a thread that
+// paints k windows walks the tree once, not k times. Under the desktop lock.
+struct PaintOrder {
+  bool grown = false;
+  std::uint64_t madeAt = 0;
+  std::vector<HWND> windows;
+  size_t first = 0;  // the windows before it have been painted
+};
+
 // Everything the window system keeps for one OS thread. Made on the thread's
 // first window-system call; retired when the thread ends.
 struct ThreadState {
@@ -131,6 +148,10 @@ struct ThreadState {
   unsigned spinBackOff = 0;
   std::vector<ULONG> keysHeld; // virtual keys held when the input taken last was made
   PostedMessage lastTaken;     // the message WinGetMsg/WinPeekMsg handed out last
+
+  // Under the desktop lock: other threads mark it when they give one of
+  // the thread's windows an update region.
+  PaintOrder paintOrder;
 };
 
 // Counts the changes that can change what shows of any window: the tree's
@@ -278,6 +299,9 @@ struct Desktop {
 
   Window* desktopWindow = nullptr;
   Window* objectWindow = nullptr;
+  // Counts the changes of the tree's links (unlink, linkBehind): the order
+  // in which windows are painted is good while it stays.
+  std::uint64_t treeChanges = 0;
 
   HWND focus = 0;   // may name a window destroyed since: check before use
   HWND active = 0;  // likewise
@@ -529,7 +553,8 @@ inline void appendDifference(const RECTL& a, const RECTL& b, std::vector<RECTL>&
 // ---- Positions and painting (winpos.cpp) ----
 // Under the desktop lock: the update region of a window. Adding takes in
 // what the rectangle adds, removing takes away exactly the rectangle,
-// clearing empties it; the bounding box and hasUpdate follow.
+// clearing empties it; the bounding box and hasUpdate follow, and a region
+// that stops being empty marks its thread's paint order (PaintOrder).
 void addToUpdateLocked(Window& w, const RECTL& rect);
 void removeFromUpdateLocked(Window& w, const RECTL& rect);
 void clearUpdateLocked(Window& w);

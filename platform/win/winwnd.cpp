@@ -145,6 +145,7 @@ void unlink(Window& w)
   (w.next ? w.next->prev : parent->lastChild) = w.prev;
   w.parent = w.next = w.prev = nullptr;
   compositionChanged();
+  ++desktop().treeChanges;
 }
 
 void linkBehind(Window& parent, Window& w, Window* inFront)
@@ -155,6 +156,7 @@ void linkBehind(Window& parent, Window& w, Window* inFront)
   (w.next ? w.next->prev : parent.lastChild) = &w;
   (inFront ? inFront->next : parent.firstChild) = &w;
   compositionChanged();
+  ++desktop().treeChanges;
 }
 
 bool destroyAny(ThreadState& me, HWND h, std::exception_ptr& error)

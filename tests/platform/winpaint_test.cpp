@@ -5,8 +5,11 @@
 #include <nexa/gpi.h>
 #include <textink.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 using namespace wintest;
@@ -175,6 +178,156 @@ TEST_F(Painting, AWindowPaintedThroughItsProcedureIsWrittenAsPng)
   EXPECT_LE(ink.yTop, boxes[0].yTop);
   EXPECT_EQ(image.at(60, 5), 0xFFFFFFu) << "background right of the text";
   Probe::on(w, nullptr);
+}
+
+// ---- Every way a window comes to wait for WM_PAINT, after an idle peek
+
+// Windows of the calling thread, all painted: a top-level window with a
+// child and a hidden child, and a top-level window in front of it that
+// covers part of it.
+struct Scene {
+  HWND top = 0, child = 0, hidden = 0, front = 0;
+};
+
+struct WaitCase {
+  const char* how;
+  // Done, and its paints taken, before the peek that finds nothing; may be
+  // empty.
+  std::function<void(const Scene&)> before;
+  // Makes a window wait for WM_PAINT, and answers it.
+  std::function<HWND(const Scene&)> act;
+};
+
+const WaitCase waitCases[] = {
+  {"invalidated", {}, [](const Scene& s) {
+     WinInvalidateRect(s.child, nullptr, FALSE);
+     return s.child;
+   }},
+  {"invalidated by another thread", {}, [](const Scene& s) {
+     std::thread([&] { WinInvalidateRect(s.child, nullptr, FALSE); }).join();
+     return s.child;
+   }},
+  {"invalidated again after a peek saw it and it was validated",
+   [](const Scene& s) {
+     WinInvalidateRect(s.child, nullptr, FALSE);
+     QMSG qmsg{};
+     EXPECT_TRUE(WinPeekMsg(0, &qmsg, 0, 0, 0, PM_NOREMOVE));
+     WinValidateRect(s.child, nullptr, FALSE);
+   },
+   [](const Scene& s) {
+     WinInvalidateRect(s.child, nullptr, FALSE);
+     return s.child;
+   }},
+  {"invalidated while a filtered peek passes it over", {}, [](const Scene& s) {
+     WinInvalidateRect(s.child, nullptr, FALSE);
+     QMSG qmsg{};
+     EXPECT_FALSE(WinPeekMsg(0, &qmsg, s.front, 0, 0, PM_REMOVE));
+     return s.child;
+   }},
+  {"shown", {}, [](const Scene& s) {
+     WinShowWindow(s.hidden, TRUE);
+     return s.hidden;
+   }},
+  {"sized", {}, [](const Scene& s) {
+     WinSetWindowPos(s.child, 0, 0, 0, 25, 25, SWP_SIZE);
+     return s.child;
+   }},
+  {"moved", {}, [](const Scene& s) {
+     WinSetWindowPos(s.child, 0, 15, 15, 0, 0, SWP_MOVE);
+     return s.child;
+   }},
+  {"brought to the front", {}, [](const Scene& s) {
+     WinSetWindowPos(s.top, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+     return s.top;
+   }},
+  {"made visible", {}, [](const Scene& s) {
+     return WinCreateWindow(s.top, "Probe", "", WS_VISIBLE, 30, 30, 5, 5, 0, HWND_TOP, 0, nullptr,
+                            nullptr);
+   }},
+  {"its parent shown", [](const Scene& s) { WinShowWindow(s.top, FALSE); },
+   [](const Scene& s) {
+     WinShowWindow(s.top, TRUE);
+     return s.child;
+   }},
+  {"its parent enabled for updates", [](const Scene& s) { WinEnableWindowUpdate(s.top, FALSE); },
+   [](const Scene& s) {
+     WinEnableWindowUpdate(s.top, TRUE);
+     return s.child;
+   }},
+  {"uncovered by a window hidden", {}, [](const Scene& s) {
+     WinShowWindow(s.front, FALSE);
+     return s.top;
+   }},
+  {"uncovered by a window destroyed", {}, [](const Scene& s) {
+     WinDestroyWindow(s.front);
+     return s.top;
+   }},
+  {"brought back from the object window with its update kept",
+   [](const Scene& s) {
+     WinInvalidateRect(s.child, nullptr, FALSE);
+     WinSetParent(s.child, HWND_OBJECT, FALSE);
+   },
+   [](const Scene& s) {
+     WinSetParent(s.child, s.top, FALSE);
+     return s.child;
+   }},
+};
+
+TEST_F(Painting, AWindowMadeToWaitForPaintAfterAnIdlePeekIsPainted)
+{
+  for (const WaitCase& c : waitCases) {
+    SCOPED_TRACE(c.how);
+    Scene s;
+    s.top = visible(HWND_DESKTOP, 0, 0, 100, 100);
+    s.child = visible(s.top, 10, 10, 20, 20);
+    s.hidden = make(s.top);
+    s.front = visible(HWND_DESKTOP, 50, 50, 30, 30);
+    if (c.before)
+      c.before(s);
+    nexa::sim::pumpMessages();
+    QMSG qmsg{};
+    ASSERT_FALSE(WinPeekMsg(0, &qmsg, 0, 0, 0, PM_REMOVE)) << "nothing waits";
+    nexa::sim::startSpy(0);
+    const HWND due = c.act(s);
+    nexa::sim::pumpMessages();
+    const auto log = nexa::sim::stopSpy(0);
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [due](const nexa::sim::SpiedMessage& m) {
+      return m.window == due && m.msg == WM_PAINT;
+    })) << "no WM_PAINT for the window";
+    WinDestroyWindow(s.front);
+    WinDestroyWindow(s.top);
+  }
+}
+
+// The paint order is the tree's as it is when each WM_PAINT is taken, also
+// when the tree changes between two paints without a new update region.
+TEST_F(Painting, PaintsFollowTheTreeAsItIsWhenEachIsTaken)
+{
+  const struct {
+    const char* how;
+    std::function<void(HWND parent, HWND second)> reorder;
+  } cases[] = {
+    {"brought to the front",
+     [](HWND, HWND second) { WinSetWindowPos(second, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER); }},
+    {"given another parent", [](HWND parent, HWND second) { WinSetParent(second, parent, FALSE); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    HWND top = visible(HWND_DESKTOP, 0, 0, 100, 100);
+    HWND second = visible(top, 40, 40, 20, 20);
+    HWND first = visible(top, 10, 10, 20, 20);  // in front of second
+    nexa::sim::pumpMessages();
+    WinInvalidateRect(second, nullptr, FALSE);
+    WinInvalidateRect(first, nullptr, FALSE);
+    QMSG qmsg{};
+    ASSERT_TRUE(WinPeekMsg(0, &qmsg, 0, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(qmsg.hwnd, first);
+    c.reorder(top, second);  // now in front of first
+    nexa::sim::startSpy(0);
+    nexa::sim::pumpMessages();
+    expectSequence(nexa::sim::stopSpy(0), {{second, WM_PAINT}, {first, WM_PAINT}});
+    WinDestroyWindow(top);
+  }
 }
 
 TEST_F(Painting, WindowFromPointFindsTheFrontMostDeepestVisibleWindow)
