@@ -1531,7 +1531,7 @@ void RandomOwner::changeView()
 }
 
 // ThreadSanitizer has no threads to watch here and would only make the run
-// slow: a quarter of the steps there.
+// slow: about a quarter of the steps there.
 #if defined(__SANITIZE_THREAD__)
 constexpr int kSteps = 60;
 #else
