@@ -197,22 +197,22 @@ MRESULT closeContainerEdit(HWND container)
     return TRUE;
   SessionEnd end(container, session.edit);
   CNREDITDATA block = session.block;
+  std::string text;
+  bool roomMade = false;
   if (WinIsWindow(0, session.edit)) {
-    const std::string text = windowText(session.edit);
+    text = windowText(session.edit);
     if (text != session.original) {
       block.cbText = static_cast<ULONG>(text.size() + 1);
-      // The owner makes room for exactly cbText bytes and answers TRUE;
-      // the pointer is read after its answer, as it then is, and only
-      // while what it lives in is still held: the owner may have taken the
-      // record or the column out as it made room.
-      const bool roomMade = notify(container, CN_REALLOCTEXT, reinterpret_cast<MPARAM>(&block));
-      const EditTarget held = heldPartOf(container, session.target);
-      if (roomMade && held.text && *held.text)
-        std::memcpy(*held.text, text.c_str(), block.cbText);
+      // The owner makes room for exactly cbText bytes and answers TRUE.
+      roomMade = notify(container, CN_REALLOCTEXT, reinterpret_cast<MPARAM>(&block));
     }
   }
-  // The end names nothing the owner took out meanwhile.
+  // The owner may have taken the record or the column the text lives in
+  // out as it made room: the text goes only into what is still held,
+  // through the pointer as it now is, and the end names nothing taken out.
   const EditTarget held = heldPartOf(container, session.target);
+  if (roomMade && held.text && *held.text)
+    std::memcpy(*held.text, text.c_str(), block.cbText);
   if (held.text != session.target.text)
     block.ppszText = nullptr;
   if (held.record != session.target.record)

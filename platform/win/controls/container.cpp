@@ -2442,7 +2442,7 @@ MRESULT noticeDrag(HWND hwnd, Container& c, ULONG msg, MPARAM mp1, MPARAM mp2)
       place = dragPlaceAt(hwnd, c, p);
       c.dragInfo = info;
       c.dragPlace = place;
-      Node* over = place.record != CNRDRAG_FIRSTPOSITION ? c.find(place.record) : nullptr;
+      Node* over = place.record && place.record != CNRDRAG_FIRSTPOSITION ? c.find(place.record) : nullptr;
       c.dragNode = over ? hold(over) : HeldNode{};
       break;
     }
