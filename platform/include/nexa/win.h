@@ -2369,11 +2369,20 @@ typedef CNREDITDATA* PCNREDITDATA;
 // mp1 PCNREDITDATA, mp2 0: ends an open edit, opens the edit window over
 // the area holding the text, gives it the focus, then CN_BEGINEDIT. 0
 // (PMERR_INVALID_PARAMETER) for a block that names another container, a
-// record or column not held (the open edit ends first: what its owner took
-// out as it heard of the end is not held), an area not shown or not text,
-// or while an edit's end notifications are on their way; 0 with
+// record or column not held, an area not shown or not text; 0 with
 // PMERR_TEXT_READONLY for a read-only container (CCS_READONLY), record,
-// column, heading or title.
+// column, heading or title. The open edit ends first, and its owner may
+// change the container as it hears of the end: the edit then opens only on
+// the record and the column found before, as inserted then (one taken out
+// meanwhile is not held, even when it or another is back at its address),
+// and not when the owner opened an edit of its own meanwhile (both
+// PMERR_INVALID_PARAMETER).
+// Inside an edit's CN_REALLOCTEXT and CN_ENDEDIT that edit is no longer
+// the open one, and the owner may open its next edit: it opens at once,
+// and its CN_BEGINEDIT follows the ending edit's CN_ENDEDIT, once that
+// edit's window went. Ended before then (by the owner), it ends without
+// notifications and nothing is written; an exception out of the ending
+// edit's notifications ends it so too.
 #define CM_OPENEDIT 0x034Cu
 #define PMERR_TEXT_READONLY 0x1030u
 // Ends the open edit (TRUE also when none is open). So does a click of
@@ -2382,11 +2391,15 @@ typedef CNREDITDATA* PCNREDITDATA;
 // exactly cbText bytes go to *ppszText as it then is, unless the owner took
 // the record (that insertion of it) or the column the text lives in out
 // meanwhile. Then CN_ENDEDIT, whose block then names no such record or
-// column and no text pointer, then the edit window is destroyed. F1 in the edit window sends CN_HELP with
-// the record edited (0 for a heading or the title) to the owner; other keys
+// column and no text pointer, then the edit window is destroyed. F1 in the
+// open edit's window sends CN_HELP with the record edited (0 for a heading
+// or the title, and in an edit that is ending) to the owner; other keys
 // the edit window does not use go to the container. CM_REMOVERECORD and
 // CM_REMOVEDETAILFIELDINFO end the edit so first when they take out its
-// record (or a parent of it) or its column.
+// record (or a parent of it) or its column, and so the next edit the owner
+// opens as it hears of the end, while that is going too; then they take
+// out only the records and columns named as they were inserted when the
+// message came.
 #define CM_CLOSEEDIT 0x034Du
 // Notifications to the owner, mp2 the container's PCNREDITDATA.
 #define CN_REALLOCTEXT 113u

@@ -1,6 +1,9 @@
 // In-place editing in the container: one edit per container at a time, in a
 // multi-line edit window (class 10) that is the container's child and owned
-// by it, so that the keys it does not use go on to the container.
+// by it, so that the keys it does not use go on to the container. An edit
+// whose end notifications are on their way is no longer the open one: the
+// owner may open its next edit meanwhile, which it hears begin once that
+// end is over.
 #include "win/controls/cnredit.hpp"
 
 #include "win/controls/controls.hpp"
@@ -9,6 +12,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <optional>
 #include <string>
 
 namespace nexa::win {
@@ -19,13 +24,20 @@ struct EditSession {
   CNREDITDATA block{};   // as sent with the notifications
   EditTarget target;     // what the edited text lives in
   std::string original;  // the text when the edit opened
-  bool closing = false;  // the end notifications are on their way
+  bool begun = false;    // CN_BEGINEDIT sent
 };
 
-// Every open edit by container window.
-PerWindowState<EditSession>& sessions()
+// A container's edits: the open one, and whether an earlier one's end
+// notifications are on their way.
+struct EditState {
+  std::optional<EditSession> open;
+  bool ending = false;
+};
+
+// The edits of every container by its window.
+PerWindowState<EditState>& sessions()
 {
-  static auto* store = new PerWindowState<EditSession>;  // never freed: containers of any thread
+  static auto* store = new PerWindowState<EditState>;  // never freed: containers of any thread
   return *store;
 }
 
@@ -78,9 +90,11 @@ MRESULT editProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
   if (msg == WM_CHAR && isHelpKey(mp1, mp2)) {
     if (!(mp1 & KC_KEYUP)) {
+      // An edit that is ending names none: its record may be gone.
       const HWND container = WinQueryWindow(hwnd, QW_PARENT);
-      const PMINIRECORDCORE record = sessions().read(
-          container, [](const EditSession* s) { return s ? s->block.pRecord : nullptr; });
+      const PMINIRECORDCORE record = sessions().read(container, [hwnd](const EditState* s) {
+        return s && s->open && s->open->edit == hwnd ? s->open->block.pRecord : nullptr;
+      });
       notify(container, CN_HELP, reinterpret_cast<MPARAM>(record));
     }
     return TRUE;
@@ -111,8 +125,19 @@ RECTL editArea(HWND container, const RECTL& text)
   return {a.xLeft + right, a.yBottom + up, a.xRight + right, a.yTop + up};
 }
 
-// Whatever happens during the end notifications, even an exception from
-// the owner, the edit is over and its window goes.
+// An edit window goes; the focus it had goes back to the container.
+void dropEditWindow(HWND container, HWND edit)
+{
+  const bool focused = WinQueryFocus(HWND_DESKTOP) == edit;
+  WinDestroyWindow(edit);
+  if (focused && WinIsWindow(0, container))
+    WinSetFocus(HWND_DESKTOP, container);
+}
+
+// The end of an edit, from the moment it is no longer the open one: its
+// window goes, and an edit the owner opened meanwhile begins. An exception
+// from the owner ends it too, and then the edit opened meanwhile, of which
+// the owner has not heard, goes as well.
 class SessionEnd {
 public:
   SessionEnd(HWND container, HWND edit) : container(container), edit(edit) {}
@@ -120,36 +145,58 @@ public:
   SessionEnd& operator=(const SessionEnd&) = delete;
   ~SessionEnd()
   {
-    sessions().erase(container);
-    const bool focused = WinQueryFocus(HWND_DESKTOP) == edit;
-    WinDestroyWindow(edit);
-    if (WinIsWindow(0, container)) {
-      if (focused)
-        WinSetFocus(HWND_DESKTOP, container);
+    if (!finished)
+      finish();
+  }
+
+  // Answers the block of the edit opened meanwhile, to go with its
+  // CN_BEGINEDIT.
+  std::optional<CNREDITDATA> finish()
+  {
+    finished = true;
+    const bool thrown = std::uncaught_exceptions() > exceptions;
+    dropEditWindow(container, edit);
+    std::optional<CNREDITDATA> next;
+    HWND unheard = 0;
+    sessions().read(container, [&](EditState* s) {
+      if (!s)
+        return;  // the container went
+      s->ending = false;
+      if (!s->open || s->open->begun)
+        return;
+      if (thrown) {
+        unheard = s->open->edit;
+        s->open.reset();
+      } else {
+        s->open->begun = true;
+        next = s->open->block;
+      }
+    });
+    if (unheard)
+      dropEditWindow(container, unheard);
+    if (WinIsWindow(0, container))
       WinInvalidateRect(container, nullptr, FALSE);
-    }
+    return next;
   }
 
 private:
   HWND container;
   HWND edit;
+  bool finished = false;
+  const int exceptions = std::uncaught_exceptions();
 };
 
 }  // namespace
 
 bool isContainerEditOpen(HWND container)
 {
-  return sessions().read(container, [](const EditSession* s) { return s && !s->closing; });
+  return sessions().read(container, [](const EditState* s) { return s && s->open; });
 }
 
-bool openEditTarget(HWND container, PMINIRECORDCORE& record, PFIELDINFO& column)
+std::optional<EditTarget> openEditTarget(HWND container)
 {
-  return sessions().read(container, [&](const EditSession* s) {
-    if (!s || s->closing)
-      return false;
-    record = s->target.record;
-    column = s->target.column;
-    return true;
+  return sessions().read(container, [](const EditState* s) {
+    return s && s->open ? std::optional<EditTarget>(s->open->target) : std::nullopt;
   });
 }
 
@@ -157,8 +204,8 @@ MRESULT openContainerEdit(HWND container, const CNREDITDATA& request, const Edit
 {
   if (!WinIsWindow(0, container))
     return 0;
-  if (sessions().read(container, [](const EditSession* s) { return s != nullptr; }))
-    return refuse(0, PMERR_INVALID_PARAMETER);  // opened as another edit ends
+  if (isContainerEditOpen(container))
+    return refuse(0, PMERR_INVALID_PARAMETER);  // the owner opened another as it heard of the last one's end
   EditSession session;
   session.target = target;
   session.block = request;
@@ -174,27 +221,41 @@ MRESULT openContainerEdit(HWND container, const CNREDITDATA& request, const Edit
     return 0;
   WinSubclassWindow(session.edit, editProc);
   fitToText(session.edit);
-  sessions().put(container, session);
+  // Opened as another edit's end notifications are on their way, it begins
+  // once that end is over.
+  const auto state = sessions().at(container);
+  session.begun = !state->ending;
+  state->open = session;
   // Typing replaces the whole text.
   WinSendMsg(session.edit, MLM_SETSEL, 0, session.original.size());
   WinSetFocus(HWND_DESKTOP, session.edit);
-  CNREDITDATA block = session.block;
-  notify(container, CN_BEGINEDIT, reinterpret_cast<MPARAM>(&block));
+  if (session.begun) {
+    CNREDITDATA block = session.block;
+    notify(container, CN_BEGINEDIT, reinterpret_cast<MPARAM>(&block));
+  }
   return TRUE;
 }
 
 MRESULT closeContainerEdit(HWND container)
 {
-  EditSession session;
-  const bool found = sessions().read(container, [&](EditSession* s) {
-    if (!s || s->closing)
-      return false;
-    s->closing = true;
-    session = *s;
-    return true;
+  std::optional<EditSession> taken;
+  sessions().read(container, [&](EditState* s) {
+    if (!s || !s->open)
+      return;
+    taken = std::move(s->open);
+    s->open.reset();
+    if (taken->begun)
+      s->ending = true;
   });
-  if (!found)
+  if (!taken)
     return TRUE;
+  if (!taken->begun) {
+    // Opened as another edit ended, and ended before its owner heard that
+    // it began: it goes without a word.
+    dropEditWindow(container, taken->edit);
+    return TRUE;
+  }
+  const EditSession& session = *taken;
   SessionEnd end(container, session.edit);
   CNREDITDATA block = session.block;
   std::string text;
@@ -220,6 +281,8 @@ MRESULT closeContainerEdit(HWND container)
   if (held.column != session.target.column)
     block.pFieldInfo = nullptr;
   notify(container, CN_ENDEDIT, reinterpret_cast<MPARAM>(&block));
+  if (auto next = end.finish())
+    notify(container, CN_BEGINEDIT, reinterpret_cast<MPARAM>(&*next));
   return TRUE;
 }
 

@@ -7,35 +7,39 @@
 
 #include <nexa/win.h>
 
+#include <optional>
+
 namespace nexa::win {
 
 // What an edit data block names: the area in the container's window
 // coordinates and the address of the text pointer edited, and what that
-// pointer lives in: the record, with the serial of the insertion that holds
-// it, and the column (null for what the text is not part of).
+// pointer lives in: the record and the column (null for what the text is
+// not part of), each with the serial of the insertion that holds it.
 struct EditTarget {
   RECTL area{};
   PSZ* text = nullptr;
   PMINIRECORDCORE record = nullptr;
   ULONG serial = 0;
   PFIELDINFO column = nullptr;
+  ULONG columnSerial = 0;
 };
 
 // The target as far as the container still holds it (container.cpp): the
-// record of that very insertion and the column, each null once it went,
+// record and the column of those very insertions, each null once it went,
 // and the text pointer null when either went or the container is gone.
 EditTarget heldPartOf(HWND container, const EditTarget& target);
 
 // Opens an edit over the target (CM_OPENEDIT, which ends the open edit
-// first); 0 while an edit is open or its end notifications are on their
-// way.
+// first). One opened while another edit's end notifications are on their
+// way tells its owner that it began once that end is over. 0 while an
+// edit is open.
 MRESULT openContainerEdit(HWND container, const CNREDITDATA& request, const EditTarget& target);
 // Ends the open edit, if any (CM_CLOSEEDIT, a click elsewhere); TRUE.
 MRESULT closeContainerEdit(HWND container);
 bool isContainerEditOpen(HWND container);
-// The record and the column that the open edit's text lives in (either
-// may be null); false when no edit is open or its end has begun.
-bool openEditTarget(HWND container, PMINIRECORDCORE& record, PFIELDINFO& column);
+// What the open edit's text lives in; nothing when no edit is open (an
+// edit whose end has begun is no longer open).
+std::optional<EditTarget> openEditTarget(HWND container);
 // The container is being destroyed: its edit goes with it, unannounced.
 void forgetContainerEdit(HWND container);
 

@@ -210,6 +210,13 @@ struct HeldNode {
   ULONG serial = 0;
 };
 
+// A column as a message found it, likewise: a column freed may leave its
+// address to another. Ask heldIndex before taking it for the one found.
+struct HeldColumn {
+  PFIELDINFO field = nullptr;
+  ULONG serial = 0;
+};
+
 struct Layout;
 
 struct Container {
@@ -224,6 +231,9 @@ struct Container {
   LONG scrollX[2] = {};  // the left and right window's horizontal scroll amount
   LONG scrollY = 0;
   std::vector<PFIELDINFO> columns;  // the details view's, left to right
+  // Beside each column, the serial of the insertion that holds it: the
+  // pool of descriptions hands an address back once a column is freed.
+  std::vector<ULONG> columnSerials;
   // The drag of the last drag-over and where it was, for its drop and
   // drop help; the address is only compared, never read. The record's
   // node as that drag-over found it: the drop names the record only while
@@ -244,8 +254,9 @@ struct Container {
   // owner destroyed it in a notification): the records are no longer this
   // container's, so the call touches none of them and tells no one more.
   bool destroyed = false;
-  // The serial stamped last. It comes round again only after 2^32
-  // insertions, far more than any batch of notices sees.
+  // The serial stamped last, on a record's node or a column. It comes
+  // round again only after 2^32 insertions, far more than any batch of
+  // notices sees.
   ULONG lastSerial = 0;
   // Counts the removals of records and columns: a paint, a filter or a
   // sort, which find their nodes and columns before they offer each to the
@@ -269,6 +280,13 @@ struct Container {
   }
   // Something the layout depends on changed.
   void relayout() { layoutStale = true; }
+  // The serial of an insertion; never 0, which is a node given back.
+  ULONG stamp()
+  {
+    if (++lastSerial == 0)
+      ++lastSerial;
+    return lastSerial;
+  }
 };
 
 HeldNode hold(Node* node)
@@ -523,9 +541,7 @@ MRESULT insertRecords(HWND hwnd, Container& c, PMINIRECORDCORE record, const REC
     Node* node = c.pool.make();
     c.nodes.insert(r, node);
     node->record = r;
-    if (++c.lastSerial == 0)
-      ++c.lastSerial;  // 0 is a node given back
-    node->serial = c.lastSerial;
+    node->serial = c.stamp();
     node->attributes = r->flRecordAttr;  // the container's word starts as the record's
     node->icon = r->ptlIcon;
     linkAfter(c, parent, node, after);
@@ -543,39 +559,47 @@ MRESULT insertRecords(HWND hwnd, Container& c, PMINIRECORDCORE record, const REC
 
 // An open edit writes its text through a pointer into what it edits as it
 // ends, and names its record and column to the owner: it ends, as a click
-// elsewhere would end it, before either leaves the container. `leaves`
-// tells whether the edit's record or column is among those going.
+// elsewhere would end it, before either leaves the container. The owner
+// may open its next edit as it hears of the end, on what is going as well:
+// that one ends too. `leaves` tells whether an edit's text lives in what
+// is going.
 template <class Leaves>
-void endEditBeforeRemoval(HWND hwnd, Leaves leaves)
+void endEditBeforeRemoval(HWND hwnd, const Container& c, Leaves leaves)
 {
-  PMINIRECORDCORE record = nullptr;
-  PFIELDINFO column = nullptr;
-  if (openEditTarget(hwnd, record, column) && leaves(record, column))
+  for (auto edited = openEditTarget(hwnd); !c.destroyed && edited && leaves(*edited);
+       edited = openEditTarget(hwnd))
     closeContainerEdit(hwnd);
 }
 
-// Whether a record or one of its parents is in the list.
-bool inSubtreeOf(Container& c, PMINIRECORDCORE record, PMINIRECORDCORE* records, ULONG count)
+// Whether the edited record, or one of its parents, is one of the nodes.
+bool inSubtreeOf(Container& c, const EditTarget& edited, const std::vector<HeldNode>& nodes)
 {
-  for (Node* node = record ? c.find(record) : nullptr; node; node = node->parent)
-    if (std::find(records, records + count, node->record) != records + count)
+  for (const Node* node = stillHeld(c, {c.find(edited.record), edited.serial}); node; node = node->parent) {
+    if (std::any_of(nodes.begin(), nodes.end(), [&](const HeldNode& held) { return stillHeld(c, held) == node; }))
       return true;
+  }
   return false;
 }
 
 MRESULT removeRecords(HWND hwnd, Container& c, PMINIRECORDCORE* records, ULONG count, ULONG flags)
 {
   const bool all = !records || count == 0;
+  // The records named, as held now: the owner, as it hears of an edit's
+  // end, may free them and insert others at their addresses.
+  std::vector<HeldNode> named;
   if (!all) {
+    named.reserve(count);
     for (ULONG i = 0; i < count; ++i) {
-      if (!c.find(records[i])) {
+      Node* node = c.find(records[i]);
+      if (!node) {
         fail(PMERR_INVALID_PARAMETER);
         return static_cast<MRESULT>(-1);
       }
+      named.push_back(hold(node));
     }
   }
-  endEditBeforeRemoval(hwnd, [&](PMINIRECORDCORE edited, PFIELDINFO) {
-    return edited && (all || inSubtreeOf(c, edited, records, count));
+  endEditBeforeRemoval(hwnd, c, [&](const EditTarget& edited) {
+    return edited.record && (all || inSubtreeOf(c, edited, named));
   });
   if (c.destroyed)
     return 0;  // by the owner, as it heard of the edit's end
@@ -586,8 +610,8 @@ MRESULT removeRecords(HWND hwnd, Container& c, PMINIRECORDCORE* records, ULONG c
   } else {
     // An earlier one's subtree, or the owner as an edit ended, may have
     // taken a record already.
-    for (ULONG i = 0; i < count; ++i) {
-      if (Node* node = c.find(records[i]))
+    for (const HeldNode& held : named) {
+      if (Node* node = stillHeld(c, held))
         removeSubtree(c, node, removed);
     }
   }
@@ -780,6 +804,19 @@ size_t columnIndex(const Container& c, const FIELDINFO* field)
   return static_cast<size_t>(std::find(c.columns.begin(), c.columns.end(), field) - c.columns.begin());
 }
 
+HeldColumn holdColumn(const Container& c, size_t at)
+{
+  return {c.columns[at], c.columnSerials[at]};
+}
+
+// The column's place while the container holds the very insertion that
+// was found, or columns.size().
+size_t heldIndex(const Container& c, const HeldColumn& held)
+{
+  const size_t at = columnIndex(c, held.field);
+  return !c.destroyed && at < c.columns.size() && c.columnSerials[at] == held.serial ? at : c.columns.size();
+}
+
 MRESULT insertColumns(HWND hwnd, Container& c, PFIELDINFO first, const FIELDINFOINSERT* where)
 {
   if (!first || !where || where->cb < sizeof(FIELDINFOINSERT) || where->cFieldInfoInsert == 0) {
@@ -815,8 +852,11 @@ MRESULT insertColumns(HWND hwnd, Container& c, PFIELDINFO first, const FIELDINFO
     return 0;
   }
   c.columns.insert(c.columns.begin() + static_cast<std::ptrdiff_t>(at), chain.begin(), chain.end());
-  for (PFIELDINFO f : chain)
-    changeHolders(liveFields(), f, +1);
+  c.columnSerials.insert(c.columnSerials.begin() + static_cast<std::ptrdiff_t>(at), chain.size(), 0);
+  for (size_t i = 0; i < chain.size(); ++i) {
+    c.columnSerials[at + i] = c.stamp();
+    changeHolders(liveFields(), chain[i], +1);
+  }
   relinkColumns(c);
   c.relayout();
   if (where->fInvalidateFieldInfo)
@@ -827,28 +867,37 @@ MRESULT insertColumns(HWND hwnd, Container& c, PFIELDINFO first, const FIELDINFO
 MRESULT removeColumns(HWND hwnd, Container& c, PFIELDINFO* fields, ULONG count, ULONG flags)
 {
   const bool all = !fields || count == 0;
+  // The columns named, as held now: the owner, as it hears of an edit's
+  // end, may free them and insert others at their addresses.
+  std::vector<HeldColumn> named;
   if (!all) {
     for (ULONG i = 0; i < count; ++i) {
-      if (columnIndex(c, fields[i]) == c.columns.size()) {
+      const size_t at = columnIndex(c, fields[i]);
+      if (at == c.columns.size()) {
         fail(PMERR_INVALID_PARAMETER);
         return static_cast<MRESULT>(-1);
       }
+      named.push_back(holdColumn(c, at));
     }
   }
-  endEditBeforeRemoval(hwnd, [&](PMINIRECORDCORE, PFIELDINFO edited) {
-    return edited && (all || std::find(fields, fields + count, edited) != fields + count);
+  endEditBeforeRemoval(hwnd, c, [&](const EditTarget& edited) {
+    return edited.column && (all || std::any_of(named.begin(), named.end(), [&](const HeldColumn& held) {
+                               return held.field == edited.column && held.serial == edited.columnSerial;
+                             }));
   });
   if (c.destroyed)
     return 0;
   std::vector<PFIELDINFO> removed;
   if (all) {
     removed.swap(c.columns);
+    c.columnSerials.clear();
   } else {
-    for (ULONG i = 0; i < count; ++i) {
-      const size_t at = columnIndex(c, fields[i]);
-      if (at < c.columns.size()) {  // named twice: removed once
+    for (const HeldColumn& held : named) {
+      const size_t at = heldIndex(c, held);
+      if (at < c.columns.size()) {  // named twice, or taken out as the edit ended: removed once
         c.columns.erase(c.columns.begin() + static_cast<std::ptrdiff_t>(at));
-        removed.push_back(fields[i]);
+        c.columnSerials.erase(c.columnSerials.begin() + static_cast<std::ptrdiff_t>(at));
+        removed.push_back(held.field);
       }
     }
   }
@@ -1909,13 +1958,15 @@ std::optional<EditTarget> editTarget(HWND hwnd, Container& c, const CNREDITDATA&
           continue;
         const POINTL by = scrollOf(c, l, w);
         const LONG left = col.left + by.x, right = col.right + by.x;
+        const ULONG columnSerial = c.columnSerials[columnIndex(c, field)];
         if (heading) {
           readOnly = field->flTitle & CFA_FITITLEREADONLY;
           if (isEmpty(l.heading) || !(field->flTitle & CFA_STRING))
             return std::nullopt;
           return EditTarget{.area = {left, l.heading.yBottom, right, l.heading.yTop},
                             .text = reinterpret_cast<PSZ*>(&field->pTitleData),
-                            .column = field};
+                            .column = field,
+                            .columnSerial = columnSerial};
         }
         if (!item || !(field->flData & CFA_STRING) || !wordOf<PSZ>(block.pRecord, field->offStruct))
           return std::nullopt;
@@ -1924,7 +1975,8 @@ std::optional<EditTarget> editTarget(HWND hwnd, Container& c, const CNREDITDATA&
                           .text = reinterpret_cast<PSZ*>(reinterpret_cast<char*>(block.pRecord) + field->offStruct),
                           .record = block.pRecord,
                           .serial = node->serial,
-                          .column = field};
+                          .column = field,
+                          .columnSerial = columnSerial};
       }
     }
     return std::nullopt;
@@ -1938,14 +1990,17 @@ std::optional<EditTarget> editTarget(HWND hwnd, Container& c, const CNREDITDATA&
   return EditTarget{.area = area, .text = &block.pRecord->pszIcon, .record = block.pRecord, .serial = node->serial};
 }
 
-// What the block names, when the user may change it; else nothing, with
-// the error that says why.
-std::optional<EditTarget> editableTarget(HWND hwnd, Container& c, const CNREDITDATA* block)
+// What the block names, when the user may change it and, with `found`
+// given, it is what was found there before: the same insertions of its
+// record and its column. Else nothing, with the error that says why.
+std::optional<EditTarget> editableTarget(HWND hwnd, Container& c, const CNREDITDATA& block,
+                                         const EditTarget* found = nullptr)
 {
   bool readOnly = false;
-  const auto target = block && block->cb >= sizeof(CNREDITDATA) && block->hwndCnr == hwnd
-                          ? editTarget(hwnd, c, *block, readOnly)
-                          : std::nullopt;
+  auto target = block.cb >= sizeof(CNREDITDATA) && block.hwndCnr == hwnd ? editTarget(hwnd, c, block, readOnly)
+                                                                           : std::nullopt;
+  if (target && found && (target->serial != found->serial || target->columnSerial != found->columnSerial))
+    target.reset();
   if (!target) {
     fail(PMERR_INVALID_PARAMETER);
     return std::nullopt;
@@ -1959,16 +2014,20 @@ std::optional<EditTarget> editableTarget(HWND hwnd, Container& c, const CNREDITD
 
 MRESULT openEdit(HWND hwnd, Container& c, const CNREDITDATA* block)
 {
-  auto target = editableTarget(hwnd, c, block);
-  if (target && isContainerEditOpen(hwnd)) {
-    // The open edit ends first. Its owner hears of the end and may take
-    // out or free what the new edit is for, so that is found again after.
-    closeContainerEdit(hwnd);
-    if (c.destroyed)
-      return 0;
-    target = editableTarget(hwnd, c, block);
-  }
-  return target ? openContainerEdit(hwnd, *block, *target) : 0;
+  if (!block)
+    return refuse(0, PMERR_INVALID_PARAMETER);
+  const CNREDITDATA request = *block;  // as the caller asked, whatever the owner writes into it meanwhile
+  const auto found = editableTarget(hwnd, c, request);
+  if (!found || !isContainerEditOpen(hwnd))
+    return found ? openContainerEdit(hwnd, request, *found) : 0;
+  // The open edit ends first. Its owner hears of the end and may take out
+  // or free what the new edit is for, and insert others that the allocator
+  // gives the same addresses: the edit opens only on what was found.
+  closeContainerEdit(hwnd);
+  if (c.destroyed)
+    return 0;
+  const auto target = editableTarget(hwnd, c, request, &*found);
+  return target ? openContainerEdit(hwnd, request, *target) : 0;
 }
 
 }  // namespace
@@ -1981,7 +2040,7 @@ EditTarget heldPartOf(HWND hwnd, const EditTarget& target)
   EditTarget held = target;
   if (target.record && !stillHeld(*c, HeldNode{c->find(target.record), target.serial}))
     held.record = nullptr;
-  if (target.column && columnIndex(*c, target.column) == c->columns.size())
+  if (target.column && heldIndex(*c, HeldColumn{target.column, target.columnSerial}) == c->columns.size())
     held.column = nullptr;
   if (held.record != target.record || held.column != target.column)
     held.text = nullptr;
