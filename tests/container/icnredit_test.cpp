@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <utility>
 
 using namespace cnrfix;
 
@@ -514,6 +515,89 @@ TEST_F(EditTest, NoEditWindowObjectLeavesNoEditRecorded)
   EXPECT_EQ(editWindow(), 0u);
   EXPECT_EQ(bolt->iconText(), "bolt");
   without->stopHandlingEventsFor(container);
+}
+
+// Goes on to the next object as an edit ends: from the end or as the text
+// is made room for, before or after what the handler does by default.
+class RenamingHandler : public RecordingEditHandler {
+public:
+  ICnrObj* next = nullptr;
+  unsigned long when = CN_ENDEDIT;
+  bool beforeDefault = false;
+
+protected:
+  Boolean reallocateText(ICnrReallocStringEvent& event) override
+  {
+    return around(CN_REALLOCTEXT, event, [&] { return RecordingEditHandler::reallocateText(event); });
+  }
+  Boolean endEdit(ICnrEndEditEvent& event) override
+  {
+    return around(CN_ENDEDIT, event, [&] { return RecordingEditHandler::endEdit(event); });
+  }
+
+private:
+  template <class Default>
+  Boolean around(unsigned long code, ICnrEditEvent& event, Default byDefault)
+  {
+    ICnrObj* going = code == when ? std::exchange(next, nullptr) : nullptr;
+    if (going && beforeDefault)
+      event.container()->editObject(going);
+    const Boolean answer = byDefault();
+    if (going && !beforeDefault)
+      event.container()->editObject(going);
+    return answer;
+  }
+};
+
+// Renaming one object after another: the handler opens the next edit as
+// one ends, and the container then records the next edit, which ends like
+// any other.
+TEST_F(EditTest, AHandlerMayOpenTheNextEditAsOneEnds)
+{
+  struct Case {
+    const char* what;
+    unsigned long when;
+    bool beforeDefault;
+  };
+  const Case cases[] = {
+      {"from the end, after its default", CN_ENDEDIT, false},
+      {"from the end, before its default", CN_ENDEDIT, true},
+      {"as room is made, after its default", CN_REALLOCTEXT, false},
+      {"as room is made, before its default", CN_REALLOCTEXT, true},
+  };
+  container->showTextView();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RenamingHandler renaming;
+    handler.stopHandlingEventsFor(container);
+    renaming.handleEventsFor(container);
+    renaming.next = nut;
+    renaming.when = c.when;
+    renaming.beforeDefault = c.beforeDefault;
+
+    container->editObject(bolt);
+    type("Hex bolt");
+    clickElsewhere();
+    EXPECT_EQ(bolt->iconText(), "Hex bolt");
+    ASSERT_EQ(renaming.seen.size(), 4u);
+    EXPECT_EQ(renaming.seen[2].text, "Hex bolt") << "the first edit's own text at its end";
+    EXPECT_EQ(renaming.seen[3].code, unsigned(CN_BEGINEDIT));
+    EXPECT_EQ(renaming.seen[3].object, nut);
+    EXPECT_EQ(container->editObject(), nut);
+    ASSERT_NE(container->editWindow(), nullptr);
+    EXPECT_EQ(container->editWindow()->handle(), IWindowHandle(editWindow()));
+
+    type("Wing nut");
+    container->closeEdit();
+    EXPECT_EQ(nut->iconText(), "Wing nut");
+    EXPECT_EQ(editWindow(), 0u);
+    EXPECT_EQ(container->editWindow(), nullptr);
+    EXPECT_EQ(renaming.seen.size(), 6u);
+    renaming.stopHandlingEventsFor(container);
+    handler.handleEventsFor(container);
+    bolt->setIconText("bolt");
+    nut->setIconText("nut");
+  }
 }
 
 TEST_F(EditTest, AttachingAndEventChecks)

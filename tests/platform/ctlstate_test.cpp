@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <deque>
 #include <initializer_list>
 #include <map>
 #include <set>
@@ -18,6 +19,15 @@ using namespace wintest;
 using nexa::win::PerWindowState;
 
 namespace {
+
+// Whether a block freed comes back to the next allocation of its size once
+// the allocator's small per-thread cache is full: so here, but not under
+// the sanitizers, which hold freed blocks back.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kFreedAddressesComeBack = false;
+#else
+constexpr bool kFreedAddressesComeBack = true;
+#endif
 
 struct Sample {
   std::string text;
@@ -218,33 +228,34 @@ TEST_F(ControlState, AControlDestroyedByItsOwnerDuringANotification)
 
 // A container in the text or details view with the records "x", "y" and
 // "z" and two columns "A" and "B" of their texts, for the edit tests: the
-// records and columns it holds are in `live`, each edit notice the owner
-// hears is in `heard`, and `act` runs inside each notice.
+// records and columns it holds are in `live` with their texts and
+// headings, each edit notice the owner hears is in `heard`, and `act` runs
+// inside each notice. What a notice names is told apart by what the owner
+// holds at that address now: one it freed may have left its address to
+// another.
 class EditOwner {
 public:
   struct Heard {
     ULONG code;
     CNREDITDATA block;
+    std::string record;  // the names of what the block names, as the owner holds it
+    std::string column;
   };
 
   explicit EditOwner(HWND owner) : owner(owner)
   {
     cnr = WinCreateWindow(owner, WC_CONTAINER, "", WS_VISIBLE | CCS_MINIRECORDCORE, 10, 10, 300, 200, owner,
                           HWND_TOP, 7, nullptr, nullptr);
-    for (PMINIRECORDCORE r : insertRecords(cnr, {"x", "y", "z"})) {
-      named[r->pszIcon] = r;
-      live.insert(r);
-    }
-    for (PFIELDINFO f : insertTextColumns(cnr, {"A", "B"})) {
-      named[static_cast<const char*>(f->pTitleData)] = f;
-      live.insert(f);
-    }
+    for (const char* text : {"x", "y", "z"})
+      insertRecord(text);
+    for (const char* heading : {"A", "B"})
+      insertColumn(heading);
     Probe::on(owner, [this](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
       const ULONG code = static_cast<ULONG>(mp1 >> 16);
       if (msg != WM_CONTROL || code < CN_REALLOCTEXT || code > CN_ENDEDIT)
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
       auto* block = reinterpret_cast<CNREDITDATA*>(mp2);
-      heard.push_back({code, *block});
+      heard.push_back({code, *block, nameOf(block->pRecord), nameOf(block->pFieldInfo)});
       EXPECT_TRUE(!block->pRecord || live.count(block->pRecord)) << "notice " << code << " names a record taken out";
       EXPECT_TRUE(!block->pFieldInfo || live.count(block->pFieldInfo))
           << "notice " << code << " names a column taken out";
@@ -265,15 +276,34 @@ public:
     info.flWindowAttr = attributes | CA_DETAILSVIEWTITLES;
     WinSendMsg(cnr, CM_SETCNRINFO, reinterpret_cast<MPARAM>(&info), CMA_FLWINDOWATTR);
   }
+  // A record whose text, or a column of the records' texts whose heading,
+  // is a string of the owner's own.
+  PMINIRECORDCORE insertRecord(const std::string& text)
+  {
+    PMINIRECORDCORE r = insertRecords(cnr, {keep(text)}).front();
+    named[text] = r;
+    live[r] = text;
+    return r;
+  }
+  PFIELDINFO insertColumn(const std::string& heading)
+  {
+    PFIELDINFO f = insertTextColumns(cnr, {keep(heading)}).front();
+    named[heading] = f;
+    live[f] = heading;
+    return f;
+  }
   // Opens an edit of the record's text (no column), a datum (both) or a
   // heading (no record), and types over its text.
-  MRESULT open(const char* record, const char* column, ULONG id)
+  MRESULT open(const char* record, const char* column, ULONG id, const char* typed = "typed")
   {
-    CNREDITDATA block{sizeof block, cnr, record ? recordNamed(record) : nullptr,
-                      column ? columnNamed(column) : nullptr, nullptr, 0, id};
+    return openOn(record ? recordNamed(record) : nullptr, column ? columnNamed(column) : nullptr, id, typed);
+  }
+  MRESULT openOn(PMINIRECORDCORE record, PFIELDINFO column, ULONG id, const char* typed = "typed")
+  {
+    CNREDITDATA block{sizeof block, cnr, record, column, nullptr, 0, id};
     const MRESULT opened = WinSendMsg(cnr, CM_OPENEDIT, reinterpret_cast<MPARAM>(&block), 0);
     if (opened)
-      WinSetWindowText(WinWindowFromID(cnr, CNRID_EDIT), "typed");
+      WinSetWindowText(WinQueryFocus(HWND_DESKTOP), typed);  // the new edit window has the focus
     return opened;
   }
   // Takes a record or column out and frees it.
@@ -290,8 +320,45 @@ public:
     }
     live.erase(what);
   }
-  PMINIRECORDCORE recordNamed(const char* text) { return static_cast<PMINIRECORDCORE>(named.at(text)); }
-  PFIELDINFO columnNamed(const char* text) { return static_cast<PFIELDINFO>(named.at(text)); }
+  // Takes a record or column out and inserts it again, at the end.
+  void insertAgain(const char* text)
+  {
+    void* what = named.at(text);
+    if (text[0] >= 'a') {
+      WinSendMsg(cnr, CM_REMOVERECORD, reinterpret_cast<MPARAM>(&what), 1);
+      RECORDINSERT where{sizeof where, reinterpret_cast<PMINIRECORDCORE>(CMA_END), nullptr, 0, CMA_TOP, 1};
+      WinSendMsg(cnr, CM_INSERTRECORD, reinterpret_cast<MPARAM>(what), reinterpret_cast<MPARAM>(&where));
+    } else {
+      WinSendMsg(cnr, CM_REMOVEDETAILFIELDINFO, reinterpret_cast<MPARAM>(&what), 1);
+      FIELDINFOINSERT where{sizeof where, reinterpret_cast<PFIELDINFO>(CMA_END), FALSE, 1};
+      WinSendMsg(cnr, CM_INSERTDETAILFIELDINFO, reinterpret_cast<MPARAM>(what), reinterpret_cast<MPARAM>(&where));
+    }
+  }
+  // As an owner that reads its list again: every record (or every column)
+  // taken out and freed, and new ones made, more than the allocator keeps
+  // aside, until one has the address `wanted` (unless the allocator keeps
+  // freed blocks back, as AddressSanitizer's does). Answers whether it came
+  // back.
+  bool reload(bool columns, const void* wanted)
+  {
+    WinSendMsg(cnr, columns ? CM_REMOVEDETAILFIELDINFO : CM_REMOVERECORD, 0, CMA_FREE << 16);
+    std::erase_if(live, [&](const auto& held) { return (held.second[0] >= 'a') != columns; });
+    for (int made = 0; made < 100; ++made) {
+      const std::string name = (columns ? "C" : "file") + std::to_string(made);
+      if ((columns ? static_cast<void*>(insertColumn(name)) : insertRecord(name)) == wanted)
+        return true;
+    }
+    return false;
+  }
+  PMINIRECORDCORE recordNamed(const std::string& text) { return static_cast<PMINIRECORDCORE>(named.at(text)); }
+  PFIELDINFO columnNamed(const std::string& text) { return static_cast<PFIELDINFO>(named.at(text)); }
+  // What the owner holds at the address, by its text or heading; "" for
+  // none.
+  std::string nameOf(const void* p) const
+  {
+    const auto found = live.find(p);
+    return found == live.end() ? "" : found->second;
+  }
   std::vector<ULONG> codes() const
   {
     std::vector<ULONG> out;
@@ -299,17 +366,43 @@ public:
       out.push_back(h.code);
     return out;
   }
+  // Whether every record's text and column's heading is still the owner's
+  // own, but those named.
+  void expectTextsUntouched(const std::set<std::string>& but = {}) const
+  {
+    for (const auto& [what, name] : live) {
+      if (but.count(name))
+        continue;
+      const char* text = name[0] >= 'a' ? static_cast<const MINIRECORDCORE*>(what)->pszIcon
+                                        : static_cast<const char*>(static_cast<const FIELDINFO*>(what)->pTitleData);
+      EXPECT_EQ(std::string(text), name) << "the text of " << name;
+    }
+  }
+  size_t editWindows() const
+  {
+    size_t open = 0;
+    const HENUM children = WinBeginEnumWindows(cnr);
+    while (HWND child = WinGetNextWindow(children))
+      open += WinQueryWindowUShort(child, QWS_ID) == CNRID_EDIT;
+    WinEndEnumWindows(children);
+    return open;
+  }
 
   HWND owner;
   HWND cnr = 0;
   std::map<std::string, void*> named;  // records by lower-case text, columns by heading
-  std::set<const void*> live;
+  std::map<const void*, std::string> live;  // what the container holds, with its text or heading
   std::vector<Heard> heard;
   std::function<MRESULT(ULONG code, CNREDITDATA& block)> act;
+
+private:
+  const char* keep(const std::string& text) { return texts.emplace_back(text).c_str(); }
+  std::deque<std::string> texts;  // never written but by an edit
 };
 
 // As an edit ends the owner makes room for the text, and may then take
-// the record or the column the text lives in out: nothing is written
+// the record or the column the text lives in out, or rebuild its columns
+// so that a new one has the address of the one edited: nothing is written
 // there, and the end names neither.
 TEST_F(ControlState, WhatTheOwnerTakesOutAsItMakesRoomForTheEditedTextIsNeitherWrittenNorNamed)
 {
@@ -320,88 +413,278 @@ TEST_F(ControlState, WhatTheOwnerTakesOutAsItMakesRoomForTheEditedTextIsNeitherW
     const char* record;  // edited, or nullptr
     const char* column;  // edited, or nullptr
     ULONG id;
-    const char* victim;
+    const char* victim;  // "columns": all of them, freed and made anew
   };
   const Case cases[] = {
       {"a record's text, the record", CV_TEXT, "x", nullptr, 7, "x"},
       {"a datum, its record", CV_DETAIL, "x", "A", CNRID_LEFTDETAILS, "x"},
       {"a datum, its column", CV_DETAIL, "x", "A", CNRID_LEFTDETAILS, "A"},
       {"a heading, its column", CV_DETAIL, nullptr, "A", CNRID_LEFTHEADING, "A"},
+      {"a datum, the columns rebuilt", CV_DETAIL, "x", "D11", CNRID_LEFTDETAILS, "columns"},
+      {"a heading, the columns rebuilt", CV_DETAIL, nullptr, "D11", CNRID_LEFTHEADING, "columns"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EditOwner e(owner);
     e.view(c.view);
     std::vector<char> room;
+    const bool rebuild = std::string(c.victim) == "columns";
+    bool cameBack = false;
+    // The one edited late among more columns than the allocator keeps aside.
+    for (int i = 0; rebuild && i < 12; ++i)
+      e.insertColumn("D" + std::to_string(i));
     e.act = [&](ULONG code, CNREDITDATA& block) -> MRESULT {
       if (code != CN_REALLOCTEXT)
         return 0;
       room.assign(block.cbText, '\0');
       *block.ppszText = room.data();
-      e.takeOut(c.victim);
+      if (rebuild)
+        cameBack = e.reload(true, block.pFieldInfo);
+      else
+        e.takeOut(c.victim);
       return TRUE;
     };
     ASSERT_TRUE(e.open(c.record, c.column, c.id));
     EXPECT_TRUE(WinSendMsg(e.cnr, CM_CLOSEEDIT, 0, 0));
     ASSERT_EQ(e.codes(), (std::vector<ULONG>{CN_BEGINEDIT, CN_REALLOCTEXT, CN_ENDEDIT}));
     EXPECT_EQ(std::string(room.data()), "") << "nothing written";
-    const CNREDITDATA& end = e.heard.back().block;
-    EXPECT_EQ(end.ppszText, nullptr);
-    const bool recordWent = c.victim[0] >= 'a', columnWent = !recordWent;
-    EXPECT_EQ(end.pRecord, c.record && !recordWent ? e.recordNamed(c.record) : nullptr);
-    EXPECT_EQ(end.pFieldInfo, c.column && !columnWent ? e.columnNamed(c.column) : nullptr);
-    EXPECT_EQ(WinWindowFromID(e.cnr, CNRID_EDIT), 0u) << "the edit window went";
+    e.expectTextsUntouched({c.record ? c.record : c.column});
+    const EditOwner::Heard& end = e.heard.back();
+    EXPECT_EQ(end.block.ppszText, nullptr);
+    const bool recordWent = !rebuild && c.victim[0] >= 'a', columnWent = !recordWent;
+    EXPECT_EQ(end.block.pRecord, c.record && !recordWent ? e.recordNamed(c.record) : nullptr);
+    EXPECT_EQ(end.block.pFieldInfo, c.column && !columnWent ? e.columnNamed(c.column) : nullptr)
+        << "named " << end.column;
+    EXPECT_EQ(e.editWindows(), 0u) << "the edit window went";
+    EXPECT_TRUE(cameBack || !rebuild || !kFreedAddressesComeBack) << "a new column has the edited one's address";
   }
   WinDestroyWindow(owner);
 }
 
 // A second edit opened while one is open ends that one first; an owner
-// that frees records or columns as it hears of the end (a list read again
-// after each rename) may take what the second edit is for, which then
-// does not open.
+// that changes its records or columns as it hears of the end (a list read
+// again after each rename) may take what the second edit is for, which
+// then does not open: not even when the allocator gives a new record or
+// column its address, or the owner inserts it again.
 TEST_F(ControlState, ASecondEditOpensOnlyOnWhatTheEndOfTheFirstLeft)
 {
   HWND owner = makeOwner();
+  enum Change { freed, insertedAgain, reloaded };
   struct Case {
     const char* what;
     ULONG view;
-    ULONG when;          // the first edit's notice in which the owner frees
-    const char* victim;  // a record or a column
+    ULONG when;          // the first edit's notice in which the owner changes
+    Change change;
+    const char* victim;  // a record or a column; for a reload, the second edit's
     const char* record;  // the second edit's
     const char* column;
+    ULONG id;
     bool opens;
   };
   const Case cases[] = {
-      {"its record freed as the first makes room", CV_TEXT, CN_REALLOCTEXT, "y", "y", nullptr, false},
-      {"its record freed as the first ends", CV_TEXT, CN_ENDEDIT, "y", "y", nullptr, false},
-      {"its column freed as the first ends", CV_DETAIL, CN_ENDEDIT, "B", "x", "B", false},
-      {"another record freed", CV_TEXT, CN_ENDEDIT, "z", "y", nullptr, true},
+      {"its record freed as the first makes room", CV_TEXT, CN_REALLOCTEXT, freed, "y", "y", nullptr, 7, false},
+      {"its record freed as the first ends", CV_TEXT, CN_ENDEDIT, freed, "y", "y", nullptr, 7, false},
+      {"its column freed as the first ends", CV_DETAIL, CN_ENDEDIT, freed, "B", "x", "B", CNRID_LEFTDETAILS, false},
+      {"another record freed", CV_TEXT, CN_ENDEDIT, freed, "z", "y", nullptr, 7, true},
+      {"its record inserted again", CV_TEXT, CN_ENDEDIT, insertedAgain, "y", "y", nullptr, 7, false},
+      {"its column inserted again", CV_DETAIL, CN_ENDEDIT, insertedAgain, "B", nullptr, "B", CNRID_LEFTHEADING, false},
+      {"every record freed, its address another's", CV_TEXT, CN_ENDEDIT, reloaded, "more39", "more39", nullptr, 7,
+       false},
+      {"every column freed, its address another's", CV_DETAIL, CN_REALLOCTEXT, reloaded, "D11", nullptr, "D11",
+       CNRID_LEFTHEADING, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EditOwner e(owner);
     e.view(c.view);
-    bool freed = false;
+    bool changed = false, cameBack = false;
+    // Records and columns late in lists longer than the allocator keeps
+    // aside.
+    for (int i = 0; i < 40; ++i)
+      e.insertRecord("more" + std::to_string(i));
+    for (int i = 0; i < 12; ++i)
+      e.insertColumn("D" + std::to_string(i));
     e.act = [&](ULONG code, CNREDITDATA&) -> MRESULT {
-      if (code == c.when && !freed) {
-        freed = true;
+      if (code != c.when || changed)
+        return 0;
+      changed = true;
+      if (c.change == freed)
         e.takeOut(c.victim);
-      }
+      else if (c.change == insertedAgain)
+        e.insertAgain(c.victim);
+      else
+        cameBack = e.reload(c.victim[0] < 'a', e.named.at(c.victim));
       return 0;
     };
-    const ULONG id = c.column ? CNRID_LEFTDETAILS : 7;
-    ASSERT_TRUE(e.open("x", c.column ? "A" : nullptr, id));
-    EXPECT_EQ(e.open(c.record, c.column, id), MRESULT{c.opens});
-    EXPECT_TRUE(freed);
+    ASSERT_TRUE(e.open(c.id == CNRID_LEFTHEADING ? nullptr : "x", c.column ? "A" : nullptr, c.id));
+    const PMINIRECORDCORE record = c.record ? e.recordNamed(c.record) : nullptr;
+    const PFIELDINFO column = c.column ? e.columnNamed(c.column) : nullptr;
+    EXPECT_EQ(e.openOn(record, column, c.id), MRESULT{c.opens});
+    EXPECT_TRUE(changed);
     std::vector<ULONG> codes{CN_BEGINEDIT, CN_REALLOCTEXT, CN_ENDEDIT};
     if (c.opens) {
       codes.push_back(CN_BEGINEDIT);
-      EXPECT_EQ(e.heard.back().block.pRecord, e.recordNamed(c.record));
+      EXPECT_EQ(e.heard.back().record, c.record);
     } else {
       EXPECT_EQ(lastError(), PMERR_INVALID_PARAMETER);
-      EXPECT_EQ(WinWindowFromID(e.cnr, CNRID_EDIT), 0u) << "no edit open";
+      EXPECT_EQ(e.editWindows(), 0u) << "no edit open";
     }
     EXPECT_EQ(e.codes(), codes);
+    e.expectTextsUntouched({"x", "A"});
+    EXPECT_TRUE(cameBack || c.change != reloaded || !kFreedAddressesComeBack) << "another has the address asked for";
+  }
+  WinDestroyWindow(owner);
+}
+
+// An owner that goes on to the next item or cell as an edit ends (renaming
+// one after another, a details view edited cell by cell) opens the next
+// edit from CN_REALLOCTEXT or CN_ENDEDIT. It opens at once and begins
+// after the first edit's end, whose text goes into its own record; then it
+// ends like any other. An owner that ends it again before it began, or
+// raises out of the first edit's end, leaves no edit.
+TEST_F(ControlState, TheNextEditOpenedAsOneEndsOpensAndEndsLikeAnyOther)
+{
+  HWND owner = makeOwner();
+  enum Then { clickedAway, closed, closedByTheOwner, ownerRaises };
+  struct Case {
+    const char* what;
+    ULONG view;
+    ULONG when;  // the first edit's notice that opens the next
+    const char* record;
+    const char* column;
+    ULONG id;
+    Then then;
+  };
+  const Case cases[] = {
+      {"from the end, ended by a click elsewhere", CV_TEXT, CN_ENDEDIT, "y", nullptr, 7, clickedAway},
+      {"from making room, ended by CM_CLOSEEDIT", CV_TEXT, CN_REALLOCTEXT, "y", nullptr, 7, closed},
+      {"the next cell, from the end", CV_DETAIL, CN_ENDEDIT, "x", "B", CNRID_LEFTDETAILS, closed},
+      {"ended by the owner before it began", CV_TEXT, CN_ENDEDIT, "y", nullptr, 7, closedByTheOwner},
+      {"the owner raises out of the end", CV_TEXT, CN_ENDEDIT, "y", nullptr, 7, ownerRaises},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditOwner e(owner);
+    e.view(c.view);
+    std::deque<std::vector<char>> rooms;
+    MRESULT opened = 0;
+    size_t windowsInside = 0;
+    e.act = [&](ULONG code, CNREDITDATA& block) -> MRESULT {
+      const bool first = e.heard.size() <= 3;
+      if (code == CN_REALLOCTEXT)
+        *block.ppszText = rooms.emplace_back(block.cbText, '\0').data();
+      if (code == c.when && first) {
+        opened = e.open(c.record, c.column, c.id, "next");
+        windowsInside = e.editWindows();
+        if (c.then == closedByTheOwner)
+          WinSendMsg(e.cnr, CM_CLOSEEDIT, 0, 0);
+        else if (c.then == ownerRaises)
+          throw std::runtime_error("the owner could not go on");
+      }
+      return code == CN_REALLOCTEXT;
+    };
+    ASSERT_TRUE(e.open("x", c.column ? "A" : nullptr, c.id));
+    if (c.then == ownerRaises)
+      EXPECT_THROW(WinSendMsg(e.cnr, CM_CLOSEEDIT, 0, 0), std::runtime_error);
+    else
+      EXPECT_TRUE(WinSendMsg(e.cnr, CM_CLOSEEDIT, 0, 0));
+    EXPECT_EQ(opened, MRESULT{TRUE});
+    EXPECT_EQ(windowsInside, 2u) << "the first edit's window goes after its end";
+    // Every column shows the records' own texts.
+    EXPECT_EQ(std::string(e.recordNamed("x")->pszIcon), "typed") << "the first edit's text is its record's";
+    std::vector<ULONG> codes{CN_BEGINEDIT, CN_REALLOCTEXT, CN_ENDEDIT};
+    if (c.then == closedByTheOwner || c.then == ownerRaises) {
+      EXPECT_EQ(e.codes(), codes) << "the owner hears nothing of an edit it ended before it began";
+      EXPECT_EQ(e.editWindows(), 0u);
+      e.expectTextsUntouched({"x"});
+      continue;
+    }
+    codes.push_back(CN_BEGINEDIT);
+    ASSERT_EQ(e.codes(), codes) << "one end of the first edit, then the next begins";
+    EXPECT_EQ(e.heard[2].record, "x");
+    EXPECT_EQ(e.heard[3].record, c.record);
+    EXPECT_EQ(e.heard[3].column, c.column ? c.column : "");
+    EXPECT_EQ(e.editWindows(), 1u);
+    EXPECT_EQ(WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID), CNRID_EDIT) << "the next edit has the focus";
+    if (c.then == clickedAway) {
+      nexa::sim::click(nexa::sim::screenPoint(e.cnr, {150, 10}));
+      nexa::sim::pumpMessages();
+    } else {
+      EXPECT_TRUE(WinSendMsg(e.cnr, CM_CLOSEEDIT, 0, 0));
+    }
+    codes.insert(codes.end(), {CN_REALLOCTEXT, CN_ENDEDIT});
+    EXPECT_EQ(e.codes(), codes);
+    EXPECT_EQ(e.heard.back().record, c.record);
+    EXPECT_EQ(e.editWindows(), 0u);
+    EXPECT_EQ(std::string(e.recordNamed(c.record)->pszIcon), "next");
+  }
+  WinDestroyWindow(owner);
+}
+
+// A removal ends an edit of what it takes out first; the owner, as it
+// hears of the end, may open its next edit on what is going too, which
+// ends as well, or take out and insert again what the removal names: the
+// removal takes out only what it named, as it was inserted then.
+TEST_F(ControlState, ARemovalEndsTheEditsOfWhatGoesAndTakesOutOnlyWhatItNamed)
+{
+  HWND owner = makeOwner();
+  enum InTheEnd { opensNext, insertsAgain };
+  struct Case {
+    const char* what;
+    ULONG view;
+    const char* column;                 // the edit's, or nullptr
+    std::vector<const char*> removed;   // records, or columns
+    InTheEnd inTheEnd;
+    const char* other;                  // what the owner opens its next edit on, or inserts again
+    std::vector<ULONG> codes;
+    std::vector<std::string> left;      // the records, or the columns, held after
+  };
+  const Case cases[] = {
+      {"records, the next edit on one going", CV_TEXT, nullptr, {"x", "y"}, opensNext, "y",
+       {CN_BEGINEDIT, CN_REALLOCTEXT, CN_ENDEDIT, CN_BEGINEDIT, CN_REALLOCTEXT, CN_ENDEDIT}, {"z"}},
+      {"records, one inserted again", CV_TEXT, nullptr, {"x", "y"}, insertsAgain, "y",
+       {CN_BEGINEDIT, CN_REALLOCTEXT, CN_ENDEDIT}, {"z", "y"}},
+      {"columns, the next edit on one going", CV_DETAIL, "A", {"A", "B"}, opensNext, "B",
+       {CN_BEGINEDIT, CN_REALLOCTEXT, CN_ENDEDIT, CN_BEGINEDIT, CN_REALLOCTEXT, CN_ENDEDIT}, {}},
+      {"columns, one inserted again", CV_DETAIL, "A", {"A", "B"}, insertsAgain, "B",
+       {CN_BEGINEDIT, CN_REALLOCTEXT, CN_ENDEDIT}, {"B"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditOwner e(owner);
+    e.view(c.view);
+    const ULONG id = c.column ? CNRID_LEFTDETAILS : 7;
+    std::deque<std::vector<char>> rooms;
+    e.act = [&](ULONG code, CNREDITDATA& block) -> MRESULT {
+      if (code == CN_REALLOCTEXT)
+        *block.ppszText = rooms.emplace_back(block.cbText, '\0').data();
+      if (code == CN_ENDEDIT && e.heard.size() == 3) {
+        if (c.inTheEnd == opensNext)
+          EXPECT_TRUE(c.column ? e.open("x", c.other, id, "next") : e.open(c.other, nullptr, id, "next"));
+        else
+          e.insertAgain(c.other);
+      }
+      return code == CN_REALLOCTEXT;
+    };
+    ASSERT_TRUE(e.open("x", c.column, id));
+    const bool columns = c.column != nullptr;
+    std::vector<void*> named;
+    for (const char* what : c.removed)
+      named.push_back(e.named.at(what));
+    const MPARAM count = named.size() | (MPARAM{CMA_FREE} << 16);
+    WinSendMsg(e.cnr, columns ? CM_REMOVEDETAILFIELDINFO : CM_REMOVERECORD, reinterpret_cast<MPARAM>(named.data()),
+               count);
+    EXPECT_EQ(e.codes(), c.codes);
+    EXPECT_EQ(e.editWindows(), 0u);
+    const ULONG query = columns ? CM_QUERYDETAILFIELDINFO : CM_QUERYRECORD;
+    const auto step = [&](void* from, ULONG command) {
+      return reinterpret_cast<void*>(
+          WinSendMsg(e.cnr, query, reinterpret_cast<MPARAM>(from), command | (MPARAM{columns ? 0 : CMA_ITEMORDER} << 16)));
+    };
+    std::vector<std::string> left;
+    for (void* held = step(nullptr, CMA_FIRST); held; held = step(held, CMA_NEXT))
+      left.push_back(e.nameOf(held));
+    EXPECT_EQ(left, c.left);
   }
   WinDestroyWindow(owner);
 }
