@@ -1,14 +1,33 @@
 // A container whose owner changes it inside every notice and callback it
 // sends, at random, as an application may: it frees records (parents with
 // their children), takes them out and inserts them again, inserts fresh
-// ones and columns, frees columns, sets emphasis, expands and collapses,
-// scrolls, opens and ends in-place edits, and throws. A model of what the
-// container holds checks every record and column a notice or callback
-// names (a drop, none taken out since its drag-over), and after every step
-// the container's own walk, counts and columns, its edit windows, that no
-// presentation space is left open and that no text the owner freed was
-// written to since. The owner's picks favour what the notices, edits and
-// removals in progress name: what the container may still hold on to.
+// ones and columns, frees every record and inserts a fresh batch, frees
+// every column and inserts as many anew, makes records, columns and the
+// title read only, sets emphasis, expands and collapses, scrolls, opens and
+// ends in-place edits (the next one also as one ends), and throws.
+//
+// The owner knows each record and column by a number of its own, given as
+// it allocates it, and each insertion by another: the allocator hands a
+// freed record's or column's address to the next one, so an address only
+// tells which one lives there now. A model of what the container holds
+// checks every record and column a notice or callback names (a drop, none
+// taken out since its drag-over), and after every step the container's own
+// walk, counts and columns, its edit windows, and that no presentation
+// space is left open.
+//
+// Every CM_OPENEDIT the owner sends opens on the very insertions of record
+// and column it asked for (the CN_BEGINEDIT that follows, at once or once
+// the ending edit's CN_ENDEDIT has returned, names them), or is refused for
+// a reason the model agrees with: what it names is not held, not shown or
+// read only, or the owner opened an edit of its own as the open one ended.
+// CN_BEGINEDIT and CN_ENDEDIT alternate, and an end names what the edit was
+// of while that is still held. Every text the owner makes has guard bytes
+// after it and a known content: the container may write only the room the
+// owner made in CN_REALLOCTEXT for the edit ending, and only while what that
+// edit was of is held; every text is checked at each CN_ENDEDIT and after
+// every step, a freed one too. The owner's picks favour what the notices,
+// edits and removals in progress name: what the container may still hold
+// on to.
 //
 // The seeds are fixed. For a long run before a release, CNR_RANDOM_SCALE=N
 // (read by this test only) runs N times the seeds, each N times as long.
@@ -19,11 +38,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -52,6 +73,17 @@ constexpr int kActInNotice = 35;
 constexpr int kActInPaint = 10;
 constexpr int kActInCallback = 15;
 constexpr int kThrow = 3;
+// How often the owner throws as it hears of an edit's end, in percent: an
+// edit it opened meanwhile then goes unheard.
+constexpr int kThrowAsEditEnds = 10;
+// How often what the owner allocates is read only, in percent.
+constexpr int kReadOnly = 10;
+// A reload inserts more records than the allocator keeps freed blocks at
+// hand for, and a rebuild at least as many columns, so that the addresses
+// of those freed come back; a rebuild inserts no more than the most.
+constexpr size_t kReloadBatch = 25;
+constexpr size_t kRebuildColumns = 12;
+constexpr size_t kMostColumns = 16;
 
 // Never DRAGINFOs: the container passes them on without reading them.
 DRAGINFO* const kDrag = reinterpret_cast<DRAGINFO*>(std::uintptr_t{0xD1A0});
@@ -76,6 +108,13 @@ int runScale()
 MPARAM packed(POINTL p)
 {
   return (static_cast<ULONG>(p.x) & 0xFFFFu) | (MPARAM{static_cast<ULONG>(p.y) & 0xFFFFu} << 16);
+}
+
+std::string hex(ULONG value)
+{
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%lX", static_cast<unsigned long>(value));
+  return text;
 }
 
 // Where a record's texts lie: its own (index 0) and its data texts.
@@ -113,7 +152,37 @@ const char* dragNoticeName(ULONG code)
   }
 }
 
-// The owner's text buffers. A buffer freed is really freed under
+// What an edit data block's id names, and what the text edited lives in.
+bool isHeading(ULONG area)
+{
+  return area == CNRID_LEFTHEADING || area == CNRID_RIGHTHEADING;
+}
+bool isDatum(ULONG area)
+{
+  return area == CNRID_LEFTDETAILS || area == CNRID_RIGHTDETAILS;
+}
+bool needsRecord(ULONG area)
+{
+  return area != CNRID_TITLE && !isHeading(area);
+}
+bool needsColumn(ULONG area)
+{
+  return isHeading(area) || isDatum(area);
+}
+
+// The view the window attributes choose, the tree before the others.
+ULONG viewOf(ULONG attrs)
+{
+  if (attrs & CV_TREE)
+    return CV_TREE;
+  for (ULONG view : {CV_DETAIL, CV_ICON, CV_NAME, CV_TEXT})
+    if (attrs & view)
+      return view;
+  return CV_ICON;
+}
+
+// The owner's text buffers, each with guard bytes after it and the content
+// the owner knows it holds. A buffer freed is really freed under
 // AddressSanitizer, which reports a later write to it; elsewhere it is
 // filled with a mark and kept until the run ends, and a later write shows
 // as a changed mark.
@@ -124,97 +193,220 @@ public:
   TextBuffers& operator=(const TextBuffers&) = delete;
   ~TextBuffers()
   {
-    for (const auto& [buffer, bytes] : live)
+    for (const auto& [buffer, known] : live)
       std::free(buffer);
-    for (const auto& [buffer, bytes] : kept)
+    for (const auto& [buffer, known] : kept)
       std::free(buffer);
   }
 
-  // The text in a zero-filled buffer of `bytes` bytes, at least its own.
-  char* make(const std::string& text, size_t bytes = 0)
+  // The text in a zero-filled buffer of `bytes` bytes, at least its own;
+  // `label` names it in messages.
+  char* make(const std::string& text, size_t bytes, std::string label)
   {
-    bytes = std::max(bytes, text.size() + 1);
-    auto* buffer = static_cast<char*>(std::calloc(1, bytes));
-    std::memcpy(buffer, text.data(), text.size());
-    live[buffer] = bytes;
+    std::string content(std::max(bytes, text.size() + 1), '\0');
+    content.replace(0, text.size(), text);
+    auto* buffer = static_cast<char*>(std::malloc(content.size() + kGuard));
+    std::memcpy(buffer, content.data(), content.size());
+    std::memset(buffer + content.size(), kGuardByte, kGuard);
+    live.emplace(buffer, Known{std::move(content), std::move(label)});
     return buffer;
   }
 
-  void release(char* buffer)
+  // From now on the buffer holds the text, zeros after it.
+  void expect(char* buffer, const std::string& text)
   {
     const auto found = live.find(buffer);
     if (found == live.end())
       return;
-    const size_t bytes = found->second;
-    live.erase(found);
+    std::string& content = found->second.content;
+    std::fill(content.begin(), content.end(), '\0');
+    std::copy_n(text.begin(), std::min(text.size(), content.size()), content.begin());
+  }
+
+  void release(char* buffer)
+  {
+    auto freed = live.extract(buffer);
+    if (freed.empty())
+      return;
     if (kAddressSanitizer) {
       std::free(buffer);
       return;
     }
     // Marked, and still a string for a container that reads it.
-    std::memset(buffer, kMark, bytes - 1);
-    buffer[bytes - 1] = '\0';
-    kept.emplace_back(buffer, bytes);
+    Known& known = freed.mapped();
+    std::fill(known.content.begin(), known.content.end() - 1, kMark);
+    std::memcpy(buffer, known.content.data(), known.content.size());
+    known.label += " (freed)";
+    kept.emplace_back(buffer, std::move(known));
   }
 
-  // Whether a buffer was written after it was freed (always false under
-  // AddressSanitizer, which reports the write itself).
-  bool freedOneWritten() const
+  // The first buffer that does not hold what the owner put there, or whose
+  // guard bytes changed, told; empty when every one is whole. Freed ones
+  // (marked) too when asked.
+  std::string changedOne(bool freedToo) const
   {
-    return std::any_of(kept.begin(), kept.end(), [](const auto& freed) {
-      const auto& [buffer, bytes] = freed;
-      return buffer[bytes - 1] != '\0' ||
-             std::any_of(buffer, buffer + bytes - 1, [](char c) { return c != kMark; });
-    });
+    for (const auto& [buffer, known] : live)
+      if (std::string changed = changeIn(buffer, known); !changed.empty())
+        return changed;
+    for (size_t i = 0; freedToo && i < kept.size(); ++i)
+      if (std::string changed = changeIn(kept[i].first, kept[i].second); !changed.empty())
+        return changed;
+    return {};
   }
 
 private:
+  struct Known {
+    std::string content;
+    std::string label;
+  };
+  static constexpr size_t kGuard = 16;
+  static constexpr char kGuardByte = '\xA5';
   static constexpr char kMark = '\xDD';
-  std::map<char*, size_t> live;
-  std::vector<std::pair<char*, size_t>> kept;
+
+  static std::string changeIn(const char* buffer, const Known& known)
+  {
+    const size_t bytes = known.content.size();
+    const bool inside = std::memcmp(buffer, known.content.data(), bytes) != 0;
+    const bool after = std::any_of(buffer + bytes, buffer + bytes + kGuard,
+                                   [](char c) { return c != kGuardByte; });
+    if (inside)
+      return known.label + " holds " + shown(buffer, bytes) + " where it should hold " +
+             shown(known.content.data(), bytes) +
+             (after ? ", and bytes after it were written" : "");
+    if (after)
+      return "bytes after " + known.label + " were written (its guard bytes changed)";
+    return {};
+  }
+
+  // The bytes quoted, the zeros at the end left out.
+  static std::string shown(const char* bytes, size_t size)
+  {
+    while (size > 0 && bytes[size - 1] == '\0')
+      --size;
+    std::string text = "\"";
+    for (size_t i = 0; i < size; ++i) {
+      const auto c = static_cast<unsigned char>(bytes[i]);
+      if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+        text += static_cast<char>(c);
+      } else {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+        text += escaped;
+      }
+    }
+    return text + "\"";
+  }
+
+  std::map<char*, Known> live;
+  std::vector<std::pair<char*, Known>> kept;
+};
+
+// The owner's own number of a record or column, given as it allocates it
+// and never again; records and columns count together, so that their
+// names (r12, h7) tell them apart too.
+using Id = int;
+
+// A record or column as one insertion held it: its number and that of the
+// insertion (0: it was not held).
+struct Insertion {
+  Id id = 0;
+  int number = 0;
+  bool operator==(const Insertion&) const = default;
+};
+
+// A record the owner allocated: where it lives, the insertion that holds
+// it (0: none), its texts (its own, then its data texts), whether it is
+// read only (the record's word and the container's copy of it agree), and
+// its sort key.
+struct Record {
+  PMINIRECORDCORE at = nullptr;
+  int insertion = 0;
+  bool freed = false;
+  bool readOnly = false;
+  int key = 0;
+  char* texts[kDataTexts + 1] = {};
+};
+
+// A column the owner allocated; `textIndex` is the record text it shows.
+struct Column {
+  PFIELDINFO at = nullptr;
+  int insertion = 0;
+  bool freed = false;
+  ULONG textIndex = 0;
+  char* heading = nullptr;
+};
+
+// An edit as the owner knows it: what a CM_OPENEDIT asked for (the area,
+// and the record and column there as inserted then; the block names no
+// other) and, once it began, its window; as it ends, the text handed
+// back, and the room made for it and whether the owner answered TRUE.
+struct Edit {
+  int number = 0; // of the CM_OPENEDIT, counted by the owner
+  ULONG area = 0;
+  Insertion record, column;
+  HWND window = 0;
+  std::string text;
+  char* room = nullptr;
+  bool roomGiven = false;
+};
+
+// A CM_OPENEDIT on its way: the edit begun when it was sent ends first,
+// and the owner may hear of that end and open an edit of its own then,
+// which is open as the container looks at the request again once the end
+// is over (after the last CN_BEGINEDIT in it has returned); then the
+// request's own CN_BEGINEDIT may come.
+struct Request {
+  Edit asked;
+  int openAtSend = 0;
+  bool endSeen = false;
+  bool ownOpen = false;
+  bool began = false;
 };
 
 // What the owner knows the container holds: every record under its parent
-// in item order, and the columns in order. The owner changes it only once
-// the message that made a change has returned.
+// (0: the top level) in item order, and the columns in order. The owner
+// changes it only once the message that made a change has returned.
 class Model {
 public:
-  using Placed = std::pair<PMINIRECORDCORE, PMINIRECORDCORE>; // record, parent
+  using Placed = std::pair<Id, Id>; // record, parent
 
-  bool holds(const void* record) const { return parentOf.count(record) != 0; }
-  bool holdsColumn(const void* column) const
+  bool holds(Id record) const { return parentOf.count(record) != 0; }
+  bool holdsColumn(Id column) const
   {
     return std::find(columns.begin(), columns.end(), column) != columns.end();
   }
   size_t size() const { return parentOf.size(); }
+  Id parent(Id record) const
+  {
+    const auto found = parentOf.find(record);
+    return found == parentOf.end() ? 0 : found->second;
+  }
 
   // As CM_INSERTRECORD places it: first or last under the parent, or
   // after a record (under that one's parent).
-  void insert(PMINIRECORDCORE record, PMINIRECORDCORE parent, std::uintptr_t order)
+  void insert(Id record, Id parent, Id after, bool last)
   {
-    auto after = reinterpret_cast<PMINIRECORDCORE>(order);
-    if (order != CMA_FIRST && order != CMA_END)
+    if (after)
       parent = parentOf.at(after);
     auto& list = children[parent];
-    const auto at = order == CMA_FIRST ? list.begin()
-                    : order == CMA_END ? list.end()
-                                       : std::find(list.begin(), list.end(), after) + 1;
+    const auto at =
+        after ? std::find(list.begin(), list.end(), after) + 1 : (last ? list.end() : list.begin());
     list.insert(at, record);
     parentOf[record] = parent;
   }
 
   // Takes a record out with its subtree; answers them, the record first.
-  std::vector<PMINIRECORDCORE> remove(PMINIRECORDCORE record)
+  std::vector<Id> remove(Id record)
   {
     auto& siblings = children[parentOf.at(record)];
     siblings.erase(std::find(siblings.begin(), siblings.end(), record));
-    std::vector<PMINIRECORDCORE> gone;
+    std::vector<Id> gone;
     collect(record, gone);
     return gone;
   }
 
   // Every sibling list sorted as CM_SORTRECORD sorts it, stable.
-  void sort(const std::function<bool(PMINIRECORDCORE, PMINIRECORDCORE)>& less)
+  void sort(const std::function<bool(Id, Id)>& less)
   {
     for (auto& [parent, list] : children)
       std::stable_sort(list.begin(), list.end(), less);
@@ -224,47 +416,50 @@ public:
   std::vector<Placed> walk() const
   {
     std::vector<Placed> out;
-    walkUnder(nullptr, out);
+    walkUnder(0, out);
     return out;
   }
-  std::vector<PMINIRECORDCORE> records() const
+  std::vector<Id> records() const
   {
-    std::vector<PMINIRECORDCORE> out;
+    std::vector<Id> out;
     for (const auto& [record, parent] : walk())
       out.push_back(record);
     return out;
   }
-  const std::vector<PMINIRECORDCORE>& childrenOf(PMINIRECORDCORE parent)
-  {
-    return children[parent];
-  }
+  const std::vector<Id>& childrenOf(Id parent) { return children[parent]; }
 
-  std::vector<PFIELDINFO> columns;
+  std::vector<Id> columns;
 
 private:
-  void collect(PMINIRECORDCORE record, std::vector<PMINIRECORDCORE>& gone)
+  void collect(Id record, std::vector<Id>& gone)
   {
     gone.push_back(record);
     const auto list = children[record];
-    for (PMINIRECORDCORE child : list)
+    for (Id child : list)
       collect(child, gone);
     children.erase(record);
     parentOf.erase(record);
   }
-  void walkUnder(PMINIRECORDCORE parent, std::vector<Placed>& out) const
+  void walkUnder(Id parent, std::vector<Placed>& out) const
   {
     const auto found = children.find(parent);
     if (found == children.end())
       return;
-    for (PMINIRECORDCORE child : found->second) {
+    for (Id child : found->second) {
       out.emplace_back(child, parent);
       walkUnder(child, out);
     }
   }
 
-  std::map<PMINIRECORDCORE, std::vector<PMINIRECORDCORE>> children; // nullptr: the top level
-  std::map<const void*, PMINIRECORDCORE> parentOf;                  // every record held
+  std::map<Id, std::vector<Id>> children;
+  std::map<Id, Id> parentOf; // every record held
 };
+
+// How the owner names a record's text (index 0) or data text in messages.
+std::string recordTextLabel(Id record, ULONG index)
+{
+  return "r" + std::to_string(record) + (index ? "'s datum " + std::to_string(index) : "'s text");
+}
 
 class RandomOwner;
 
@@ -288,8 +483,11 @@ public:
   void takeOut() { removeRecords(victims(), false); }
   void freeRecords() { removeRecords(victims(), true); }
   void freeTakenOut();
+  void reload();
   void insertColumn();
   void takeOutColumn();
+  void rebuildColumns();
+  void toggleReadOnly();
   void setEmphasis();
   void expandOrCollapse();
   void scroll();
@@ -311,10 +509,11 @@ public:
 private:
   class Nest;
   class Ending;
+  class Asking;
   struct DragSeen {
     const DRAGINFO* info = nullptr;
-    PMINIRECORDCORE record = nullptr;
-    bool goneSince = false; // the record was taken out after the drag-over
+    bool first = false; // CNRDRAG_FIRSTPOSITION
+    Insertion record;   // none: the background
   };
 
   // ---- The owner's window procedure and callbacks ----
@@ -322,6 +521,7 @@ private:
   static MRESULT passiveReply(ULONG msg);
   MRESULT notice(ULONG code, MPARAM mp2);
   MRESULT recordNotice(const char* what, PMINIRECORDCORE record, bool nullAllowed);
+  MRESULT helpNotice(PMINIRECORDCORE record);
   MRESULT plainNotice(const char* what);
   MRESULT drawItem(const OWNERITEM& item);
   MRESULT dragNotice(ULONG code, const CNRDRAGINFO& info);
@@ -330,17 +530,38 @@ private:
   MRESULT endEditNotice(const CNREDITDATA& block);
   static BOOL filterCallback(PMINIRECORDCORE record, void* storage);
   static SHORT compareCallback(PMINIRECORDCORE a, PMINIRECORDCORE b, void* storage);
-  void react(int percentToAct);
+  void react(int percentToAct, int percentToThrow = kThrow);
 
   // ---- Checks of what a notice or callback names ----
   bool expectRecord(const void* record, const std::string& what, bool nullAllowed);
   bool expectColumn(const void* column, const std::string& what, bool nullAllowed);
-  bool expectNamed(const void* named, bool held, const char* kind, const std::string& what,
-                   bool nullAllowed);
+  bool expectNamed(const void* named, Id id, bool held, const std::string& name,
+                   const std::string& what, bool nullAllowed);
   void checkDrawItem(LONG part, const CNRDRAWITEMINFO& drawn);
-  bool checkEditData(const CNREDITDATA& block, const char* what);
   void checkDragNotice(ULONG code, const CNRDRAGINFO& info);
   void checkDrop(const CNRDRAGINFO& info);
+
+  // ---- Edits ----
+  Edit asked(ULONG area, Id record, Id column);
+  void opened(const Request& request);
+  void refused(const Request& request);
+  std::string whyRefused(const Request& request, ULONG& error);
+  std::string notShown(const Edit& edit);
+  std::string readOnlyPart(const Edit& edit) const;
+  bool laidOut(Id record);
+  bool beginEdit(const CNREDITDATA& block);
+  bool sameAsAsked(const CNREDITDATA& block, Edit& edit);
+  bool startEnding(const char* what, bool endNotice);
+  bool checkEndBlock(const CNREDITDATA& block, const Edit& edit, bool endNotice);
+  bool holdsEdited(const Edit& edit) const;
+  PSZ* slotOf(const Edit& edit) const;
+  char*& ownerText(const Edit& edit);
+  std::string textLabel(const Edit& edit) const;
+  void makeRoom(Edit& edit, PSZ* slot, ULONG bytes);
+  void actOnEnd(const Edit& edit, int percentToChange);
+  void changeWhatIsEdited(const Edit& edit);
+  void helpInEndingEdit(const Edit& edit);
+  void checkTexts(const std::string& when, bool freedToo);
 
   // ---- Checks after every step ----
   void checkAfterStep();
@@ -349,31 +570,42 @@ private:
   void checkColumns();
   void checkSpaces();
   void checkEditWindows();
-  void checkFreedTexts();
 
   // ---- Records, columns and texts ----
-  PMINIRECORDCORE allocRecord();
-  void insertRecord(PMINIRECORDCORE record);
-  bool mayFree() const;
+  Id allocRecord();
+  void insertRecord(Id record);
   MRESULT sendRemoval(ULONG msg, void* list, size_t count, bool free);
-  void removeRecords(std::vector<PMINIRECORDCORE> records, bool free);
-  void recordsGone(const std::vector<PMINIRECORDCORE>& gone, bool freed);
-  void forgetRecord(PMINIRECORDCORE record);
-  PFIELDINFO allocColumn();
-  void insertColumnAt(PFIELDINFO column);
-  void removeColumns(std::vector<PFIELDINFO> columns, bool free);
-  PSZ* editedSlot(const CNREDITDATA& block);
-  void replaceText(PSZ* slot, ULONG bytes);
-  void takeOutEdited(const CNREDITDATA& block);
-  HWND editWindow() const;
+  void removeRecords(const std::vector<Id>& ids, bool free);
+  bool inSubtreeOf(const Insertion& record, const std::vector<Insertion>& named) const;
+  void recordsGone(const std::vector<Id>& gone, bool freed);
+  void forgetRecord(Id record);
+  Id allocColumn();
+  void insertColumnAt(Id column);
+  void removeColumns(const std::vector<Id>& ids, bool free);
+  void forgetColumn(Id column);
   std::vector<HWND> editWindows() const;
+
+  // ---- Identities and names ----
+  Id recordIdAt(const void* p) const;
+  Id columnIdAt(const void* p) const;
+  Insertion recordNamed(const void* p) const;
+  Insertion columnNamed(const void* p) const;
+  bool held(const Insertion& record) const;
+  bool heldColumn(const Insertion& column) const;
+  std::string recordName(Id id) const;
+  std::string columnName(Id id) const;
+  std::string insertionName(const Insertion& what, bool column) const;
+  std::string describe(const Edit& edit) const;
 
   // ---- Choices ----
   bool percent(int p) { return static_cast<int>(random() % 100) < p; }
   size_t below(size_t n) { return n ? random() % n : 0; }
-  PMINIRECORDCORE pickRecord();
-  PFIELDINFO pickColumn();
-  std::vector<PMINIRECORDCORE> victims();
+  Id pickRecord();
+  Id pickColumn();
+  std::vector<Id> hotIds() const;
+  Id recordToAsk();
+  Id columnToAsk();
+  std::vector<Id> victims();
   POINTL somePoint();
   const Action& pickAction(bool inNotice);
   void perform(const Action& action);
@@ -385,34 +617,41 @@ private:
   std::string trailText() const;
   void noteOnce(const std::string& kind, const std::string& what);
   void report(const std::string& what);
-  std::string nameOf(const void* p) const;
 
   const unsigned seed;
   std::mt19937 random;
   HWND owner = 0, cnr = 0;
   Model model;
-  std::vector<PMINIRECORDCORE> out; // taken out, not freed
-  std::vector<PFIELDINFO> outColumns;
-  std::map<const void*, int> keys; // every record's sort key
-  std::map<const void*, std::string> names;
-  std::map<PSZ*, char*> textAt; // every record's and column's text word
+  std::map<Id, Record> records;
+  std::map<Id, Column> columns;
+  std::map<const void*, Id> recordAt, columnAt; // who lives at an address now
+  std::vector<Id> out;                          // taken out, not freed
+  std::vector<Id> outColumns;
   char* title = nullptr;
+  ULONG attrs = 0; // the window attributes set last
   TextBuffers texts;
   int made = 0;
+  int insertions = 0;
+
+  // The edits: the one begun and not ended, the one opened as another
+  // ends and not begun yet, the one whose end the owner hears of now, and
+  // the CM_OPENEDITs on their way, innermost last.
+  std::optional<Edit> begun, pending, ending;
+  std::vector<Request*> requests;
+  int editsAsked = 0;
+  bool helpAsked = false; // F1 sent to an ending edit's window
 
   int step = 0;
   int depth = 0;                    // notices and callbacks in progress
   std::vector<std::string> trail;   // what the owner is doing, for messages
   std::vector<std::string> history; // what it did in the step
-  std::vector<void*> hot;           // what notices, edits and removals in progress name
+  std::vector<Id> hot;              // what notices, edits and removals in progress name
   int actionsLeft = 0, throwsLeft = 0;
   bool quiet = false;  // setting up or tearing down: checks only
   bool failed = false; // a check failed: the owner does nothing more
   std::set<std::string> noted;
   DragSeen drag;
   DragSeen dropExpected;
-  int editsBegun = 0, editsEnded = 0;
-  int endingEdits = 0; // CN_REALLOCTEXT and CN_ENDEDIT in progress
   ULONG spaces = 0;
   ULONG recordsBefore = 0, columnsBefore = 0;
 };
@@ -423,8 +662,11 @@ const Action kActions[] = {
     {"take records out", 3, 3, &RandomOwner::takeOut},
     {"free records", 5, 5, &RandomOwner::freeRecords},
     {"free records taken out", 1, 0, &RandomOwner::freeTakenOut},
+    {"reload", 1, 3, &RandomOwner::reload},
     {"insert a column", 2, 1, &RandomOwner::insertColumn},
     {"take a column out", 1, 2, &RandomOwner::takeOutColumn},
+    {"rebuild the columns", 1, 2, &RandomOwner::rebuildColumns},
+    {"make read only or writable", 2, 2, &RandomOwner::toggleReadOnly},
     {"set emphasis", 4, 3, &RandomOwner::setEmphasis},
     {"expand or collapse", 3, 3, &RandomOwner::expandOrCollapse},
     {"scroll", 2, 2, &RandomOwner::scroll},
@@ -449,13 +691,13 @@ const Action kActions[] = {
 // owner's picks favour, and for a notice or callback one level deeper.
 class RandomOwner::Nest {
 public:
-  Nest(RandomOwner& o, std::string what, const std::vector<void*>& named, bool notice)
+  Nest(RandomOwner& o, std::string what, const std::vector<Id>& named, bool notice)
       : o(o), hotBefore(o.hot.size()), notice(notice)
   {
     o.trail.push_back(std::move(what));
-    for (void* p : named)
-      if (p)
-        o.hot.push_back(p);
+    for (Id id : named)
+      if (id)
+        o.hot.push_back(id);
     o.depth += notice ? 1 : 0;
   }
   Nest(const Nest&) = delete;
@@ -473,27 +715,40 @@ private:
   bool notice;
 };
 
-// While the owner hears of an edit's end. An exception out of CN_REALLOCTEXT
-// ends the edit with no CN_ENDEDIT.
+// While the owner hears of an edit's end. The end is over once CN_ENDEDIT
+// returns; an exception out of CN_REALLOCTEXT or CN_ENDEDIT ends it there
+// (no CN_ENDEDIT follows) and drops, unheard, the edit the owner opened
+// meanwhile.
 class RandomOwner::Ending {
 public:
-  Ending(RandomOwner& o, bool endNoticeFollows) : o(o), endNoticeFollows(endNoticeFollows)
-  {
-    ++o.endingEdits;
-  }
+  Ending(RandomOwner& o, bool endNotice) : o(o), endNotice(endNotice) {}
   Ending(const Ending&) = delete;
   Ending& operator=(const Ending&) = delete;
   ~Ending()
   {
-    --o.endingEdits;
-    if (endNoticeFollows && std::uncaught_exceptions() > exceptions)
-      ++o.editsEnded;
+    const bool threw = std::uncaught_exceptions() > exceptions;
+    if (threw)
+      o.pending.reset();
+    if (threw || endNotice)
+      o.ending.reset();
   }
 
 private:
   RandomOwner& o;
-  const bool endNoticeFollows;
+  const bool endNotice;
   const int exceptions = std::uncaught_exceptions();
+};
+
+// While a CM_OPENEDIT is on its way.
+class RandomOwner::Asking {
+public:
+  Asking(RandomOwner& o, Request& request) : o(o) { o.requests.push_back(&request); }
+  Asking(const Asking&) = delete;
+  Asking& operator=(const Asking&) = delete;
+  ~Asking() { o.requests.pop_back(); }
+
+private:
+  RandomOwner& o;
 };
 
 // ---- Steps ------------------------------------------------------------------
@@ -577,7 +832,7 @@ void RandomOwner::setUp()
   if (!cnr)
     return fail("no container");
   quiet = true;
-  title = texts.make("title");
+  title = texts.make("title", 0, "the title");
   CNRINFO info{};
   info.pszCnrTitle = title;
   info.cDelta = 4;
@@ -601,30 +856,37 @@ void RandomOwner::tearDown()
     WinSendMsg(cnr, CM_CLOSEEDIT, 0, 0);
     removeRecords({}, true);
     removeColumns({}, true);
-    if (!out.empty())
-      WinSendMsg(cnr, CM_FREERECORD, reinterpret_cast<MPARAM>(out.data()), out.size());
-    for (PMINIRECORDCORE r : out)
+    std::vector<PMINIRECORDCORE> outRecords;
+    for (Id r : out)
+      outRecords.push_back(records.at(r).at);
+    if (!outRecords.empty())
+      WinSendMsg(cnr, CM_FREERECORD, reinterpret_cast<MPARAM>(outRecords.data()),
+                 outRecords.size());
+    for (Id r : out)
       forgetRecord(r);
-    if (!outColumns.empty())
-      WinSendMsg(cnr, CM_FREEDETAILFIELDINFO, reinterpret_cast<MPARAM>(outColumns.data()),
-                 outColumns.size());
+    std::vector<PFIELDINFO> outFields;
+    for (Id c : outColumns)
+      outFields.push_back(columns.at(c).at);
+    if (!outFields.empty())
+      WinSendMsg(cnr, CM_FREEDETAILFIELDINFO, reinterpret_cast<MPARAM>(outFields.data()),
+                 outFields.size());
+    for (Id c : outColumns)
+      forgetColumn(c);
   } catch (const OwnerThrew&) {
     fail("the owner threw while tearing down");
   }
-  for (const auto& [slot, buffer] : textAt)
-    texts.release(buffer);
   Probe::on(owner, nullptr);
   WinDestroyWindow(cnr);
   WinDestroyWindow(owner);
-  texts.release(title);
   nexa::sim::pumpMessages();
   if (!failed) {
-    checkFreedTexts();
+    checkTexts("after tearing down", true);
     EXPECT_EQ(nexa::sim::liveContainerRecordCount(), recordsBefore)
         << "seed " << seed << ": records left";
     EXPECT_EQ(nexa::sim::liveContainerFieldCount(), columnsBefore)
         << "seed " << seed << ": columns left";
   }
+  // Texts of records and columns a failure left behind go with the buffers.
 }
 
 // ---- Messages -----------------------------------------------------------------
@@ -654,15 +916,83 @@ void RandomOwner::report(const std::string& what)
                 << "\nwhat the owner did in the step:" << done;
 }
 
-std::string RandomOwner::nameOf(const void* p) const
+// ---- Identities and names -------------------------------------------------------
+
+Id RandomOwner::recordIdAt(const void* p) const
 {
-  const auto found = names.find(p);
-  if (found == names.end())
+  const auto found = recordAt.find(p);
+  return found == recordAt.end() ? 0 : found->second;
+}
+
+Id RandomOwner::columnIdAt(const void* p) const
+{
+  const auto found = columnAt.find(p);
+  return found == columnAt.end() ? 0 : found->second;
+}
+
+// The record living at an address, as inserted now.
+Insertion RandomOwner::recordNamed(const void* p) const
+{
+  const Id id = recordIdAt(p);
+  return {id, id ? records.at(id).insertion : 0};
+}
+
+Insertion RandomOwner::columnNamed(const void* p) const
+{
+  const Id id = columnIdAt(p);
+  return {id, id ? columns.at(id).insertion : 0};
+}
+
+// Whether the container holds that very insertion still.
+bool RandomOwner::held(const Insertion& record) const
+{
+  return record.id && record.number && records.at(record.id).insertion == record.number;
+}
+
+bool RandomOwner::heldColumn(const Insertion& column) const
+{
+  return column.id && column.number && columns.at(column.id).insertion == column.number;
+}
+
+std::string RandomOwner::recordName(Id id) const
+{
+  if (!id)
     return "an unknown address";
-  if (std::find(out.begin(), out.end(), p) != out.end() ||
-      std::find(outColumns.begin(), outColumns.end(), p) != outColumns.end())
-    return found->second + " (taken out)";
-  return found->second + (model.holds(p) || model.holdsColumn(p) ? "" : " (freed)");
+  const Record& r = records.at(id);
+  return "r" + std::to_string(id) + (r.freed ? " (freed)" : r.insertion ? "" : " (taken out)");
+}
+
+std::string RandomOwner::columnName(Id id) const
+{
+  if (!id)
+    return "an unknown address";
+  const Column& c = columns.at(id);
+  return "h" + std::to_string(id) + (c.freed ? " (freed)" : c.insertion ? "" : " (taken out)");
+}
+
+// r12#5: r12 as its fifth insertion counted by the owner held it; with a
+// note when it is held no more.
+std::string RandomOwner::insertionName(const Insertion& what, bool column) const
+{
+  if (!what.id)
+    return "an unknown address";
+  std::string name = (column ? "h" : "r") + std::to_string(what.id);
+  if (!what.number)
+    return name + " (not held)";
+  name += "#" + std::to_string(what.number);
+  const bool now = column ? heldColumn(what) : held(what);
+  return now ? name : name + " (taken out since)";
+}
+
+std::string RandomOwner::describe(const Edit& edit) const
+{
+  if (edit.area == CNRID_TITLE)
+    return "the title";
+  if (isHeading(edit.area))
+    return insertionName(edit.column, true) + "'s heading";
+  if (isDatum(edit.area))
+    return insertionName(edit.record, false) + "'s datum under " + insertionName(edit.column, true);
+  return insertionName(edit.record, false) + "'s text";
 }
 
 // ---- The owner's procedure ------------------------------------------------------
@@ -700,7 +1030,7 @@ MRESULT RandomOwner::notice(ULONG code, MPARAM mp2)
   case CN_ENTER:
     return recordNotice("CN_ENTER", reinterpret_cast<const NOTIFYRECORDENTER*>(mp2)->pRecord, true);
   case CN_HELP:
-    return recordNotice("CN_HELP", reinterpret_cast<PMINIRECORDCORE>(mp2), true);
+    return helpNotice(reinterpret_cast<PMINIRECORDCORE>(mp2));
   case CN_CONTEXTMENU:
     return recordNotice("CN_CONTEXTMENU", reinterpret_cast<PMINIRECORDCORE>(mp2), true);
   case CN_INITDRAG:
@@ -728,7 +1058,7 @@ MRESULT RandomOwner::notice(ULONG code, MPARAM mp2)
 
 // Whatever the notice or callback, the owner may change the container in
 // it (within the step's allowance) and may throw.
-void RandomOwner::react(int percentToAct)
+void RandomOwner::react(int percentToAct, int percentToThrow)
 {
   if (quiet || failed)
     return;
@@ -736,7 +1066,7 @@ void RandomOwner::react(int percentToAct)
     --actionsLeft;
     perform(pickAction(true));
   }
-  if (!failed && throwsLeft > 0 && percent(kThrow)) {
+  if (!failed && throwsLeft > 0 && percent(percentToThrow)) {
     --throwsLeft;
     history.push_back(trailText() + " > throw");
     throw OwnerThrew{};
@@ -745,10 +1075,23 @@ void RandomOwner::react(int percentToAct)
 
 MRESULT RandomOwner::recordNotice(const char* what, PMINIRECORDCORE record, bool nullAllowed)
 {
-  Nest nest(*this, what, {record}, true);
+  Nest nest(*this, what, {recordIdAt(record)}, true);
   expectRecord(record, what, nullAllowed);
   react(kActInNotice);
   return 0;
+}
+
+// F1 in an edit whose end the owner hears of names no record: the record
+// may be gone.
+MRESULT RandomOwner::helpNotice(PMINIRECORDCORE record)
+{
+  if (!helpAsked)
+    return recordNotice("CN_HELP", record, true);
+  helpAsked = false;
+  if (record)
+    noteOnce("help", "F1 in an ending edit's window names " + recordName(recordIdAt(record)) +
+                         " in CN_HELP");
+  return recordNotice("CN_HELP", nullptr, true);
 }
 
 MRESULT RandomOwner::plainNotice(const char* what)
@@ -762,8 +1105,8 @@ MRESULT RandomOwner::drawItem(const OWNERITEM& item)
 {
   const auto& drawn = *reinterpret_cast<const CNRDRAWITEMINFO*>(item.hItem);
   const bool drew = percent(50);
-  Nest nest(*this, drew ? "WM_DRAWITEM (drawn)" : "WM_DRAWITEM", {drawn.pRecord, drawn.pFieldInfo},
-            true);
+  Nest nest(*this, drew ? "WM_DRAWITEM (drawn)" : "WM_DRAWITEM",
+            {recordIdAt(drawn.pRecord), columnIdAt(drawn.pFieldInfo)}, true);
   checkDrawItem(item.idItem, drawn);
   react(kActInPaint);
   return drew;
@@ -771,58 +1114,80 @@ MRESULT RandomOwner::drawItem(const OWNERITEM& item)
 
 MRESULT RandomOwner::dragNotice(ULONG code, const CNRDRAGINFO& info)
 {
-  const PMINIRECORDCORE named = info.pRecord == CNRDRAG_FIRSTPOSITION ? nullptr : info.pRecord;
-  Nest nest(*this, dragNoticeName(code), {named}, true);
+  const bool first = info.pRecord == CNRDRAG_FIRSTPOSITION;
+  Nest nest(*this, dragNoticeName(code), {first ? 0 : recordIdAt(info.pRecord)}, true);
   checkDragNotice(code, info);
   const bool over = code == CN_DRAGOVER || code == CN_DRAGAFTER;
   if (over)
-    drag = {info.pDragInfo, info.pRecord, false};
+    drag = {info.pDragInfo, first, first ? Insertion{} : recordNamed(info.pRecord)};
   react(kActInNotice);
   return over ? MRFROMDRAGOVER(DOR_DROP, DO_MOVE) : 0;
 }
 
 MRESULT RandomOwner::beginEditNotice(const CNREDITDATA& block)
 {
-  Nest nest(*this, "CN_BEGINEDIT", {block.pRecord, block.pFieldInfo}, true);
-  ++editsBegun;
-  checkEditData(block, "CN_BEGINEDIT");
+  Nest nest(*this, "CN_BEGINEDIT", {recordIdAt(block.pRecord), columnIdAt(block.pFieldInfo)}, true);
+  if (!beginEdit(block))
+    return 0;
   // The user types a new text, so that the edit's end hands it over.
-  if (HWND edit = failed ? 0 : editWindow())
-    WinSetWindowText(edit, ("e" + std::to_string(++made)).c_str());
+  WinSetWindowText(begun->window, ("e" + std::to_string(++made)).c_str());
   react(kActInNotice);
+  // A CM_OPENEDIT whose open edit ended looks at its request again once
+  // this returns: an edit begun then is the owner's own.
+  for (Request* request : requests)
+    if (request->endSeen && !request->began)
+      request->ownOpen = begun.has_value();
   return 0;
 }
 
 // As a real owner: room for exactly cbText bytes at *ppszText, the old
-// text freed, TRUE (at times FALSE); then it may take the edited record or
-// column out.
+// text freed, TRUE (at times FALSE); then, as in CN_ENDEDIT, it may open
+// its next edit and change what was edited.
 MRESULT RandomOwner::reallocTextNotice(const CNREDITDATA& block)
 {
-  Nest nest(*this, "CN_REALLOCTEXT", {block.pRecord, block.pFieldInfo}, true);
-  Ending ending(*this, true);
-  if (!checkEditData(block, "CN_REALLOCTEXT"))
+  Nest nest(*this, "CN_REALLOCTEXT", {recordIdAt(block.pRecord), columnIdAt(block.pFieldInfo)},
+            true);
+  if (!startEnding("CN_REALLOCTEXT", false))
     return FALSE;
-  PSZ* slot = editedSlot(block);
-  if (!slot || block.ppszText != slot) {
-    fail("CN_REALLOCTEXT points at another text word than the one of what it edits");
+  Ending end(*this, false);
+  Edit& edit = *ending;
+  if (!checkEndBlock(block, edit, false))
+    return FALSE;
+  const LONG length = WinQueryWindowTextLength(edit.window);
+  edit.text.assign(static_cast<size_t>(std::max<LONG>(length, 0)) + 1, '\0');
+  edit.text.resize(static_cast<size_t>(
+      WinQueryWindowText(edit.window, static_cast<LONG>(edit.text.size()), edit.text.data())));
+  if (block.cbText != edit.text.size() + 1) {
+    fail("CN_REALLOCTEXT asks for " + std::to_string(block.cbText) +
+         " bytes; the edit window holds " + std::to_string(edit.text.size()) + " characters");
     return FALSE;
   }
   const bool room = quiet || percent(80);
   if (room)
-    replaceText(slot, block.cbText);
-  if (!quiet && percent(40))
-    takeOutEdited(block);
-  react(kActInNotice);
+    makeRoom(edit, block.ppszText, block.cbText);
+  actOnEnd(edit, 40);
+  react(kActInNotice, kThrowAsEditEnds);
+  if (ending)
+    ending->roomGiven = room;
   return room;
 }
 
 MRESULT RandomOwner::endEditNotice(const CNREDITDATA& block)
 {
-  Nest nest(*this, "CN_ENDEDIT", {block.pRecord, block.pFieldInfo}, true);
-  Ending ending(*this, false);
-  ++editsEnded;
-  checkEditData(block, "CN_ENDEDIT");
-  react(kActInNotice);
+  Nest nest(*this, "CN_ENDEDIT", {recordIdAt(block.pRecord), columnIdAt(block.pFieldInfo)}, true);
+  if (!startEnding("CN_ENDEDIT", true))
+    return 0;
+  Ending end(*this, true);
+  const Edit& edit = *ending;
+  // The text went into the room made for it, while what the edit was of is
+  // held; no other text changed.
+  if (edit.roomGiven && holdsEdited(edit) && ownerText(edit) == edit.room)
+    texts.expect(edit.room, edit.text);
+  checkTexts("at the CN_ENDEDIT of " + describe(edit), false);
+  if (failed || !checkEndBlock(block, edit, true))
+    return 0;
+  actOnEnd(edit, 20);
+  react(kActInNotice, kThrowAsEditEnds);
   return 0;
 }
 
@@ -831,7 +1196,7 @@ BOOL RandomOwner::filterCallback(PMINIRECORDCORE record, void* storage)
   auto& o = *static_cast<RandomOwner*>(storage);
   if (o.failed)
     return TRUE;
-  Nest nest(o, "filter callback", {record}, true);
+  Nest nest(o, "filter callback", {o.recordIdAt(record)}, true);
   o.expectRecord(record, "the filter callback", false);
   const bool shown = o.percent(85);
   o.react(kActInCallback);
@@ -843,11 +1208,11 @@ SHORT RandomOwner::compareCallback(PMINIRECORDCORE a, PMINIRECORDCORE b, void* s
   auto& o = *static_cast<RandomOwner*>(storage);
   if (o.failed)
     return 0;
-  Nest nest(o, "sort callback", {a, b}, true);
+  Nest nest(o, "sort callback", {o.recordIdAt(a), o.recordIdAt(b)}, true);
   if (!o.expectRecord(a, "the sort callback", false) ||
       !o.expectRecord(b, "the sort callback", false))
     return 0;
-  const int ka = o.keys.at(a), kb = o.keys.at(b);
+  const int ka = o.records.at(o.recordIdAt(a)).key, kb = o.records.at(o.recordIdAt(b)).key;
   o.react(kActInCallback);
   return static_cast<SHORT>(ka < kb ? -1 : ka > kb ? 1 : 0);
 }
@@ -856,25 +1221,29 @@ SHORT RandomOwner::compareCallback(PMINIRECORDCORE a, PMINIRECORDCORE b, void* s
 
 bool RandomOwner::expectRecord(const void* record, const std::string& what, bool nullAllowed)
 {
-  return expectNamed(record, model.holds(record), "record", what, nullAllowed);
+  const Id id = recordIdAt(record);
+  return expectNamed(record, id, id && model.holds(id), "record " + recordName(id), what,
+                     nullAllowed);
 }
 
 bool RandomOwner::expectColumn(const void* column, const std::string& what, bool nullAllowed)
 {
-  return expectNamed(column, model.holdsColumn(column), "column", what, nullAllowed);
+  const Id id = columnIdAt(column);
+  return expectNamed(column, id, id && model.holdsColumn(id), "column " + columnName(id), what,
+                     nullAllowed);
 }
 
 // Whether what a notice names is held, or null where it may be.
-bool RandomOwner::expectNamed(const void* named, bool held, const char* kind,
+bool RandomOwner::expectNamed(const void* named, Id id, bool held, const std::string& name,
                               const std::string& what, bool nullAllowed)
 {
   if (!named) {
     if (!nullAllowed)
-      fail(what + " names no " + kind);
+      fail(what + " names none where it must name one");
     return nullAllowed;
   }
   if (!held)
-    fail(what + " names " + kind + " " + nameOf(named) + ", which the container does not hold");
+    fail(what + " names " + name + (id ? ", which the container does not hold" : ""));
   return held;
 }
 
@@ -886,11 +1255,6 @@ void RandomOwner::checkDrawItem(LONG part, const CNRDRAWITEMINFO& drawn)
   const bool field = part == static_cast<LONG>(CMA_DETAILSFIELD);
   if (expectRecord(drawn.pRecord, what, title))
     expectColumn(drawn.pFieldInfo, what, !field);
-}
-
-bool RandomOwner::checkEditData(const CNREDITDATA& block, const char* what)
-{
-  return expectRecord(block.pRecord, what, true) && expectColumn(block.pFieldInfo, what, true);
 }
 
 void RandomOwner::checkDragNotice(ULONG code, const CNRDRAGINFO& info)
@@ -920,10 +1284,362 @@ void RandomOwner::checkDrop(const CNRDRAGINFO& info)
 {
   if (!info.pRecord)
     return;
-  if (info.pDragInfo != dropExpected.info || info.pRecord != dropExpected.record)
-    fail("CN_DROP names " + nameOf(info.pRecord) + ", where its drag's last drag-over was not");
-  else if (info.pRecord != CNRDRAG_FIRSTPOSITION && dropExpected.goneSince)
-    fail("CN_DROP names " + nameOf(info.pRecord) + ", taken out after the drag-over");
+  const bool first = info.pRecord == CNRDRAG_FIRSTPOSITION;
+  const Id named = first ? 0 : recordIdAt(info.pRecord);
+  const std::string name = first ? "the first position" : recordName(named);
+  if (info.pDragInfo != dropExpected.info || first != dropExpected.first ||
+      (!first && (!named || named != dropExpected.record.id)))
+    fail("CN_DROP names " + name + ", where its drag's last drag-over was not");
+  else if (!first && !held(dropExpected.record))
+    fail("CN_DROP names " + insertionName(dropExpected.record, false) +
+         ", taken out after the drag-over");
+}
+
+// ---- Edits: what is asked, opened or refused ------------------------------------------
+
+// An edit of the area, the record and the column (0: none) as inserted
+// now: what the request's block names.
+Edit RandomOwner::asked(ULONG area, Id record, Id column)
+{
+  Edit edit;
+  edit.number = ++editsAsked;
+  edit.area = area;
+  edit.record = {record, record ? records.at(record).insertion : 0};
+  edit.column = {column, column ? columns.at(column).insertion : 0};
+  return edit;
+}
+
+// CM_OPENEDIT answered TRUE: its CN_BEGINEDIT came and was checked, or it
+// was asked for as another edit ends and begins once that end is over.
+void RandomOwner::opened(const Request& request)
+{
+  if (request.began)
+    return;
+  const std::string what = "CM_OPENEDIT of " + describe(request.asked);
+  if (!ending)
+    return fail(what + " answered TRUE, and no CN_BEGINEDIT came");
+  ULONG error = 0;
+  if (const std::string why = whyRefused(request, error); !why.empty())
+    return fail(what + " opened as an edit ended, though " + why);
+  pending = request.asked; // one opened before it ended unheard
+}
+
+// CM_OPENEDIT answered 0: the model must find why, and the same error.
+void RandomOwner::refused(const Request& request)
+{
+  const ULONG error = lastError();
+  ULONG expected = 0;
+  const std::string why = whyRefused(request, expected);
+  const std::string what =
+      "CM_OPENEDIT of " + describe(request.asked) + " was refused (error " + hex(error) + ")";
+  if (why.empty())
+    noteOnce("refused", what + ", where the model expects it to open");
+  else if (error != expected)
+    noteOnce("refusal error", what + "; the model expects " + hex(expected) + " since " + why);
+}
+
+// Why the container refuses what the request asks for, by what the owner
+// knows now (a refusal sends no notice after the container last looked at
+// the block): empty when it opens it. `error` gets the error that tells why.
+std::string RandomOwner::whyRefused(const Request& request, ULONG& error)
+{
+  const Edit& edit = request.asked;
+  error = PMERR_INVALID_PARAMETER;
+  if (needsRecord(edit.area) && !held(edit.record))
+    return edit.record.id ? insertionName(edit.record, false) + " is not held"
+                          : "no record is named";
+  if (needsColumn(edit.area) && !heldColumn(edit.column))
+    return edit.column.id ? insertionName(edit.column, true) + " is not held"
+                          : "no column is named";
+  if (std::string hidden = notShown(edit); !hidden.empty())
+    return hidden;
+  error = PMERR_TEXT_READONLY;
+  if (std::string locked = readOnlyPart(edit); !locked.empty())
+    return locked;
+  error = PMERR_INVALID_PARAMETER;
+  if (request.ownOpen)
+    return "the owner opened an edit of its own as the edit before ended";
+  return {};
+}
+
+// Why the area is not shown, or empty. Whether a record is laid out as an
+// item the owner asks the container.
+std::string RandomOwner::notShown(const Edit& edit)
+{
+  const ULONG view = viewOf(attrs);
+  if (edit.area == CNRID_TITLE)
+    return attrs & CA_CONTAINERTITLE ? "" : "the title is not shown";
+  if (isHeading(edit.area))
+    return view == CV_DETAIL && (attrs & CA_DETAILSVIEWTITLES) ? "" : "no headings are shown";
+  if (isDatum(edit.area) && view != CV_DETAIL)
+    return "data show in the details view only";
+  if (!isDatum(edit.area) && view == CV_DETAIL)
+    return "the details view shows no record's own text";
+  return laidOut(edit.record.id) ? "" : recordName(edit.record.id) + " is not laid out";
+}
+
+std::string RandomOwner::readOnlyPart(const Edit& edit) const
+{
+  if (edit.area == CNRID_TITLE)
+    return attrs & CA_TITLEREADONLY ? "the title is read only" : "";
+  const PFIELDINFO field = needsColumn(edit.area) ? columns.at(edit.column.id).at : nullptr;
+  if (isHeading(edit.area))
+    return field->flTitle & CFA_FITITLEREADONLY
+               ? columnName(edit.column.id) + "'s heading is read only"
+               : "";
+  if (isDatum(edit.area) && (field->flData & CFA_FIREADONLY))
+    return columnName(edit.column.id) + "'s data are read only";
+  return records.at(edit.record.id).readOnly ? recordName(edit.record.id) + " is read only" : "";
+}
+
+// CM_QUERYRECORDRECT answers no rectangle for a record not laid out; the
+// text of an item has a line's height even when it is empty.
+bool RandomOwner::laidOut(Id record)
+{
+  RECTL r{};
+  QUERYRECORDRECT query{sizeof query, records.at(record).at, FALSE, CMA_TEXT};
+  WinSendMsg(cnr, CM_QUERYRECORDRECT, reinterpret_cast<MPARAM>(&r),
+             reinterpret_cast<MPARAM>(&query));
+  return r.yTop > r.yBottom;
+}
+
+// ---- Edits: begin and end -----------------------------------------------------------
+
+// Which edit begins: the one opened as another ended, else the one the
+// innermost CM_OPENEDIT on its way opens now. It begins alone, with the
+// only edit window, on what was asked for.
+bool RandomOwner::beginEdit(const CNREDITDATA& block)
+{
+  if (begun || ending) {
+    fail("CN_BEGINEDIT while " + describe(begun ? *begun : *ending) +
+         (begun ? " has begun and not ended" : " ends"));
+    return false;
+  }
+  const auto windows = editWindows();
+  if (windows.size() != 1) {
+    fail("CN_BEGINEDIT with " + std::to_string(windows.size()) + " edit windows open");
+    return false;
+  }
+  Edit edit;
+  if (pending) {
+    edit = *pending;
+    pending.reset();
+    if (!holdsEdited(edit)) {
+      fail("CN_BEGINEDIT of " + describe(edit) + ", opened as an edit ended and taken out since");
+      return false;
+    }
+    if (!sameAsAsked(block, edit))
+      return false;
+  } else if (!requests.empty() && !requests.back()->began) {
+    Request& request = *requests.back();
+    request.began = true;
+    edit = request.asked;
+    ULONG error = 0;
+    const std::string why = whyRefused(request, error);
+    if (!sameAsAsked(block, edit))
+      return false;
+    const bool asAsked = edit.record == request.asked.record && edit.column == request.asked.column;
+    if (asAsked && !why.empty()) {
+      fail("CM_OPENEDIT of " + describe(edit) + " opened, though " + why);
+      return false;
+    }
+  } else {
+    fail("CN_BEGINEDIT of no edit the owner opened");
+    return false;
+  }
+  if (edit.area == CNRID_TITLE ? !block.ppszText || *block.ppszText != title
+                               : block.ppszText != slotOf(edit)) {
+    fail("CN_BEGINEDIT of " + describe(edit) + " points at another text word than its own");
+    return false;
+  }
+  edit.window = windows.front();
+  begun = edit;
+  return true;
+}
+
+// The block names what the edit was asked for, those very insertions. An
+// edit opened on another insertion held is told once; the owner goes on
+// with what the container opened.
+bool RandomOwner::sameAsAsked(const CNREDITDATA& block, Edit& edit)
+{
+  const Insertion record = needsRecord(edit.area) ? recordNamed(block.pRecord) : Insertion{};
+  const Insertion column = needsColumn(edit.area) ? columnNamed(block.pFieldInfo) : Insertion{};
+  const bool others =
+      (!needsRecord(edit.area) && block.pRecord) || (!needsColumn(edit.area) && block.pFieldInfo);
+  if (block.id == edit.area && !others && (!needsRecord(edit.area) || record == edit.record) &&
+      (!needsColumn(edit.area) || column == edit.column))
+    return true;
+  Edit opened = edit;
+  opened.area = block.id;
+  opened.record = record;
+  opened.column = column;
+  const std::string what = "CM_OPENEDIT of " + describe(edit) + " opened on " + describe(opened) +
+                           ", not what it asked for";
+  if (others || block.id != edit.area || (needsRecord(edit.area) && !held(record)) ||
+      (needsColumn(edit.area) && !heldColumn(column))) {
+    fail(what);
+    return false;
+  }
+  noteOnce("opened on another", what);
+  edit = opened;
+  return true;
+}
+
+// The begun edit ends from its first end notice on; a CM_OPENEDIT that
+// ended it hears that it did.
+bool RandomOwner::startEnding(const char* what, bool endNotice)
+{
+  if (ending) {
+    if (endNotice)
+      return true; // after CN_REALLOCTEXT
+    fail(std::string(what) + " while " + describe(*ending) + " ends");
+    return false;
+  }
+  if (!begun) {
+    fail(std::string(what) + " of no edit begun");
+    return false;
+  }
+  ending = std::move(begun);
+  begun.reset();
+  for (Request* request : requests)
+    if (request->openAtSend == ending->number)
+      request->endSeen = true;
+  return true;
+}
+
+// What CN_REALLOCTEXT and CN_ENDEDIT name: the edit's area, its record and
+// column while those insertions are held, else none, and the word of the
+// text edited, none once either went. CN_REALLOCTEXT comes before the owner
+// could take them out.
+bool RandomOwner::checkEndBlock(const CNREDITDATA& block, const Edit& edit, bool endNotice)
+{
+  const bool recordHeld = needsRecord(edit.area) && held(edit.record);
+  const bool columnHeld = needsColumn(edit.area) && heldColumn(edit.column);
+  const bool whole = holdsEdited(edit);
+  const std::string of = (endNotice ? "CN_ENDEDIT of " : "CN_REALLOCTEXT of ") + describe(edit);
+  auto named = [](const void* p, const std::string& name) { return p ? name : "none"; };
+  if (!whole && !endNotice)
+    fail(of + " comes after what it edits was taken out");
+  else if (block.id != edit.area)
+    fail(of + " names area " + hex(block.id));
+  else if (recordHeld ? recordNamed(block.pRecord) != edit.record : block.pRecord != nullptr)
+    fail(of + " names record " + named(block.pRecord, recordName(recordIdAt(block.pRecord))));
+  else if (columnHeld ? columnNamed(block.pFieldInfo) != edit.column : block.pFieldInfo != nullptr)
+    fail(of + " names column " + named(block.pFieldInfo, columnName(columnIdAt(block.pFieldInfo))));
+  else if (!whole && block.ppszText)
+    fail(of + " names a text word, though what it edited was taken out");
+  else if (whole && (edit.area == CNRID_TITLE ? !block.ppszText || *block.ppszText != title
+                                              : block.ppszText != slotOf(edit)))
+    fail(of + " points at another text word than the one of what it edits");
+  return !failed;
+}
+
+// Whether the container still holds the insertions of record and column
+// the edit's text lives in.
+bool RandomOwner::holdsEdited(const Edit& edit) const
+{
+  return (!needsRecord(edit.area) || held(edit.record)) &&
+         (!needsColumn(edit.area) || heldColumn(edit.column));
+}
+
+// The word of the text edited, by the owner's own reckoning (not the
+// title's: the container keeps its own copy of that pointer).
+PSZ* RandomOwner::slotOf(const Edit& edit) const
+{
+  if (isHeading(edit.area))
+    return headingSlot(columns.at(edit.column.id).at);
+  const ULONG index = isDatum(edit.area) ? columns.at(edit.column.id).textIndex : 0;
+  return textSlot(records.at(edit.record.id).at, textOffset(index));
+}
+
+// The owner's own note of the text edited.
+char*& RandomOwner::ownerText(const Edit& edit)
+{
+  if (edit.area == CNRID_TITLE)
+    return title;
+  if (isHeading(edit.area))
+    return columns.at(edit.column.id).heading;
+  const ULONG index = isDatum(edit.area) ? columns.at(edit.column.id).textIndex : 0;
+  return records.at(edit.record.id).texts[index];
+}
+
+std::string RandomOwner::textLabel(const Edit& edit) const
+{
+  if (edit.area == CNRID_TITLE)
+    return "the title";
+  if (isHeading(edit.area))
+    return "h" + std::to_string(edit.column.id) + "'s heading";
+  return recordTextLabel(edit.record.id,
+                         isDatum(edit.area) ? columns.at(edit.column.id).textIndex : 0);
+}
+
+// Room for `bytes` bytes where the word points; the old text is freed.
+void RandomOwner::makeRoom(Edit& edit, PSZ* slot, ULONG bytes)
+{
+  char*& known = ownerText(edit);
+  if (*slot != known)
+    return fail("a text word holds a text the owner did not put there");
+  char* old = known;
+  known = *slot = texts.make("", bytes, textLabel(edit));
+  texts.release(old);
+  edit.room = known;
+}
+
+// What the owner may do as it hears of an edit's end, besides what it does
+// in any notice: open its next edit, change what the edit was of, press F1
+// in the edit's window.
+void RandomOwner::actOnEnd(const Edit& edit, int percentToChange)
+{
+  if (quiet || failed)
+    return;
+  if (percent(25)) {
+    Nest nest(*this, "open the next edit", {}, false);
+    history.push_back(trailText());
+    openEdit();
+  }
+  if (percent(percentToChange))
+    changeWhatIsEdited(edit);
+  if (percent(5))
+    helpInEndingEdit(edit);
+}
+
+// As the owner hears of an edit's end: takes out (mostly frees) what it
+// was of or another record or column, frees every record and inserts a
+// fresh batch, or frees every column and inserts as many anew.
+void RandomOwner::changeWhatIsEdited(const Edit& edit)
+{
+  Nest nest(*this, "change what is edited", {}, false);
+  history.push_back(trailText());
+  const size_t what = below(10);
+  if (what < 3)
+    return reload();
+  if (what < (needsColumn(edit.area) ? 7u : 5u))
+    return rebuildColumns();
+  const bool free = percent(70);
+  const Id record = held(edit.record) && percent(50) ? edit.record.id : pickRecord();
+  const Id column = heldColumn(edit.column) && percent(50) ? edit.column.id : pickColumn();
+  if (column && (!record || percent(50)))
+    removeColumns({column}, free);
+  else if (record)
+    removeRecords({record}, free);
+}
+
+// F1 in the window of an edit whose end the owner hears of.
+void RandomOwner::helpInEndingEdit(const Edit& edit)
+{
+  if (!WinIsWindow(0, edit.window))
+    return fail("the window of " + describe(edit) + " went before its end notices");
+  helpAsked = true;
+  WinSendMsg(edit.window, WM_CHAR, KC_VIRTUALKEY, MPARAM{VK_F1} << 16);
+  helpAsked = false;
+}
+
+// Every text holds what the owner knows it holds: the container wrote none
+// but the room made for the edit ending (a freed one keeps its mark).
+void RandomOwner::checkTexts(const std::string& when, bool freedToo)
+{
+  if (std::string changed = texts.changedOne(freedToo); !changed.empty())
+    fail("texts checked " + when + ": " + changed);
 }
 
 // ---- Checks after every step -------------------------------------------------------
@@ -938,7 +1654,7 @@ void RandomOwner::checkAfterStep()
   checkColumns();
   checkSpaces();
   checkEditWindows();
-  checkFreedTexts();
+  checkTexts("after the step", true);
 }
 
 // CM_QUERYRECORD's depth-first walk finds what the model holds, each record
@@ -956,8 +1672,9 @@ void RandomOwner::checkWalk()
     if (r == refused)
       return fail("CM_QUERYRECORD refuses a record it answered");
     if (query(r, CMA_PARENT) != parents.back())
-      return fail("CM_QUERYRECORD answers a parent other than the walk's for " + nameOf(r));
-    walked.emplace_back(r, parents.back());
+      return fail("CM_QUERYRECORD answers a parent other than the walk's for " +
+                  recordName(recordIdAt(r)));
+    walked.emplace_back(recordIdAt(r), recordIdAt(parents.back()));
     PMINIRECORDCORE next = query(r, CMA_FIRSTCHILD);
     if (next) {
       parents.push_back(r);
@@ -970,12 +1687,13 @@ void RandomOwner::checkWalk()
   const auto expected = model.walk();
   if (walked == expected)
     return;
-  std::string seen, held;
-  for (const auto& [r, parent] : walked)
-    seen += " " + nameOf(r) + (parent ? "<" + nameOf(parent) : "");
-  for (const auto& [r, parent] : expected)
-    held += " " + nameOf(r) + (parent ? "<" + nameOf(parent) : "");
-  fail("the container's walk finds" + seen + "; the owner knows it holds" + held);
+  auto text = [this](const std::vector<Model::Placed>& placed) {
+    std::string list;
+    for (const auto& [r, parent] : placed)
+      list += " " + recordName(r) + (parent ? "<" + recordName(parent) : "");
+    return list;
+  };
+  fail("the container's walk finds" + text(walked) + "; the owner knows it holds" + text(expected));
 }
 
 void RandomOwner::checkInfo()
@@ -992,13 +1710,13 @@ void RandomOwner::checkInfo()
 
 void RandomOwner::checkColumns()
 {
-  std::vector<PFIELDINFO> walked;
+  std::vector<Id> walked;
   for (auto f =
            reinterpret_cast<PFIELDINFO>(WinSendMsg(cnr, CM_QUERYDETAILFIELDINFO, 0, CMA_FIRST));
        f && walked.size() <= model.columns.size() + 4;
        f = reinterpret_cast<PFIELDINFO>(
            WinSendMsg(cnr, CM_QUERYDETAILFIELDINFO, reinterpret_cast<MPARAM>(f), CMA_NEXT)))
-    walked.push_back(f);
+    walked.push_back(columnIdAt(f));
   if (walked != model.columns)
     fail("the container's columns are not the ones the owner inserted");
 }
@@ -1013,63 +1731,79 @@ void RandomOwner::checkSpaces()
   spaces = now;
 }
 
-// Every edit begun ends with CN_ENDEDIT and its window goes; one at a time.
+// Between steps no edit ends or waits to begin, and the one begun edits
+// what is held; one edit window at most, the begun edit's, and one exactly
+// while an edit has begun and not ended.
 void RandomOwner::checkEditWindows()
 {
-  const size_t open = editWindows().size();
-  if (open > 1)
-    noteOnce("edits", std::to_string(open) + " edit windows open at once");
-  else if (static_cast<int>(open) != editsBegun - editsEnded)
-    noteOnce("edit ends", std::to_string(editsBegun) + " edits began, " +
-                              std::to_string(editsEnded) + " ended, and " + std::to_string(open) +
-                              " edit window(s) are open");
-}
-
-void RandomOwner::checkFreedTexts()
-{
-  if (texts.freedOneWritten())
-    fail("a text the owner had freed was written to");
+  if (ending || pending)
+    return fail(describe(ending ? *ending : *pending) +
+                (ending ? " is still ending" : " still waits to begin") + " after the step");
+  if (begun && !holdsEdited(*begun))
+    return fail(describe(*begun) + " has begun and not ended, though what it edits was taken out");
+  const auto open = editWindows();
+  if (open.size() > 1)
+    noteOnce("edits", std::to_string(open.size()) + " edit windows open at once");
+  else if (open.size() != (begun ? 1u : 0u))
+    noteOnce("edit ends", (begun ? describe(*begun) + " has begun and not ended, and "
+                                 : "no edit has begun, and ") +
+                              std::to_string(open.size()) + " edit window(s) are open");
+  else if (begun && open.front() != begun->window)
+    noteOnce("edit window", "the edit window open is not that of " + describe(*begun));
 }
 
 // ---- Records, columns and texts ------------------------------------------------------
 
-PMINIRECORDCORE RandomOwner::allocRecord()
+Id RandomOwner::allocRecord()
 {
   auto* r = reinterpret_cast<PMINIRECORDCORE>(
       WinSendMsg(cnr, CM_ALLOCRECORD, kDataTexts * sizeof(PSZ), 1));
   if (!r) {
     fail("CM_ALLOCRECORD failed");
-    return nullptr;
+    return 0;
   }
-  const std::string name = "r" + std::to_string(++made);
+  const Id id = ++made;
+  Record& record = records[id];
+  record.at = r;
+  const std::string name = "r" + std::to_string(id);
   for (ULONG i = 0; i <= kDataTexts; ++i) {
-    PSZ* slot = textSlot(r, textOffset(i));
-    *slot = texts.make(i ? name + "." + std::to_string(i) : name);
-    textAt[slot] = *slot;
+    record.texts[i] =
+        texts.make(i ? name + "." + std::to_string(i) : name, 0, recordTextLabel(id, i));
+    *textSlot(r, textOffset(i)) = record.texts[i];
   }
-  keys[r] = static_cast<int>(below(8));
-  names[r] = name;
-  return r;
+  record.key = static_cast<int>(below(8));
+  if (percent(kReadOnly)) {
+    record.readOnly = true;
+    r->flRecordAttr |= CRA_RECORDREADONLY;
+  }
+  recordAt[r] = id;
+  return id;
 }
 
 // Inserts a record not held: first, last or after a sibling, at the top
 // level or under a record held.
-void RandomOwner::insertRecord(PMINIRECORDCORE record)
+void RandomOwner::insertRecord(Id id)
 {
-  PMINIRECORDCORE parent = percent(40) ? pickRecord() : nullptr;
+  const Id parent = percent(40) ? pickRecord() : 0;
   const auto& siblings = model.childrenOf(parent);
-  std::uintptr_t order = percent(50) ? CMA_END : CMA_FIRST;
-  if (!siblings.empty() && percent(40))
-    order = reinterpret_cast<std::uintptr_t>(siblings[below(siblings.size())]);
-  const RECORDINSERT where{sizeof where, reinterpret_cast<PMINIRECORDCORE>(order), parent,
-                           percent(50),  percent(50) ? CMA_TOP : CMA_BOTTOM,       1};
-  const MRESULT held = WinSendMsg(cnr, CM_INSERTRECORD, reinterpret_cast<MPARAM>(record),
+  const bool last = percent(50);
+  const Id after = !siblings.empty() && percent(40) ? siblings[below(siblings.size())] : 0;
+  const auto order =
+      after ? records.at(after).at : reinterpret_cast<PMINIRECORDCORE>(last ? CMA_END : CMA_FIRST);
+  const RECORDINSERT where{sizeof where,
+                           order,
+                           parent ? records.at(parent).at : nullptr,
+                           percent(50),
+                           percent(50) ? CMA_TOP : CMA_BOTTOM,
+                           1};
+  const MRESULT held = WinSendMsg(cnr, CM_INSERTRECORD, reinterpret_cast<MPARAM>(records.at(id).at),
                                   reinterpret_cast<MPARAM>(&where));
   if (!held) {
-    out.push_back(record);
-    return fail("CM_INSERTRECORD refused " + nameOf(record));
+    out.push_back(id);
+    return fail("CM_INSERTRECORD refused " + recordName(id));
   }
-  model.insert(record, parent, order);
+  model.insert(id, parent, after, last);
+  records.at(id).insertion = ++insertions;
   if (held != model.size())
     fail("CM_INSERTRECORD answers " + std::to_string(held) + " records held, the owner knows of " +
          std::to_string(model.size()));
@@ -1078,7 +1812,7 @@ void RandomOwner::insertRecord(PMINIRECORDCORE record)
 void RandomOwner::insertFresh()
 {
   for (size_t n = 1 + below(3); n > 0 && !failed; --n)
-    if (PMINIRECORDCORE r = allocRecord())
+    if (Id r = allocRecord())
       insertRecord(r);
 }
 
@@ -1087,9 +1821,19 @@ void RandomOwner::insertAgain()
   if (out.empty())
     return insertFresh();
   const size_t at = below(out.size());
-  PMINIRECORDCORE r = out[at];
+  const Id r = out[at];
   out.erase(out.begin() + static_cast<std::ptrdiff_t>(at));
   insertRecord(r);
+}
+
+// Frees every record and inserts a fresh batch, more than the allocator
+// keeps at hand, so that the freed records' addresses come back.
+void RandomOwner::reload()
+{
+  removeRecords({}, true);
+  for (size_t n = kReloadBatch + below(8); n > 0 && !failed; --n)
+    if (Id r = allocRecord())
+      insertRecord(r);
 }
 
 // CM_REMOVERECORD or CM_REMOVEDETAILFIELDINFO of `count` at `list` (none:
@@ -1101,40 +1845,55 @@ MRESULT RandomOwner::sendRemoval(ULONG msg, void* list, size_t count, bool free)
                     count | (MPARAM{flags} << 16));
 }
 
-// Whether the owner may free what it takes out now. Without
-// AddressSanitizer, a container that goes on with a record or column freed
-// while an edit ends (writing the edited text, opening the next edit) may
-// bring the run down before any check can tell: the owner takes it out
-// instead, and the checks of the notices that follow report it.
-bool RandomOwner::mayFree() const
-{
-  return kAddressSanitizer || endingEdits == 0;
-}
-
 // Takes the records out (none: all), with their children; frees them too.
-void RandomOwner::removeRecords(std::vector<PMINIRECORDCORE> records, bool free)
+// The container ends first the edit of a record going, which the owner
+// hears of unless it has not begun; the removal takes out only the records
+// named, as inserted when it was sent.
+void RandomOwner::removeRecords(const std::vector<Id>& ids, bool free)
 {
-  free = free && mayFree();
+  std::vector<Insertion> named;
+  std::vector<PMINIRECORDCORE> list;
+  for (Id r : ids) {
+    named.push_back({r, records.at(r).insertion});
+    list.push_back(records.at(r).at);
+  }
+  if (pending && needsRecord(pending->area) && (ids.empty() || inSubtreeOf(pending->record, named)))
+    pending.reset();
   // The owner that hears of an edit's end first may open one on them.
-  Nest nest(*this, "CM_REMOVERECORD", {records.begin(), records.end()}, false);
-  const MRESULT left = sendRemoval(CM_REMOVERECORD, records.data(), records.size(), free);
+  Nest nest(*this, "CM_REMOVERECORD", ids, false);
+  const MRESULT left = sendRemoval(CM_REMOVERECORD, list.data(), list.size(), free);
   if (left == static_cast<MRESULT>(-1))
     return fail("CM_REMOVERECORD refused records the owner knows it holds");
-  if (records.empty())
-    records = model.childrenOf(nullptr);
-  for (PMINIRECORDCORE r : records)
-    if (model.holds(r))
+  if (ids.empty()) {
+    const auto top = model.childrenOf(0);
+    for (Id r : top)
       recordsGone(model.remove(r), free);
+  }
+  for (const Insertion& r : named)
+    if (held(r) && model.holds(r.id))
+      recordsGone(model.remove(r.id), free);
   if (left != model.size())
     fail("CM_REMOVERECORD answers " + std::to_string(left) + " records left, the owner knows of " +
          std::to_string(model.size()));
 }
 
-void RandomOwner::recordsGone(const std::vector<PMINIRECORDCORE>& gone, bool freed)
+// Whether the record, as inserted then, or a parent of it is one of the
+// insertions named and still held.
+bool RandomOwner::inSubtreeOf(const Insertion& record, const std::vector<Insertion>& named) const
 {
-  for (PMINIRECORDCORE r : gone) {
-    if (r == drag.record)
-      drag.goneSince = true;
+  if (!held(record))
+    return false;
+  for (Id r = record.id; r; r = model.parent(r))
+    if (std::any_of(named.begin(), named.end(),
+                    [&](const Insertion& n) { return n.id == r && held(n); }))
+      return true;
+  return false;
+}
+
+void RandomOwner::recordsGone(const std::vector<Id>& gone, bool freed)
+{
+  for (Id r : gone) {
+    records.at(r).insertion = 0;
     if (freed)
       forgetRecord(r);
     else
@@ -1142,17 +1901,19 @@ void RandomOwner::recordsGone(const std::vector<PMINIRECORDCORE>& gone, bool fre
   }
 }
 
-// The record was freed: its texts go with it.
-void RandomOwner::forgetRecord(PMINIRECORDCORE record)
+// The record was freed: its texts go with it, and its address may be
+// another's next.
+void RandomOwner::forgetRecord(Id id)
 {
-  for (ULONG i = 0; i <= kDataTexts; ++i) {
-    const auto found = textAt.find(textSlot(record, textOffset(i)));
-    if (found != textAt.end()) {
-      texts.release(found->second);
-      textAt.erase(found);
-    }
+  Record& record = records.at(id);
+  for (char*& text : record.texts) {
+    texts.release(text);
+    text = nullptr;
   }
-  keys.erase(record);
+  record.freed = true;
+  record.insertion = 0;
+  if (recordIdAt(record.at) == id)
+    recordAt.erase(record.at);
 }
 
 void RandomOwner::freeTakenOut()
@@ -1160,142 +1921,140 @@ void RandomOwner::freeTakenOut()
   if (out.empty())
     return;
   const size_t n = 1 + below(std::min<size_t>(out.size(), 2));
-  std::vector<PMINIRECORDCORE> freed(out.end() - static_cast<std::ptrdiff_t>(n), out.end());
-  if (WinSendMsg(cnr, CM_FREERECORD, reinterpret_cast<MPARAM>(freed.data()), n) != TRUE)
+  const std::vector<Id> freed(out.end() - static_cast<std::ptrdiff_t>(n), out.end());
+  std::vector<PMINIRECORDCORE> list;
+  for (Id r : freed)
+    list.push_back(records.at(r).at);
+  if (WinSendMsg(cnr, CM_FREERECORD, reinterpret_cast<MPARAM>(list.data()), n) != TRUE)
     return fail("CM_FREERECORD refused records taken out");
   out.resize(out.size() - n);
-  for (PMINIRECORDCORE r : freed)
+  for (Id r : freed)
     forgetRecord(r);
 }
 
-PFIELDINFO RandomOwner::allocColumn()
+Id RandomOwner::allocColumn()
 {
   auto* f = reinterpret_cast<PFIELDINFO>(WinSendMsg(cnr, CM_ALLOCDETAILFIELDINFO, 1, 0));
   if (!f) {
     fail("CM_ALLOCDETAILFIELDINFO failed");
-    return nullptr;
+    return 0;
   }
-  f->flData =
-      CFA_STRING | (percent(30) ? CFA_SEPARATOR : 0) | (percent(30) ? CFA_HORZSEPARATOR : 0);
-  f->flTitle = CFA_STRING;
-  f->offStruct = textOffset(static_cast<ULONG>(below(kDataTexts + 1)));
-  const std::string name = "h" + std::to_string(++made);
-  char* heading = texts.make(name);
-  f->pTitleData = heading;
-  textAt[headingSlot(f)] = heading;
-  names[f] = name;
-  return f;
+  const Id id = ++made;
+  Column& column = columns[id];
+  column.at = f;
+  column.textIndex = static_cast<ULONG>(below(kDataTexts + 1));
+  f->flData = CFA_STRING | (percent(30) ? CFA_SEPARATOR : 0) |
+              (percent(30) ? CFA_HORZSEPARATOR : 0) | (percent(kReadOnly) ? CFA_FIREADONLY : 0);
+  f->flTitle = CFA_STRING | (percent(kReadOnly) ? CFA_FITITLEREADONLY : 0);
+  f->offStruct = textOffset(column.textIndex);
+  const std::string name = "h" + std::to_string(id);
+  column.heading = texts.make(name, 0, name + "'s heading");
+  f->pTitleData = column.heading;
+  columnAt[f] = id;
+  return id;
 }
 
-void RandomOwner::insertColumnAt(PFIELDINFO column)
+void RandomOwner::insertColumnAt(Id id)
 {
-  std::uintptr_t order = percent(50) ? CMA_END : CMA_FIRST;
-  auto& columns = model.columns;
-  size_t at = order == CMA_END ? columns.size() : 0;
-  if (!columns.empty() && percent(40)) {
-    const size_t after = below(columns.size());
-    order = reinterpret_cast<std::uintptr_t>(columns[after]);
+  auto& list = model.columns;
+  const bool last = percent(50);
+  size_t at = last ? list.size() : 0;
+  auto order = reinterpret_cast<PFIELDINFO>(last ? CMA_END : CMA_FIRST);
+  if (!list.empty() && percent(40)) {
+    const size_t after = below(list.size());
+    order = columns.at(list[after]).at;
     at = after + 1;
   }
-  const FIELDINFOINSERT where{sizeof where, reinterpret_cast<PFIELDINFO>(order), percent(50), 1};
-  const MRESULT held = WinSendMsg(cnr, CM_INSERTDETAILFIELDINFO, reinterpret_cast<MPARAM>(column),
-                                  reinterpret_cast<MPARAM>(&where));
+  const FIELDINFOINSERT where{sizeof where, order, percent(50), 1};
+  const MRESULT held =
+      WinSendMsg(cnr, CM_INSERTDETAILFIELDINFO, reinterpret_cast<MPARAM>(columns.at(id).at),
+                 reinterpret_cast<MPARAM>(&where));
   if (!held) {
-    outColumns.push_back(column);
-    return fail("CM_INSERTDETAILFIELDINFO refused " + nameOf(column));
+    outColumns.push_back(id);
+    return fail("CM_INSERTDETAILFIELDINFO refused " + columnName(id));
   }
-  columns.insert(columns.begin() + static_cast<std::ptrdiff_t>(at), column);
-  if (held != columns.size())
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), id);
+  columns.at(id).insertion = ++insertions;
+  if (held != list.size())
     fail("CM_INSERTDETAILFIELDINFO answers " + std::to_string(held) + " columns");
 }
 
 void RandomOwner::insertColumn()
 {
   if (!outColumns.empty() && percent(50)) {
-    PFIELDINFO f = outColumns.back();
+    const Id c = outColumns.back();
     outColumns.pop_back();
-    return insertColumnAt(f);
+    return insertColumnAt(c);
   }
-  if (PFIELDINFO f = allocColumn())
-    insertColumnAt(f);
+  if (Id c = allocColumn())
+    insertColumnAt(c);
 }
 
+// Takes out (mostly frees) a column, often that of the edit begun, which
+// ends as the column goes.
 void RandomOwner::takeOutColumn()
 {
-  if (PFIELDINFO f = pickColumn())
-    removeColumns({f}, percent(70));
+  const bool edited = begun && heldColumn(begun->column) && percent(50);
+  if (Id c = edited ? begun->column.id : pickColumn())
+    removeColumns({c}, percent(70));
 }
 
-// Takes the columns out (none: all); frees them too.
-void RandomOwner::removeColumns(std::vector<PFIELDINFO> columns, bool free)
+// Frees every column and inserts as many anew (a dozen at least), so that
+// the freed columns' addresses come back.
+void RandomOwner::rebuildColumns()
 {
-  free = free && mayFree();
-  Nest nest(*this, "CM_REMOVEDETAILFIELDINFO", {columns.begin(), columns.end()}, false);
-  const MRESULT left = sendRemoval(CM_REMOVEDETAILFIELDINFO, columns.data(), columns.size(), free);
+  const size_t count = std::clamp(model.columns.size(), kRebuildColumns, kMostColumns);
+  removeColumns({}, true);
+  for (size_t n = count; n > 0 && !failed; --n)
+    if (Id c = allocColumn())
+      insertColumnAt(c);
+}
+
+// Takes the columns out (none: all); frees them too. As with records, the
+// edit of a column going ends first, and only the columns named go, as
+// inserted when the removal was sent.
+void RandomOwner::removeColumns(const std::vector<Id>& ids, bool free)
+{
+  std::vector<Insertion> named;
+  std::vector<PFIELDINFO> list;
+  for (Id c : ids) {
+    named.push_back({c, columns.at(c).insertion});
+    list.push_back(columns.at(c).at);
+  }
+  if (pending && needsColumn(pending->area) &&
+      (ids.empty() || std::find(named.begin(), named.end(), pending->column) != named.end()))
+    pending.reset();
+  Nest nest(*this, "CM_REMOVEDETAILFIELDINFO", ids, false);
+  const MRESULT left = sendRemoval(CM_REMOVEDETAILFIELDINFO, list.data(), list.size(), free);
   if (left == static_cast<MRESULT>(-1))
     return fail("CM_REMOVEDETAILFIELDINFO refused columns the owner knows it holds");
-  if (columns.empty())
-    columns = model.columns;
-  for (PFIELDINFO f : columns) {
-    const auto at = std::find(model.columns.begin(), model.columns.end(), f);
-    if (at == model.columns.end())
+  if (ids.empty())
+    for (Id c : model.columns)
+      named.push_back({c, columns.at(c).insertion});
+  for (const Insertion& c : named) {
+    const auto at = std::find(model.columns.begin(), model.columns.end(), c.id);
+    if (!heldColumn(c) || at == model.columns.end())
       continue;
     model.columns.erase(at);
-    if (!free) {
-      outColumns.push_back(f);
-    } else if (const auto text = textAt.find(headingSlot(f)); text != textAt.end()) {
-      texts.release(text->second);
-      textAt.erase(text);
-    }
+    columns.at(c.id).insertion = 0;
+    if (free)
+      forgetColumn(c.id);
+    else
+      outColumns.push_back(c.id);
   }
   if (left != model.columns.size())
     fail("CM_REMOVEDETAILFIELDINFO answers " + std::to_string(left) + " columns left");
 }
 
-// Where the edited text's word lies by the owner's own reckoning: in its
-// record or column, or (the title) the container's copy of the title
-// pointer, which must hold the owner's title. Null when it cannot be.
-PSZ* RandomOwner::editedSlot(const CNREDITDATA& block)
+void RandomOwner::forgetColumn(Id id)
 {
-  switch (block.id) {
-  case CNRID_TITLE:
-    return block.ppszText && *block.ppszText == title ? block.ppszText : nullptr;
-  case CNRID_LEFTHEADING:
-  case CNRID_RIGHTHEADING:
-    return block.pFieldInfo ? headingSlot(block.pFieldInfo) : nullptr;
-  case CNRID_LEFTDETAILS:
-  case CNRID_RIGHTDETAILS:
-    return block.pRecord && block.pFieldInfo ? textSlot(block.pRecord, block.pFieldInfo->offStruct)
-                                             : nullptr;
-  default:
-    return block.pRecord ? textSlot(block.pRecord, textOffset(0)) : nullptr;
-  }
-}
-
-// Room for `bytes` bytes where the word points; the old text is freed.
-void RandomOwner::replaceText(PSZ* slot, ULONG bytes)
-{
-  char*& known = *slot == title ? title : textAt[slot];
-  if (*slot != known)
-    return fail("a text word holds a text the owner did not put there");
-  char* old = known;
-  known = *slot = texts.make("", bytes);
-  texts.release(old);
-}
-
-// Takes out (mostly frees) the record or column edited, or one that an
-// edit is being opened on.
-void RandomOwner::takeOutEdited(const CNREDITDATA& block)
-{
-  Nest nest(*this, "take what is edited out", {}, false);
-  history.push_back(trailText());
-  const bool free = percent(70);
-  PMINIRECORDCORE record = percent(50) ? block.pRecord : pickRecord();
-  PFIELDINFO column = percent(50) ? block.pFieldInfo : pickColumn();
-  if (column && model.holdsColumn(column) && (!record || percent(50)))
-    removeColumns({column}, free);
-  else if (record && model.holds(record))
-    removeRecords({record}, free);
+  Column& column = columns.at(id);
+  texts.release(column.heading);
+  column.heading = nullptr;
+  column.freed = true;
+  column.insertion = 0;
+  if (columnIdAt(column.at) == id)
+    columnAt.erase(column.at);
 }
 
 std::vector<HWND> RandomOwner::editWindows() const
@@ -1309,50 +2068,63 @@ std::vector<HWND> RandomOwner::editWindows() const
   return found;
 }
 
-// The edit window just opened: it has the focus.
-HWND RandomOwner::editWindow() const
-{
-  const HWND focus = WinQueryFocus(HWND_DESKTOP);
-  if (focus && WinQueryWindow(focus, QW_PARENT) == cnr &&
-      WinQueryWindowUShort(focus, QWS_ID) == CNRID_EDIT)
-    return focus;
-  const auto all = editWindows();
-  return all.empty() ? 0 : all.front();
-}
-
 // ---- Choices ----------------------------------------------------------------------------
 
-// A record held, more often one that a notice in progress names or an
-// edit is asked for: what the container may still hold on to.
-PMINIRECORDCORE RandomOwner::pickRecord()
+// A record held, more often one that a notice in progress names, an edit
+// is asked for or the open edit is of: what the container may still hold
+// on to.
+Id RandomOwner::pickRecord()
 {
-  std::vector<PMINIRECORDCORE> named;
-  for (void* p : hot)
-    if (model.holds(p))
-      named.push_back(static_cast<PMINIRECORDCORE>(p));
+  std::vector<Id> named;
+  for (Id id : hotIds())
+    if (model.holds(id))
+      named.push_back(id);
   if (!named.empty() && percent(50))
     return named[below(named.size())];
   const auto all = model.records();
-  return all.empty() ? nullptr : all[below(all.size())];
+  return all.empty() ? 0 : all[below(all.size())];
 }
 
-PFIELDINFO RandomOwner::pickColumn()
+Id RandomOwner::pickColumn()
 {
-  for (void* p : hot)
-    if (model.holdsColumn(p) && percent(50))
-      return static_cast<PFIELDINFO>(p);
-  return model.columns.empty() ? nullptr : model.columns[below(model.columns.size())];
+  for (Id id : hotIds())
+    if (model.holdsColumn(id) && percent(50))
+      return id;
+  return model.columns.empty() ? 0 : model.columns[below(model.columns.size())];
+}
+
+// The hot list, and what the edits begun or waiting to begin are of.
+std::vector<Id> RandomOwner::hotIds() const
+{
+  std::vector<Id> ids = hot;
+  for (const auto* edit : {&begun, &pending}) {
+    if (*edit) {
+      ids.push_back((*edit)->record.id);
+      ids.push_back((*edit)->column.id);
+    }
+  }
+  return ids;
+}
+
+// A record for an edit: mostly one held, at times one taken out.
+Id RandomOwner::recordToAsk()
+{
+  return !out.empty() && percent(5) ? out[below(out.size())] : pickRecord();
+}
+
+Id RandomOwner::columnToAsk()
+{
+  return !outColumns.empty() && percent(5) ? outColumns[below(outColumns.size())] : pickColumn();
 }
 
 // One record, two, or (none named) all.
-std::vector<PMINIRECORDCORE> RandomOwner::victims()
+std::vector<Id> RandomOwner::victims()
 {
-  std::vector<PMINIRECORDCORE> chosen;
+  std::vector<Id> chosen;
   if (model.size() == 0 || percent(5))
     return chosen;
   for (size_t n = percent(20) ? 2 : 1; n > 0; --n)
-    if (PMINIRECORDCORE r = pickRecord();
-        std::find(chosen.begin(), chosen.end(), r) == chosen.end())
+    if (Id r = pickRecord(); std::find(chosen.begin(), chosen.end(), r) == chosen.end())
       chosen.push_back(r);
   return chosen;
 }
@@ -1362,8 +2134,9 @@ std::vector<PMINIRECORDCORE> RandomOwner::victims()
 POINTL RandomOwner::somePoint()
 {
   RECTL r{};
-  if (PMINIRECORDCORE record = percent(75) ? pickRecord() : nullptr) {
-    QUERYRECORDRECT query{sizeof query, record, percent(20), percent(50) ? CMA_TEXT : CMA_ICON};
+  if (Id record = percent(75) ? pickRecord() : 0) {
+    QUERYRECORDRECT query{sizeof query, records.at(record).at, percent(20),
+                          percent(50) ? CMA_TEXT : CMA_ICON};
     WinSendMsg(cnr, CM_QUERYRECORDRECT, reinterpret_cast<MPARAM>(&r),
                reinterpret_cast<MPARAM>(&query));
   }
@@ -1379,18 +2152,53 @@ void RandomOwner::setEmphasis()
 {
   const ULONG choices[] = {CRA_SELECTED, CRA_CURSORED, CRA_SELECTED | CRA_CURSORED, CRA_INUSE,
                            CRA_TARGET};
-  PMINIRECORDCORE r = pickRecord();
+  const Id r = pickRecord();
   const ULONG bits = r ? choices[below(std::size(choices))] : CRA_SOURCE;
-  const MRESULT done = WinSendMsg(cnr, CM_SETRECORDEMPHASIS, reinterpret_cast<MPARAM>(r),
+  const MRESULT done = WinSendMsg(cnr, CM_SETRECORDEMPHASIS,
+                                  reinterpret_cast<MPARAM>(r ? records.at(r).at : nullptr),
                                   (percent(70) ? 1 : 0) | (MPARAM{bits} << 16));
   if (done != TRUE)
-    fail("CM_SETRECORDEMPHASIS refused " + nameOf(r));
+    fail("CM_SETRECORDEMPHASIS refused " + recordName(r));
+}
+
+// Makes a record, a column's data or heading, or the title read only, or
+// writable again.
+void RandomOwner::toggleReadOnly()
+{
+  const size_t what = below(4);
+  if (what == 0) {
+    const Id r = pickRecord();
+    if (!r)
+      return;
+    // Known before the send: its notices come after the change.
+    Record& record = records.at(r);
+    record.readOnly = !record.readOnly;
+    if (WinSendMsg(cnr, CM_SETRECORDEMPHASIS, reinterpret_cast<MPARAM>(record.at),
+                   (record.readOnly ? 1 : 0) | (MPARAM{CRA_RECORDREADONLY} << 16)) != TRUE)
+      fail("CM_SETRECORDEMPHASIS refused " + recordName(r));
+  } else if (what < 3) {
+    const Id c = pickColumn();
+    if (!c)
+      return;
+    PFIELDINFO field = columns.at(c).at;
+    if (what == 1)
+      field->flData ^= CFA_FIREADONLY;
+    else
+      field->flTitle ^= CFA_FITITLEREADONLY;
+    WinSendMsg(cnr, CM_INVALIDATEDETAILFIELDINFO, 0, 0);
+  } else {
+    attrs ^= CA_TITLEREADONLY;
+    CNRINFO info{};
+    info.flWindowAttr = attrs;
+    WinSendMsg(cnr, CM_SETCNRINFO, reinterpret_cast<MPARAM>(&info), CMA_FLWINDOWATTR);
+  }
 }
 
 void RandomOwner::expandOrCollapse()
 {
-  PMINIRECORDCORE r = percent(40) ? nullptr : pickRecord();
-  WinSendMsg(cnr, percent(60) ? CM_EXPANDTREE : CM_COLLAPSETREE, reinterpret_cast<MPARAM>(r), 0);
+  const Id r = percent(40) ? 0 : pickRecord();
+  WinSendMsg(cnr, percent(60) ? CM_EXPANDTREE : CM_COLLAPSETREE,
+             reinterpret_cast<MPARAM>(r ? records.at(r).at : nullptr), 0);
 }
 
 void RandomOwner::scroll()
@@ -1405,36 +2213,57 @@ void RandomOwner::scroll()
                static_cast<MPARAM>(amount));
 }
 
-// An edit of a record's text, a details datum, a heading or the title; the
-// container refuses what its view does not show.
+// An edit of a record's text, a details datum, a heading or the title,
+// mostly of what the view shows. The open edit ends first; the request
+// opens on what it asked for, or is refused for a reason the model finds.
 void RandomOwner::openEdit()
 {
-  CNREDITDATA block{sizeof block, cnr, nullptr, nullptr, nullptr, 0, kId};
-  const size_t kind = below(20);
-  if (kind < 8) {
-    block.pRecord = pickRecord();
-  } else if (kind < 13) {
-    block.pRecord = pickRecord();
-    block.pFieldInfo = pickColumn();
-    block.id = percent(50) ? CNRID_LEFTDETAILS : CNRID_RIGHTDETAILS;
-  } else if (kind < 17) {
-    block.pFieldInfo = pickColumn();
-    block.id = percent(50) ? CNRID_LEFTHEADING : CNRID_RIGHTHEADING;
-  } else {
-    block.id = CNRID_TITLE;
+  size_t kind = below(20);
+  if (percent(70)) {
+    const bool details = viewOf(attrs) == CV_DETAIL;
+    kind = percent(15) ? 19 : details ? 8 + below(9) : 0;
   }
-  Nest nest(*this, "CM_OPENEDIT", {block.pRecord, block.pFieldInfo}, false);
-  WinSendMsg(cnr, CM_OPENEDIT, reinterpret_cast<MPARAM>(&block), 0);
+  ULONG area = kId;
+  Id record = 0, column = 0;
+  if (kind < 8) {
+    record = recordToAsk();
+  } else if (kind < 13) {
+    record = recordToAsk();
+    column = columnToAsk();
+    area = percent(50) ? CNRID_LEFTDETAILS : CNRID_RIGHTDETAILS;
+  } else if (kind < 17) {
+    column = columnToAsk();
+    area = percent(50) ? CNRID_LEFTHEADING : CNRID_RIGHTHEADING;
+  } else {
+    area = CNRID_TITLE;
+  }
+  Request request{asked(area, record, column), begun ? begun->number : 0};
+  CNREDITDATA block{sizeof block,
+                    cnr,
+                    record ? records.at(record).at : nullptr,
+                    column ? columns.at(column).at : nullptr,
+                    nullptr,
+                    0,
+                    area};
+  Asking asking(*this, request);
+  Nest nest(*this, "CM_OPENEDIT of " + describe(request.asked), {record, column}, false);
+  nexa::detail::currentThread().lastError = 0;
+  if (WinSendMsg(cnr, CM_OPENEDIT, reinterpret_cast<MPARAM>(&block), 0) == TRUE)
+    opened(request);
+  else
+    refused(request);
 }
 
-// Ends the open edit: none is left open but one the owner began meanwhile
-// (or one whose end the owner hears of now).
+// Ends the open edit. One opened as another ends and not begun yet ends
+// unheard; one begun tells its end.
 void RandomOwner::endEdit()
 {
-  const int begun = editsBegun;
+  const int before = begun ? begun->number : 0;
+  if (ending)
+    pending.reset();
   WinSendMsg(cnr, CM_CLOSEEDIT, 0, 0);
-  if (editsBegun == begun && endingEdits == 0 && !editWindows().empty())
-    noteOnce("edit left", "CM_CLOSEEDIT left an edit window open");
+  if (before && begun && begun->number == before)
+    fail("CM_CLOSEEDIT left " + describe(*begun) + " open");
 }
 
 void RandomOwner::filter()
@@ -1450,7 +2279,7 @@ void RandomOwner::sort()
 {
   if (WinSendMsg(cnr, CM_SORTRECORD, reinterpret_cast<MPARAM>(&compareCallback),
                  reinterpret_cast<MPARAM>(this)) == TRUE)
-    model.sort([this](PMINIRECORDCORE a, PMINIRECORDCORE b) { return keys.at(a) < keys.at(b); });
+    model.sort([this](Id a, Id b) { return records.at(a).key < records.at(b).key; });
   checkWalk();
 }
 
@@ -1508,7 +2337,7 @@ void RandomOwner::drop()
 }
 
 // One of the views, mostly drawn by the owner, with or without headings
-// and title; at times split.
+// and title (at times read only); at times split.
 void RandomOwner::changeView()
 {
   const ULONG views[] = {CV_DETAIL,         CV_DETAIL,         CV_DETAIL,        CV_TREE,
@@ -1518,13 +2347,16 @@ void RandomOwner::changeView()
   info.flWindowAttr = views[below(std::size(views))] | (percent(85) ? CA_OWNERDRAW : 0) |
                       (percent(75) ? CA_DETAILSVIEWTITLES : 0) |
                       (percent(60) ? CA_CONTAINERTITLE : 0) |
-                      (percent(30) ? CA_TITLESEPARATOR : 0) | (percent(50) ? CA_TREELINE : 0);
+                      (percent(30) ? CA_TITLESEPARATOR : 0) | (percent(50) ? CA_TREELINE : 0) |
+                      (percent(kReadOnly) ? CA_TITLEREADONLY : 0);
   ULONG mask = CMA_FLWINDOWATTR;
   if (percent(25)) {
-    info.pFieldInfoLast = pickColumn();
+    const Id last = pickColumn();
+    info.pFieldInfoLast = last ? columns.at(last).at : nullptr;
     info.xVertSplitbar = 60 + static_cast<LONG>(below(120));
     mask |= CMA_PFIELDINFOLAST | CMA_XVERTSPLITBAR;
   }
+  attrs = info.flWindowAttr;
   WinSendMsg(cnr, CM_SETCNRINFO, reinterpret_cast<MPARAM>(&info), mask);
   if (info.flWindowAttr & CV_ICON)
     WinSendMsg(cnr, CM_ARRANGE, 0, 0);
