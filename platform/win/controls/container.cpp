@@ -39,13 +39,21 @@ namespace {
 struct RecordEntry {
   TID owner = 0;     // the thread that allocated it
   ULONG holders = 0; // containers that hold it
-  size_t bytes = 0;  // its size, header included
+  ULONG bytes = 0;   // its size, header included
+  // Which record or column lives at the address: stamped as it is
+  // allocated. Taken out of a container and inserted again it is the same
+  // one; freed, its address may go to another, with a stamp of its own.
+  ULONG serial = 0;
 };
 
 // Records and column descriptions by address, each in its own ledger.
 using Ledger = AddressTable<RecordEntry>;
 
 std::mutex recordMutex;
+// The stamp given last, under recordMutex; never 0. It comes round again
+// only after 2^32 allocations, far more than any batch of notices sees.
+ULONG lastAllocation = 0;
+
 Ledger& liveRecords()
 {
   static auto* map = new Ledger;  // never freed
@@ -82,8 +90,11 @@ T* allocateChain(Ledger& ledger, size_t size, ULONG count, Next next)
   }
   const TID tid = self().tid;
   std::lock_guard lock(recordMutex);
-  for (T* block = first; block; block = next(block))
-    ledger.insert(block, RecordEntry{tid, 0, size});
+  for (T* block = first; block; block = next(block)) {
+    if (++lastAllocation == 0)
+      ++lastAllocation;
+    ledger.insert(block, RecordEntry{tid, 0, static_cast<ULONG>(size), lastAllocation});
+  }
   return first;
 }
 
@@ -180,18 +191,21 @@ struct Node {
   ULONG attributes = 0;   // this container's word
   POINTL icon{};
   // Which insertion of a record the node holds: stamped when the record
-  // goes in, 0 once the node is given back to the pool.
+  // goes in, 0 once the node is given back to the pool. What is laid out
+  // where (an item, the place of a drag) goes by it.
   ULONG serial = 0;
   // The width of the record's text, measured for the text and the font of
   // that stamp (0: never).
   const char* measuredText = nullptr;
-  size_t measuredLength = 0;
+  ULONG measuredLength = 0;
   LONG textWidth = 0;
   ULONG widthStamp = 0;
   // The node's place among the laid-out items, while the layout of that
   // stamp holds; a node laid out by no layout of the stamp is not shown.
   ULONG layoutStamp = 0;
   ULONG item = 0;
+  // The record's own stamp (RecordEntry): which record it is.
+  ULONG identity = 0;
 };
 
 // Where a drag over the container is: over a record or the background
@@ -201,11 +215,21 @@ struct DragPlace {
   PMINIRECORDCORE record = nullptr;  // CNRDRAG_FIRSTPOSITION: before the first
 };
 
-// A node as a batch found it before it began to tell the owner of each:
-// any notification may let the owner remove, free or insert records, and
-// the pool may then hand the node to another record. Ask stillHeld before
-// each notice that names it.
+// A record as a message found it before it began to tell the owner of
+// anything: any notification may let the owner remove, free or insert
+// records, and the allocator may then hand a freed record's address to
+// another. Ask stillHeld before each notice that names it. A record the
+// owner took out and inserted again (moving it to its place in a list of
+// its own, say) is still the same record, wherever it is now.
 struct HeldNode {
+  PMINIRECORDCORE record = nullptr;
+  ULONG identity = 0;
+};
+
+// A node where a message found it laid out: ask stillPlaced before taking
+// it for the one found there. A record taken out and inserted again is
+// somewhere else.
+struct PlacedNode {
   Node* node = nullptr;
   ULONG serial = 0;
 };
@@ -231,8 +255,8 @@ struct Container {
   LONG scrollX[2] = {};  // the left and right window's horizontal scroll amount
   LONG scrollY = 0;
   std::vector<PFIELDINFO> columns;  // the details view's, left to right
-  // Beside each column, the serial of the insertion that holds it: the
-  // pool of descriptions hands an address back once a column is freed.
+  // Beside each column, its stamp (RecordEntry): the pool of descriptions
+  // hands an address back once a column is freed.
   std::vector<ULONG> columnSerials;
   // The drag of the last drag-over and where it was, for its drop and
   // drop help; the address is only compared, never read. The record's
@@ -240,7 +264,7 @@ struct Container {
   // the node holds that insertion.
   const DRAGINFO* dragInfo = nullptr;
   DragPlace dragPlace;
-  HeldNode dragNode;
+  PlacedNode dragNode;
   // Where everything shown lies: made again after a change of the records,
   // the view, the columns, the font or the window's size (layoutOf), never
   // at every paint or query.
@@ -254,9 +278,8 @@ struct Container {
   // owner destroyed it in a notification): the records are no longer this
   // container's, so the call touches none of them and tells no one more.
   bool destroyed = false;
-  // The serial stamped last, on a record's node or a column. It comes
-  // round again only after 2^32 insertions, far more than any batch of
-  // notices sees.
+  // The serial stamped last on a record's node. It comes round again only
+  // after 2^32 insertions, far more than any batch of notices sees.
   ULONG lastSerial = 0;
   // Counts the removals of records and columns: a paint, a filter or a
   // sort, which find their nodes and columns before they offer each to the
@@ -289,17 +312,30 @@ struct Container {
   }
 };
 
-HeldNode hold(Node* node)
+HeldNode hold(const Node* node)
+{
+  return {node->record, node->identity};
+}
+
+// The record's node while the container holds that very record and is
+// still the window's; null otherwise.
+Node* stillHeld(Container& c, const HeldNode& held)
+{
+  Node* node = held.record && !c.destroyed ? c.find(held.record) : nullptr;
+  return node && node->identity == held.identity ? node : nullptr;
+}
+
+PlacedNode placed(Node* node)
 {
   return {node, node->serial};
 }
 
-// The node while it holds the very insertion that was found and the
+// The node while it holds the very insertion that was found there and the
 // container is still the window's; null otherwise. A node given back stays
 // in the pool, which lives as long as the container, so reading it is safe.
-Node* stillHeld(const Container& c, const HeldNode& held)
+Node* stillPlaced(const Container& c, const PlacedNode& at)
 {
-  return held.node && !c.destroyed && held.node->serial == held.serial ? held.node : nullptr;
+  return at.node && !c.destroyed && at.node->serial == at.serial ? at.node : nullptr;
 }
 
 // Every container by window. Only the container's own thread reads and
@@ -468,13 +504,15 @@ void notifyEmphasis(HWND hwnd, PMINIRECORDCORE record, ULONG changed)
 
 // ---- Messages ----------------------------------------------------------------
 
-// Whether an address occurs twice in the list.
-template <class T>
-bool hasRepeats(const std::vector<T>& list)
+// Whether a record occurs twice in the list.
+bool hasRepeats(const std::vector<HeldNode>& list)
 {
   if (list.size() < 2)
     return false;
-  std::vector<T> sorted(list);
+  std::vector<PMINIRECORDCORE> sorted;
+  sorted.reserve(list.size());
+  for (const HeldNode& r : list)
+    sorted.push_back(r.record);
   std::sort(sorted.begin(), sorted.end());
   return std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
 }
@@ -506,41 +544,47 @@ MRESULT insertRecords(HWND hwnd, Container& c, PMINIRECORDCORE record, const REC
   // thread, none held here already, none twice. One record (the usual
   // insertion) needs no list.
   const TID tid = self().tid;
-  PMINIRECORDCORE one[1] = {record};
-  std::vector<PMINIRECORDCORE> many;
+  HeldNode one[1] = {{record}};
+  std::vector<HeldNode> many;
   {
     std::lock_guard lock(recordMutex);
+    // The record's entry while it may go in: a record no container holds
+    // needs no look in this one's index.
     auto holdable = [&](PMINIRECORDCORE r) {
-      // A record no container holds needs no look in this one's index.
-      const RecordEntry* entry = r ? entryOfLocked(liveRecords(), r, tid) : nullptr;
-      return entry && (entry->holders == 0 || !c.find(r));
+      RecordEntry* entry = r ? liveRecords().find(r) : nullptr;
+      return entry && entry->owner == tid && (entry->holders == 0 || !c.find(r)) ? entry : nullptr;
     };
     if (where->cRecordsInsert == 1) {
-      if (!holdable(record)) {
+      RecordEntry* entry = holdable(record);
+      if (!entry) {
         fail(PMERR_INVALID_PARAMETER);
         return 0;
       }
+      one[0].identity = entry->serial;
+      ++entry->holders;
     } else {
       many.reserve(std::min<ULONG>(where->cRecordsInsert, 1024));
       for (PMINIRECORDCORE r = record; r && many.size() < where->cRecordsInsert; r = r->preccNextRecord) {
-        if (!holdable(r)) {
+        const RecordEntry* entry = holdable(r);
+        if (!entry) {
           fail(PMERR_INVALID_PARAMETER);
           return 0;
         }
-        many.push_back(r);
+        many.push_back({r, entry->serial});
       }
       if (many.size() != where->cRecordsInsert || hasRepeats(many)) {
         fail(PMERR_INVALID_PARAMETER);
         return 0;
       }
+      for (const HeldNode& r : many)
+        changeHoldersLocked(liveRecords(), r.record, +1);
     }
-    for (PMINIRECORDCORE r : where->cRecordsInsert == 1 ? std::span(one) : std::span(many))
-      changeHoldersLocked(liveRecords(), r, +1);
   }
-  for (PMINIRECORDCORE r : where->cRecordsInsert == 1 ? std::span(one) : std::span(many)) {
+  for (const auto& [r, identity] : where->cRecordsInsert == 1 ? std::span(one) : std::span(many)) {
     Node* node = c.pool.make();
     c.nodes.insert(r, node);
     node->record = r;
+    node->identity = identity;
     node->serial = c.stamp();
     node->attributes = r->flRecordAttr;  // the container's word starts as the record's
     node->icon = r->ptlIcon;
@@ -574,7 +618,7 @@ void endEditBeforeRemoval(HWND hwnd, const Container& c, Leaves leaves)
 // Whether the edited record, or one of its parents, is one of the nodes.
 bool inSubtreeOf(Container& c, const EditTarget& edited, const std::vector<HeldNode>& nodes)
 {
-  for (const Node* node = stillHeld(c, {c.find(edited.record), edited.serial}); node; node = node->parent) {
+  for (const Node* node = stillHeld(c, {edited.record, edited.serial}); node; node = node->parent) {
     if (std::any_of(nodes.begin(), nodes.end(), [&](const HeldNode& held) { return stillHeld(c, held) == node; }))
       return true;
   }
@@ -584,8 +628,8 @@ bool inSubtreeOf(Container& c, const EditTarget& edited, const std::vector<HeldN
 MRESULT removeRecords(HWND hwnd, Container& c, PMINIRECORDCORE* records, ULONG count, ULONG flags)
 {
   const bool all = !records || count == 0;
-  // The records named, as held now: the owner, as it hears of an edit's
-  // end, may free them and insert others at their addresses.
+  // The records named: the owner, as it hears of an edit's end, may free
+  // them and insert others at their addresses, or move them.
   std::vector<HeldNode> named;
   if (!all) {
     named.reserve(count);
@@ -809,8 +853,8 @@ HeldColumn holdColumn(const Container& c, size_t at)
   return {c.columns[at], c.columnSerials[at]};
 }
 
-// The column's place while the container holds the very insertion that
-// was found, or columns.size().
+// The column's place while the container holds the very column that was
+// found, or columns.size().
 size_t heldIndex(const Container& c, const HeldColumn& held)
 {
   const size_t at = columnIndex(c, held.field);
@@ -839,6 +883,7 @@ MRESULT insertColumns(HWND hwnd, Container& c, PFIELDINFO first, const FIELDINFO
   // descriptions, none held anywhere, none twice.
   const TID tid = self().tid;
   std::vector<PFIELDINFO> chain;
+  std::vector<ULONG> stamps;
   for (PFIELDINFO f = first; f && chain.size() < where->cFieldInfoInsert; f = f->pNextFieldInfo) {
     const auto entry = entryOf(liveFields(), f, tid);
     if (!entry || entry->holders != 0 || std::find(chain.begin(), chain.end(), f) != chain.end()) {
@@ -846,17 +891,16 @@ MRESULT insertColumns(HWND hwnd, Container& c, PFIELDINFO first, const FIELDINFO
       return 0;
     }
     chain.push_back(f);
+    stamps.push_back(entry->serial);
   }
   if (chain.size() != where->cFieldInfoInsert) {
     fail(PMERR_INVALID_PARAMETER);
     return 0;
   }
   c.columns.insert(c.columns.begin() + static_cast<std::ptrdiff_t>(at), chain.begin(), chain.end());
-  c.columnSerials.insert(c.columnSerials.begin() + static_cast<std::ptrdiff_t>(at), chain.size(), 0);
-  for (size_t i = 0; i < chain.size(); ++i) {
-    c.columnSerials[at + i] = c.stamp();
-    changeHolders(liveFields(), chain[i], +1);
-  }
+  c.columnSerials.insert(c.columnSerials.begin() + static_cast<std::ptrdiff_t>(at), stamps.begin(), stamps.end());
+  for (PFIELDINFO f : chain)
+    changeHolders(liveFields(), f, +1);
   relinkColumns(c);
   c.relayout();
   if (where->fInvalidateFieldInfo)
@@ -1362,7 +1406,7 @@ struct Metrics {
 struct Item {
   Node* node = nullptr;
   int depth = 0;
-  ULONG serial = 0;  // the node's when laid out: see heldOf
+  ULONG serial = 0;  // the node's when laid out: see placeOf
   RECTL icon{};    // empty in the text and details views
   RECTL text{};
   RECTL expand{};  // a tree node with children only
@@ -1796,8 +1840,8 @@ POINTL scrollOf(const Container& c, const Layout& l, int window)
 }
 
 // The item's node as the layout found it. A caller that holds a layout
-// while the owner hears of one item after another asks stillHeld of it.
-HeldNode heldOf(const Item& item)
+// while the owner hears of one item after another asks stillPlaced of it.
+PlacedNode placeOf(const Item& item)
 {
   return {item.node, item.serial};
 }
@@ -1974,7 +2018,7 @@ std::optional<EditTarget> editTarget(HWND hwnd, Container& c, const CNREDITDATA&
         return EditTarget{.area = {left, item->text.yBottom + by.y, right, item->text.yTop + by.y},
                           .text = reinterpret_cast<PSZ*>(reinterpret_cast<char*>(block.pRecord) + field->offStruct),
                           .record = block.pRecord,
-                          .serial = node->serial,
+                          .serial = node->identity,
                           .column = field,
                           .columnSerial = columnSerial};
       }
@@ -1987,12 +2031,12 @@ std::optional<EditTarget> editTarget(HWND hwnd, Container& c, const CNREDITDATA&
   // Room for a few characters more than an empty or short text takes.
   RECTL area = itemRect(c, l, *item, 0, CMA_TEXT);
   area.xRight = std::max(area.xRight, area.xLeft + 8 * l.m.A);
-  return EditTarget{.area = area, .text = &block.pRecord->pszIcon, .record = block.pRecord, .serial = node->serial};
+  return EditTarget{.area = area, .text = &block.pRecord->pszIcon, .record = block.pRecord, .serial = node->identity};
 }
 
 // What the block names, when the user may change it and, with `found`
-// given, it is what was found there before: the same insertions of its
-// record and its column. Else nothing, with the error that says why.
+// given, it is what was found there before: the same record and column,
+// wherever they are now. Else nothing, with the error that says why.
 std::optional<EditTarget> editableTarget(HWND hwnd, Container& c, const CNREDITDATA& block,
                                          const EditTarget* found = nullptr)
 {
@@ -2038,7 +2082,7 @@ EditTarget heldPartOf(HWND hwnd, const EditTarget& target)
   if (!c || c->destroyed)
     return {};
   EditTarget held = target;
-  if (target.record && !stillHeld(*c, HeldNode{c->find(target.record), target.serial}))
+  if (target.record && !stillHeld(*c, HeldNode{target.record, target.serial}))
     held.record = nullptr;
   if (target.column && heldIndex(*c, HeldColumn{target.column, target.columnSerial}) == c->columns.size())
     held.column = nullptr;
@@ -2213,8 +2257,9 @@ MRESULT expandTree(HWND hwnd, Container& c, PMINIRECORDCORE record, bool expand)
   }
   const ULONG on = expand ? CRA_EXPANDED : CRA_COLLAPSED, off = expand ? CRA_COLLAPSED : CRA_EXPANDED;
   for (const HeldNode& held : nodes) {
-    held.node->attributes = (held.node->attributes & ~off) | on;
-    held.node->record->flRecordAttr = (held.node->record->flRecordAttr & ~off) | on;
+    Node* node = c.find(held.record);
+    node->attributes = (node->attributes & ~off) | on;
+    node->record->flRecordAttr = (node->record->flRecordAttr & ~off) | on;
   }
   c.relayout();
   WinInvalidateRect(hwnd, nullptr, FALSE);
@@ -2234,7 +2279,7 @@ MRESULT expandTree(HWND hwnd, Container& c, PMINIRECORDCORE record, bool expand)
 // removed its record since the item was found.
 void emphasize(HWND hwnd, Container& c, const Item& item, ULONG bit, bool on)
 {
-  Node* node = stillHeld(c, heldOf(item));
+  Node* node = stillPlaced(c, placeOf(item));
   if (node && ((node->attributes & bit) != 0) != on)
     setRecordEmphasis(hwnd, c, node->record, (on ? 1u : 0u) | (bit << 16));
 }
@@ -2502,7 +2547,7 @@ MRESULT noticeDrag(HWND hwnd, Container& c, ULONG msg, MPARAM mp1, MPARAM mp2)
       c.dragInfo = info;
       c.dragPlace = place;
       Node* over = place.record && place.record != CNRDRAG_FIRSTPOSITION ? c.find(place.record) : nullptr;
-      c.dragNode = over ? hold(over) : HeldNode{};
+      c.dragNode = over ? placed(over) : PlacedNode{};
       break;
     }
     case DM_DRAGLEAVE:
@@ -2510,7 +2555,7 @@ MRESULT noticeDrag(HWND hwnd, Container& c, ULONG msg, MPARAM mp1, MPARAM mp2)
       break;
     default: {
       PMINIRECORDCORE record = c.dragInfo == info ? c.dragPlace.record : nullptr;
-      if (record && record != CNRDRAG_FIRSTPOSITION && !stillHeld(c, c.dragNode))
+      if (record && record != CNRDRAG_FIRSTPOSITION && !stillPlaced(c, c.dragNode))
         record = nullptr;  // taken out since, though the address may hold a record again
       place = {msg == DM_DROP ? CN_DROP : CN_DROPHELP, record};
     }
