@@ -78,6 +78,11 @@ std::vector<ICnrCtl*> containers()
   return copy;
 }
 
+IWindowHandle hiddenContainerAsMade()
+{
+  return hiddenFallback;
+}
+
 }  // namespace icnr
 
 // ---- Styles and attributes ----------------------------------------------------

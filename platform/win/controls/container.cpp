@@ -355,19 +355,50 @@ std::shared_ptr<Container> containerOf(HWND hwnd)
 // container's messages come one after another, often in turn with the
 // thread's hidden container's (a record allocated there, then inserted
 // here), and only its own thread runs its procedure and destroys it (which
-// forgets it here).
+// forgets it here). Plain addresses, valid while the table holds the
+// states: a message costs no change of a shared count.
 constinit thread_local HWND lastWindows[2] NEXA_INITIAL_EXEC_TLS = {};
-constinit thread_local std::shared_ptr<Container> lastContainers[2] NEXA_INITIAL_EXEC_TLS = {};
+constinit thread_local Container* lastContainers[2] NEXA_INITIAL_EXEC_TLS = {};
 constinit thread_local unsigned lastReplaced NEXA_INITIAL_EXEC_TLS = 0;
+// The container procedure calls of this thread in progress, and whether
+// a container destroyed in one of them waits for the outermost to end.
+constinit thread_local unsigned callsInProgress NEXA_INITIAL_EXEC_TLS = 0;
+constinit thread_local bool anyRetired NEXA_INITIAL_EXEC_TLS = false;
 
-std::shared_ptr<Container> ownContainer(HWND hwnd)
+// The states of the thread's containers destroyed while a procedure call
+// was in progress: the owner may destroy a container in any notification a
+// call sends, and every call that holds its state goes on with it.
+std::vector<std::shared_ptr<Container>>& retired()
+{
+  static thread_local std::vector<std::shared_ptr<Container>> states;
+  return states;
+}
+
+// While alive: a container procedure call of this thread. The states
+// destroyed during the calls end when the outermost one does.
+class ProcedureCall {
+public:
+  ProcedureCall() { ++callsInProgress; }
+  ProcedureCall(const ProcedureCall&) = delete;
+  ProcedureCall& operator=(const ProcedureCall&) = delete;
+  ~ProcedureCall()
+  {
+    if (--callsInProgress == 0 && anyRetired) {
+      anyRetired = false;
+      std::vector<std::shared_ptr<Container>> ending;
+      ending.swap(retired());
+    }
+  }
+};
+
+Container* ownContainer(HWND hwnd)
 {
   for (unsigned i = 0; i < 2; ++i) {
     if (lastWindows[i] == hwnd && lastContainers[i])
       return lastContainers[i];
   }
   lastReplaced ^= 1u;
-  lastContainers[lastReplaced] = containerOf(hwnd);
+  lastContainers[lastReplaced] = containerOf(hwnd).get();  // the table holds it
   lastWindows[lastReplaced] = hwnd;
   return lastContainers[lastReplaced];
 }
@@ -376,7 +407,7 @@ void forgetOwnContainer(HWND hwnd)
 {
   for (unsigned i = 0; i < 2; ++i) {
     if (lastWindows[i] == hwnd)
-      lastContainers[i].reset();
+      lastContainers[i] = nullptr;
   }
 }
 
@@ -3030,10 +3061,13 @@ void paint(HWND hwnd, Container& c)
   }
 }
 
-// The state itself ends with the last procedure call that holds it.
+// The state itself ends with the outermost procedure call in progress.
 void destroy(HWND hwnd, Container& c)
 {
-  containers().erase(hwnd);
+  if (auto state = containers().take(hwnd)) {
+    retired().push_back(std::move(state));
+    anyRetired = true;
+  }
   forgetOwnContainer(hwnd);
   forgetContainerEdit(hwnd);
   c.destroyed = true;
@@ -3049,18 +3083,14 @@ void destroy(HWND hwnd, Container& c)
   }
 }
 
-}  // namespace
-
-MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+// Every message but those containerProc answers at once. The state lives
+// for the whole call: the owner may destroy the container in any
+// notification the call sends. Out of line, so that the quick answers
+// need none of its frame.
+[[gnu::noinline]] MRESULT heldCall(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-  if (msg == WM_CREATE) {
-    containers().reset(hwnd)->info.cb = sizeof(CNRINFO);
-    return 0;
-  }
-  // Held for the whole call: the owner may destroy the container in any
-  // notification the call sends.
-  const std::shared_ptr<Container> held = ownContainer(hwnd);
-  Container* const c = held.get();
+  const ProcedureCall call;
+  Container* const c = ownContainer(hwnd);
   if (msg == WM_DESTROY) {
     if (c)
       destroy(hwnd, *c);
@@ -3072,8 +3102,6 @@ MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
   const auto count = static_cast<ULONG>(mp2 & 0xFFFFu);
   const auto flags = static_cast<ULONG>((mp2 >> 16) & 0xFFFFu);
   switch (msg) {
-    case CM_ALLOCRECORD:
-      return reinterpret_cast<MRESULT>(allocateRecords(static_cast<ULONG>(mp1), static_cast<ULONG>(mp2)));
     case CM_FREERECORD:
       return freeBlocks(liveRecords(), reinterpret_cast<void* const*>(mp1), static_cast<ULONG>(mp2));
     case CM_INSERTRECORD:
@@ -3081,8 +3109,6 @@ MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
                            reinterpret_cast<const RECORDINSERT*>(mp2));
     case CM_REMOVERECORD:
       return removeRecords(hwnd, *c, recordArray, count, flags);
-    case CM_QUERYRECORD:
-      return queryRecord(*c, reinterpret_cast<PMINIRECORDCORE>(mp1), count, flags);
     case CM_QUERYRECORDEMPHASIS:
       return queryEmphasis(*c, mp1, static_cast<ULONG>(mp2 & 0xFFFFu));
     case CM_SETRECORDEMPHASIS:
@@ -3184,6 +3210,28 @@ MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
+}
+
+}  // namespace
+
+MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  if (msg == WM_CREATE) {
+    containers().reset(hwnd)->info.cb = sizeof(CNRINFO);
+    forgetOwnContainer(hwnd);
+    return 0;
+  }
+  // A cursor's step and a record's allocation call no one (no notice,
+  // callback or other window runs meanwhile, so nothing can destroy the
+  // container during them): they go without the watch of heldCall, which a
+  // walk or a fill would pay at every step.
+  if (msg == CM_QUERYRECORD || msg == CM_ALLOCRECORD) {
+    if (Container* const c = ownContainer(hwnd))
+      return msg == CM_QUERYRECORD ? queryRecord(*c, reinterpret_cast<PMINIRECORDCORE>(mp1),
+                                                 static_cast<ULONG>(mp2 & 0xFFFFu), static_cast<ULONG>((mp2 >> 16) & 0xFFFFu))
+                                   : reinterpret_cast<MRESULT>(allocateRecords(static_cast<ULONG>(mp1), static_cast<ULONG>(mp2)));
+  }
+  return heldCall(hwnd, msg, mp1, mp2);
 }
 
 }  // namespace nexa::win
