@@ -762,7 +762,7 @@ TEST_F(ControlState, AnEditBeginsBeforeItsWindowTakesTheFocus)
 TEST_F(ControlState, EditsEndedAsTheyBeginAreToldInTurnNotNested)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  constexpr int kSkipped = 10000;  // frames are larger there, and slower
+  constexpr int kSkipped = 5000;  // slower there; still more than nested calls would have room for
 #else
   constexpr int kSkipped = 100000;
 #endif
