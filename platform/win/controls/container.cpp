@@ -180,12 +180,14 @@ void changeHolders(Ledger& ledger, const void* block, int delta)
 // ---- One container -----------------------------------------------------------
 
 struct Node {
+  // The record and the next sibling side by side, in one cache line: a
+  // walk reads both of every node.
   PMINIRECORDCORE record = nullptr;
+  Node* next = nullptr;   // siblings in item order
+  Node* prev = nullptr;
   Node* parent = nullptr;
   Node* firstChild = nullptr;
   Node* lastChild = nullptr;
-  Node* prev = nullptr;   // siblings in item order
-  Node* next = nullptr;
   Node* zAbove = nullptr; // top-level records only, from the top of the z-order
   Node* zBelow = nullptr;
   ULONG attributes = 0;   // this container's word
@@ -391,7 +393,7 @@ public:
   }
 };
 
-Container* ownContainer(HWND hwnd)
+[[gnu::always_inline]] inline Container* ownContainer(HWND hwnd)
 {
   for (unsigned i = 0; i < 2; ++i) {
     if (lastWindows[i] == hwnd && lastContainers[i])
