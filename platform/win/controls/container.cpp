@@ -393,16 +393,22 @@ public:
   }
 };
 
+// The container state of a window that is not among the two served last.
+[[gnu::noinline]] Container* lookUpOwnContainer(HWND hwnd)
+{
+  lastReplaced ^= 1u;
+  lastContainers[lastReplaced] = containerOf(hwnd).get();  // the table holds it
+  lastWindows[lastReplaced] = hwnd;
+  return lastContainers[lastReplaced];
+}
+
 [[gnu::always_inline]] inline Container* ownContainer(HWND hwnd)
 {
   for (unsigned i = 0; i < 2; ++i) {
     if (lastWindows[i] == hwnd && lastContainers[i])
       return lastContainers[i];
   }
-  lastReplaced ^= 1u;
-  lastContainers[lastReplaced] = containerOf(hwnd).get();  // the table holds it
-  lastWindows[lastReplaced] = hwnd;
-  return lastContainers[lastReplaced];
+  return lookUpOwnContainer(hwnd);
 }
 
 void forgetOwnContainer(HWND hwnd)
@@ -3085,12 +3091,18 @@ void destroy(HWND hwnd, Container& c)
   }
 }
 
-// Every message but those containerProc answers at once. The state lives
+// Every message but those containerProc answers at once (before
+// WM_CREATE, a container has no state). The state lives
 // for the whole call: the owner may destroy the container in any
 // notification the call sends. Out of line, so that the quick answers
 // need none of its frame.
 [[gnu::noinline]] MRESULT heldCall(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
+  if (msg == WM_CREATE) {
+    containers().reset(hwnd)->info.cb = sizeof(CNRINFO);
+    forgetOwnContainer(hwnd);
+    return 0;
+  }
   const ProcedureCall call;
   Container* const c = ownContainer(hwnd);
   if (msg == WM_DESTROY) {
@@ -3106,9 +3118,6 @@ void destroy(HWND hwnd, Container& c)
   switch (msg) {
     case CM_FREERECORD:
       return freeBlocks(liveRecords(), reinterpret_cast<void* const*>(mp1), static_cast<ULONG>(mp2));
-    case CM_INSERTRECORD:
-      return insertRecords(hwnd, *c, reinterpret_cast<PMINIRECORDCORE>(mp1),
-                           reinterpret_cast<const RECORDINSERT*>(mp2));
     case CM_REMOVERECORD:
       return removeRecords(hwnd, *c, recordArray, count, flags);
     case CM_QUERYRECORDEMPHASIS:
@@ -3214,24 +3223,30 @@ void destroy(HWND hwnd, Container& c)
   }
 }
 
+// CM_ALLOCRECORD and CM_INSERTRECORD, among containerProc's quick answers:
+// out of line, so that a cursor's step needs none of their frame.
+[[gnu::noinline]] MRESULT allocateOrInsert(HWND hwnd, Container& c, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  if (msg == CM_ALLOCRECORD)
+    return reinterpret_cast<MRESULT>(allocateRecords(static_cast<ULONG>(mp1), static_cast<ULONG>(mp2)));
+  return insertRecords(hwnd, c, reinterpret_cast<PMINIRECORDCORE>(mp1), reinterpret_cast<const RECORDINSERT*>(mp2));
+}
+
 }  // namespace
 
 MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-  if (msg == WM_CREATE) {
-    containers().reset(hwnd)->info.cb = sizeof(CNRINFO);
-    forgetOwnContainer(hwnd);
-    return 0;
-  }
-  // A cursor's step and a record's allocation call no one (no notice,
-  // callback or other window runs meanwhile, so nothing can destroy the
-  // container during them): they go without the watch of heldCall, which a
-  // walk or a fill would pay at every step.
-  if (msg == CM_QUERYRECORD || msg == CM_ALLOCRECORD) {
-    if (Container* const c = ownContainer(hwnd))
-      return msg == CM_QUERYRECORD ? queryRecord(*c, reinterpret_cast<PMINIRECORDCORE>(mp1),
-                                                 static_cast<ULONG>(mp2 & 0xFFFFu), static_cast<ULONG>((mp2 >> 16) & 0xFFFFu))
-                                   : reinterpret_cast<MRESULT>(allocateRecords(static_cast<ULONG>(mp1), static_cast<ULONG>(mp2)));
+  // A cursor's step, a record's allocation and its insertion call no one
+  // (no notice, callback or other window runs meanwhile, so nothing can
+  // destroy the container during them): they go without the watch of
+  // heldCall, which a walk or a fill would pay at every step.
+  if (msg == CM_QUERYRECORD || msg == CM_ALLOCRECORD || msg == CM_INSERTRECORD) {
+    if (Container* const c = ownContainer(hwnd)) {
+      if (msg == CM_QUERYRECORD)
+        return queryRecord(*c, reinterpret_cast<PMINIRECORDCORE>(mp1), static_cast<ULONG>(mp2 & 0xFFFFu),
+                           static_cast<ULONG>((mp2 >> 16) & 0xFFFFu));
+      return allocateOrInsert(hwnd, *c, msg, mp1, mp2);
+    }
   }
   return heldCall(hwnd, msg, mp1, mp2);
 }
