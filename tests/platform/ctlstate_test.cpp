@@ -131,9 +131,15 @@ TEST_F(ControlState, AControlDestroyedByItsOwnerDuringANotification)
 {
   HWND owner = makeOwner();
   HWND victim = 0;
+  std::vector<HWND> askedFirst;  // containers the owner asks before it destroys the victim
   Probe::on(owner, [&](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
-    if (msg == WM_CONTROL && victim && WinIsWindow(0, victim))
+    if (msg == WM_CONTROL && victim && WinIsWindow(0, victim)) {
+      for (HWND other : askedFirst) {
+        CNRINFO info{};
+        WinSendMsg(other, CM_QUERYCNRINFO, reinterpret_cast<MPARAM>(&info), sizeof info);
+      }
       WinDestroyWindow(victim);
+    }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
   });
   struct Case {
@@ -209,6 +215,17 @@ TEST_F(ControlState, AControlDestroyedByItsOwnerDuringANotification)
          for (const char* parent : {"first", "second"})
            fill(h, {"leaf"}, fill(h, {parent}));
          WinSendMsg(h, CM_EXPANDTREE, 0, 0);  // every parent, one notification each
+       }},
+      {"container tree expanded, two other containers asked meanwhile", WC_CONTAINER, cnrStyle,
+       [&](HWND h) {
+         for (const char* parent : {"first", "second"})
+           fill(h, {"leaf"}, fill(h, {parent}));
+         const HWND other = WinCreateWindow(HWND_OBJECT, WC_CONTAINER, "", CCS_MINIRECORDCORE, 0, 0, 0, 0, 0,
+                                            HWND_TOP, 2, nullptr, nullptr);
+         askedFirst = {keeper, other};
+         WinSendMsg(h, CM_EXPANDTREE, 0, 0);
+         askedFirst.clear();
+         WinDestroyWindow(other);
        }},
   };
   for (const Case& c : cases) {
