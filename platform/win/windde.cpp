@@ -248,16 +248,27 @@ MRESULT WinDdeRespond(HWND client, HWND server, PCSZ appName, PCSZ topicName,
   }
   const InitRecord record(appName, topicName, context);
   // The conversation counts from before the client hears of it, so that a
-  // terminate it posts at once finds it.
+  // terminate it posts at once finds it; a respond it does not take (or
+  // throws from) leaves none.
   {
     std::lock_guard lock(desktop().lock);
-    if (findWindow(server))
+    if (findWindow(server) && findWindow(client))
       beginConversationLocked(client, server);
   }
-  if (!WinSendMsg(client, WM_DDE_INITIATEACK, server, record.parameter())) {
+  const auto forget = [&] {
     std::lock_guard lock(desktop().lock);
     forgetSideLocked(client, server);
     forgetSideLocked(server, client);
+  };
+  MRESULT taken;
+  try {
+    taken = WinSendMsg(client, WM_DDE_INITIATEACK, server, record.parameter());
+  } catch (...) {
+    forget();
+    throw;
+  }
+  if (!taken) {
+    forget();
     fail(PMERR_DDE_REFUSED);
     return FALSE;
   }

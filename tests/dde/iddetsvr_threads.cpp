@@ -270,6 +270,16 @@ private:
   std::thread thread;
 };
 
+// The ledger of a partner's end: its thread's message queue goes too.
+struct EndLedger : Ledger {
+  ULONG messageQueues = nexa::sim::liveMessageQueueCount();
+  void expectBalanced() const
+  {
+    Ledger::expectBalanced();
+    EXPECT_EQ(nexa::sim::liveMessageQueueCount(), messageQueues);
+  }
+};
+
 // Whether the last callback was the end of a conversation.
 bool endedLast(CallLog& log)
 {
@@ -308,7 +318,7 @@ void expectClientGone(RecordingServer& server)
 TEST_P(ClientAndServerTest, AClientHearsTheEndWhenItsServersThreadEndsItsQueue)
 {
   const bool threads = GetParam();
-  const Ledger ledger;
+  const EndLedger ledger;
   {
     std::unique_ptr<RecordingServer> server;
     PartnerThread serving([&] { server = std::make_unique<RecordingServer>("Board", "Prices", nullptr, threads); },
@@ -330,7 +340,7 @@ TEST_P(ClientAndServerTest, AClientHearsTheEndWhenItsServersThreadEndsItsQueue)
 TEST_P(ClientAndServerTest, AServerHearsTheEndWhenItsClientsThreadEndsItsQueue)
 {
   const bool threads = GetParam();
-  const Ledger ledger;
+  const EndLedger ledger;
   {
     RecordingServer server("Board", "Prices", nullptr, threads);
     std::unique_ptr<RecordingClient> client;
@@ -356,7 +366,7 @@ TEST_P(ClientAndServerTest, AServerHearsTheEndWhenItsClientsThreadEndsItsQueue)
 TEST_P(ClientAndServerTest, AClientHearsTheEndWhenItsServersProcessEnds)
 {
   const bool threads = GetParam();
-  const Ledger ledger;
+  const EndLedger ledger;
   {
     ServerPeer server("Board", "Prices");
     RecordingClient client("Board", "Prices", threads);
@@ -379,7 +389,7 @@ TEST_P(ClientAndServerTest, AClientHearsTheEndWhenItsServersProcessEnds)
 TEST_P(ClientAndServerTest, AServerHearsTheEndWhenItsClientsProcessEnds)
 {
   const bool threads = GetParam();
-  const Ledger ledger;
+  const EndLedger ledger;
   {
     RecordingServer server("Board", "Prices", nullptr, threads);
     ServerPeer client("", "");

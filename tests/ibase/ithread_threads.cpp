@@ -340,8 +340,8 @@ TEST(Thread, StopEndsAThreadAtItsNextWaitAndCleansUpItsRecord)
 }
 
 // What a stopped thread's stack holds: objects whose destructors sleep, lock
-// a resource that another object holds for a moment, and ask a window of the
-// stopping thread for its text.
+// a resource that another object holds for a moment, ask a window of the
+// stopping thread for its text and read their thread's named value.
 struct WaitsInItsDestructor {
   HWND window;
   std::atomic<int>& finished;
@@ -350,7 +350,7 @@ struct WaitsInItsDestructor {
     IThread::current().sleep(1);
     static IPrivateResource resource;
     IResourceLock hold(resource);
-    if (WinQueryWindowTextLength(window) == 5)
+    if (WinQueryWindowTextLength(window) == 5 && IThread::current().variable("stage") == "running")
       ++finished;
   }
 };
@@ -362,6 +362,7 @@ public:
   {
     WaitsInItsDestructor outer{window, finished};
     WaitsInItsDestructor inner{window, finished};
+    IThread::current().setVariable("stage", "running");
     running = true;
     for (;;)
       DosSleep(1);
@@ -387,7 +388,7 @@ TEST(Thread, StopActsOnceAndTheDestructorsOnTheWayOutWaitAndSend)
     EXPECT_TRUE(eventually([&] {
       nexa::sim::pumpMessages();
       return body.finished == 2;
-    })) << "the destructors ran to their end";
+    })) << "the destructors ran to their end, with their thread's record";
     IThread::current().waitFor(thread);
     EXPECT_FALSE(thread.isStarted());
   }
