@@ -301,7 +301,7 @@ class DialogNavigation : public CanvasTest {
   std::unique_ptr<IWindow> one, two, next, red, green, blue, name;
 };
 
-TEST_F(DialogNavigation, TabAndBackTabCycleAndWrapToTheOwner)
+TEST_F(DialogNavigation, TabAndBackTabCycleAndTheFrameTakesAWrappingMoveRound)
 {
   EXPECT_EQ(WinQueryWindowULong(frame, QWL_DEFBUTTON), two->handle().handleValue());
   press(VK_TAB);
@@ -311,15 +311,15 @@ TEST_F(DialogNavigation, TabAndBackTabCycleAndWrapToTheOwner)
   EXPECT_TRUE(selected(red)) << "selected as the cursor reaches it";
   EXPECT_EQ(keyDowns(frame), 0u);
   press(VK_TAB);
-  EXPECT_EQ(focus(), red->handle()) << "a wrapping Tab is the owner's";
-  EXPECT_EQ(keyDowns(frame), 1u) << "the key went on to the frame";
+  EXPECT_EQ(keyDowns(frame), 1u) << "a wrapping Tab is the owner's";
+  EXPECT_EQ(focus(), one->handle()) << "the frame takes it round to the first item";
+  press(VK_BACKTAB, 0, KC_SHIFT);
+  EXPECT_EQ(keyDowns(frame), 2u) << "a wrapping back-tab is the owner's too";
+  EXPECT_EQ(focus(), red->handle()) << "round to the last item";
   press(VK_BACKTAB, 0, KC_SHIFT);
   EXPECT_EQ(focus(), two->handle());
   press(VK_BACKTAB, 0, KC_SHIFT);
   EXPECT_EQ(focus(), one->handle());
-  press(VK_BACKTAB, 0, KC_SHIFT);
-  EXPECT_EQ(focus(), one->handle()) << "a wrapping back-tab is the owner's too";
-  EXPECT_EQ(keyDowns(frame), 2u);
 }
 
 TEST_F(DialogNavigation, FocusReachingTheCanvasGoesToItsFirstOrWithBackTabHeldItsLastItem)
@@ -372,9 +372,12 @@ TEST_F(DialogNavigation, AMnemonicPassesOverTheStaticTextAndEnterClicksTheDefaul
   EXPECT_EQ(lastCommand(frame), 13u);
   press(VK_NEWLINE, '\r');
   EXPECT_EQ(count(frame, WM_COMMAND), 2u) << "each command forwarded once";
-  EXPECT_EQ(lastCommand(frame), 12u) << "the default button's";
+  EXPECT_EQ(lastCommand(frame), 13u) << "the focused push button's";
+  WinSetFocus(HWND_DESKTOP, red->handle());
+  press(VK_NEWLINE, '\r');
+  EXPECT_EQ(lastCommand(frame), 12u) << "the default button's, once the focus left the other";
   press(VK_ENTER);
-  EXPECT_EQ(count(frame, WM_COMMAND, CMDSRC_PUSHBUTTON | 0x8000), 3u);
+  EXPECT_EQ(count(frame, WM_COMMAND, CMDSRC_PUSHBUTTON | 0x8000), 4u);
 }
 
 TEST_F(DialogNavigation, ATabThatWrapsOnANotebookPageStaysOnThePage)
