@@ -337,8 +337,8 @@ void fieldNotified(HWND hwnd, ULONG code)
       notifyOwner(hwnd, SPBN_SETFOCUS);
       break;
     case EN_KILLFOCUS:
-      if (numeric(hwnd)) {
-        const auto held = spins().at(hwnd);
+      // Not for a spin button on its way out, whose state is gone.
+      if (const auto held = spins().find(hwnd); held && numeric(hwnd)) {
         takeTypedValue(*held);
         showValue(hwnd, *held);
       }
