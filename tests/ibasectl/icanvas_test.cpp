@@ -12,6 +12,7 @@
 #include <nexa/gpi.h>
 
 #include <memory>
+#include <tuple>
 
 using namespace evtfix;
 using namespace ctlfix;
@@ -214,6 +215,26 @@ TEST_F(CanvasTest, CommandsGoToTheOwnerAndAFrameClientForwardsThemOnce)
   EXPECT_EQ(count(plainOwner.handle(), WM_CONTROLPOINTER), 1u);
   nexa::sim::stopSpy(0);
   WinDestroyWindow(frame);
+}
+
+// A move from a canvas's only tab item to itself went round: the key goes on
+// to the owner, here a canvas that moves on to the item after the inner one.
+TEST_F(CanvasTest, ATabFromACanvassOnlyTabItemGoesOnToTheItemBeyondTheCanvas)
+{
+  IWindow& top = makeWindow(HWND_DESKTOP, 0, 0, 300, 200);
+  ICanvas outer(1, &top, &top, IRectangle(0, 0, 300, 200));
+  const auto tabbed = IPushButton::defaultStyle() | IControl::tabStop;
+  IPushButton before(2, &outer, &outer, IRectangle(0, 0, 50, 20), tabbed);
+  ICanvas inner(3, &outer, &outer, IRectangle(0, 30, 100, 80));
+  IPushButton only(4, &inner, &inner, IRectangle(0, 0, 50, 20), tabbed);
+  IPushButton after(5, &outer, &outer, IRectangle(0, 100, 50, 120), tabbed);
+  nexa::sim::pumpMessages();
+  for (auto [key, shift, want] : {std::tuple{VK_TAB, 0u, &after}, {VK_BACKTAB, KC_SHIFT, &before}}) {
+    WinSetFocus(HWND_DESKTOP, only.handle());
+    nexa::sim::pressKey(key, 0, 0, shift);
+    nexa::sim::pumpMessages();
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), want->handle()) << key;
+  }
 }
 
 TEST_F(CanvasTest, TheHandlerRefusesPlainWindowsAndUnknownStates)

@@ -24,10 +24,13 @@ protected:
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
   }
   void TearDown() override { commands.clear(); }
-  // A frame whose procedure ends its modal loop with a command's id.
+  // A frame whose procedure ends its modal loop with a command's id, or
+  // with 99 at an F12 that reaches it.
   static inline PFNWP framePrevious = nullptr;
   static MRESULT dismissingFrame(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
   {
+    if (msg == WM_CHAR && ((mp2 >> 16) & 0xFFFFu) == VK_F12 && !(mp1 & KC_KEYUP))
+      WinDismissDlg(hwnd, 99);
     if (msg != WM_COMMAND)
       return framePrevious(hwnd, msg, mp1, mp2);
     WinDismissDlg(hwnd, static_cast<ULONG>(mp1 & 0xFFFFu));
@@ -154,7 +157,9 @@ TEST_F(DialogKeys, AFrameTakesATabRoundAndEscCancelsOnlyWhenItRunsModally)
   // Run modally, the frame hears Esc as DID_CANCEL; its procedure ends the loop.
   framePrevious = WinSubclassWindow(frame, dismissingFrame);
   nexa::sim::pressKey(VK_ESC);
+  nexa::sim::pressKey(VK_F12);  // ends the loop should Esc not
   EXPECT_EQ(WinProcessDlg(frame), DID_CANCEL);
+  nexa::sim::pumpMessages();
   WinDestroyWindow(frame);
 }
 
