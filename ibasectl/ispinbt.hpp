@@ -17,7 +17,7 @@
 // the digits typed, and a minus sign when the range reaches below 0. While
 // the field has the focus, value() answers what was typed if it is a number
 // in the range, else the value before the typing; once the focus leaves the
-// field (or an arrow spins), what was typed is the value, a number beyond
+// field (or an arrow spins, or Enter is pressed), what was typed is the value, a number beyond
 // the range taken as its nearer limit and a text that is no number giving
 // way to the value, so that what the field shows and what value() answers
 // agree.

@@ -113,9 +113,9 @@ long nextTabItem(const std::vector<Item>& items, long from, long step)
   const long count = static_cast<long>(items.size());
   if (count == 0)
     return -1;
+  const long ownGroup = from >= 0 && items[from].radio ? groupStart(items, from) : -1;
   if (from < 0)
     from = step > 0 ? count - 1 : 0;
-  const long ownGroup = items[from].radio ? groupStart(items, from) : -1;
   const auto otherTabItem = [&](long i) {
     return isTabItem(items[i]) && !(items[i].radio && groupStart(items, i) == ownGroup);
   };

@@ -270,7 +270,8 @@ TEST_F(ListClassTest, AComboBoxPassesMessagesToItsParts)
 
 // A letter typed in a list moves to the next item that begins with it,
 // whatever the case, and goes no further; in a drop-down list it moves the
-// selection the entry part shows, where a drop-down combo box types it.
+// selection the entry part shows, where a drop-down combo box types it. A
+// dropped list goes up when the focus leaves the combo box.
 TEST_F(ListClassTest, ALetterTypedMovesToTheNextItemThatBeginsWithIt)
 {
   HWND h = list(LS_EXTENDEDSEL, {"Apple", "avocado", "Banana", "Cherry"});
@@ -310,6 +311,12 @@ TEST_F(ListClassTest, ALetterTypedMovesToTheNextItemThatBeginsWithIt)
     WinQueryWindowText(combo, sizeof shown, shown);
     EXPECT_STREQ(shown, c.shows);
     EXPECT_FALSE(WinSendMsg(combo, CBM_ISLISTSHOWING, 0, 0)) << "the list stays closed";
+    // Dropped down with Alt+Down, the list goes up as the focus leaves.
+    nexa::sim::pressKey(VK_DOWN, 0, 0, KC_ALT);
+    nexa::sim::pumpMessages();
+    EXPECT_TRUE(WinSendMsg(combo, CBM_ISLISTSHOWING, 0, 0));
+    WinSetFocus(HWND_DESKTOP, owner);
+    EXPECT_FALSE(WinSendMsg(combo, CBM_ISLISTSHOWING, 0, 0));
     WinDestroyWindow(combo);
   }
 }

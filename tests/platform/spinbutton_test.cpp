@@ -223,7 +223,8 @@ TEST_F(SpinClassTest, TheUserSpinsWithArrowsAndKeysAndTheOwnerHears)
 }
 
 // What a person types into a numeric field, and what the spin button shows
-// and answers once the focus has left the field (or an arrow spun from it).
+// and answers once the focus has left the field (or an arrow or Enter took
+// what was typed).
 TEST_F(SpinClassTest, ANumericFieldTakesNumbersAndTheirValueWhenTheFocusLeaves)
 {
   struct Case {
@@ -231,7 +232,7 @@ TEST_F(SpinClassTest, ANumericFieldTakesNumbersAndTheirValueWhenTheFocusLeaves)
     const char* typed;  // after End, so "\b" clears one digit of the start
     const char* shows;  // while the field has the focus
     LONG value;         // shown and answered after it lost it
-    ULONG spinKey = 0;  // an arrow pressed before the focus leaves
+    ULONG key = 0;      // an arrow or Enter pressed before the focus leaves
   } cases[] = {
       {1, 10, 5, "ab", "5", 5},        // letters go nowhere
       {1, 10, 5, "\b25", "25", 10},     // beyond the upper limit: the limit
@@ -241,6 +242,7 @@ TEST_F(SpinClassTest, ANumericFieldTakesNumbersAndTheirValueWhenTheFocusLeaves)
       {1, 10, 5, "-", "5", 5},         // no minus sign without negative numbers
       {-5, 5, 0, "\b-3", "-3", -3},
       {1, 10, 5, "\b7", "7", 8, VK_UP},  // an arrow spins from what was typed
+      {1, 10, 5, "\b25", "25", 10, VK_NEWLINE},  // Enter takes it for the owner
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -252,9 +254,10 @@ TEST_F(SpinClassTest, ANumericFieldTakesNumbersAndTheirValueWhenTheFocusLeaves)
     nexa::sim::typeText(c.typed);
     nexa::sim::pumpMessages();
     EXPECT_EQ(shown(h), c.shows);
-    if (c.spinKey) {
-      nexa::sim::pressKey(c.spinKey);
+    if (c.key) {
+      nexa::sim::pressKey(c.key);
       nexa::sim::pumpMessages();
+      EXPECT_EQ(value(h), c.value) << "before the focus leaves";
     }
     WinSetFocus(HWND_DESKTOP, owner);
     EXPECT_EQ(shown(h), std::to_string(c.value));

@@ -1373,7 +1373,8 @@ typedef ENTRYFDATA* PENTRYFDATA;
 // kinds show a button at the entry part's right that drops the list down as
 // a window of its own below the combo box. CBS_DROPDOWNLIST makes the entry
 // part read-only: it shows the selected item, and a letter typed in it moves
-// the list's selection as in a list box. The combo box takes the entry
+// the list's selection as in a list box. A dropped list goes up when the
+// focus leaves the combo box. The combo box takes the entry
 // field's EM_ messages and window text and the list's LM_ messages; choosing
 // an item puts its text into the entry part. ES_SBCS, ES_DBCS and ES_MIXED
 // in its style pass to the entry part.
@@ -1402,8 +1403,8 @@ typedef ENTRYFDATA* PENTRYFDATA;
 // the servant that has the focus, when one does, else the master itself.
 // Clicking an arrow leaves the focus where it is. The field's text limit
 // starts at 255. A numeric field takes only digits typed (and a minus sign
-// when the lower limit is below 0); when the focus leaves it, or an arrow
-// spins, what was typed becomes the value (a number beyond a limit becomes
+// when the lower limit is below 0); when the focus leaves it, an arrow
+// spins or Enter is pressed, what was typed becomes the value (a number beyond a limit becomes
 // that limit, a text that is no number gives way to the value) and the
 // field shows the value.
 #define SPBS_NUMERICONLY 0x0001u

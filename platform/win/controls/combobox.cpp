@@ -157,6 +157,11 @@ void partNotified(HWND hwnd, ULONG id, ULONG code)
   } else if (id == CBID_LIST && code == LN_ENTER) {
     showList(hwnd, false);
     notifyOwner(hwnd, CBN_ENTER);
+  } else if ((id == CBID_EDIT && code == EN_KILLFOCUS) || (id == CBID_LIST && code == LN_KILLFOCUS)) {
+    // The focus left the combo box (by Tab, say): a dropped list goes up.
+    const HWND focus = WinQueryFocus(HWND_DESKTOP);
+    if (focus != combo.list && focus != combo.entry)
+      showList(hwnd, false);
   }
 }
 

@@ -8,9 +8,9 @@
 // SPBN_SETFOCUS, SPBN_KILLFOCUS); the Up and Down keys the field passes on
 // and the pointer on an arrow spin. A numeric field takes only what a number
 // is typed with, and what was typed becomes the value when the focus leaves
-// the field (or an arrow spins from it). A master's arrows spin the servant
-// that has the focus; a servant remembers its master, so nothing is left
-// to clean up when either goes.
+// the field (or an arrow spins from it, or Enter is pressed). A master's
+// arrows spin the servant that has the focus; a servant remembers its
+// master, so nothing is left to clean up when either goes.
 #include "win/controls/controls.hpp"
 #include "win/winstate.hpp"
 
@@ -131,6 +131,13 @@ void takeTypedValue(Spin& s)
   std::int64_t number = 0;
   if (parseNumber(windowText(s.entry), number))
     s.value = static_cast<LONG>(std::clamp<std::int64_t>(number, s.lower, s.upper));
+}
+
+// The same, and the field shows the value: the two agree again.
+void commitField(HWND hwnd, Spin& s)
+{
+  takeTypedValue(s);
+  showValue(hwnd, s);
 }
 
 // Steps up (positive) or down, wrapping around at either end, from what
@@ -293,11 +300,14 @@ void buttonDown(HWND hwnd, MPARAM mp1)
   arrowDown(hwnd, y >= rect.yTop / 2);
 }
 
-// The Up and Down keys the field did not use; the rest go on to the owner.
+// The Up and Down keys the field did not use; the rest go on to the owner,
+// Enter once what was typed is the value, for the owner to read at once.
 MRESULT key(HWND hwnd, MPARAM mp1, MPARAM mp2)
 {
   const ULONG flags = mp1 & 0xFFFFu;
   const ULONG vk = (mp2 >> 16) & 0xFFFFu;
+  if ((flags & KC_VIRTUALKEY) && !(flags & KC_KEYUP) && (vk == VK_ENTER || vk == VK_NEWLINE) && numeric(hwnd))
+    commitField(hwnd, *spins().at(hwnd));
   if ((flags & KC_VIRTUALKEY) && (vk == VK_UP || vk == VK_DOWN) && WinIsWindowEnabled(hwnd)) {
     // A servant's keys spin the servant itself.
     if (flags & KC_KEYUP) {
@@ -338,10 +348,8 @@ void fieldNotified(HWND hwnd, ULONG code)
       break;
     case EN_KILLFOCUS:
       // Not for a spin button on its way out, whose state is gone.
-      if (const auto held = spins().find(hwnd); held && numeric(hwnd)) {
-        takeTypedValue(*held);
-        showValue(hwnd, *held);
-      }
+      if (const auto held = spins().find(hwnd); held && numeric(hwnd))
+        commitField(hwnd, *held);
       notifyOwner(hwnd, SPBN_KILLFOCUS);
       break;
     default:
