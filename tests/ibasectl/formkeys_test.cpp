@@ -22,6 +22,7 @@
 #include <ispinbt.hpp>
 #include <istattxt.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -315,6 +316,7 @@ protected:
     Script script([&] {
       nexa::sim::pumpMessages();
       for (const Step& step : steps) {
+        SCOPED_TRACE("step " + std::to_string(done + 1) + ": " + step.what);
         for (const Keys& keys : step.keys) {
           if (keys.text)
             nexa::sim::typeText(keys.text);
@@ -324,7 +326,7 @@ protected:
         }
         ++done;
         if (step.focus) {
-          EXPECT_TRUE(form.holdsFocus(step.focus)) << "step " << done << ": " << step.what;
+          EXPECT_TRUE(form.holdsFocus(step.focus)) << "the focus";
         }
         if (step.sees)
           step.sees(form);
