@@ -270,13 +270,16 @@ private:
   std::thread thread;
 };
 
-// The ledger of a partner's end: its thread's message queue goes too.
+// The ledger of a partner's end: its thread's message queue goes too. A
+// conversation thread ends its own queue just after it let go of its object:
+// the count is waited for (and one left from before may go meanwhile).
 struct EndLedger : Ledger {
   ULONG messageQueues = nexa::sim::liveMessageQueueCount();
   void expectBalanced() const
   {
     Ledger::expectBalanced();
-    EXPECT_EQ(nexa::sim::liveMessageQueueCount(), messageQueues);
+    EXPECT_TRUE(eventually([&] { return nexa::sim::liveMessageQueueCount() <= messageQueues; }))
+        << nexa::sim::liveMessageQueueCount() << " message queues, " << messageQueues << " before";
   }
 };
 
