@@ -288,7 +288,7 @@ void waitForWork(ThreadState& me, std::uint32_t seen)
     });
     std::unique_lock lock(me.mutex);
     detail::BlockedHere blocked;
-    const auto ready = [&] { return me.sendsHead || me.ringCount || !me.input.empty(); };
+    const auto ready = [&] { return me.sendsHead || me.ringCount || !me.input.empty() || me.timersWaiting; };
     sleepUntil(me, lock, [&] { return ready() || token.stop_requested(); });
     if (ready())
       return;
@@ -701,6 +701,7 @@ BOOL WinGetMsg(HAB, PQMSG qmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast)
     serveSends(me);  // an exception of a served procedure leaves here
     if (takePosted(me, hwndFilter, msgFirst, msgLast, true, *qmsg) ||
         takeInput(me, hwndFilter, msgFirst, msgLast, true, *qmsg) ||
+        takeTimer(me, hwndFilter, msgFirst, msgLast, true, *qmsg) ||
         takePaint(me, hwndFilter, msgFirst, msgLast, *qmsg))
       break;
     waitForWork(me, seen);  // the wait point of cooperative kill and suspend
@@ -723,10 +724,11 @@ BOOL WinPeekMsg(HAB, PQMSG qmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast,
     return FALSE;
   }
   serveSends(me);
-  // Posted messages first, then input, then WM_PAINT, as in WinGetMsg.
+  // Posted messages first, then input, timers, WM_PAINT, as in WinGetMsg.
   const bool remove = flags & PM_REMOVE;
   if (!takePosted(me, hwndFilter, msgFirst, msgLast, remove, *qmsg) &&
       !takeInput(me, hwndFilter, msgFirst, msgLast, remove, *qmsg) &&
+      !takeTimer(me, hwndFilter, msgFirst, msgLast, remove, *qmsg) &&
       !takePaint(me, hwndFilter, msgFirst, msgLast, *qmsg))
     return FALSE;
   if (remove)

@@ -118,6 +118,7 @@ typedef QMSG* PQMSG;
 #define WM_SYSCOMMAND 0x0021u
 #define WM_HELP 0x0022u
 #define WM_PAINT 0x0023u
+#define WM_TIMER 0x0024u              // mp1: the timer's id (WinStartTimer)
 #define WM_CLOSE 0x0029u
 #define WM_QUIT 0x002Au               // mp2 may name a window to close
 #define WM_SYSCOLORCHANGE 0x002Bu
@@ -334,6 +335,25 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // exception of a procedure run on the calling thread ends the broadcast and
 // passes.
 BOOL WinBroadcastMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, ULONG flags);
+
+// ---- Timers ------------------------------------------------------------------
+// Time on the desktop is the simulation's own: it passes only while the
+// scripted user waits (nexa::sim::passTime), so a timer comes due at the same
+// point of a script on every run, however fast or loaded the machine is.
+// A due timer is handed out by the window's thread's WinGetMsg and WinPeekMsg
+// as WM_TIMER, after posted messages and input and before WM_PAINT; while
+// one waits to be taken, the timer coming due again adds none.
+#define TID_USERMAX 0x7FFFu  // the highest id an application gives; the controls' own timers use ids above it
+// Starts (or starts again, with the new timeout) the timer `idTimer` (1 to
+// 0xFFFF) of a window of the calling thread: it comes due every dtTimeout
+// milliseconds (at least 1) from now until it is stopped or the window goes.
+// Answers the id; 0 with PMERR_INVALID_HWND for a window that is not the
+// caller's, PMERR_NO_MSG_QUEUE without a queue, PMERR_INVALID_PARAMETER for
+// the id 0 or one above 0xFFFF.
+ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG dtTimeout);
+// Stops the timer, with a WM_TIMER of it that waits; FALSE
+// (PMERR_INVALID_PARAMETER) for a timer that is not running.
+BOOL WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer);
 
 // ---- Window classes --------------------------------------------------------
 // Class styles.
@@ -716,6 +736,10 @@ BOOL WinSetSysColors(HWND hwndDesktop, ULONG flOptions, ULONG flFormat, LONG clr
 #define SV_CYTITLEBAR 30    // height of a title bar, and width of the system menu and buttons
 #define SV_CYMENU 33        // height of a menu bar
 #define SV_CXDLGFRAME 34    // width of a dialog border
+#define SV_FIRSTSCROLLRATE 35  // ms from pressing a scroll arrow or shaft, or a spin arrow, to its first repeat
+#define SV_SCROLLRATE 36       // ms between the repeats of one held down
+#define SV_KEYREPEATDELAY 40   // ms from pressing a key to its first repeat while it is held
+#define SV_KEYREPEATRATE 41    // ms between its repeats
 #define SV_CXICON 0x26
 #define SV_CYICON 0x27
 #define SV_CXPOINTER 0x28
