@@ -171,6 +171,10 @@ namespace nexa::sim {
 void passTime(ULONG milliseconds)
 {
   const std::uint64_t end = win::desktopTime() + milliseconds;
+  // What waits is handled first, as it would be before a person waits (a
+  // button that went down starts its repeat).
+  if (self().hmq)
+    pumpMessages();
   for (;;) {
     std::optional<std::uint64_t> next;
     {

@@ -296,7 +296,8 @@ POINTL screenPoint(HWND window, POINTL at);
 
 // ---- Time ------------------------------------------------------------------------
 // Lets `milliseconds` of the desktop's time pass, as a person waits with a
-// key or a button held down; no real time passes. On the way, in the order
+// key or a button held down; no real time passes. The calling thread's
+// messages are pumped first (pumpMessages). On the way, in the order
 // they come due: each timer due waits as WM_TIMER for its window's thread
 // (and is due again every interval), and the key that went down last and is
 // still held repeats (keyDown again, with KC_PREVDOWN) after

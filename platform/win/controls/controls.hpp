@@ -116,6 +116,14 @@ private:
   std::map<HWND, Handle> states;
 };
 
+// The timer a control repeats a press held down with (a scroll arrow, a
+// spin arrow): its id lies above the applications' own.
+constexpr ULONG kRepeatTimer = TID_USERMAX + 1;
+
+// Starts the repeat timer for the first repeat (SV_FIRSTSCROLLRATE) or for
+// the next ones (SV_SCROLLRATE).
+void startRepeat(HWND hwnd, bool first);
+
 MRESULT buttonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT staticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT scrollBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
