@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -123,6 +124,30 @@ constexpr ULONG kRepeatTimer = TID_USERMAX + 1;
 // Starts the repeat timer for the first repeat (SV_FIRSTSCROLLRATE) or for
 // the next ones (SV_SCROLLRATE).
 void startRepeat(HWND hwnd, bool first);
+
+// The messages that follow a press of button 1 in a control: the pointer
+// moving (then its default processing), the button going up, and the
+// repeat timer coming due. Answers the reply for one of them, none for any
+// other message.
+template <class Move, class Up, class Repeat>
+std::optional<MRESULT> followPress(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, Move move, Up up, Repeat repeat)
+{
+  switch (msg) {
+    case WM_MOUSEMOVE:
+      move();
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_BUTTON1UP:
+      up();
+      return TRUE;
+    case WM_TIMER:
+      if (mp1 != kRepeatTimer)
+        return std::nullopt;
+      repeat();
+      return 0;
+    default:
+      return std::nullopt;
+  }
+}
 
 MRESULT buttonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT staticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

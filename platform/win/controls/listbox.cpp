@@ -927,6 +927,13 @@ MRESULT listBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
   if (msg >= LM_QUERYITEMCOUNT && msg <= LM_DELETEALL)
     return listMessage(hwnd, msg, mp1, mp2);
+  const POINTL p{static_cast<SHORT>(mp1 & 0xFFFFu), static_cast<SHORT>(mp1 >> 16)};
+  using Step = const std::vector<Bar>&;
+  if (auto reply = followPress(
+          hwnd, msg, mp1, mp2, [&] { trackBars(hwnd, [&](BarTracking& t, Step bars) { return t.move(bars, p); }); },
+          [&] { lists().at(hwnd)->pointer.release(hwnd); },
+          [&] { trackBars(hwnd, [&](BarTracking& t, Step bars) { return t.repeat(hwnd, bars); }); }))
+    return *reply;
   switch (msg) {
     case WM_CREATE:
       lists().reset(hwnd);
@@ -939,19 +946,6 @@ MRESULT listBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return 0;
     case WM_BUTTON1DOWN:
       buttonDown(hwnd, mp1, mp2);
-      return TRUE;
-    case WM_MOUSEMOVE: {
-      const POINTL p{static_cast<SHORT>(mp1 & 0xFFFFu), static_cast<SHORT>(mp1 >> 16)};
-      trackBars(hwnd, [&](BarTracking& t, const std::vector<Bar>& bars) { return t.move(bars, p); });
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    }
-    case WM_TIMER:
-      if (mp1 != kRepeatTimer)
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
-      trackBars(hwnd, [&](BarTracking& t, const std::vector<Bar>& bars) { return t.repeat(hwnd, bars); });
-      return 0;
-    case WM_BUTTON1UP:
-      lists().at(hwnd)->pointer.release(hwnd);
       return TRUE;
     case WM_BUTTON1DBLCLK:
       if (WinIsWindowEnabled(hwnd) &&

@@ -214,6 +214,9 @@ MRESULT repaint(HWND hwnd)
 
 MRESULT scrollBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
+  if (auto reply = followPress(hwnd, msg, mp1, mp2, [&] { pointerMove(hwnd, mp1); }, [&] { buttonUp(hwnd); },
+                               [&] { repeat(hwnd); }))
+    return *reply;
   switch (msg) {
     case WM_CREATE:
       readControlData(hwnd, reinterpret_cast<const SBCDATA*>(mp1));
@@ -252,17 +255,6 @@ MRESULT scrollBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_BUTTON1DOWN:
       buttonDown(hwnd, mp1);
       return TRUE;
-    case WM_MOUSEMOVE:
-      pointerMove(hwnd, mp1);
-      return TRUE;
-    case WM_BUTTON1UP:
-      buttonUp(hwnd);
-      return TRUE;
-    case WM_TIMER:
-      if (mp1 != kRepeatTimer)
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
-      repeat(hwnd);
-      return 0;
     case WM_PAINT:
       paint(hwnd);
       return 0;
