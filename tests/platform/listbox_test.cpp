@@ -298,12 +298,6 @@ TEST_F(ListClassTest, ItsScrollBarTakesThePointerAndNeverScrollsPastWhatItHolds)
   // its arrows 16 long.
   auto at = [&](LONG y) { return nexa::sim::screenPoint(h, {191, y}); };
   const POINTL up = at(149 - 8), down = at(1 + 8), lowShaft = at(1 + 16 + 4);
-  auto hold = [&](POINTL p, ULONG ms) {
-    nexa::sim::mouseMove(p);
-    nexa::sim::buttonDown(p);
-    nexa::sim::passTime(ms);
-    nexa::sim::buttonUp(p);
-  };
   const struct {
     const char* what;
     std::function<void()> gesture;
@@ -311,12 +305,12 @@ TEST_F(ListClassTest, ItsScrollBarTakesThePointerAndNeverScrollsPastWhatItHolds)
   } cases[] = {
       {"a click on the down arrow: a line", [&] { nexa::sim::click(down); }, 1},
       {"the down arrow held: a line, then one at the first delay and each rate after",
-       [&] { hold(down, first + 2 * rate); }, 4},
+       [&] { holdButton(down, first + 2 * rate); }, 4},
       {"a click on the shaft below the box: a page", [&] { nexa::sim::click(lowShaft); }, rows},
       {"the box dragged to the bottom: the last page", [&] { nexa::sim::drag(at(149 - 20), at(1), 1, 4); },
        count - rows},
       {"the up arrow at the top: nothing above", [&] { nexa::sim::click(up); }, 0},
-      {"the down arrow held long: no further than the last page", [&] { hold(down, first + 60 * rate); },
+      {"the down arrow held long: no further than the last page", [&] { holdButton(down, first + 60 * rate); },
        count - rows},
   };
   for (const auto& c : cases) {

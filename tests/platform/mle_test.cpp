@@ -459,14 +459,6 @@ protected:
     text.pop_back();
     return text;
   }
-  void hold(POINTL at, ULONG ms)
-  {
-    nexa::sim::mouseMove(at);
-    nexa::sim::buttonDown(at);
-    nexa::sim::passTime(ms);
-    nexa::sim::buttonUp(at);
-  }
-
   HWND h = 0;
   LONG widths[256] = {};
   LONG lineHeight = 1;
@@ -499,12 +491,12 @@ TEST_F(MleGestures, AsAPersonPointsDragsAndScrolls)
       {"a click on the down arrow: a row further, the selection kept", [&] { nexa::sim::click(down); }, 1,
        ""},
       {"the down arrow held: a row, one at the first delay and one each rate after",
-       [&] { hold(down, first + 2 * rate); }, 4, ""},
+       [&] { holdButton(down, first + 2 * rate); }, 4, ""},
       {"the shaft below the box: a page", [&] { nexa::sim::click(bar(17 + 16 + 2)); }, rows, ""},
       {"the box dragged to the bottom: the last page", [&] { nexa::sim::drag(bar(99 - 20), bar(0), 1, 4); },
        lines - rows, ""},
       {"the up arrow at the top: nothing above", [&] { nexa::sim::click(up); }, 0, ""},
-      {"the down arrow held long: no further than the last page", [&] { hold(down, first + 80 * rate); },
+      {"the down arrow held long: no further than the last page", [&] { holdButton(down, first + 80 * rate); },
        lines - rows, ""},
   };
   for (const auto& c : cases) {
