@@ -1401,7 +1401,9 @@ typedef ENTRYFDATA* PENTRYFDATA;
 // (SPBS_NUMERICONLY, read live from the style) it steps through the numbers
 // between its limits; otherwise through a list of texts that SPBM_SETARRAY
 // copies. Values wrap around at either end. The arrows (the pointer, or
-// the Up and Down keys in the field) spin one step; a master's arrows spin
+// the Up and Down keys in the field) spin one step, and an arrow held down
+// with the pointer on it spins a step more after SV_FIRSTSCROLLRATE and
+// then every SV_SCROLLRATE (a key held repeats as keys do); a master's arrows spin
 // the servant that has the focus, when one does, else the master itself.
 // Clicking an arrow leaves the focus where it is. The field's text limit
 // starts at 255.
@@ -1412,7 +1414,7 @@ typedef ENTRYFDATA* PENTRYFDATA;
 #define SPBS_MASTER 0x0010u        // has arrows, and may drive servants
 #define SPBS_NOBORDER 0x0020u
 #define SPBS_PADWITHZEROS 0x0080u  // numbers as wide as the wider limit, with leading zeros
-#define SPBS_FASTSPIN 0x0100u
+#define SPBS_FASTSPIN 0x0100u      // an arrow held down: the steps of each repeat double every 2 s it is held, up to 64
 
 // A new numeric spin button's limits and value.
 #define SPINBUTTON_DEFAULT_LOWER 0
@@ -1438,7 +1440,7 @@ typedef ENTRYFDATA* PENTRYFDATA;
 
 // Notifications to the owner: WM_CONTROL, sent, mp1 id (low word) and
 // code (high word), mp2 the spin button.
-#define SPBN_UPARROW 0x020Au    // the up arrow went down (it spins after this)
+#define SPBN_UPARROW 0x020Au    // the up arrow went down, or repeats held down (it spins after this)
 #define SPBN_DOWNARROW 0x020Bu
 #define SPBN_ENDSPIN 0x020Cu    // the arrow went up
 #define SPBN_CHANGE 0x020Du     // the field's text changed
