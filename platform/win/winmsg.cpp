@@ -1,5 +1,6 @@
 // Anchor blocks, message queues and the roads of a message: post, get,
 // peek, dispatch, send (same thread and across threads) and broadcast.
+#include "win/controls/controls.hpp"
 #include "win/winstate.hpp"
 
 #include "drag/records.hpp"
@@ -626,6 +627,8 @@ BOOL WinDestroyMsgQueue(HMQ hmq)
     me.ringCount = 0;
     me.keptQuit.reset();
     me.input.clear();
+    me.timers.clear();  // with their windows
+    me.timersWaiting = 0;
   }
   forgetQueueAccelTable(me.tid);
   answerAllWithZero(me);
@@ -671,10 +674,12 @@ namespace {
 // A keystroke being handed out is first offered to its window as
 // WM_TRANSLATEACCEL (mp1: the message). An answer of TRUE means the message
 // was rewritten in place (an accelerator's command, a context-menu
-// request): that is what the loop gets.
+// request): that is what the loop gets. While a menu display of the
+// thread is open, its menus take the keystrokes instead.
 void offerForTranslation(ThreadState& me, QMSG& qmsg)
 {
-  if (qmsg.msg != WM_CHAR || !qmsg.hwnd)
+  noteMenuInput(qmsg);
+  if (qmsg.msg != WM_CHAR || !qmsg.hwnd || routeToMenu(qmsg))
     return;
   QMSG offered = qmsg;
   if (sendMessage(me, qmsg.hwnd, WM_TRANSLATEACCEL, reinterpret_cast<MPARAM>(&offered), 0))

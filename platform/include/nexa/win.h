@@ -1883,11 +1883,27 @@ typedef MENUITEM* PMENUITEM;
 // open submenus and a shown pop-up menu are hidden again. Disabled, static
 // and separator items are not chosen. The owner of the outermost menu is
 // sent WM_INITMENU (item id, submenu) before a submenu or pop-up menu shows,
-// WM_MENUSELECT (item id, menu) when an item is highlighted by the pointer,
-// WM_MENUSELECT (MID_NONE, menu) when a submenu closes (the item that held
-// it is still highlighted in the menu above) and when the display ends (the
-// menu it began in), and WM_MENUEND (item id, menu) when a submenu or a
-// pop-up menu is hidden again.
+// WM_MENUSELECT (item id, menu) when an item is highlighted by the pointer
+// or the keys, WM_MENUSELECT (MID_NONE, menu) when a submenu closes (the
+// item that held it is still highlighted in the menu above) and when the
+// display ends (the menu it began in), and WM_MENUEND (item id, menu) when
+// a submenu or a pop-up menu is hidden again.
+// The pointer moving over a listed menu of the open display highlights the
+// item under it; over a bar whose submenu is open, another item opens its
+// own. The keyboard: a frame's accelerator tables first, then F10, Alt
+// pressed and released alone, or Alt with the mnemonic letter ("~") of an
+// item of the frame's menu bar begin a display in the bar (its first item
+// highlighted, or that item acted on). While a display is open, the
+// keystrokes of the thread that owns its menus go to its innermost menu:
+// the arrows move the highlight along a menu (round either end, past
+// separators), Down on the bar and Enter open the highlighted item's
+// submenu with its first item highlighted or choose the item (WM_COMMAND
+// with pointer FALSE), a mnemonic letter does the same for its item, Right
+// and Left open a cascade or move across the bar from its open submenu
+// (Left closes a cascade), Esc closes the innermost level (the last one
+// ends the display), F10 and Alt end it; other keys do nothing meanwhile.
+// A pop-up menu takes the keys alike; nothing is highlighted in it until
+// an arrow moves.
 
 // Makes a hidden menu bar (MS_ACTIONBAR, id FID_MENU) from menu resource
 // `id` of the module, child and owned window of hwndFrame; its submenus are

@@ -274,6 +274,22 @@ ULONG menuItemCount(HWND menu);
 // display meant, so that a message late for an ended display ends no later
 // one. Reply TRUE, FALSE when nothing was ended.
 constexpr ULONG MM_ENDMENUMODE = 0x019Au;
+// Sent or posted to a frame's menu bar: a display begins in it from the
+// keyboard (F10, Alt, Alt and a letter): mp1 FALSE highlights its first
+// item; TRUE acts on the item whose mnemonic is the character mp2 (its
+// submenu opens, with its first item highlighted, or it is chosen).
+constexpr ULONG MM_STARTMENUMODE = 0x0199u;
+// Every message the thread reads, as it reads it: Alt pressed and released
+// with no other key or button between opens the menu bar.
+void noteMenuInput(const QMSG& qmsg);
+// A keystroke read by the thread while a menu display of its own is open
+// goes to the display's innermost menu (its window rewritten): true then.
+bool routeToMenu(QMSG& keystroke);
+// The frame's keys for its menu bar, after its accelerator tables: F10,
+// Alt pressed and released alone, and Alt with a letter that an item of the
+// bar has as its mnemonic become MM_STARTMENUMODE for the bar (rewritten in
+// place); false for any other key or a frame without a menu bar.
+bool translateMenuKey(HWND frame, QMSG& keystroke);
 // A mouse button pressed on `pressed`: a menu display left open ends when the
 // press is outside its menus (MM_ENDMENUMODE posted to the menu it began in).
 void endMenusOutside(HWND pressed);

@@ -340,14 +340,14 @@ bool translateWith(HACCEL table, HWND frame, QMSG& keystroke)
 }
 
 // A keystroke offered for translation: the frame's accelerator table, then
-// the queue's.
+// the queue's, then the keys of the frame's menu bar.
 bool translateAccelerator(HWND frame, QMSG* keystroke)
 {
   if (!keystroke || keystroke->msg != WM_CHAR)
     return false;
   const HAB hab = WinQueryAnchorBlock(frame);
   return translateWith(WinQueryAccelTable(hab, frame), frame, *keystroke) ||
-         translateWith(WinQueryAccelTable(hab, 0), frame, *keystroke);
+         translateWith(WinQueryAccelTable(hab, 0), frame, *keystroke) || translateMenuKey(frame, *keystroke);
 }
 
 }  // namespace
