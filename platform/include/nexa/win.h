@@ -434,6 +434,8 @@ PFNWP WinSubclassWindow(HWND hwnd, PFNWP proc);
 //  WM_HITTEST: HT_NORMAL. WM_QUERYDLGCODE, WM_MATCHMNEMONIC: 0.
 //  WM_CHAR: sent on to the owner (a key a control does not use is its dialog's); its reply,
 //    FALSE without an owner.
+//  WM_HELP: sent on to the parent, up to a top-level window (a frame asks the help
+//    manager for help on the focus when it comes from the help key, CMDSRC_ACCELERATOR).
 //  everything else (WM_CREATE included): answers 0.
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
@@ -1901,7 +1903,8 @@ typedef MENUITEM* PMENUITEM;
 // with pointer FALSE), a mnemonic letter does the same for its item, Right
 // and Left open a cascade or move across the bar from its open submenu
 // (Left closes a cascade), Esc closes the innermost level (the last one
-// ends the display), F10 and Alt end it; other keys do nothing meanwhile.
+// ends the display), F10 and Alt end it, F1 ends it and asks the help
+// manager for help on the highlighted item; other keys do nothing meanwhile.
 // A pop-up menu takes the keys alike; nothing is highlighted in it until
 // an arrow moves.
 

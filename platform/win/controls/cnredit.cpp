@@ -88,8 +88,9 @@ void fitToText(HWND edit)
 // window as the text grows.
 MRESULT editProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-  if (msg == WM_CHAR && isHelpKey(mp1, mp2)) {
-    if (!(mp1 & KC_KEYUP)) {
+  // WM_HELP: F1 in a frame with help, translated.
+  if (msg == WM_HELP || (msg == WM_CHAR && isHelpKey(mp1, mp2))) {
+    if (msg == WM_HELP || !(mp1 & KC_KEYUP)) {
       // An edit that is ending names none: its record may be gone.
       const HWND container = WinQueryWindow(hwnd, QW_PARENT);
       const PMINIRECORDCORE record = sessions().read(container, [hwnd](const EditState* s) {

@@ -3188,6 +3188,9 @@ MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_CONTEXTMENU:
       noticeContextMenu(hwnd, *c, mp1, mp2);
       return TRUE;
+    case WM_HELP:  // F1 in a frame with help: as the key
+      notifyOwner(hwnd, CN_HELP, cursoredRecord(*c));
+      return 0;
     case DM_DRAGOVER:
     case DM_DRAGLEAVE:
     case DM_DROP:

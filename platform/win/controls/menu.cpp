@@ -9,6 +9,7 @@
 // the submenus opened from it, outermost first.
 #include "kernel/modules.hpp"
 #include "win/controls/controls.hpp"
+#include "win/helpmgr.hpp"
 #include "win/winstate.hpp"
 
 #include <nexa/gpi.h>
@@ -780,7 +781,8 @@ void buttonUp(HWND hwnd, MPARAM mp1)
 // a bar's open submenu (Right also a cascade's, Left closes one), Enter or
 // an item's mnemonic letter chooses it as the pointer does (its command
 // with pointer 0), Esc closes the innermost level (the last one ends the
-// display), F10 and Alt end it. Other keys do nothing while it is open.
+// display), F10 and Alt end it, F1 asks for help on the highlighted item.
+// Other keys do nothing while it is open.
 
 // The menu of the display that takes the keys: its innermost open submenu,
 // else the menu it began in.
@@ -880,6 +882,15 @@ void menuKey(ULONG flags, ULONG character, ULONG key)
     case VK_ENTER:
     case VK_NEWLINE:
       act(menu, at);
+      return;
+    case VK_F1:
+      // Help on the highlighted item: the display ends, the help shows.
+      if (at >= 0) {
+        const USHORT item = stateOf(menu)->items[at].id;
+        const HWND frame = commandTarget(d.top);
+        endDisplay();
+        help::menuHelp(frame, item);
+      }
       return;
     default:
       break;
