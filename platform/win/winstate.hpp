@@ -109,8 +109,7 @@ struct Timer {
   ULONG id = 0;
   ULONG interval = 1;
   std::uint64_t due = 0;
-  std::uint64_t started = 0;  // orders timers due at the same time: the one started first comes first
-  bool waiting = false;       // came due and not yet handed out as WM_TIMER
+  bool waiting = false;  // came due and not yet handed out as WM_TIMER (in the order the timers were started)
 };
 
 // Everything the window system keeps for one OS thread. Made on the thread's

@@ -18,7 +18,6 @@ namespace nexa::win {
 namespace {
 
 std::atomic<std::uint64_t> now{0};
-std::atomic<std::uint64_t> timersStarted{0};
 
 void dropAt(ThreadState& state, size_t index)
 {
@@ -141,7 +140,7 @@ ULONG WinStartTimer(HAB, HWND hwnd, ULONG idTimer, ULONG dtTimeout)
       timer.due = due;
       return idTimer;
     }
-  me.timers.push_back(Timer{hwnd, idTimer, interval, due, ++timersStarted, false});
+  me.timers.push_back(Timer{hwnd, idTimer, interval, due, false});
   return idTimer;
 }
 

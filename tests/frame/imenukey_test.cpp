@@ -272,7 +272,8 @@ class PopUpFromKeys : public IMenuHandler {
 public:
   explicit PopUpFromKeys(IWindow* owner) : menu(owner, 70)
   {
-    menu.addText(1, "~First").addText(2, "~Second").addText(3, "T~hird");
+    menu.addText(1, "~First").addText(2, "~Second").addText(3, "T~hird").addText(4, "~More").addSubmenu(4);
+    menu.addText(41, "~Inner", 4);
   }
   IPopUpMenu menu;
 
@@ -296,7 +297,14 @@ TEST_F(MenuGestures, APopUpMenuFromTheContextMenuKey)
   press(VK_DOWN);
   EXPECT_EQ(highlightedIn(menu), 1u);
   press(VK_UP);
-  EXPECT_EQ(highlightedIn(menu), 3u) << "round the top";
+  EXPECT_EQ(highlightedIn(menu), 4u) << "round the top";
+  press(VK_RIGHT);
+  const HWND more = nexa::sim::menuItems(menu)[3].submenu;
+  EXPECT_EQ(nexa::sim::shownMenu(), more) << "Right opens the cascade";
+  EXPECT_EQ(highlightedIn(more), 41u);
+  press(VK_LEFT);
+  EXPECT_EQ(nexa::sim::shownMenu(), menu) << "Left closes it again";
+  EXPECT_EQ(highlightedIn(menu), 4u);
   letter('s');
   EXPECT_EQ(nexa::sim::shownMenu(), 0u);
   EXPECT_EQ(commands.got, (std::vector<Command>{{2, ICommandEvent::menu, false}}));

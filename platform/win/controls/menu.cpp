@@ -863,8 +863,8 @@ void menuKey(ULONG flags, ULONG character, ULONG key)
     case VK_DOWN:
       if (listed)
         highlight(menu, nextSelectable(menu, at, key == VK_DOWN ? 1 : -1));
-      else
-        act(menu, at);
+      else if (at >= 0 && stateOf(menu)->items[at].submenu)
+        act(menu, at);  // a bar's item opens its submenu; one without is chosen by Enter
       return;
     case VK_LEFT:
     case VK_RIGHT: {
@@ -873,8 +873,8 @@ void menuKey(ULONG flags, ULONG character, ULONG key)
         highlight(menu, nextSelectable(menu, at, right ? 1 : -1));
       else if (right && at >= 0 && stateOf(menu)->items[at].submenu)
         act(menu, at);
-      else if (!right && d.open.size() >= 2)
-        closeFrom(d, d.open.size() - 1);
+      else if (!right && (d.open.size() >= 2 || (d.open.size() == 1 && lookOf(d.top) == Look::list)))
+        closeFrom(d, d.open.size() - 1);  // a cascade closes back to the listed menu it came from
       else if (lookOf(d.top) != Look::list && !d.open.empty())
         acrossBar(d, right ? 1 : -1);
       return;
