@@ -1,6 +1,8 @@
 // Input of the scripted user: keys for the focus window and mouse messages
 // for the window under the pointer, queued for the window's thread and
-// taken after its posted messages.
+// taken after its posted messages. A key is addressed as it is read, to the
+// window that has the focus then: keys typed ahead reach the window that
+// took the focus meanwhile (an edit opened, a field tabbed to).
 #include "win/controls/controls.hpp"
 #include "win/winstate.hpp"
 
@@ -22,6 +24,7 @@ struct UserState {
   POINTL downAt{-1, -1};
   bool movedSinceDown = false;
   int buttonHeld = 0;  // the button down now, 0 for none
+  std::uint64_t made = 0;  // input messages made so far
 };
 
 UserState& user()
@@ -30,22 +33,45 @@ UserState& user()
   return *state;
 }
 
+// Under the desktop lock, with the thread's mutex held: the thread has
+// work.
+void wakeForInput(ThreadState& owner)
+{
+  owner.arrivals.fetch_add(1, std::memory_order_release);
+  if (owner.sleeping.load(std::memory_order_relaxed))
+    owner.wake.notify_all();
+}
+
 // Under the desktop lock: queues the message for the window's thread, with
-// the virtual keys held now.
-void queueInput(Window& w, ULONG msg, MPARAM mp1, MPARAM mp2)
+// the virtual keys held now; `toFocus` for a key.
+void queueInput(Window& w, ULONG msg, MPARAM mp1, MPARAM mp2, bool toFocus = false)
 {
   ThreadState* owner = w.thread.load();
   if (!owner)
     return;
-  InputMessage input{QMSG{w.handle.load(), msg, mp1, mp2, messageTime(), user().pointer, 0}, {}};
+  InputMessage input{QMSG{w.handle.load(), msg, mp1, mp2, messageTime(), user().pointer, 0}, {}, toFocus,
+                     ++user().made};
   for (ULONG key : user().keysDown)
     if (key <= 0xFFFFu)
       input.keysHeld.push_back(key);
   std::lock_guard own(owner->mutex);
   owner->input.push_back(std::move(input));
-  owner->arrivals.fetch_add(1, std::memory_order_release);
-  if (owner->sleeping.load(std::memory_order_relaxed))
-    owner->wake.notify_all();
+  wakeForInput(*owner);
+}
+
+// Under the desktop lock: hands keys on to the thread whose window has the
+// focus now, each in its place among that thread's input.
+void moveKeys(ThreadState& to, std::vector<InputMessage>& keys)
+{
+  if (keys.empty())
+    return;
+  std::lock_guard own(to.mutex);
+  for (InputMessage& key : keys) {
+    auto at = std::find_if(to.input.begin(), to.input.end(),
+                           [&](const InputMessage& m) { return m.order > key.order; });
+    to.input.insert(at, std::move(key));
+  }
+  wakeForInput(to);
 }
 
 void keyEvent(bool down, ULONG vk, ULONG ch, ULONG scan, ULONG shiftFlags)
@@ -74,7 +100,7 @@ void keyEvent(bool down, ULONG vk, ULONG ch, ULONG scan, ULONG shiftFlags)
   }
   const MPARAM mp1 = flags | (1u << 16) | ((scan & 0xFFu) << 24);
   const MPARAM mp2 = (ch & 0xFFFFu) | ((vk & 0xFFFFu) << 16);
-  queueInput(*focus, WM_CHAR, mp1, mp2);
+  queueInput(*focus, WM_CHAR, mp1, mp2, true);
 }
 
 MPARAM pointParam(POINTL local)
@@ -121,23 +147,51 @@ HWND mouseEvent(POINTL screen, ULONG msg)
 
 bool takeInput(ThreadState& me, HWND hwndFilter, ULONG first, ULONG last, bool remove, QMSG& out)
 {
-  std::unique_lock<std::mutex> treeLock;
-  if (hwndFilter)
-    treeLock = std::unique_lock(desktop().lock);
-  std::lock_guard lock(me.mutex);
-  for (auto it = me.input.begin(); it != me.input.end(); ++it) {
-    const QMSG& qmsg = it->qmsg;
-    if (!inRange(qmsg.msg, first, last) || (hwndFilter && !underFilter(qmsg.hwnd, hwndFilter)))
-      continue;
-    out = qmsg;
-    me.lastTaken = PostedMessage{qmsg, me.tid};
-    if (remove) {
-      me.keysHeld = std::move(it->keysHeld);
-      me.input.erase(it);
-    }
-    return true;
+  {
+    std::lock_guard lock(me.mutex);
+    if (me.input.empty())  // only this thread takes input out
+      return false;
   }
-  return false;
+  Desktop& desk = desktop();
+  std::lock_guard treeLock(desk.lock);
+  // The keys up to the message taken are addressed now: to the focus
+  // window when it is this thread's, else on to the thread whose window has
+  // the focus; without a focus they are dropped. The focus changes only
+  // under the desktop lock.
+  const Window* focus = findWindow(desk.focus);
+  ThreadState* const focusThread = focus ? focus->thread.load() : nullptr;
+  std::vector<InputMessage> elsewhere;
+  bool taken = false;
+  {
+    std::lock_guard lock(me.mutex);
+    for (auto it = me.input.begin(); it != me.input.end();) {
+      if (it->toFocus) {
+        if (focusThread != &me) {
+          if (focusThread)
+            elsewhere.push_back(std::move(*it));
+          it = me.input.erase(it);
+          continue;
+        }
+        it->qmsg.hwnd = focus->handle.load();
+      }
+      const QMSG& qmsg = it->qmsg;
+      if (!inRange(qmsg.msg, first, last) || (hwndFilter && !underFilter(qmsg.hwnd, hwndFilter))) {
+        ++it;
+        continue;
+      }
+      out = qmsg;
+      me.lastTaken = PostedMessage{qmsg, me.tid};
+      if (remove) {
+        me.keysHeld = std::move(it->keysHeld);
+        me.input.erase(it);
+      }
+      taken = true;
+      break;
+    }
+  }
+  if (!elsewhere.empty())
+    moveKeys(*focusThread, elsewhere);
+  return taken;
 }
 
 }  // namespace nexa::win

@@ -357,7 +357,7 @@ void purgePosted(ThreadState& owner, HWND h)
     }
     owner.ringCount = kept;
     admitKeptQuit(owner);
-    std::erase_if(owner.input, [h](const InputMessage& m) { return m.qmsg.hwnd == h; });
+    std::erase_if(owner.input, [h](const InputMessage& m) { return m.qmsg.hwnd == h && !m.toFocus; });
   }
   for (const PostedMessage& message : undelivered)
     freeUndeliveredRecord(message);

@@ -71,10 +71,15 @@ struct PendingSend {
 };
 
 // One message of the scripted user, with the virtual keys held when it was
-// made (WinGetKeyState answers from them once the message is taken).
+// made (WinGetKeyState answers from them once the message is taken). A key
+// goes to the window that has the focus when it is read: until then it
+// waits with the thread whose window had the focus when it was typed, and
+// `order` places it among the input of another thread it moves to.
 struct InputMessage {
   QMSG qmsg{};
   std::vector<ULONG> keysHeld;
+  bool toFocus = false;
+  std::uint64_t order = 0;
 };
 
 struct PostedMessage {

@@ -260,7 +260,10 @@ bool readPng(const char* path, Image& image);
 // ---- Scripted user -----------------------------------------------------------
 // Input goes to the queue of the thread that owns the target window and is
 // taken after its posted messages; pump (pumpMessages) to deliver it. Keys
-// go to the focus window (nothing happens without one); mouse messages go
+// go to the window that has the focus when they are read (WinGetMsg,
+// WinPeekMsg), so that keys typed ahead reach a window that takes the focus
+// before then; none is typed while no window has the focus, and one read
+// while none has it is lost. Mouse messages go
 // to the window under the pointer, or, while a button is down, to the window
 // that got the button down. Points are screen coordinates unless a window is
 // named; a window's point defaults to its centre. Buttons are 1, 2 and 3.
