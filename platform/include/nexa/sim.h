@@ -271,8 +271,9 @@ bool readPng(const char* path, Image& image);
 // the Shift, Ctrl and Alt keys held down (keyDown of VK_SHIFT, ...).
 
 // WM_CHAR for a key going down (again: KC_PREVDOWN) or up. Flags KC_CHAR,
-// KC_VIRTUALKEY and KC_SCANCODE are set for the values that are not 0;
-// shiftFlags adds KC_SHIFT, KC_CTRL, KC_ALT (or any other flag).
+// KC_VIRTUALKEY and KC_SCANCODE are set for the values that are not 0, and
+// KC_SHIFT, KC_CTRL and KC_ALT for those keys held down (keyDown of
+// VK_SHIFT, ...); shiftFlags adds any other flag.
 void keyDown(ULONG virtualKey, ULONG character = 0, ULONG scanCode = 0, ULONG shiftFlags = 0);
 void keyUp(ULONG virtualKey, ULONG character = 0, ULONG scanCode = 0, ULONG shiftFlags = 0);
 // keyDown then keyUp.
