@@ -260,6 +260,49 @@ TEST_F(ScrollBar, DraggingTheBoxTracksAndDropsAtThePointersPosition)
   EXPECT_EQ(WinSendMsg(h, SBM_QUERYPOS, 0, 0), 1u);
 }
 
+// A bar with the focus scrolls from the keyboard as it does under the
+// pointer: the arrows along it and the page keys, each ended by its
+// release, Home and End to either end; the arrows across it, and every key
+// of a disabled bar, go on to the owner.
+TEST_F(ScrollBar, KeysScrollABarWithTheFocus)
+{
+  struct Case {
+    ULONG style, key;
+    std::vector<std::pair<ULONG, ULONG>> notes;  // (command, position)
+  } cases[] = {
+      {SBS_VERT, VK_UP, {{SB_LINEUP, 40}, {SB_ENDSCROLL, 40}}},
+      {SBS_VERT, VK_DOWN, {{SB_LINEDOWN, 40}, {SB_ENDSCROLL, 40}}},
+      {SBS_VERT, VK_PAGEUP, {{SB_PAGEUP, 40}, {SB_ENDSCROLL, 40}}},
+      {SBS_VERT, VK_PAGEDOWN, {{SB_PAGEDOWN, 40}, {SB_ENDSCROLL, 40}}},
+      {SBS_VERT, VK_HOME, {{SB_SLIDERPOSITION, 1}, {SB_ENDSCROLL, 40}}},
+      {SBS_VERT, VK_END, {{SB_SLIDERPOSITION, 76}, {SB_ENDSCROLL, 40}}},
+      {SBS_VERT, VK_LEFT, {}},
+      {SBS_HORZ, VK_LEFT, {{SB_LINELEFT, 40}, {SB_ENDSCROLL, 40}}},
+      {SBS_HORZ, VK_RIGHT, {{SB_LINERIGHT, 40}, {SB_ENDSCROLL, 40}}},
+      {SBS_HORZ, VK_DOWN, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.style) + " key " + std::to_string(c.key));
+    HWND h = bar(c.style, c.style == SBS_VERT ? 16 : 200, c.style == SBS_VERT ? 200 : 16, 1, 76, 40);
+    WinSetFocus(HWND_DESKTOP, h);
+    nexa::sim::startSpy(owner);
+    nexa::sim::pressKey(c.key);
+    nexa::sim::pumpMessages();
+    EXPECT_EQ(notes, c.notes);
+    size_t passedOn = 0;
+    for (const auto& m : nexa::sim::stopSpy(owner))
+      passedOn += m.msg == WM_CHAR;
+    EXPECT_EQ(passedOn, c.notes.empty() ? 2u : 0u) << "down and up at the owner";
+    notes.clear();
+    WinEnableWindow(h, FALSE);
+    nexa::sim::pressKey(c.key);
+    nexa::sim::pumpMessages();
+    EXPECT_TRUE(notes.empty()) << "disabled";
+    Probe::on(owner, nullptr);
+    WinDestroyWindow(owner);
+  }
+}
+
 TEST_F(ScrollBar, AutoSizeGivesTheSystemThicknessAndThePictureShowsTheBox)
 {
   HWND h = bar(SBS_VERT | SBS_AUTOSIZE, 0, 120);
