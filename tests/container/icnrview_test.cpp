@@ -593,6 +593,22 @@ TEST_F(UserTest, TheViewFollowsTheCursorMovedByKeys)
   EXPECT_EQ(cursored(), 0) << "from the child back to its parent";
   press(VK_LEFT);
   EXPECT_FALSE(list->isExpanded(items[0]));
+
+  // The details view's rows go up and down: Left and Right scroll its
+  // columns, no further back than their start.
+  auto* wide = new IContainerColumn(IContainerColumn::iconTextSource);
+  wide->setDisplayWidth(400);
+  list->addColumn(wide);
+  list->setDeleteColumnsOnClose(true);
+  list->showDetailsView();
+  const long left = list->detailObjectRectangle(items[0], false).originX();
+  press(VK_RIGHT);
+  press(VK_RIGHT);
+  EXPECT_EQ(left - list->detailObjectRectangle(items[0], false).originX(), 2 * font.A);
+  EXPECT_EQ(cursored(), 0) << "the cursor stays";
+  for (int i = 0; i < 3; ++i)
+    press(VK_LEFT);
+  EXPECT_EQ(list->detailObjectRectangle(items[0], false).originX(), left);
 }
 
 // A view keeps its origin inside what it holds on every change of its

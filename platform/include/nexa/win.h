@@ -2264,14 +2264,16 @@ typedef NOTIFYSCROLL* PNOTIFYSCROLL;
 // extends in the extended selection, a click toggles in the multiple
 // selection) and makes it the cursored one; a click on an expand icon
 // expands or collapses the node; the arrow keys move the cursor (selecting
-// but for Ctrl and the multiple selection), Home and End to the first and
-// the last record, scrolling there, Page Up and Page Down a viewport's
-// records on, scrolling by a viewport; the view follows the cursor. Under
-// the extended selection Shift, with a click or with those keys, selects
-// from the anchor (the record last clicked or moved to without Shift) to
-// the cursor. Space selects the cursored record (Ctrl+Space and, in the
-// multiple selection, Space select or deselect it). In the tree view Right
-// expands the cursored node and Left collapses it, or goes to its parent.
+// but for Ctrl and the multiple selection; in the details view Left and
+// Right scroll the left window by a character's width), Home and End to
+// the first and the last record, scrolling there, Page Up and Page Down a
+// viewport's records on, scrolling by a viewport; the view follows the
+// cursor. Under the extended selection Shift, with a click or with those
+// keys, selects from the anchor (the record last clicked or moved to
+// without Shift) to the cursor. Space selects the cursored record
+// (Ctrl+Space and, in the multiple selection, Space select or deselect
+// it). In the tree view Right expands the cursored node and Left collapses
+// it, or goes to its parent.
 
 // ---- Container notices of the user, and owner drawing ----
 // Enter (fKey TRUE, the cursored record) or a double click (fKey FALSE, the

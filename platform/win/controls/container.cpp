@@ -2445,9 +2445,10 @@ bool useTreeKey(HWND hwnd, Container& c, const Layout& l, ULONG flags, ULONG key
 }
 
 // The keys of the cursor: the arrows move it to the next or previous
-// item, the page keys a page on or back, scrolling by the viewport's
-// height, Home and End to the first or last, scrolling to the top or the
-// bottom; the view follows the cursor. Shift extends an extended selection
+// item (in the details view Left and Right scroll the columns instead),
+// the page keys a page on or back, scrolling by the viewport's height,
+// Home and End to the first or last, scrolling to the top or the bottom;
+// the view follows the cursor. Shift extends an extended selection
 // from its anchor; Space selects the cursored item (Ctrl+Space and Space
 // under the multiple selection select or deselect it).
 bool useKey(HWND hwnd, Container& c, ULONG flags, ULONG key)
@@ -2480,10 +2481,15 @@ bool useKey(HWND hwnd, Container& c, ULONG flags, ULONG key)
                      key == VK_HOME ? CMA_DELTAHOME : CMA_DELTAEND);
       return true;
     }
-    case VK_UP:
-    case VK_DOWN:
     case VK_LEFT:
     case VK_RIGHT:
+      if (l.view == CV_DETAIL) {  // rows go up and down: the columns scroll
+        scrollWindow(hwnd, c, CMA_HORIZONTAL, key == VK_RIGHT ? l.m.A : -l.m.A, 0, CMA_HORIZONTAL);
+        return true;
+      }
+      [[fallthrough]];
+    case VK_UP:
+    case VK_DOWN:
       if (none || useTreeKey(hwnd, c, l, flags, key))
         return true;
       moveCursorByKey(hwnd, c, l, keyTarget(l, key), flags);
