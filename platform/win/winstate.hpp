@@ -308,11 +308,11 @@ struct Desktop {
   std::uint64_t treeChanges = 0;
 
   HWND focus = 0;   // may name a window destroyed since: check before use
+  HWND active = 0;  // likewise
   // The keys typed and not yet read, oldest first. Each goes to the window
   // that has the focus when it is read, so they wait here, in one line for
   // every thread, rather than with the thread that had the focus.
   std::deque<InputMessage> keys;
-  HWND active = 0;  // likewise
   std::array<LONG, SYSCLR_CSYSMAX - SYSCLR_CSYSMIN + 1> sysColors{};  // by index - SYSCLR_CSYSMIN
   std::array<LONG, 16> palette{};  // the display's colour table
   std::optional<std::string> clipboardText;  // the clipboard's CF_TEXT data, if any
