@@ -1,6 +1,7 @@
 // The notebook class (predefined class 40): ordered pages with ids, the top
-// page, tabs and page buttons the scripted user clicks, the BKM_ messages and
-// the notifications to the owner. nexa/win.h gives the page area's insets.
+// page, tabs and page buttons the scripted user clicks, the keys that turn
+// its pages and lead into them, the BKM_ messages and the notifications to
+// the owner. nexa/win.h gives the page area's insets and the keys.
 #include "win/controls/controls.hpp"
 #include "win/winstate.hpp"
 
@@ -706,6 +707,87 @@ void click(HWND hwnd, MPARAM mp1)
   }
 }
 
+// The page next to the top page (BKA_NEXT or BKA_PREV); with `tabbed`, the
+// nearest that way that has a tab, else the next one. 0 for none.
+ULONG neighbourPage(HWND hwnd, ULONG way, bool tabbed)
+{
+  const auto held = bookOf(hwnd);
+  const Book& book = *held;
+  auto at = findPage(const_cast<Book&>(book), book.top);
+  if (at == book.pages.end())
+    return 0;
+  const long step = way == BKA_NEXT ? 1 : -1;
+  const long end = way == BKA_NEXT ? static_cast<long>(book.pages.size()) : -1;
+  const long from = at - book.pages.begin();
+  for (long i = from + step; i != end; i += step)
+    if (!tabbed || (book.pages[i].attributes & (BKA_MAJOR | BKA_MINOR)))
+      return book.pages[i].id;
+  return tabbed ? neighbourPage(hwnd, way, false) : 0;
+}
+
+// Whether `window` lies inside the top page's window (or is it).
+bool insideTopPage(HWND hwnd, HWND window)
+{
+  const auto held = bookOf(hwnd);
+  const Page* top = pageWithId(*held, held->top);
+  const HWND page = top ? top->window : 0;
+  for (HWND w = window; page && w > HWND_OBJECT; w = WinQueryWindow(w, QW_PARENT))
+    if (w == page)
+      return true;
+  return false;
+}
+
+// WM_CHAR: the keys of the notebook (win.h); true when it used the key.
+bool useKey(HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
+  const ULONG flags = mp1 & 0xFFFFu;
+  const ULONG vk = (mp2 >> 16) & 0xFFFFu;
+  if ((flags & KC_KEYUP) || !(flags & KC_VIRTUALKEY) || !WinIsWindowEnabled(hwnd))
+    return false;
+  const HWND focus = WinQueryFocus(HWND_DESKTOP);
+  const bool onTabs = focus == hwnd;
+  if ((flags & KC_ALT) && (vk == VK_PAGEUP || vk == VK_PAGEDOWN)) {
+    const bool inPage = insideTopPage(hwnd, focus);
+    if (const ULONG page = neighbourPage(hwnd, vk == VK_PAGEDOWN ? BKA_NEXT : BKA_PREV, false)) {
+      turnTo(hwnd, page);
+      if (inPage)
+        WinSetFocus(HWND_DESKTOP, hwnd);
+    }
+    return true;
+  }
+  if (flags & (KC_ALT | KC_CTRL))
+    return false;
+  switch (vk) {
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+      if (!onTabs)
+        return false;
+      if (const ULONG page = neighbourPage(hwnd, vk == VK_RIGHT || vk == VK_DOWN ? BKA_NEXT : BKA_PREV, true))
+        turnTo(hwnd, page);
+      return true;
+    case VK_TAB: {
+      if (!onTabs)
+        return false;  // out of the page: on to the owner's next item
+      const auto held = bookOf(hwnd);
+      const Page* top = pageWithId(*held, held->top);
+      const HWND page = top ? top->window : 0;
+      if (!page || !WinIsWindowVisible(page) || !WinIsWindowEnabled(page))
+        return false;
+      WinSetFocus(HWND_DESKTOP, page);
+      return true;
+    }
+    case VK_BACKTAB:
+      if (!insideTopPage(hwnd, focus))
+        return false;
+      WinSetFocus(HWND_DESKTOP, hwnd);
+      return true;
+    default:
+      return false;
+  }
+}
+
 const char* textParameter(MPARAM mp2)
 {
   const char* text = reinterpret_cast<const char*>(mp2);
@@ -778,6 +860,10 @@ MRESULT notebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_BUTTON1DOWN:
       click(hwnd, mp1);
       return TRUE;
+    case WM_CHAR:
+      if (useKey(hwnd, mp1, mp2))
+        return TRUE;
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_PAINT:
       paint(hwnd);
       return 0;
