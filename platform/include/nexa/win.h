@@ -1148,7 +1148,10 @@ typedef SBCDATA* PSBCDATA;
 // arrow buttons and detents. Horizontal, shaft centred, home at the left or
 // bottom, scale 1 primary and no buttons have no bit.
 // The arrow keys along the shaft (Left and Right, or Down and Up) move the
-// arm one tick as the buttons do, with SLN_CHANGE, unless SLS_READONLY.
+// arm one tick as the buttons do, Home and End to the first and the last
+// tick, with SLN_CHANGE, unless SLS_READONLY. An arm put on a tick (in
+// ticks, by a key or a button, snapped) stays on it as the shaft's length
+// changes; one put at a pixel stays at that pixel, within the shaft.
 #define SLS_VERTICAL 0x0001u
 #define SLS_LEFT 0x0002u           // vertical shaft at the left
 #define SLS_BOTTOM 0x0002u         // horizontal shaft at the bottom
@@ -1221,7 +1224,9 @@ typedef SLDCDATA* PSLDCDATA;
 // (high word). The bar never moves its own box for line and page commands:
 // its owner answers them with SBM_SETPOS. While the box is dragged it is
 // drawn where the pointer holds it; SB_SLIDERTRACK and SB_SLIDERPOSITION
-// carry that position.
+// carry that position. With the focus, the arrows along the bar and the
+// page keys send the line and page commands, Home and End SB_SLIDERPOSITION
+// with the first or the last position, and each release SB_ENDSCROLL.
 #define SB_LINEUP 1u          // also SB_LINELEFT: the arrow at the top / left
 #define SB_LINEDOWN 2u        // also SB_LINERIGHT
 #define SB_PAGEUP 3u          // also SB_PAGELEFT: between that arrow and the box
@@ -1241,7 +1246,7 @@ typedef SLDCDATA* PSLDCDATA;
 #define ES_RIGHT 0x0002u
 #define ES_AUTOSCROLL 0x0004u  // the text scrolls to keep the cursor in view
 #define ES_MARGIN 0x0008u      // a border drawn around the text, inside a margin
-#define ES_AUTOTAB 0x0010u
+#define ES_AUTOTAB 0x0010u     // full from typing, the field sends itself Tab (on to its owner)
 #define ES_READONLY 0x0020u
 #define ES_COMMAND 0x0040u
 #define ES_UNREADABLE 0x0080u  // every character is shown as a placeholder ('*')
@@ -1465,6 +1470,8 @@ BOOL WinQueryClipbrdFmtInfo(HAB hab, ULONG fmt, PULONG prgfFmtInfo);
 #define MLS_HSCROLL 0x0008u
 #define MLS_READONLY 0x0010u
 #define MLS_IGNORETAB 0x0020u   // Tab goes to the owner instead of into the text
+// Page Up and Page Down move the cursor a window of rows at the same x, the
+// text scrolling with it, no further than its last line at the bottom.
 
 // The text is held as imported; offsets and lengths count held bytes. A line
 // ends after each line feed (a carriage return before it is part of that
@@ -2247,7 +2254,9 @@ struct QUERYRECORDRECT {
 };
 #define CM_QUERYRECORDRECT 0x0343u  // mp1 PRECTL, mp2 QUERYRECORDRECT*; TRUE, 0 for a record not held
 // The viewport: CMA_WINDOW the visible part of a split window in window
-// coordinates, CMA_WORKSPACE the same part in workspace coordinates.
+// coordinates, CMA_WORKSPACE the same part in workspace coordinates. In the
+// details view with headings it is the rows' part below the heading row,
+// over which no row shows.
 #define CMA_WINDOW 0x0002u
 #define CMA_WORKSPACE 0x0004u
 #define CM_QUERYVIEWPORT 0x0344u    // mp1 PRECTL, mp2 indicator | right window << 16; TRUE
@@ -2267,7 +2276,9 @@ struct QUERYRECFROMRECT {
 #define CM_ARRANGE 0x0332u          // mp1, mp2 0: the top-level records into the icon grid; TRUE
 #define CM_ERASERECORD 0x0333u      // mp1 record: its area repainted; TRUE, 0 for a record not held
 // Scrolling: CMA_VERTICAL or CMA_HORIZONTAL and the amount in pixels
-// (positive: towards the end), kept within the workspace; CM_SCROLLSPLITWINDOW
+// (positive: towards the end), kept within the workspace, as every change
+// of the layout (a view, records taken out, filtered or inserted, the size)
+// keeps it, so that what is left shows; CM_SCROLLSPLITWINDOW
 // scrolls one split window (CMA_LEFT, CMA_RIGHT) horizontally. Each sends
 // CN_SCROLL with a NOTIFYSCROLL holding the amount moved.
 #define CMA_HORIZONTAL 0x0200u
@@ -2293,9 +2304,17 @@ typedef NOTIFYSCROLL* PNOTIFYSCROLL;
 // Mouse and keys: a click on a record selects it (Ctrl toggles, Shift
 // extends in the extended selection, a click toggles in the multiple
 // selection) and makes it the cursored one; a click on an expand icon
-// expands or collapses the node; the arrow keys move the cursor, Home and
-// End move it to the first and the last record (selecting as the arrows do)
-// and scroll there; Page Up and Page Down scroll by a viewport.
+// expands or collapses the node; the arrow keys move the cursor (selecting
+// but for Ctrl and the multiple selection; in the details view Left and
+// Right scroll the left window by a character's width), Home and End to
+// the first and the last record, scrolling there, Page Up and Page Down a
+// viewport's records on, scrolling by a viewport; the view follows the
+// cursor. Under the extended selection Shift, with a click or with those
+// keys, selects from the anchor (the record last clicked or moved to
+// without Shift) to the cursor. Space selects the cursored record
+// (Ctrl+Space and, in the multiple selection, Space select or deselect
+// it). In the tree view Right expands the cursored node and Left collapses
+// it, or goes to its parent.
 
 // ---- Container notices of the user, and owner drawing ----
 // Enter (fKey TRUE, the cursored record) or a double click (fKey FALSE, the
@@ -2442,6 +2461,9 @@ typedef CNREDITDATA* PCNREDITDATA;
 // out only the records and columns named as they were inserted when the
 // message came.
 #define CM_CLOSEEDIT 0x034Du
+// Enter (either key) in the open edit's window ends the edit as CM_CLOSEEDIT
+// does; Esc ends it leaving the text as it was: CN_ENDEDIT, no
+// CN_REALLOCTEXT, nothing copied, the edit window's text back as it began.
 // Notifications to the owner, mp2 the container's PCNREDITDATA.
 #define CN_REALLOCTEXT 113u
 #define CN_BEGINEDIT 114u
