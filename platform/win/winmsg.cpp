@@ -289,7 +289,9 @@ void waitForWork(ThreadState& me, std::uint32_t seen)
     });
     std::unique_lock lock(me.mutex);
     detail::BlockedHere blocked;
-    const auto ready = [&] { return me.sendsHead || me.ringCount || !me.input.empty() || me.timersWaiting; };
+    const auto ready = [&] {
+      return me.sendsHead || me.ringCount || !me.input.empty() || me.keysOffered || me.timersWaiting;
+    };
     sleepUntil(me, lock, [&] { return ready() || token.stop_requested(); });
     if (ready())
       return;
@@ -627,6 +629,9 @@ BOOL WinDestroyMsgQueue(HMQ hmq)
     me.ringCount = 0;
     me.keptQuit.reset();
     me.input.clear();
+    me.keysOffered = false;
+    if (!findWindow(desk.focus))
+      desk.keys.clear();  // its windows have gone, and with them the focus: no one reads these
     me.timers.clear();  // with their windows
     me.timersWaiting = 0;
   }

@@ -71,10 +71,12 @@ struct PendingSend {
 };
 
 // One message of the scripted user, with the virtual keys held when it was
-// made (WinGetKeyState answers from them once the message is taken).
+// made (WinGetKeyState answers from them once the message is taken), and
+// its place among all the user's messages.
 struct InputMessage {
   QMSG qmsg{};
   std::vector<ULONG> keysHeld;
+  std::uint64_t order = 0;
 };
 
 struct PostedMessage {
@@ -147,8 +149,10 @@ struct ThreadState {
   std::optional<PostedMessage> keptQuit;
 
   // Input of the scripted user for this thread's windows, taken after the
-  // posted messages (under mutex).
+  // posted messages (under mutex): the mouse's. Keys wait in the desktop's
+  // queue; `keysOffered` while some may be for this thread's focus window.
   std::deque<InputMessage> input;
+  bool keysOffered = false;
 
   // Touched only by the thread itself.
   int waitingForReply = 0;     // nesting of cross-thread sends in progress
@@ -320,6 +324,10 @@ struct Desktop {
 
   HWND focus = 0;   // may name a window destroyed since: check before use
   HWND active = 0;  // likewise
+  // The keys typed and not yet read, oldest first. Each goes to the window
+  // that has the focus when it is read, so they wait here, in one line for
+  // every thread, rather than with the thread that had the focus.
+  std::deque<InputMessage> keys;
   std::array<LONG, SYSCLR_CSYSMAX - SYSCLR_CSYSMIN + 1> sysColors{};  // by index - SYSCLR_CSYSMIN
   std::array<LONG, 16> palette{};  // the display's colour table
   std::optional<std::string> clipboardText;  // the clipboard's CF_TEXT data, if any
@@ -651,8 +659,13 @@ std::uint64_t desktopTime();
 bool takeTimer(ThreadState& me, HWND hwndFilter, ULONG first, ULONG last, bool remove, QMSG& out);
 
 // ---- Input (wininput.cpp) ----
-// Takes (or copies) the first input message that passes the filters.
+// Takes (or copies) the first input message that passes the filters: the
+// thread's own, or the first key waiting when the focus window is the
+// thread's, whichever the user made first.
 bool takeInput(ThreadState& me, HWND hwndFilter, ULONG first, ULONG last, bool remove, QMSG& out);
+// Under the desktop lock, after the focus moved: the keys waiting go to the
+// thread of the focus window now (none: they wait for one).
+void offerKeysLocked(Desktop& desk);
 // The desktop's time at which the key held down last repeats next, none
 // while no key repeats; and its repeat, a key going down again.
 std::optional<std::uint64_t> keyRepeatDue();

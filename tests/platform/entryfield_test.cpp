@@ -236,6 +236,63 @@ TEST_F(EntryFieldTest, AScriptedUserTypesEditsAndMovesTheFocusOn)
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), h) << "disabling leaves the focus where it is";
 }
 
+// The clipboard from the keyboard: Shift+Delete cuts, Ctrl+Insert copies,
+// Shift+Insert pastes; Insert alone still switches to overwriting.
+TEST_F(EntryFieldTest, ClipboardKeys)
+{
+  HWND h = field("hello world");
+  WinSetFocus(HWND_DESKTOP, h);
+  auto key = [](ULONG vk, ULONG shift) {
+    nexa::sim::pressKey(vk, 0, 0, shift);
+    nexa::sim::pumpMessages();
+  };
+  const struct {
+    const char* what;
+    MPARAM selection;
+    ULONG vk, shift;
+    const char* text;
+    const char* clipboard;
+  } cases[] = {
+      {"Ctrl+Insert copies", range(0, 5), VK_INSERT, KC_CTRL, "hello world", "hello"},
+      {"Shift+Delete cuts", range(5, 11), VK_DELETE, KC_SHIFT, "hello", " world"},
+      {"Shift+Insert pastes", range(0, 0), VK_INSERT, KC_SHIFT, " worldhello", " world"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WinSendMsg(h, EM_SETSEL, c.selection, 0);
+    key(c.vk, c.shift);
+    EXPECT_EQ(textOf(h), c.text);
+    EXPECT_EQ(nexa::sim::clipboardText(), c.clipboard);
+  }
+  EXPECT_EQ(WinSendMsg(h, EM_SETINSERTMODE, 1, 0), 1u) << "still inserting";
+  key(VK_INSERT, 0);
+  EXPECT_EQ(WinSendMsg(h, EM_SETINSERTMODE, 1, 0), 0u) << "Insert alone overwrites";
+}
+
+// A field with ES_AUTOTAB moves the focus on as Tab does once typing fills
+// it, and what is typed after goes to the next field, though typed before
+// the first field was full.
+TEST_F(EntryFieldTest, AFullAutoTabFieldPassesTheFocusAndTheKeysTypedAheadOn)
+{
+  const ENTRYFDATA three{sizeof(ENTRYFDATA), 3, 0, 0};
+  HWND first = field("", ES_AUTOTAB, 200, 30, &three);
+  HWND second = field("", 0, 200, 30, nullptr, 6);
+  Probe::on(owner, [&](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    if (msg == WM_CHAR && !(mp1 & KC_KEYUP) && (mp2 >> 16) == VK_TAB) {
+      WinSetFocus(HWND_DESKTOP, second);  // as a dialog moves the focus on
+      return TRUE;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  });
+  WinSetFocus(HWND_DESKTOP, first);
+  nexa::sim::typeText("abcdef");  // all before either field reads a key
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(textOf(first), "abc");
+  EXPECT_EQ(textOf(second), "def");
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), second);
+  Probe::on(owner, nullptr);
+}
+
 TEST_F(EntryFieldTest, FocusNotificationsAndAClickPlacingTheCursor)
 {
   HWND first = field("abcdef");

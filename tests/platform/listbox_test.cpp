@@ -281,6 +281,59 @@ TEST_F(ListClassTest, AComboBoxPassesMessagesToItsParts)
   EXPECT_EQ(nexa::sim::liveWindowCount(), windows - 3);  // the combo box and both parts
 }
 
+// A letter typed in a list moves to the next item that begins with it,
+// whatever the case, and goes no further; in a drop-down list it moves the
+// selection the entry part shows, where a drop-down combo box types it. A
+// dropped list goes up when the focus leaves the combo box.
+TEST_F(ListClassTest, ALetterTypedMovesToTheNextItemThatBeginsWithIt)
+{
+  HWND h = list(LS_EXTENDEDSEL, {"Apple", "avocado", "Banana", "Cherry"});
+  WinSendMsg(h, LM_SELECTITEM, 3, TRUE);
+  WinSetFocus(HWND_DESKTOP, h);
+  nexa::sim::startSpy(owner);
+  struct Step {
+    const char* typed;
+    LONG selected;
+  } steps[] = {{"a", 0}, {"a", 1}, {"A", 0}, {"B", 2}, {"z", 2}, {"bB", 2}};
+  for (const Step& step : steps) {
+    nexa::sim::typeText(step.typed);
+    nexa::sim::pumpMessages();
+    EXPECT_EQ(static_cast<LONG>(WinSendMsg(h, LM_QUERYSELECTION, static_cast<USHORT>(LIT_FIRST), 0)),
+              step.selected) << step.typed;
+    EXPECT_EQ(WinSendMsg(h, LM_QUERYSELECTION, step.selected, 0), MRESULT(0xFFFFFFFFu))
+        << step.typed << ": one item, Shift extends nothing";
+  }
+  for (const auto& m : nexa::sim::stopSpy(owner))
+    EXPECT_FALSE(m.msg == WM_CHAR && !(m.mp1 & KC_KEYUP)) << "no letter went on to the owner";
+
+  struct Combo {
+    ULONG kind;
+    const char* shows;
+  } combos[] = {{CBS_DROPDOWNLIST, "Cherry"}, {CBS_DROPDOWN, "Applec"}};
+  for (const Combo& c : combos) {
+    HWND combo = WinCreateWindow(owner, WC_COMBOBOX, "", WS_VISIBLE | c.kind, 10, 10, 200, 30, owner,
+                                 HWND_TOP, 7, nullptr, nullptr);
+    for (const char* item : {"Apple", "Banana", "Cherry"})
+      WinSendMsg(combo, LM_INSERTITEM, static_cast<ULONG>(LIT_END), text(item));
+    WinSendMsg(combo, LM_SELECTITEM, 0, TRUE);
+    WinSetFocus(HWND_DESKTOP, combo);
+    nexa::sim::pressKey(VK_END);
+    nexa::sim::typeText("c");
+    nexa::sim::pumpMessages();
+    char shown[16] = {};
+    WinQueryWindowText(combo, sizeof shown, shown);
+    EXPECT_STREQ(shown, c.shows);
+    EXPECT_FALSE(WinSendMsg(combo, CBM_ISLISTSHOWING, 0, 0)) << "the list stays closed";
+    // Dropped down with Alt+Down, the list goes up as the focus leaves.
+    nexa::sim::pressKey(VK_DOWN, 0, 0, KC_ALT);
+    nexa::sim::pumpMessages();
+    EXPECT_TRUE(WinSendMsg(combo, CBM_ISLISTSHOWING, 0, 0));
+    WinSetFocus(HWND_DESKTOP, owner);
+    EXPECT_FALSE(WinSendMsg(combo, CBM_ISLISTSHOWING, 0, 0));
+    WinDestroyWindow(combo);
+  }
+}
+
 // ---- The scroll bars, as a person uses them ----
 
 TEST_F(ListClassTest, ItsScrollBarTakesThePointerAndNeverScrollsPastWhatItHolds)

@@ -338,6 +338,49 @@ TEST_F(MleTest, TypingMovingAndSelectingWithTheKeys)
   EXPECT_EQ(held(h), "first\nsecond") << "read-only";
 }
 
+// Page Down and Page Up move the cursor a window of rows at the same
+// column, the text scrolling with it, never past its last line; Shift
+// selects as they go.
+TEST_F(MleTest, PageKeysMoveTheCursorAWindowOfRows)
+{
+  HWND h = mle();
+  std::string text;
+  for (int line = 0; line < 40; ++line)
+    text += "line " + std::to_string(line + 10) + "\n";
+  WinSetWindowText(h, text.c_str());
+  WinSetFocus(HWND_DESKTOP, h);
+  const auto rows = static_cast<ULONG>(WinSendMsg(h, MLM_QUERYLINECOUNT, 0, 0));
+  ASSERT_EQ(rows, 41u);
+  // The window's rows: the line at the bottom of a window from the top.
+  HPS hps = WinGetPS(h);
+  FONTMETRICS metrics{};
+  GpiQueryFontMetrics(hps, sizeof metrics, &metrics);
+  WinReleasePS(hps);
+  SWP place{};
+  WinQueryWindowPos(h, &place);
+  const ULONG perPage = static_cast<ULONG>((place.cy - 2) / metrics.lMaxBaselineExt);  // inside a pixel each side
+  auto lineOf = [&](MRESULT offset) { return WinSendMsg(h, MLM_LINEFROMCHAR, offset, 0); };
+  auto firstShown = [&] { return lineOf(WinSendMsg(h, MLM_QUERYFIRSTCHAR, 0, 0)); };
+  select(h, 2, 2);  // in "line 10"
+  key(VK_PAGEDOWN);
+  EXPECT_EQ(lineOf(query(h, MLFQS_CURSORSEL)), perPage);
+  EXPECT_EQ(query(h, MLFQS_CURSORSEL) - WinSendMsg(h, MLM_CHARFROMLINE, perPage, 0), 2u) << "the same column";
+  EXPECT_EQ(firstShown(), perPage) << "scrolled a window";
+  key(VK_PAGEDOWN, KC_SHIFT);
+  EXPECT_EQ(lineOf(query(h, MLFQS_CURSORSEL)), 2 * perPage);
+  EXPECT_EQ(lineOf(query(h, MLFQS_MINSEL)), perPage) << "selected from where it was";
+  for (int i = 0; i < 10; ++i)
+    key(VK_PAGEDOWN);
+  EXPECT_EQ(lineOf(query(h, MLFQS_CURSORSEL)), rows - 1);
+  EXPECT_EQ(firstShown(), rows - perPage) << "the last line at the bottom, not higher";
+  key(VK_PAGEUP);
+  EXPECT_EQ(lineOf(query(h, MLFQS_CURSORSEL)), rows - 1 - perPage);
+  for (int i = 0; i < 10; ++i)
+    key(VK_PAGEUP);
+  EXPECT_EQ(query(h, MLFQS_CURSORSEL), 0u) << "the first line, its start: line 40's end column was 0";
+  EXPECT_EQ(firstShown(), 0u);
+}
+
 TEST_F(MleTest, TabGoesToTheOwnerWithIgnoreTab)
 {
   HWND h = mle("", MLS_IGNORETAB);

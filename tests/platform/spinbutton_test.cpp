@@ -224,6 +224,50 @@ TEST_F(SpinClassTest, TheUserSpinsWithArrowsAndKeysAndTheOwnerHears)
   EXPECT_EQ(codesOf(h).back(), SPBN_KILLFOCUS);
 }
 
+// What a person types into a numeric field, and what the spin button shows
+// and answers once the focus has left the field (or an arrow or Enter took
+// what was typed).
+TEST_F(SpinClassTest, ANumericFieldTakesNumbersAndTheirValueWhenTheFocusLeaves)
+{
+  struct Case {
+    LONG lower, upper, start;
+    const char* typed;  // after End, so "\b" clears one digit of the start
+    const char* shows;  // while the field has the focus
+    LONG value;         // shown and answered after it lost it
+    ULONG key = 0;      // an arrow or Enter pressed before the focus leaves
+  } cases[] = {
+      {1, 10, 5, "ab", "5", 5},        // letters go nowhere
+      {1, 10, 5, "\b25", "25", 10},     // beyond the upper limit: the limit
+      {1, 10, 5, "\b0", "0", 1},        // below the lower one
+      {1, 10, 5, "\b7", "7", 7},
+      {1, 10, 5, "\b", "", 5},          // no number: the value stays
+      {1, 10, 5, "-", "5", 5},         // no minus sign without negative numbers
+      {-5, 5, 0, "\b-3", "-3", -3},
+      {1, 10, 5, "\b7", "7", 8, VK_UP},  // an arrow spins from what was typed
+      {1, 10, 5, "\b25", "25", 10, VK_NEWLINE},  // Enter takes it for the owner
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    HWND h = spin(SPBS_MASTER | SPBS_NUMERICONLY);
+    WinSendMsg(h, SPBM_SETLIMITS, static_cast<ULONG>(c.upper), static_cast<ULONG>(c.lower));
+    WinSendMsg(h, SPBM_SETCURRENTVALUE, static_cast<ULONG>(c.start), 0);
+    WinSetFocus(HWND_DESKTOP, h);
+    nexa::sim::pressKey(VK_END);
+    nexa::sim::typeText(c.typed);
+    nexa::sim::pumpMessages();
+    EXPECT_EQ(shown(h), c.shows);
+    if (c.key) {
+      nexa::sim::pressKey(c.key);
+      nexa::sim::pumpMessages();
+      EXPECT_EQ(value(h), c.value) << "before the focus leaves";
+    }
+    WinSetFocus(HWND_DESKTOP, owner);
+    EXPECT_EQ(shown(h), std::to_string(c.value));
+    EXPECT_EQ(value(h), c.value);
+    WinDestroyWindow(h);
+  }
+}
+
 TEST_F(SpinClassTest, AMastersArrowsSpinTheFocusedServant)
 {
   HWND master = spin(SPBS_MASTER | SPBS_NUMERICONLY, 5);

@@ -58,6 +58,62 @@ TEST_F(Input, TypedTextReachesTheFocusWindowAsCharacterMessages)
   nexa::sim::pumpMessages();
 }
 
+// Keys typed ahead are addressed as they are read: to the window that took
+// the focus since (of this thread or another), and lost when none has it.
+TEST_F(Input, KeysGoToTheWindowThatHasTheFocusWhenTheyAreRead)
+{
+  HWND typedAt = visible(HWND_DESKTOP, 0, 0, 50, 50);
+  HWND field = visible(typedAt, 10, 10, 20, 20);
+  std::mutex mutex;
+  std::string elsewhere;  // the characters the other thread's window got, down and up
+  WindowThread other([&](HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    if (msg != WM_CHAR)
+      return WinDefWindowProc(h, msg, mp1, mp2);
+    std::lock_guard lock(mutex);
+    elsewhere += static_cast<char>(mp2 & 0xFFu);
+    return TRUE;
+  });
+  auto charsOf = [&](HWND h) {
+    std::string got;
+    for (const auto& m : received(h, WM_CHAR, WM_CHAR))
+      got += static_cast<char>(m.mp2 & 0xFFu);
+    return got;
+  };
+  WinSetFocus(HWND_DESKTOP, typedAt);
+  nexa::sim::pumpMessages();
+  nexa::sim::startSpy(0);
+
+  nexa::sim::typeText("ab");
+  WinSetFocus(HWND_DESKTOP, field);  // before the keys are read
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(charsOf(field), "aabb") << "the field that took the focus";
+  EXPECT_EQ(charsOf(typedAt), "") << "the field's owner saw none: it has no owner";
+
+  nexa::sim::typeText("c");
+  WinDestroyWindow(field);  // the focus goes with it
+  WinSetFocus(HWND_DESKTOP, 0);
+  nexa::sim::typeText("x");  // typed with no focus: nothing
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(charsOf(typedAt), "") << "a key read without a focus is lost";
+
+  WinSetFocus(HWND_DESKTOP, typedAt);
+  nexa::sim::typeText("de");
+  WinSetFocus(HWND_DESKTOP, other.window);
+  nexa::sim::typeText("f");
+  nexa::sim::pumpMessages();  // this thread reads the keys and hands them on
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  auto got = [&] {
+    std::lock_guard lock(mutex);
+    return elsewhere;
+  };
+  while (got().size() < 6 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(got(), "ddeeff") << "in the order typed, to the other thread's window";
+  EXPECT_EQ(charsOf(typedAt), "");
+  nexa::sim::stopSpy(0);
+  WinSetFocus(HWND_DESKTOP, 0);
+}
+
 TEST_F(Input, ClicksGoToTheWindowUnderThePointerInItsCoordinates)
 {
   HWND top = visible(HWND_DESKTOP, 100, 100, 200, 200);
@@ -258,6 +314,49 @@ TEST_F(ScrollBar, DraggingTheBoxTracksAndDropsAtThePointersPosition)
   EXPECT_EQ(notes[notes.size() - 2], std::make_pair(ULONG{SB_SLIDERPOSITION}, 39u)) << "half way";
   EXPECT_EQ(notes.back().first, SB_ENDSCROLL);
   EXPECT_EQ(WinSendMsg(h, SBM_QUERYPOS, 0, 0), 1u);
+}
+
+// A bar with the focus scrolls from the keyboard as it does under the
+// pointer: the arrows along it and the page keys, each ended by its
+// release, Home and End to either end; the arrows across it, and every key
+// of a disabled bar, go on to the owner.
+TEST_F(ScrollBar, KeysScrollABarWithTheFocus)
+{
+  struct Case {
+    ULONG style, key;
+    std::vector<std::pair<ULONG, ULONG>> notes;  // (command, position)
+  } cases[] = {
+      {SBS_VERT, VK_UP, {{SB_LINEUP, 40}, {SB_ENDSCROLL, 40}}},
+      {SBS_VERT, VK_DOWN, {{SB_LINEDOWN, 40}, {SB_ENDSCROLL, 40}}},
+      {SBS_VERT, VK_PAGEUP, {{SB_PAGEUP, 40}, {SB_ENDSCROLL, 40}}},
+      {SBS_VERT, VK_PAGEDOWN, {{SB_PAGEDOWN, 40}, {SB_ENDSCROLL, 40}}},
+      {SBS_VERT, VK_HOME, {{SB_SLIDERPOSITION, 1}, {SB_ENDSCROLL, 40}}},
+      {SBS_VERT, VK_END, {{SB_SLIDERPOSITION, 76}, {SB_ENDSCROLL, 40}}},
+      {SBS_VERT, VK_LEFT, {}},
+      {SBS_HORZ, VK_LEFT, {{SB_LINELEFT, 40}, {SB_ENDSCROLL, 40}}},
+      {SBS_HORZ, VK_RIGHT, {{SB_LINERIGHT, 40}, {SB_ENDSCROLL, 40}}},
+      {SBS_HORZ, VK_DOWN, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.style) + " key " + std::to_string(c.key));
+    HWND h = bar(c.style, c.style == SBS_VERT ? 16 : 200, c.style == SBS_VERT ? 200 : 16, 1, 76, 40);
+    WinSetFocus(HWND_DESKTOP, h);
+    nexa::sim::startSpy(owner);
+    nexa::sim::pressKey(c.key);
+    nexa::sim::pumpMessages();
+    EXPECT_EQ(notes, c.notes);
+    size_t passedOn = 0;
+    for (const auto& m : nexa::sim::stopSpy(owner))
+      passedOn += m.msg == WM_CHAR;
+    EXPECT_EQ(passedOn, c.notes.empty() ? 2u : 0u) << "down and up at the owner";
+    notes.clear();
+    WinEnableWindow(h, FALSE);
+    nexa::sim::pressKey(c.key);
+    nexa::sim::pumpMessages();
+    EXPECT_TRUE(notes.empty()) << "disabled";
+    Probe::on(owner, nullptr);
+    WinDestroyWindow(owner);
+  }
 }
 
 TEST_F(ScrollBar, AutoSizeGivesTheSystemThicknessAndThePictureShowsTheBox)

@@ -911,6 +911,10 @@ LONG WinGetKeyState(HWND hwndDesktop, LONG vkey);
 // A group runs from a child with WS_GROUP (or the first child) to the child
 // before the next one with WS_GROUP; its next and previous items (visible and
 // enabled) wrap around inside it. Answers 0 when there is no such item.
+// A group's radio buttons are one tab item, its checked one (else the one
+// with WS_TABSTOP): the next and previous tab items from a radio button lie
+// outside its group, and a tab item reached in a radio group is the group's
+// checked button, so that moving through the group changes no choice.
 #define EDI_FIRSTTABITEM 0u
 #define EDI_LASTTABITEM 1u
 #define EDI_NEXTTABITEM 2u
@@ -928,7 +932,12 @@ HWND WinEnumDlgItem(HWND hwndDlg, HWND hwnd, ULONG code);
 // WM_COMMAND (BS_HELP: WM_HELP; BS_SYSCOMMAND: WM_SYSCOMMAND) with its id and
 // CMDSRC_PUSHBUTTON; every other kind sends WM_CONTROL (id, BN_CLICKED), or
 // BN_DBLCLICKED for a double click. Pointer clicks arrive as WM_BUTTON1DOWN
-// (press: highlight) and WM_BUTTON1UP (release inside: the click).
+// (press: highlight) and WM_BUTTON1UP (release inside: the click). The space
+// bar presses a button the same way (down: highlight; up: the click), and
+// Enter clicks a push button. A frame shows the default emphasis on one push
+// button at a time: a push button that gets the focus takes it, and it goes
+// back to the frame's QWL_DEFBUTTON when the focus leaves (in a frame that
+// has recorded one).
 #define BS_PUSHBUTTON 0x0u
 #define BS_CHECKBOX 0x1u
 #define BS_AUTOCHECKBOX 0x2u
@@ -952,7 +961,7 @@ HWND WinEnumDlgItem(HWND hwndDlg, HWND hwnd, ULONG code);
 #define BM_SETHILITE 0x0123u      // mp1 TRUE/FALSE; reply: the state before
 #define BM_QUERYCHECK 0x0124u     // reply: 0, 1, or 2 (indeterminate)
 #define BM_SETCHECK 0x0125u       // mp1 0, 1 or 2; reply: the state before
-#define BM_SETDEFAULT 0x0126u     // mp1 TRUE/FALSE: sets or clears BS_DEFAULT; reply TRUE
+#define BM_SETDEFAULT 0x0126u     // mp1 TRUE/FALSE: sets or clears BS_DEFAULT (TRUE: the frame's other push buttons lose it); reply TRUE
 
 #define BN_CLICKED 1u
 #define BN_DBLCLICKED 2u
@@ -1029,6 +1038,12 @@ LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore
 // side, the minor tabs' height below the page (major tabs left or right) or
 // their width right of it (major tabs top or bottom), and one row of page
 // buttons, which also holds the status line, below the page.
+// The keys: with the focus on the notebook itself (its tabs) the arrows turn
+// to the previous or next page that has a tab (Left and Up back, Right and
+// Down on) and Tab goes into the top page's window; back-tab that a page
+// passes on comes back to the tabs; Alt with PageUp or PageDown turns to the
+// previous or next page, from the tabs or from inside the page (whose focus
+// then comes back to the tabs). Keys it does not use go on to its owner.
 // Styles (the low byte: back pages and the major-tab edge; then the tabs'
 // shape, the binding and the texts' alignment).
 #define BKS_BACKPAGESBR 0x0001u
@@ -1159,7 +1174,10 @@ typedef SBCDATA* PSBCDATA;
 // arrow buttons and detents. Horizontal, shaft centred, home at the left or
 // bottom, scale 1 primary and no buttons have no bit.
 // The arrow keys along the shaft (Left and Right, or Down and Up) move the
-// arm one tick as the buttons do, with SLN_CHANGE, unless SLS_READONLY.
+// arm one tick as the buttons do, Home and End to the first and the last
+// tick, with SLN_CHANGE, unless SLS_READONLY. An arm put on a tick (in
+// ticks, by a key or a button, snapped) stays on it as the shaft's length
+// changes; one put at a pixel stays at that pixel, within the shaft.
 #define SLS_VERTICAL 0x0001u
 #define SLS_LEFT 0x0002u           // vertical shaft at the left
 #define SLS_BOTTOM 0x0002u         // horizontal shaft at the bottom
@@ -1232,7 +1250,9 @@ typedef SLDCDATA* PSLDCDATA;
 // (high word). The bar never moves its own box for line and page commands:
 // its owner answers them with SBM_SETPOS. While the box is dragged it is
 // drawn where the pointer holds it; SB_SLIDERTRACK and SB_SLIDERPOSITION
-// carry that position.
+// carry that position. With the focus, the arrows along the bar and the
+// page keys send the line and page commands, Home and End SB_SLIDERPOSITION
+// with the first or the last position, and each release SB_ENDSCROLL.
 #define SB_LINEUP 1u          // also SB_LINELEFT: the arrow at the top / left
 #define SB_LINEDOWN 2u        // also SB_LINERIGHT
 #define SB_PAGEUP 3u          // also SB_PAGELEFT: between that arrow and the box
@@ -1252,7 +1272,7 @@ typedef SLDCDATA* PSLDCDATA;
 #define ES_RIGHT 0x0002u
 #define ES_AUTOSCROLL 0x0004u  // the text scrolls to keep the cursor in view
 #define ES_MARGIN 0x0008u      // a border drawn around the text, inside a margin
-#define ES_AUTOTAB 0x0010u
+#define ES_AUTOTAB 0x0010u     // full from typing, the field sends itself Tab (on to its owner)
 #define ES_READONLY 0x0020u
 #define ES_COMMAND 0x0040u
 #define ES_UNREADABLE 0x0080u  // every character is shown as a placeholder ('*')
@@ -1309,7 +1329,12 @@ typedef ENTRYFDATA* PENTRYFDATA;
 // a range from the anchor, Ctrl toggles one). Indexes travel in 16 bits; a
 // failure answers a negative 16-bit value in the low word (LIT_ERROR,
 // LIT_MEMERROR), except LM_QUERYSELECTION and LM_QUERYTOPINDEX, which answer
-// the whole 32-bit -1 for none.
+// the whole 32-bit -1 for none. The keys move the cursor as they move it in
+// every list (the arrows, the page keys, Home, End; with Shift an extended
+// list selects from the anchor, with Ctrl only the cursor moves), Space
+// selects the cursor's item, Enter tells the owner (LN_ENTER), and a
+// character typed moves to the next item that begins with it, whatever the
+// case; a character goes no further, whether an item begins with it or not.
 #define LS_MULTIPLESEL 0x0001u
 #define LS_OWNERDRAW 0x0002u    // the owner draws the items (WM_MEASUREITEM, WM_DRAWITEM)
 #define LS_NOADJUSTPOS 0x0004u
@@ -1378,7 +1403,9 @@ typedef ENTRYFDATA* PENTRYFDATA;
 // CBID_LIST). CBS_SIMPLE shows the list below the entry part; the drop-down
 // kinds show a button at the entry part's right that drops the list down as
 // a window of its own below the combo box. CBS_DROPDOWNLIST makes the entry
-// part read-only: it shows the selected item. The combo box takes the entry
+// part read-only: it shows the selected item, and a letter typed in it moves
+// the list's selection as in a list box. A dropped list goes up when the
+// focus leaves the combo box. The combo box takes the entry
 // field's EM_ messages and window text and the list's LM_ messages; choosing
 // an item puts its text into the entry part. ES_SBCS, ES_DBCS and ES_MIXED
 // in its style pass to the entry part.
@@ -1408,7 +1435,11 @@ typedef ENTRYFDATA* PENTRYFDATA;
 // then every SV_SCROLLRATE (a key held repeats as keys do); a master's arrows spin
 // the servant that has the focus, when one does, else the master itself.
 // Clicking an arrow leaves the focus where it is. The field's text limit
-// starts at 255.
+// starts at 255. A numeric field takes only digits typed (and a minus sign
+// when the lower limit is below 0); when the focus leaves it, an arrow
+// spins or Enter is pressed, what was typed becomes the value (a number beyond a limit becomes
+// that limit, a text that is no number gives way to the value) and the
+// field shows the value.
 #define SPBS_NUMERICONLY 0x0001u
 #define SPBS_READONLY 0x0002u      // the field takes no typing
 #define SPBS_JUSTRIGHT 0x0004u
@@ -1467,6 +1498,8 @@ BOOL WinQueryClipbrdFmtInfo(HAB hab, ULONG fmt, PULONG prgfFmtInfo);
 #define MLS_HSCROLL 0x0008u
 #define MLS_READONLY 0x0010u
 #define MLS_IGNORETAB 0x0020u   // Tab goes to the owner instead of into the text
+// Page Up and Page Down move the cursor a window of rows at the same x, the
+// text scrolling with it, no further than its last line at the bottom.
 
 // The text is held as imported; offsets and lengths count held bytes. A line
 // ends after each line feed (a carriage return before it is part of that
@@ -1698,6 +1731,12 @@ HBITMAP WinGetSysBitmap(HWND hwndDesktop, ULONG id);
 // array of exactly that many SWP records for WM_FORMATFRAME, then at most
 // that many are carried out; all three go through the frame's procedure, so
 // that a subclass may add windows of its own.
+// A frame that gets the focus passes it on to its client, else to its first
+// tab item; a top-level frame shown while no window has the focus gets it.
+// The keys its client and items pass on: Tab and back-tab take the focus
+// round its tab items (a client canvas reached again passes it to its first
+// or last item); Esc in a dialog (FF_DIALOGBOX) or a frame run modally
+// (FF_MODALLOOP) posts WM_COMMAND with DID_CANCEL.
 #define FID_SYSMENU 0x8002u
 #define FID_TITLEBAR 0x8003u
 #define FID_MINMAX 0x8004u
@@ -1935,15 +1974,24 @@ BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y
 // Makes the window of dialog template `id` of the module with its children,
 // each child behind the one before; a frame class window gets title bar,
 // system menu and a dialog border, and FF_DIALOGBOX. Then it is subclassed
-// with proc (null: none), gets WM_INITDLG (mp1 its first child, mp2
-// pCreateParams) and, when the template says WS_VISIBLE, is shown.
+// with proc (null: none), gets WM_INITDLG (mp1 the window the focus goes
+// to: its first tab item, else its first child; mp2 pCreateParams) and,
+// when the template says WS_VISIBLE, is shown. The first child that is a
+// push button with BS_DEFAULT becomes the dialog's QWL_DEFBUTTON.
 // PMERR_RESOURCE_NOT_FOUND without template, PMERR_INVALID_RESOURCE for a
 // malformed one; a child that cannot be made destroys the dialog again.
 HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP proc, HMODULE module, ULONG id,
                 PVOID pCreateParams);
 // The default processing of a dialog: WM_COMMAND ends the dialog with the
 // command id (WinDismissDlg), WM_CLOSE with DID_CANCEL; the rest goes to the
-// window's class procedure.
+// window's class procedure. The keys its items do not use are a dialog's
+// keyboard interface, as a canvas's are: a mnemonic (a character, or one
+// with Alt or Ctrl) gives its item the focus and clicks it (static texts
+// passed over); Tab and back-tab move among the tab items, round from the
+// last to the first; the arrows move within a group, choosing a radio
+// button reached (unless BS_NOCURSORSELECT); Enter clicks the default push
+// button (QWL_DEFBUTTON while it shows the emphasis, else the one that
+// shows it); Esc posts WM_COMMAND with DID_CANCEL.
 MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Shows the dialog and gets and dispatches messages until WinDismissDlg
 // ends it (FF_DLGDISMISSED); answers the result. A WM_QUIT ends the loop too
@@ -2251,7 +2299,9 @@ struct QUERYRECORDRECT {
 };
 #define CM_QUERYRECORDRECT 0x0343u  // mp1 PRECTL, mp2 QUERYRECORDRECT*; TRUE, 0 for a record not held
 // The viewport: CMA_WINDOW the visible part of a split window in window
-// coordinates, CMA_WORKSPACE the same part in workspace coordinates.
+// coordinates, CMA_WORKSPACE the same part in workspace coordinates. In the
+// details view with headings it is the rows' part below the heading row,
+// over which no row shows.
 #define CMA_WINDOW 0x0002u
 #define CMA_WORKSPACE 0x0004u
 #define CM_QUERYVIEWPORT 0x0344u    // mp1 PRECTL, mp2 indicator | right window << 16; TRUE
@@ -2271,7 +2321,9 @@ struct QUERYRECFROMRECT {
 #define CM_ARRANGE 0x0332u          // mp1, mp2 0: the top-level records into the icon grid; TRUE
 #define CM_ERASERECORD 0x0333u      // mp1 record: its area repainted; TRUE, 0 for a record not held
 // Scrolling: CMA_VERTICAL or CMA_HORIZONTAL and the amount in pixels
-// (positive: towards the end), kept within the workspace; CM_SCROLLSPLITWINDOW
+// (positive: towards the end), kept within the workspace, as every change
+// of the layout (a view, records taken out, filtered or inserted, the size)
+// keeps it, so that what is left shows; CM_SCROLLSPLITWINDOW
 // scrolls one split window (CMA_LEFT, CMA_RIGHT) horizontally. Each sends
 // CN_SCROLL with a NOTIFYSCROLL holding the amount moved.
 #define CMA_HORIZONTAL 0x0200u
@@ -2297,9 +2349,17 @@ typedef NOTIFYSCROLL* PNOTIFYSCROLL;
 // Mouse and keys: a click on a record selects it (Ctrl toggles, Shift
 // extends in the extended selection, a click toggles in the multiple
 // selection) and makes it the cursored one; a click on an expand icon
-// expands or collapses the node; the arrow keys move the cursor, Home and
-// End move it to the first and the last record (selecting as the arrows do)
-// and scroll there; Page Up and Page Down scroll by a viewport.
+// expands or collapses the node; the arrow keys move the cursor (selecting
+// but for Ctrl and the multiple selection; in the details view Left and
+// Right scroll the left window by a character's width), Home and End to
+// the first and the last record, scrolling there, Page Up and Page Down a
+// viewport's records on, scrolling by a viewport; the view follows the
+// cursor. Under the extended selection Shift, with a click or with those
+// keys, selects from the anchor (the record last clicked or moved to
+// without Shift) to the cursor. Space selects the cursored record
+// (Ctrl+Space and, in the multiple selection, Space select or deselect
+// it). In the tree view Right expands the cursored node and Left collapses
+// it, or goes to its parent.
 
 // ---- Container notices of the user, and owner drawing ----
 // Enter (fKey TRUE, the cursored record) or a double click (fKey FALSE, the
@@ -2446,6 +2506,9 @@ typedef CNREDITDATA* PCNREDITDATA;
 // out only the records and columns named as they were inserted when the
 // message came.
 #define CM_CLOSEEDIT 0x034Du
+// Enter (either key) in the open edit's window ends the edit as CM_CLOSEEDIT
+// does; Esc ends it leaving the text as it was: CN_ENDEDIT, no
+// CN_REALLOCTEXT, nothing copied, the edit window's text back as it began.
 // Notifications to the owner, mp2 the container's PCNREDITDATA.
 #define CN_REALLOCTEXT 113u
 #define CN_BEGINEDIT 114u

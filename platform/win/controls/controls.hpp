@@ -199,9 +199,18 @@ void drawArrowMark(HPS hps, const RECTL& rect, Toward toward, LONG rgb);
 std::string windowText(HWND hwnd);
 
 // The character after the first "~" of the window's text (0 for none), and
-// whether a WM_MATCHMNEMONIC character is it, whatever the case.
+// whether a WM_MATCHMNEMONIC character is it, whatever the case (never for
+// a window hidden or disabled: it cannot take the focus).
 char mnemonicOf(HWND hwnd);
 bool matchesMnemonic(HWND hwnd, MPARAM character);
+
+// An entry field made as a part of a control (a spin button's field, a
+// combo box's entry part) offers each key to its owner, the control, first:
+// WM_PARTKEY with the WM_CHAR's parameters; a reply TRUE means the control
+// took the key, and the field does not see it. Called once, as the part is
+// made.
+constexpr ULONG WM_PARTKEY = 0x0FF0u;
+void offerPartKeys(HWND part);
 
 // WM_SETWINDOWPARAMS and WM_QUERYWINDOWPARAMS for a class whose control data
 // is the record `Data` (its first USHORT its size): setting reads a record
@@ -294,10 +303,27 @@ bool translateMenuKey(HWND frame, QMSG& keystroke);
 // press is outside its menus (MM_ENDMENUMODE posted to the menu it began in).
 void endMenusOutside(HWND pressed);
 
+// ---- Buttons (button.cpp) ----
+// The button's check state (0 for a window that is no button), read without
+// a message: for callers that hold no lock but must not send.
+USHORT buttonCheckState(HWND hwnd);
+
 // ---- Frames (frame.cpp) ----
 // Lays the frame out through its procedure: WM_QUERYFRAMECTLCOUNT,
 // WM_FORMATFRAME, WinSetMultWindowPos.
 void formatFrame(HWND frame);
+
+// ---- The keyboard in dialogs and frames (windlg.cpp) ----
+// A frame's keys that its client and items did not use: Tab and back-tab
+// take the focus round its tab items (a client canvas's first or last item
+// when the walk reaches it again), Esc cancels a dialog or a frame run
+// modally (WM_COMMAND with DID_CANCEL); TRUE when the key was used.
+bool frameKey(HWND frame, MPARAM mp1, MPARAM mp2);
+// A frame that gets the focus passes it on to its client, else to its
+// first tab item.
+void frameFocused(HWND frame);
+// A top-level frame shown while no window has the focus gets it.
+void frameShown(HWND frame);
 
 // ---- The window list (winswitch.cpp) ----
 // The window's entry goes (at its destruction).

@@ -10,7 +10,9 @@
 // with ES_AUTOSCROLL). A double click selects the word under the pointer.
 // Keys the
 // field does not use (Tab, back-tab, Enter, Escape, function keys, key-up
-// messages) go on to its owner, so that a dialog or canvas moves the focus.
+// messages) go on to its owner, so that a dialog or canvas moves the focus;
+// a field with ES_AUTOTAB sends itself a Tab as typing fills it. Shift+Delete
+// cuts, Ctrl+Insert copies and Shift+Insert pastes.
 #include "win/controls/controls.hpp"
 #include "win/controls/editcore.hpp"
 #include "win/winstate.hpp"
@@ -290,10 +292,17 @@ bool useKey(HWND hwnd, ULONG flags, ULONG character, ULONG key)
       afterEdit(hwnd, core, editable && core.deleteBackward());
       return true;
     case VK_DELETE:
+      if (extend) {  // cut
+        clipboardMessage(hwnd, EM_CUT);
+        return true;
+      }
       afterEdit(hwnd, core, editable && core.deleteForward());
       return true;
     case VK_INSERT:
-      core.insertMode = !core.insertMode;
+      if (flags & (KC_SHIFT | KC_CTRL))  // paste, copy
+        clipboardMessage(hwnd, extend ? EM_PASTE : EM_COPY);
+      else
+        core.insertMode = !core.insertMode;
       return true;
     case 0:
     case VK_SPACE:
@@ -305,8 +314,15 @@ bool useKey(HWND hwnd, ULONG flags, ULONG character, ULONG key)
                      character != 0x7F && character <= 0xFF;
   if (!typed)
     return false;
-  if (editable)
-    afterEdit(hwnd, core, core.type(static_cast<char>(character)));
+  if (!editable)
+    return true;
+  const bool changed = core.type(static_cast<char>(character));
+  const bool full = core.length() >= core.limit() && core.cursorPosition() == core.length();
+  afterEdit(hwnd, core, changed);
+  // Full, an auto-tab field moves the focus on as Tab does: the keys typed
+  // after go to the next field.
+  if (changed && full && (styleOf(hwnd) & ES_AUTOTAB))
+    WinSendMsg(hwnd, WM_CHAR, KC_VIRTUALKEY, MPARAM{VK_TAB} << 16);
   return true;
 }
 

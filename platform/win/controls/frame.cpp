@@ -492,6 +492,18 @@ MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       if ((mp2 & 0xFFFFu) == CMDSRC_ACCELERATOR)
         help::windowHelp(focusWithin(hwnd));
       return 0;
+    case WM_CHAR:
+      if (frameKey(hwnd, mp1, mp2))
+        return TRUE;
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_SETFOCUS:
+      if (mp2)
+        frameFocused(hwnd);
+      return 0;
+    case WM_SHOW:
+      if (mp1)
+        frameShown(hwnd);
+      return 0;
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }

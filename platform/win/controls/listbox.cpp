@@ -20,6 +20,7 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <optional>
 
 namespace nexa::win {
 namespace {
@@ -615,10 +616,45 @@ void buttonDown(HWND hwnd, MPARAM mp1, MPARAM mp2)
     pick(hwnd, static_cast<ULONG>(index), (mp2 >> 16) & 0xFFFFu, true);
 }
 
-// WM_CHAR: the keys of a list; true when the list used the key.
-bool useKey(HWND hwnd, ULONG flags, ULONG key)
+// The next item after the cursor, round from the last to the first, whose
+// text begins with the character, whatever the case.
+std::optional<ULONG> itemStartingWith(const List& list, unsigned char character)
 {
-  if (flags & KC_KEYUP || !(flags & KC_VIRTUALKEY))
+  const ULONG n = count(list);
+  const auto folded = [](unsigned char c) { return std::toupper(c); };
+  for (ULONG k = 1; k <= n; ++k) {
+    const ULONG i = (list.cursor + k) % n;
+    const std::string& text = list.items[i].text;
+    if (!text.empty() && folded(static_cast<unsigned char>(text[0])) == folded(character))
+      return i;
+  }
+  return std::nullopt;
+}
+
+// The cursor moved by a key: it selects the item, but in a multiple-selection
+// list and with Ctrl in an extended one.
+void moveCursor(HWND hwnd, ULONG to, ULONG flags, LONG height)
+{
+  const bool select = !(styleOf(hwnd) & LS_MULTIPLESEL) && !(flags & KC_CTRL);
+  if (select) {
+    pick(hwnd, to, flags, false);
+    return;
+  }
+  const auto held = lists().at(hwnd);
+  if (to < count(*held)) {
+    held->cursor = to;
+    keepCursorInView(hwnd, *held, height);
+  }
+}
+
+// WM_CHAR: the keys of a list; true when the list used the key. A character
+// typed moves to the next item that begins with it, as an arrow moves; the
+// letter goes no further, whether an item begins with it or not.
+bool useKey(HWND hwnd, ULONG flags, ULONG character, ULONG key)
+{
+  const bool typed = (flags & KC_CHAR) && !(flags & (KC_VIRTUALKEY | KC_CTRL | KC_ALT)) &&
+                     character > 0x20 && character <= 0xFF && character != 0x7F;
+  if (flags & KC_KEYUP || !(typed || (flags & KC_VIRTUALKEY)))
     return false;
   const LONG height = itemHeight(hwnd);
   const auto held = lists().at(hwnd);
@@ -626,6 +662,12 @@ bool useKey(HWND hwnd, ULONG flags, ULONG key)
   const ULONG n = count(list);
   const ULONG page = visibleCount(hwnd, list, height);
   ULONG to = list.cursor;
+  if (typed) {
+    // An upper-case letter (Shift) extends no selection.
+    if (const std::optional<ULONG> found = itemStartingWith(list, static_cast<unsigned char>(character)))
+      moveCursor(hwnd, *found, flags & ~static_cast<ULONG>(KC_SHIFT), height);
+    return true;
+  }
   switch (key) {
     case VK_UP: to = to > 0 ? to - 1 : 0; break;
     case VK_DOWN: to = to + 1 < n ? to + 1 : to; break;
@@ -646,14 +688,7 @@ bool useKey(HWND hwnd, ULONG flags, ULONG key)
   // With nothing selected an arrow first selects the cursor's own item.
   if (list.selectedCount == 0 && (key == VK_UP || key == VK_DOWN))
     to = list.cursor;
-  // Ctrl moves only the cursor of an extended list.
-  const bool select = !(styleOf(hwnd) & LS_MULTIPLESEL) && !(flags & KC_CTRL);
-  if (select) {
-    pick(hwnd, to, flags, false);
-  } else if (to < n) {
-    held->cursor = to;
-    keepCursorInView(hwnd, *held, height);
-  }
+  moveCursor(hwnd, to, flags, height);
   return true;
 }
 
@@ -953,7 +988,7 @@ MRESULT listBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         notifyOwner(hwnd, LN_ENTER);
       return TRUE;
     case WM_CHAR:
-      if (WinIsWindowEnabled(hwnd) && useKey(hwnd, mp1 & 0xFFFFu, (mp2 >> 16) & 0xFFFFu))
+      if (WinIsWindowEnabled(hwnd) && useKey(hwnd, mp1 & 0xFFFFu, mp2 & 0xFFFFu, (mp2 >> 16) & 0xFFFFu))
         return TRUE;
       if (HWND owner = WinQueryWindow(hwnd, QW_OWNER))
         return WinSendMsg(owner, msg, mp1, mp2);

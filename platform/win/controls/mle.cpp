@@ -853,6 +853,28 @@ ULONG cursorToRow(HWND hwnd, const MleState& state, bool down)
   });
 }
 
+// Page Up and Page Down: the cursor a window of rows up or down, at the
+// same x, and the text scrolled with it, as far as the text goes.
+ULONG cursorByPage(HWND hwnd, MleState& state, bool down)
+{
+  return withLayout(hwnd, state, [&](const Layout& layout) {
+    const Text& text = state.core.text();
+    const ULONG cursor = state.core.cursorPosition();
+    RowAt row = rowAt(layout, text, cursor);
+    const LONG x = xOf(layout, text, row.row(), cursor);
+    RowAt first = firstRow(layout, state);
+    RowAt last = first;  // the last row shown
+    for (size_t shown = 1; shown < layout.visibleRows() && stepRow(layout, text, last, true);)
+      ++shown;
+    for (size_t moved = 0; moved < layout.visibleRows() && stepRow(layout, text, row, down); ++moved) {
+      if (!down || stepRow(layout, text, last, true))
+        stepRow(layout, text, first, down);
+    }
+    state.core.firstVisible = first.row().start;
+    return offsetAt(layout, text, row.row(), x);
+  });
+}
+
 ULONG rowEdge(HWND hwnd, const MleState& state, bool end)
 {
   return withLayout(hwnd, state, [&](const Layout& layout) {
@@ -892,6 +914,9 @@ bool useKey(HWND hwnd, ULONG flags, ULONG character, ULONG key)
     case VK_UP:
     case VK_DOWN:
       return moved(cursorToRow(hwnd, state, key == VK_DOWN));
+    case VK_PAGEUP:
+    case VK_PAGEDOWN:
+      return moved(cursorByPage(hwnd, state, key == VK_PAGEDOWN));
     case VK_HOME:
     case VK_END:
       return moved(ctrl ? (key == VK_END ? core.length() : 0) : rowEdge(hwnd, state, key == VK_END));

@@ -1,8 +1,8 @@
 // The scroll bar class (predefined class 8): range, position and scroll-box
 // size, the SBM_ messages, WM_VSCROLL / WM_HSCROLL to the owner for clicks
-// on its arrows and page areas (again and again while held down) and for
-// dragging its box, and its picture: the bars of scrollbars.hpp, with the
-// first position at the up end.
+// on its arrows and page areas (again and again while held down), for
+// dragging its box and for the keys that scroll, and its picture: the bars
+// of scrollbars.hpp, with the first position at the up end.
 #include "win/controls/controls.hpp"
 #include "win/controls/scrollbars.hpp"
 #include "win/winstate.hpp"
@@ -151,6 +151,38 @@ void buttonUp(HWND hwnd)
   notifyOwner(hwnd, position, SB_ENDSCROLL);
 }
 
+// The keys of a bar with the focus: the arrows along it and the page keys
+// act as its arrows and page areas do, Home and End ask for its first and
+// last positions (SB_SLIDERPOSITION); the release of one ends the scroll.
+// A disabled bar passes them on, as every other key.
+MRESULT useKey(HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
+  const ULONG flags = mp1 & 0xFFFFu, vk = (mp2 >> 16) & 0xFFFFu;
+  const bool vertical = isVertical(hwnd);
+  ULONG command = 0;
+  switch ((flags & KC_VIRTUALKEY) ? vk : 0) {
+    case VK_UP: command = vertical ? SB_LINEUP : 0; break;
+    case VK_DOWN: command = vertical ? SB_LINEDOWN : 0; break;
+    case VK_LEFT: command = vertical ? 0 : SB_LINELEFT; break;
+    case VK_RIGHT: command = vertical ? 0 : SB_LINERIGHT; break;
+    case VK_PAGEUP: command = SB_PAGEUP; break;
+    case VK_PAGEDOWN: command = SB_PAGEDOWN; break;
+    case VK_HOME:
+    case VK_END: command = SB_SLIDERPOSITION; break;
+    default: break;
+  }
+  if (!command || !WinIsWindowEnabled(hwnd))
+    return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+  const auto s = stateOf(hwnd);
+  if (flags & KC_KEYUP)
+    notifyOwner(hwnd, s->position, SB_ENDSCROLL);
+  else if (command == SB_SLIDERPOSITION)
+    notifyOwner(hwnd, vk == VK_HOME ? s->first : s->last, command);
+  else
+    notifyOwner(hwnd, s->position, command);
+  return TRUE;
+}
+
 void paint(HWND hwnd)
 {
   const auto held = stateOf(hwnd);
@@ -255,6 +287,8 @@ MRESULT scrollBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_BUTTON1DOWN:
       buttonDown(hwnd, mp1);
       return TRUE;
+    case WM_CHAR:
+      return useKey(hwnd, mp1, mp2);
     case WM_PAINT:
       paint(hwnd);
       return 0;
