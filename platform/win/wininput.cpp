@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <set>
 
 namespace nexa::win {
@@ -25,6 +26,12 @@ struct UserState {
   bool movedSinceDown = false;
   int buttonHeld = 0;  // the button down now, 0 for none
   std::uint64_t made = 0;  // input messages made so far
+  // The key that went down last and is held, which repeats as time passes.
+  struct Repeat {
+    ULONG vk, ch, scan, shift;
+    std::uint64_t due;  // the desktop's time of its next repeat
+  };
+  std::optional<Repeat> repeating;
 };
 
 UserState& user()
@@ -138,6 +145,22 @@ HWND mouseEvent(POINTL screen, ULONG msg)
   return target;
 }
 
+// Under the desktop lock: the key goes down or up for the repeat of a held
+// key. Shift, Ctrl and Alt do not repeat, nor end another key's repeat.
+void noteRepeat(bool down, ULONG vk, ULONG ch, ULONG scan, ULONG shiftFlags, std::uint64_t delay)
+{
+  if (vk == VK_SHIFT || vk == VK_CTRL || vk == VK_ALT || vk == VK_ALTGRAF)
+    return;
+  auto& repeating = user().repeating;
+  const bool same = repeating && repeating->vk == vk && repeating->ch == ch && repeating->scan == scan;
+  if (!down) {
+    if (same)
+      repeating.reset();
+  } else if (!same) {
+    repeating = UserState::Repeat{vk, ch, scan, shiftFlags, desktopTime() + delay};
+  }
+}
+
 }  // namespace
 
 void offerKeysLocked(Desktop& desk)
@@ -196,6 +219,32 @@ bool takeInput(ThreadState& me, HWND hwndFilter, ULONG first, ULONG last, bool r
 
 }  // namespace nexa::win
 
+namespace nexa::win {
+
+std::optional<std::uint64_t> keyRepeatDue()
+{
+  std::lock_guard lock(desktop().lock);
+  if (!user().repeating)
+    return std::nullopt;
+  return user().repeating->due;
+}
+
+void repeatHeldKey()
+{
+  const auto rate = static_cast<std::uint64_t>(std::max<LONG>(WinQuerySysValue(HWND_DESKTOP, SV_KEYREPEATRATE), 1));
+  std::optional<UserState::Repeat> key;
+  {
+    std::lock_guard lock(desktop().lock);
+    if (!user().repeating)
+      return;
+    key = user().repeating;
+    user().repeating->due = std::max(key->due, desktopTime()) + rate;
+  }
+  keyEvent(true, key->vk, key->ch, key->scan, key->shift);
+}
+
+}  // namespace nexa::win
+
 LONG WinGetKeyState(HWND, LONG vkey)
 {
   using namespace nexa::win;
@@ -212,11 +261,16 @@ using namespace nexa::win;
 void keyDown(ULONG virtualKey, ULONG character, ULONG scanCode, ULONG shiftFlags)
 {
   keyEvent(true, virtualKey, character, scanCode, shiftFlags);
+  const auto delay = static_cast<std::uint64_t>(WinQuerySysValue(HWND_DESKTOP, SV_KEYREPEATDELAY));
+  std::lock_guard lock(desktop().lock);
+  noteRepeat(true, virtualKey, character, scanCode, shiftFlags, delay);
 }
 
 void keyUp(ULONG virtualKey, ULONG character, ULONG scanCode, ULONG shiftFlags)
 {
   keyEvent(false, virtualKey, character, scanCode, shiftFlags);
+  std::lock_guard lock(desktop().lock);
+  noteRepeat(false, virtualKey, character, scanCode, shiftFlags, 0);
 }
 
 void pressKey(ULONG virtualKey, ULONG character, ULONG scanCode, ULONG shiftFlags)

@@ -104,6 +104,16 @@ struct PaintOrder {
   size_t first = 0;  // the windows before it have been painted
 };
 
+// A timer of one of the thread's windows (wintimer.cpp): due at `due`
+// milliseconds of the desktop's time, then every `interval`.
+struct Timer {
+  HWND hwnd = 0;
+  ULONG id = 0;
+  ULONG interval = 1;
+  std::uint64_t due = 0;
+  bool waiting = false;  // came due and not yet handed out as WM_TIMER (in the order the timers were started)
+};
+
 // Everything the window system keeps for one OS thread. Made on the thread's
 // first window-system call; retired when the thread ends.
 struct ThreadState {
@@ -156,6 +166,11 @@ struct ThreadState {
   // Under the desktop lock: other threads mark it when they give one of
   // the thread's windows an update region.
   PaintOrder paintOrder;
+
+  // The timers of the thread's windows and how many of them wait to be
+  // handed out (under mutex; wintimer.cpp).
+  std::vector<Timer> timers;
+  size_t timersWaiting = 0;
 };
 
 // Counts the changes that can change what shows of any window: the tree's
@@ -635,6 +650,14 @@ void exposeLocked(Window& parent, const RECTL& rect);
 // Fills rectangles of the screen (screen coordinates) with an RGB value.
 void fillScreenLocked(const std::vector<RECTL>& rects, ULONG rgb);
 
+// ---- Timers and the desktop's time (wintimer.cpp) ----
+// Milliseconds of the desktop's time: 0 at start, moved on only by
+// nexa::sim::passTime.
+std::uint64_t desktopTime();
+// Takes (or copies) the first waiting WM_TIMER of the thread that passes
+// the filters.
+bool takeTimer(ThreadState& me, HWND hwndFilter, ULONG first, ULONG last, bool remove, QMSG& out);
+
 // ---- Input (wininput.cpp) ----
 // Takes (or copies) the first input message that passes the filters: the
 // thread's own, or the first key waiting when the focus window is the
@@ -643,6 +666,10 @@ bool takeInput(ThreadState& me, HWND hwndFilter, ULONG first, ULONG last, bool r
 // Under the desktop lock, after the focus moved: the keys waiting go to the
 // thread of the focus window now (none: they wait for one).
 void offerKeysLocked(Desktop& desk);
+// The desktop's time at which the key held down last repeats next, none
+// while no key repeats; and its repeat, a key going down again.
+std::optional<std::uint64_t> keyRepeatDue();
+void repeatHeldKey();
 // Under the desktop lock: is h the filter window or one of its descendants?
 bool underFilter(HWND h, HWND filter);
 bool inRange(ULONG msg, ULONG first, ULONG last);

@@ -4,6 +4,8 @@
 
 #include <nexa/gpi.h>
 
+#include <algorithm>
+
 using namespace wintest;
 
 namespace {
@@ -244,6 +246,60 @@ TEST_F(ScrollBar, ClicksOnArrowsAndPageAreasNotifyTheOwner)
   nexa::sim::click(nexa::sim::screenPoint(h, {8, 199 - 5}));
   nexa::sim::pumpMessages();
   EXPECT_TRUE(notes.empty()) << "a disabled bar ignores the mouse";
+}
+
+TEST_F(ScrollBar, AnArrowOrTheShaftHeldDownRepeatsWhileThePointerStaysOnIt)
+{
+  // As ClicksOnArrowsAndPageAreasNotifyTheOwner, with an owner that moves the
+  // box as asked: a line is 1, a page 25.
+  HWND h = bar(SBS_VERT | SBS_THUMBSIZE, 16, 200, 1, 76, 1);
+  Probe::on(owner, [&](HWND w, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    if (msg != WM_VSCROLL)
+      return WinDefWindowProc(w, msg, mp1, mp2);
+    const ULONG command = static_cast<ULONG>(mp2 >> 16);
+    notes.emplace_back(command, static_cast<ULONG>(mp2 & 0xFFFFu));
+    const auto pos = static_cast<ULONG>(WinSendMsg(h, SBM_QUERYPOS, 0, 0));
+    if (command == SB_LINEDOWN || command == SB_PAGEDOWN)
+      WinSendMsg(h, SBM_SETPOS, pos + (command == SB_LINEDOWN ? 1 : 25), 0);
+    return 0;
+  });
+  const auto first = static_cast<ULONG>(WinQuerySysValue(HWND_DESKTOP, SV_FIRSTSCROLLRATE));
+  const auto rate = static_cast<ULONG>(WinQuerySysValue(HWND_DESKTOP, SV_SCROLLRATE));
+  auto count = [&](ULONG command) {
+    nexa::sim::pumpMessages();
+    return std::count_if(notes.begin(), notes.end(), [&](const auto& n) { return n.first == command; });
+  };
+  const POINTL arrow = nexa::sim::screenPoint(h, {8, 4});
+  nexa::sim::mouseMove(arrow);
+  nexa::sim::buttonDown(arrow);
+  EXPECT_EQ(count(SB_LINEDOWN), 1);
+  nexa::sim::passTime(first - 1);
+  EXPECT_EQ(count(SB_LINEDOWN), 1) << "no repeat before the first delay";
+  nexa::sim::passTime(1 + 2 * rate);
+  EXPECT_EQ(count(SB_LINEDOWN), 4) << "the first repeat, then one each rate";
+  nexa::sim::mouseMove(nexa::sim::screenPoint(h, {8, 100}));
+  nexa::sim::passTime(3 * rate);
+  EXPECT_EQ(count(SB_LINEDOWN), 4) << "the pointer off the arrow: the repeat waits";
+  nexa::sim::mouseMove(arrow);
+  nexa::sim::passTime(rate);
+  EXPECT_EQ(count(SB_LINEDOWN), 5) << "and goes on as it comes back";
+  nexa::sim::buttonUp(arrow);
+  nexa::sim::passTime(5 * rate);
+  EXPECT_EQ(count(SB_LINEDOWN), 5) << "released, the arrow repeats no more";
+  EXPECT_EQ(notes.back().first, SB_ENDSCROLL);
+
+  // The shaft below the box, 150 from the top: pages until the box, 42
+  // long on a shaft of 168, reaches the pointer (after three pages from
+  // position 1).
+  WinSendMsg(h, SBM_SETPOS, 1, 0);
+  notes.clear();
+  const POINTL shaft = nexa::sim::screenPoint(h, {8, 199 - 150});
+  nexa::sim::mouseMove(shaft);
+  nexa::sim::buttonDown(shaft);
+  nexa::sim::passTime(first + 10 * rate);
+  nexa::sim::buttonUp(shaft);
+  EXPECT_EQ(count(SB_PAGEDOWN), 3);
+  EXPECT_EQ(WinSendMsg(h, SBM_QUERYPOS, 0, 0), 76u);
 }
 
 TEST_F(ScrollBar, DraggingTheBoxTracksAndDropsAtThePointersPosition)

@@ -298,6 +298,23 @@ void drag(POINTL from, POINTL to, int button = 1, int steps = 1);
 POINTL screenPoint(HWND window);
 POINTL screenPoint(HWND window, POINTL at);
 
+// ---- Time ------------------------------------------------------------------------
+// Lets `milliseconds` of the desktop's time pass, as a person waits with a
+// key or a button held down; no real time passes. The calling thread's
+// messages are pumped first (pumpMessages). On the way, in the order
+// they come due: each timer due waits as WM_TIMER for its window's thread
+// (and is due again every interval), and the key that went down last and is
+// still held repeats (keyDown again, with KC_PREVDOWN) after
+// SV_KEYREPEATDELAY and then every SV_KEYREPEATRATE (Shift, Ctrl and Alt
+// do not repeat). After each moment at which something came due, the
+// calling thread's messages are pumped (pumpMessages), so that its windows
+// see each repeat in its turn; another thread takes its timers when it next
+// reads its queue.
+void passTime(ULONG milliseconds);
+// The desktop's time: the milliseconds passTime let pass since the process
+// started.
+ULONG desktopTime();
+
 // ---- Clipboard ---------------------------------------------------------------
 // Puts text (null: the empty text) on the desktop's clipboard, as another
 // program would, replacing what it held.

@@ -118,6 +118,7 @@ typedef QMSG* PQMSG;
 #define WM_SYSCOMMAND 0x0021u
 #define WM_HELP 0x0022u
 #define WM_PAINT 0x0023u
+#define WM_TIMER 0x0024u              // mp1: the timer's id (WinStartTimer)
 #define WM_CLOSE 0x0029u
 #define WM_QUIT 0x002Au               // mp2 may name a window to close
 #define WM_SYSCOLORCHANGE 0x002Bu
@@ -335,6 +336,25 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // passes.
 BOOL WinBroadcastMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, ULONG flags);
 
+// ---- Timers ------------------------------------------------------------------
+// Time on the desktop is the simulation's own: it passes only while the
+// scripted user waits (nexa::sim::passTime), so a timer comes due at the same
+// point of a script on every run, however fast or loaded the machine is.
+// A due timer is handed out by the window's thread's WinGetMsg and WinPeekMsg
+// as WM_TIMER, after posted messages and input and before WM_PAINT; while
+// one waits to be taken, the timer coming due again adds none.
+#define TID_USERMAX 0x7FFFu  // the highest id an application gives; the controls' own timers use ids above it
+// Starts (or starts again, with the new timeout) the timer `idTimer` (1 to
+// 0xFFFF) of a window of the calling thread: it comes due every dtTimeout
+// milliseconds (at least 1) from now until it is stopped or the window goes.
+// Answers the id; 0 with PMERR_INVALID_HWND for a window that is not the
+// caller's, PMERR_NO_MSG_QUEUE without a queue, PMERR_INVALID_PARAMETER for
+// the id 0 or one above 0xFFFF.
+ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG dtTimeout);
+// Stops the timer, with a WM_TIMER of it that waits; FALSE
+// (PMERR_INVALID_PARAMETER) for a timer that is not running.
+BOOL WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer);
+
 // ---- Window classes --------------------------------------------------------
 // Class styles.
 #define CS_FRAME 0x00000020u  // a frame class: BMSG_FRAMEONLY reaches it
@@ -414,6 +434,8 @@ PFNWP WinSubclassWindow(HWND hwnd, PFNWP proc);
 //  WM_HITTEST: HT_NORMAL. WM_QUERYDLGCODE, WM_MATCHMNEMONIC: 0.
 //  WM_CHAR: sent on to the owner (a key a control does not use is its dialog's); its reply,
 //    FALSE without an owner.
+//  WM_HELP: sent on to the parent, up to a top-level window (a frame asks the help
+//    manager for help on the focus when it comes from the help key, CMDSRC_ACCELERATOR).
 //  everything else (WM_CREATE included): answers 0.
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
@@ -716,6 +738,10 @@ BOOL WinSetSysColors(HWND hwndDesktop, ULONG flOptions, ULONG flFormat, LONG clr
 #define SV_CYTITLEBAR 30    // height of a title bar, and width of the system menu and buttons
 #define SV_CYMENU 33        // height of a menu bar
 #define SV_CXDLGFRAME 34    // width of a dialog border
+#define SV_FIRSTSCROLLRATE 35  // ms from pressing a scroll arrow or shaft, or a spin arrow, to its first repeat
+#define SV_SCROLLRATE 36       // ms between the repeats of one held down
+#define SV_KEYREPEATDELAY 40   // ms from pressing a key to its first repeat while it is held
+#define SV_KEYREPEATRATE 41    // ms between its repeats
 #define SV_CXICON 0x26
 #define SV_CYICON 0x27
 #define SV_CXPOINTER 0x28
@@ -1404,7 +1430,9 @@ typedef ENTRYFDATA* PENTRYFDATA;
 // (SPBS_NUMERICONLY, read live from the style) it steps through the numbers
 // between its limits; otherwise through a list of texts that SPBM_SETARRAY
 // copies. Values wrap around at either end. The arrows (the pointer, or
-// the Up and Down keys in the field) spin one step; a master's arrows spin
+// the Up and Down keys in the field) spin one step, and an arrow held down
+// with the pointer on it spins a step more after SV_FIRSTSCROLLRATE and
+// then every SV_SCROLLRATE (a key held repeats as keys do); a master's arrows spin
 // the servant that has the focus, when one does, else the master itself.
 // Clicking an arrow leaves the focus where it is. The field's text limit
 // starts at 255. A numeric field takes only digits typed (and a minus sign
@@ -1419,7 +1447,7 @@ typedef ENTRYFDATA* PENTRYFDATA;
 #define SPBS_MASTER 0x0010u        // has arrows, and may drive servants
 #define SPBS_NOBORDER 0x0020u
 #define SPBS_PADWITHZEROS 0x0080u  // numbers as wide as the wider limit, with leading zeros
-#define SPBS_FASTSPIN 0x0100u
+#define SPBS_FASTSPIN 0x0100u      // an arrow held down: the steps of each repeat double every 2 s it is held, up to 64
 
 // A new numeric spin button's limits and value.
 #define SPINBUTTON_DEFAULT_LOWER 0
@@ -1445,7 +1473,7 @@ typedef ENTRYFDATA* PENTRYFDATA;
 
 // Notifications to the owner: WM_CONTROL, sent, mp1 id (low word) and
 // code (high word), mp2 the spin button.
-#define SPBN_UPARROW 0x020Au    // the up arrow went down (it spins after this)
+#define SPBN_UPARROW 0x020Au    // the up arrow went down, or repeats held down (it spins after this)
 #define SPBN_DOWNARROW 0x020Bu
 #define SPBN_ENDSPIN 0x020Cu    // the arrow went up
 #define SPBN_CHANGE 0x020Du     // the field's text changed
@@ -1896,11 +1924,28 @@ typedef MENUITEM* PMENUITEM;
 // open submenus and a shown pop-up menu are hidden again. Disabled, static
 // and separator items are not chosen. The owner of the outermost menu is
 // sent WM_INITMENU (item id, submenu) before a submenu or pop-up menu shows,
-// WM_MENUSELECT (item id, menu) when an item is highlighted by the pointer,
-// WM_MENUSELECT (MID_NONE, menu) when a submenu closes (the item that held
-// it is still highlighted in the menu above) and when the display ends (the
-// menu it began in), and WM_MENUEND (item id, menu) when a submenu or a
-// pop-up menu is hidden again.
+// WM_MENUSELECT (item id, menu) when an item is highlighted by the pointer
+// or the keys, WM_MENUSELECT (MID_NONE, menu) when a submenu closes (the
+// item that held it is still highlighted in the menu above) and when the
+// display ends (the menu it began in), and WM_MENUEND (item id, menu) when
+// a submenu or a pop-up menu is hidden again.
+// The pointer moving over a listed menu of the open display highlights the
+// item under it; over a bar whose submenu is open, another item opens its
+// own. The keyboard: a frame's accelerator tables first, then F10, Alt
+// pressed and released alone, or Alt with the mnemonic letter ("~") of an
+// item of the frame's menu bar begin a display in the bar (its first item
+// highlighted, or that item acted on). While a display is open, the
+// keystrokes of the thread that owns its menus go to its innermost menu:
+// the arrows move the highlight along a menu (round either end, past
+// separators), Down on the bar and Enter open the highlighted item's
+// submenu with its first item highlighted or choose the item (WM_COMMAND
+// with pointer FALSE), a mnemonic letter does the same for its item, Right
+// and Left open a cascade or move across the bar from its open submenu
+// (Left closes a cascade), Esc closes the innermost level (the last one
+// ends the display), F10 and Alt end it, F1 ends it and asks the help
+// manager for help on the highlighted item; other keys do nothing meanwhile.
+// A pop-up menu takes the keys alike; nothing is highlighted in it until
+// an arrow moves.
 
 // Makes a hidden menu bar (MS_ACTIONBAR, id FID_MENU) from menu resource
 // `id` of the module, child and owned window of hwndFrame; its submenus are

@@ -95,8 +95,9 @@ MRESULT editProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       closeContainerEdit(WinQueryWindow(hwnd, QW_PARENT), key != VK_ESC);
     return TRUE;
   }
-  if (key == VK_F1) {
-    if (!(mp1 & KC_KEYUP)) {
+  // WM_HELP: F1 in a frame with help, translated.
+  if (key == VK_F1 || msg == WM_HELP) {
+    if (msg == WM_HELP || !(mp1 & KC_KEYUP)) {
       // An edit that is ending names none: its record may be gone.
       const HWND container = WinQueryWindow(hwnd, QW_PARENT);
       const PMINIRECORDCORE record = sessions().read(container, [hwnd](const EditState* s) {

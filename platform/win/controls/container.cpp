@@ -10,6 +10,7 @@
 #include "win/controls/cnredit.hpp"
 #include "win/controls/cnrtable.hpp"
 #include "win/controls/controls.hpp"
+#include "win/controls/scrollbars.hpp"
 #include "win/winstate.hpp"
 
 #include <nexa/drag.h>
@@ -230,6 +231,7 @@ struct Container {
   bool sourceEmphasis = false;
   LONG scrollX[2] = {};  // the left and right window's horizontal scroll amount
   LONG scrollY = 0;
+  BarTracking barPointer;  // button 1 on the scroll bars
   std::vector<PFIELDINFO> columns;  // the details view's, left to right
   // Beside each column, the serial of the insertion that holds it: the
   // pool of descriptions hands an address back once a column is freed.
@@ -2318,9 +2320,104 @@ void pick(HWND hwnd, Container& c, const Layout& l, size_t at, ULONG shift, bool
   emphasize(hwnd, c, item, CRA_CURSORED, true);
 }
 
+// A scroll bar of the container: one where a window's workspace reaches
+// beyond its viewport that way (scrollbars.hpp), in pixels of the
+// workspace: the horizontal one of each split window along the bottom, the
+// vertical one along the right.
+struct ScrollBar {
+  Bar bar;
+  int window = 0;
+};
+
+// The top of the panes: the headings' top in the details view.
+LONG topOfPanes(const Layout& l)
+{
+  return isEmpty(l.heading) ? l.viewport[0].yTop : l.heading.yTop;
+}
+
+std::vector<ScrollBar> scrollBarsOf(const Container& c, const Layout& l)
+{
+  std::vector<ScrollBar> bars;
+  const LONG right = l.window.xRight - l.key.vScroll, bottom = l.window.yBottom + l.key.hScroll;
+  auto add = [&](const RECTL& strip, bool vertical, LONG before, LONG shown, LONG after, int window) {
+    if (!isEmpty(strip) && (before > 0 || after > 0) && before + shown + after > 0)
+      bars.push_back({Bar{strip, vertical, {before, shown, after}, true}, window});
+  };
+  for (int w = 0; w < (l.split ? 2 : 1); ++w) {
+    const RECTL shown = toWorkspace(c, l, w, l.viewport[w]);
+    const RECTL all = unite(l.extent[w], shown);
+    add({l.viewport[w].xLeft, l.window.yBottom, l.viewport[w].xRight, bottom}, false, shown.xLeft - all.xLeft,
+        shown.xRight - shown.xLeft, all.xRight - shown.xRight, w);
+    if (w == 0)
+      add({right, bottom, l.window.xRight, topOfPanes(l)}, true, all.yTop - shown.yTop,
+          shown.yTop - shown.yBottom, shown.yBottom - all.yBottom, 0);
+  }
+  return bars;
+}
+
+// Scrolls as the pointer on a scroll bar asks: a line is a row (a
+// character's width sideways), a page the viewport; never past the
+// workspace (scrollWindow).
+void scrollByBar(HWND hwnd, Container& c, const std::optional<BarTracking::Scroll>& scroll)
+{
+  if (!scroll || c.destroyed)
+    return;
+  const auto held = layoutOf(hwnd, c);
+  const Layout& l = *held;
+  const std::vector<ScrollBar> bars = scrollBarsOf(c, l);
+  if (scroll->bar >= bars.size())
+    return;
+  const ScrollBar& bar = bars[scroll->bar];
+  const bool vertical = bar.bar.vertical;
+  const RECTL vp = l.viewport[bar.window];
+  const LONG line = std::max<LONG>(vertical ? l.rowHeight : l.m.A, 1);
+  const LONG page = vertical ? vp.yTop - vp.yBottom : vp.xRight - vp.xLeft;
+  LONG amount = scroll->before - bar.bar.span.before;
+  switch (scroll->part) {
+    case BarPart::lineUp: amount = -line; break;
+    case BarPart::lineDown: amount = line; break;
+    case BarPart::pageUp: amount = -page; break;
+    case BarPart::pageDown: amount = page; break;
+    default: break;
+  }
+  if (amount == 0)
+    return;
+  if (vertical)
+    scrollWindow(hwnd, c, CMA_VERTICAL, amount, 0, CMA_VERTICAL);
+  else
+    scrollWindow(hwnd, c, CMA_HORIZONTAL, amount, bar.window,
+                 l.split ? CMA_HORIZONTAL | (bar.window ? CMA_RIGHT : CMA_LEFT) : CMA_HORIZONTAL);
+}
+
+template <class F>
+void followBars(HWND hwnd, Container& c, F step)
+{
+  if (!c.barPointer.active() || c.destroyed)
+    return;
+  const auto held = layoutOf(hwnd, c);
+  std::vector<Bar> bars;
+  for (const ScrollBar& bar : scrollBarsOf(c, *held))
+    bars.push_back(bar.bar);
+  scrollByBar(hwnd, c, step(c.barPointer, bars));
+}
+
+// Button 1 on a scroll bar: true when it went down on one.
+bool pressBars(HWND hwnd, Container& c, POINTL p)
+{
+  const auto held = layoutOf(hwnd, c);
+  std::vector<Bar> bars;
+  for (const ScrollBar& bar : scrollBarsOf(c, *held))
+    bars.push_back(bar.bar);
+  const auto scroll = c.barPointer.press(hwnd, bars, p);
+  if (!c.barPointer.active())
+    return false;
+  scrollByBar(hwnd, c, scroll);
+  return true;
+}
+
 void buttonDown(HWND hwnd, Container& c, MPARAM mp1, MPARAM mp2)
 {
-  if (!WinIsWindowEnabled(hwnd))
+  if (!WinIsWindowEnabled(hwnd) || (!c.destroyed && pressBars(hwnd, c, pointOf(mp1))))
     return;
   WinSetFocus(HWND_DESKTOP, hwnd);
   if (c.destroyed)
@@ -2961,7 +3058,7 @@ struct Painter {
   }
 
   // The top of the panes: the headings' top in the details view.
-  LONG panesTop() const { return isEmpty(l.heading) ? l.viewport[0].yTop : l.heading.yTop; }
+  LONG panesTop() const { return topOfPanes(l); }
 
   void details() const
   {
@@ -3004,54 +3101,15 @@ struct Painter {
       fillRgb(hps, {l.title.xLeft, l.title.yBottom, l.title.xRight, l.title.yBottom + 1}, frame);
   }
 
-  // A scroll bar in its strip: arrows at both ends, and the box when the
-  // workspace reaches beyond the viewport (`before` and `after` what the
-  // viewport shows, `shown` its length).
-  bool scrollBar(const RECTL& strip, bool vertical, LONG before, LONG shown, LONG after) const
-  {
-    const LONG whole = before + shown + after;
-    if (isEmpty(strip) || (before <= 0 && after <= 0) || whole <= 0)
-      return false;
-    fillRgb(hps, strip, systemRgb(SYSCLR_SCROLLBAR));
-    const LONG length = vertical ? strip.yTop - strip.yBottom : strip.xRight - strip.xLeft;
-    const LONG arrow = std::min(vertical ? strip.xRight - strip.xLeft : strip.yTop - strip.yBottom, length / 2);
-    // A span along the bar from its up (or left) end.
-    auto span = [&](LONG from, LONG to) {
-      return vertical ? RECTL{strip.xLeft, strip.yTop - to, strip.xRight, strip.yTop - from}
-                      : RECTL{strip.xLeft + from, strip.yBottom, strip.xLeft + to, strip.yTop};
-    };
-    const ULONG button = systemRgb(SYSCLR_BUTTONMIDDLE), edge = systemRgb(SYSCLR_BUTTONDARK);
-    for (const RECTL& end : {span(0, arrow), span(length - arrow, length)}) {
-      fillRgb(hps, end, button);
-      drawFrame(hps, end, static_cast<LONG>(edge));
-    }
-    const LONG track = length - 2 * arrow;
-    if (track <= 0)
-      return true;
-    const LONG box = std::max<LONG>(std::min<LONG>(arrow, track), static_cast<LONG>(static_cast<long long>(shown) * track / whole));
-    const LONG start = arrow + static_cast<LONG>(static_cast<long long>(before) * (track - box) /
-                                                 std::max<LONG>(before + after, 1));
-    fillRgb(hps, span(start, start + box), edge);
-    return true;
-  }
-
-  // The scroll bars a window needs: one where the workspace reaches
-  // beyond the viewport that way; their strips stay background otherwise.
+  // The scroll bars, and the corner between them.
   void scrollBars() const
   {
-    const LONG right = l.window.xRight - l.key.vScroll, bottom = l.window.yBottom + l.key.hScroll;
-    bool any = false;
-    for (int w = 0; w < (l.split ? 2 : 1); ++w) {
-      const RECTL shown = toWorkspace(c, l, w, l.viewport[w]);
-      const RECTL all = unite(l.extent[w], shown);
-      any |= scrollBar({l.viewport[w].xLeft, l.window.yBottom, l.viewport[w].xRight, bottom}, false,
-                       shown.xLeft - all.xLeft, shown.xRight - shown.xLeft, all.xRight - shown.xRight);
-      if (w == 0)
-        any |= scrollBar({right, bottom, l.window.xRight, panesTop()}, true, all.yTop - shown.yTop,
-                         shown.yTop - shown.yBottom, shown.yBottom - all.yBottom);
-    }
-    if (any)
-      fillRgb(hps, {right, l.window.yBottom, l.window.xRight, bottom}, systemRgb(SYSCLR_BUTTONMIDDLE));
+    const std::vector<ScrollBar> bars = scrollBarsOf(c, l);
+    for (const ScrollBar& bar : bars)
+      drawBar(hps, bar.bar);
+    if (!bars.empty())
+      fillRgb(hps, {l.window.xRight - l.key.vScroll, l.window.yBottom, l.window.xRight, l.window.yBottom + l.key.hScroll},
+              systemRgb(SYSCLR_BUTTONMIDDLE));
   }
 
   void run() const
@@ -3160,6 +3218,13 @@ MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
   }
   if (!c)
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  using Bars = const std::vector<Bar>&;
+  if (auto reply = followPress(
+          hwnd, msg, mp1, mp2,
+          [&] { followBars(hwnd, *c, [&](BarTracking& t, Bars bars) { return t.move(bars, pointOf(mp1)); }); },
+          [&] { c->barPointer.release(hwnd); },
+          [&] { followBars(hwnd, *c, [&](BarTracking& t, Bars bars) { return t.repeat(hwnd, bars); }); }))
+    return *reply;
   auto* recordArray = reinterpret_cast<PMINIRECORDCORE*>(mp1);
   const auto count = static_cast<ULONG>(mp2 & 0xFFFFu);
   const auto flags = static_cast<ULONG>((mp2 >> 16) & 0xFFFFu);
@@ -3266,6 +3331,9 @@ MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_CONTEXTMENU:
       noticeContextMenu(hwnd, *c, mp1, mp2);
       return TRUE;
+    case WM_HELP:  // F1 in a frame with help: as the key
+      notifyOwner(hwnd, CN_HELP, cursoredRecord(*c));
+      return 0;
     case DM_DRAGOVER:
     case DM_DRAGLEAVE:
     case DM_DROP:
