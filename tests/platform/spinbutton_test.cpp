@@ -3,7 +3,9 @@
 // notifications, the user's arrows and keys, and a master driving a servant.
 #include "winfixture.hpp"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -291,6 +293,71 @@ TEST_F(SpinClassTest, AMastersArrowsSpinTheFocusedServant)
   nexa::sim::pumpMessages();
   EXPECT_EQ(shown(master), "1") << "no servant of its own has the focus";
   EXPECT_EQ(shown(servant), "1");
+}
+
+TEST_F(SpinClassTest, AnArrowHeldDownRepeatsAndFastSpinSpeedsItUp)
+{
+  const auto first = static_cast<ULONG>(WinQuerySysValue(HWND_DESKTOP, SV_FIRSTSCROLLRATE));
+  const auto rate = static_cast<ULONG>(WinQuerySysValue(HWND_DESKTOP, SV_SCROLLRATE));
+  const auto keyDelay = static_cast<ULONG>(WinQuerySysValue(HWND_DESKTOP, SV_KEYREPEATDELAY));
+  const auto keyRate = static_cast<ULONG>(WinQuerySysValue(HWND_DESKTOP, SV_KEYREPEATRATE));
+  HWND h = 0;
+  auto up = [&] { return nexa::sim::screenPoint(h, {115, 18}); };
+  auto down = [&] { return nexa::sim::screenPoint(h, {115, 4}); };
+  // Held for 5 s from a press: repeats at 0.4 s and every 0.05 s after, 93
+  // of them; with fast spin 32 of one step before 2 s, 40 of two before 4 s
+  // and 21 of four.
+  const struct {
+    const char* what;
+    ULONG style;
+    std::function<void()> gesture;
+    LONG value;
+  } cases[] = {
+      {"a click: a step", 0, [&] { nexa::sim::click(up()); }, 501},
+      {"held, not yet repeating", 0, [&] { holdButton(up(), first - 1); }, 501},
+      {"held: a step, then one at the first delay and one each rate after", 0,
+       [&] { holdButton(up(), first + 3 * rate); }, 505},
+      {"the down arrow held", 0, [&] { holdButton(down(), first + 3 * rate); }, 495},
+      {"held with the pointer off the arrow for a while: it waits meanwhile", 0,
+       [&] {
+         nexa::sim::mouseMove(up());
+         nexa::sim::buttonDown(up());
+         nexa::sim::passTime(first + rate);
+         nexa::sim::mouseMove(nexa::sim::screenPoint(h, {40, 12}));
+         nexa::sim::passTime(5 * rate);
+         nexa::sim::mouseMove(up());
+         nexa::sim::passTime(rate);
+         nexa::sim::buttonUp(up());
+       },
+       504},
+      {"held for 5 s", 0, [&] { holdButton(up(), 5000); }, 500 + 1 + 93},
+      {"held for 5 s with fast spin", SPBS_FASTSPIN, [&] { holdButton(up(), 5000); }, 500 + 1 + 32 + 80 + 84},
+      {"the Up key held in the field: it repeats as keys do", 0,
+       [&] {
+         WinSetFocus(HWND_DESKTOP, h);
+         nexa::sim::keyDown(VK_UP);
+         nexa::sim::passTime(keyDelay + 2 * keyRate);
+         nexa::sim::keyUp(VK_UP);
+       },
+       504},
+  };
+  for (const auto& c : cases) {
+    h = spin(SPBS_MASTER | SPBS_NUMERICONLY | c.style);
+    WinSendMsg(h, SPBM_SETLIMITS, 1000, 0);
+    WinSendMsg(h, SPBM_SETCURRENTVALUE, 500, 0);
+    nexa::sim::pumpMessages();
+    notices.clear();
+    c.gesture();
+    nexa::sim::pumpMessages();
+    EXPECT_EQ(shown(h), std::to_string(c.value)) << c.what;
+    const std::vector<ULONG> codes = codesOf(h);
+    const auto arrows = std::count_if(codes.begin(), codes.end(),
+                                      [](ULONG code) { return code == SPBN_UPARROW || code == SPBN_DOWNARROW; });
+    EXPECT_GE(arrows, 1) << c.what;
+    EXPECT_EQ(codes.back(), static_cast<ULONG>(SPBN_ENDSPIN)) << c.what << ": the owner hears the end";
+    WinSetFocus(HWND_DESKTOP, owner);
+    WinDestroyWindow(h);
+  }
 }
 
 }  // namespace

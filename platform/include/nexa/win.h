@@ -118,6 +118,7 @@ typedef QMSG* PQMSG;
 #define WM_SYSCOMMAND 0x0021u
 #define WM_HELP 0x0022u
 #define WM_PAINT 0x0023u
+#define WM_TIMER 0x0024u              // mp1: the timer's id (WinStartTimer)
 #define WM_CLOSE 0x0029u
 #define WM_QUIT 0x002Au               // mp2 may name a window to close
 #define WM_SYSCOLORCHANGE 0x002Bu
@@ -335,6 +336,25 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // passes.
 BOOL WinBroadcastMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, ULONG flags);
 
+// ---- Timers ------------------------------------------------------------------
+// Time on the desktop is the simulation's own: it passes only while the
+// scripted user waits (nexa::sim::passTime), so a timer comes due at the same
+// point of a script on every run, however fast or loaded the machine is.
+// A due timer is handed out by the window's thread's WinGetMsg and WinPeekMsg
+// as WM_TIMER, after posted messages and input and before WM_PAINT; while
+// one waits to be taken, the timer coming due again adds none.
+#define TID_USERMAX 0x7FFFu  // the highest id an application gives; the controls' own timers use ids above it
+// Starts (or starts again, with the new timeout) the timer `idTimer` (1 to
+// 0xFFFF) of a window of the calling thread: it comes due every dtTimeout
+// milliseconds (at least 1) from now until it is stopped or the window goes.
+// Answers the id; 0 with PMERR_INVALID_HWND for a window that is not the
+// caller's, PMERR_NO_MSG_QUEUE without a queue, PMERR_INVALID_PARAMETER for
+// the id 0 or one above 0xFFFF.
+ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG dtTimeout);
+// Stops the timer, with a WM_TIMER of it that waits; FALSE
+// (PMERR_INVALID_PARAMETER) for a timer that is not running.
+BOOL WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer);
+
 // ---- Window classes --------------------------------------------------------
 // Class styles.
 #define CS_FRAME 0x00000020u  // a frame class: BMSG_FRAMEONLY reaches it
@@ -414,6 +434,8 @@ PFNWP WinSubclassWindow(HWND hwnd, PFNWP proc);
 //  WM_HITTEST: HT_NORMAL. WM_QUERYDLGCODE, WM_MATCHMNEMONIC: 0.
 //  WM_CHAR: sent on to the owner (a key a control does not use is its dialog's); its reply,
 //    FALSE without an owner.
+//  WM_HELP: sent on to the parent, up to a top-level window (a frame asks the help
+//    manager for help on the focus when it comes from the help key, CMDSRC_ACCELERATOR).
 //  everything else (WM_CREATE included): answers 0.
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
@@ -716,6 +738,10 @@ BOOL WinSetSysColors(HWND hwndDesktop, ULONG flOptions, ULONG flFormat, LONG clr
 #define SV_CYTITLEBAR 30    // height of a title bar, and width of the system menu and buttons
 #define SV_CYMENU 33        // height of a menu bar
 #define SV_CXDLGFRAME 34    // width of a dialog border
+#define SV_FIRSTSCROLLRATE 35  // ms from pressing a scroll arrow or shaft, or a spin arrow, to its first repeat
+#define SV_SCROLLRATE 36       // ms between the repeats of one held down
+#define SV_KEYREPEATDELAY 40   // ms from pressing a key to its first repeat while it is held
+#define SV_KEYREPEATRATE 41    // ms between its repeats
 #define SV_CXICON 0x26
 #define SV_CYICON 0x27
 #define SV_CXPOINTER 0x28
@@ -1148,7 +1174,10 @@ typedef SBCDATA* PSBCDATA;
 // arrow buttons and detents. Horizontal, shaft centred, home at the left or
 // bottom, scale 1 primary and no buttons have no bit.
 // The arrow keys along the shaft (Left and Right, or Down and Up) move the
-// arm one tick as the buttons do, with SLN_CHANGE, unless SLS_READONLY.
+// arm one tick as the buttons do, Home and End to the first and the last
+// tick, with SLN_CHANGE, unless SLS_READONLY. An arm put on a tick (in
+// ticks, by a key or a button, snapped) stays on it as the shaft's length
+// changes; one put at a pixel stays at that pixel, within the shaft.
 #define SLS_VERTICAL 0x0001u
 #define SLS_LEFT 0x0002u           // vertical shaft at the left
 #define SLS_BOTTOM 0x0002u         // horizontal shaft at the bottom
@@ -1221,7 +1250,9 @@ typedef SLDCDATA* PSLDCDATA;
 // (high word). The bar never moves its own box for line and page commands:
 // its owner answers them with SBM_SETPOS. While the box is dragged it is
 // drawn where the pointer holds it; SB_SLIDERTRACK and SB_SLIDERPOSITION
-// carry that position.
+// carry that position. With the focus, the arrows along the bar and the
+// page keys send the line and page commands, Home and End SB_SLIDERPOSITION
+// with the first or the last position, and each release SB_ENDSCROLL.
 #define SB_LINEUP 1u          // also SB_LINELEFT: the arrow at the top / left
 #define SB_LINEDOWN 2u        // also SB_LINERIGHT
 #define SB_PAGEUP 3u          // also SB_PAGELEFT: between that arrow and the box
@@ -1241,7 +1272,7 @@ typedef SLDCDATA* PSLDCDATA;
 #define ES_RIGHT 0x0002u
 #define ES_AUTOSCROLL 0x0004u  // the text scrolls to keep the cursor in view
 #define ES_MARGIN 0x0008u      // a border drawn around the text, inside a margin
-#define ES_AUTOTAB 0x0010u
+#define ES_AUTOTAB 0x0010u     // full from typing, the field sends itself Tab (on to its owner)
 #define ES_READONLY 0x0020u
 #define ES_COMMAND 0x0040u
 #define ES_UNREADABLE 0x0080u  // every character is shown as a placeholder ('*')
@@ -1399,7 +1430,9 @@ typedef ENTRYFDATA* PENTRYFDATA;
 // (SPBS_NUMERICONLY, read live from the style) it steps through the numbers
 // between its limits; otherwise through a list of texts that SPBM_SETARRAY
 // copies. Values wrap around at either end. The arrows (the pointer, or
-// the Up and Down keys in the field) spin one step; a master's arrows spin
+// the Up and Down keys in the field) spin one step, and an arrow held down
+// with the pointer on it spins a step more after SV_FIRSTSCROLLRATE and
+// then every SV_SCROLLRATE (a key held repeats as keys do); a master's arrows spin
 // the servant that has the focus, when one does, else the master itself.
 // Clicking an arrow leaves the focus where it is. The field's text limit
 // starts at 255. A numeric field takes only digits typed (and a minus sign
@@ -1414,7 +1447,7 @@ typedef ENTRYFDATA* PENTRYFDATA;
 #define SPBS_MASTER 0x0010u        // has arrows, and may drive servants
 #define SPBS_NOBORDER 0x0020u
 #define SPBS_PADWITHZEROS 0x0080u  // numbers as wide as the wider limit, with leading zeros
-#define SPBS_FASTSPIN 0x0100u
+#define SPBS_FASTSPIN 0x0100u      // an arrow held down: the steps of each repeat double every 2 s it is held, up to 64
 
 // A new numeric spin button's limits and value.
 #define SPINBUTTON_DEFAULT_LOWER 0
@@ -1440,7 +1473,7 @@ typedef ENTRYFDATA* PENTRYFDATA;
 
 // Notifications to the owner: WM_CONTROL, sent, mp1 id (low word) and
 // code (high word), mp2 the spin button.
-#define SPBN_UPARROW 0x020Au    // the up arrow went down (it spins after this)
+#define SPBN_UPARROW 0x020Au    // the up arrow went down, or repeats held down (it spins after this)
 #define SPBN_DOWNARROW 0x020Bu
 #define SPBN_ENDSPIN 0x020Cu    // the arrow went up
 #define SPBN_CHANGE 0x020Du     // the field's text changed
@@ -1465,6 +1498,8 @@ BOOL WinQueryClipbrdFmtInfo(HAB hab, ULONG fmt, PULONG prgfFmtInfo);
 #define MLS_HSCROLL 0x0008u
 #define MLS_READONLY 0x0010u
 #define MLS_IGNORETAB 0x0020u   // Tab goes to the owner instead of into the text
+// Page Up and Page Down move the cursor a window of rows at the same x, the
+// text scrolling with it, no further than its last line at the bottom.
 
 // The text is held as imported; offsets and lengths count held bytes. A line
 // ends after each line feed (a carriage return before it is part of that
@@ -1889,11 +1924,28 @@ typedef MENUITEM* PMENUITEM;
 // open submenus and a shown pop-up menu are hidden again. Disabled, static
 // and separator items are not chosen. The owner of the outermost menu is
 // sent WM_INITMENU (item id, submenu) before a submenu or pop-up menu shows,
-// WM_MENUSELECT (item id, menu) when an item is highlighted by the pointer,
-// WM_MENUSELECT (MID_NONE, menu) when a submenu closes (the item that held
-// it is still highlighted in the menu above) and when the display ends (the
-// menu it began in), and WM_MENUEND (item id, menu) when a submenu or a
-// pop-up menu is hidden again.
+// WM_MENUSELECT (item id, menu) when an item is highlighted by the pointer
+// or the keys, WM_MENUSELECT (MID_NONE, menu) when a submenu closes (the
+// item that held it is still highlighted in the menu above) and when the
+// display ends (the menu it began in), and WM_MENUEND (item id, menu) when
+// a submenu or a pop-up menu is hidden again.
+// The pointer moving over a listed menu of the open display highlights the
+// item under it; over a bar whose submenu is open, another item opens its
+// own. The keyboard: a frame's accelerator tables first, then F10, Alt
+// pressed and released alone, or Alt with the mnemonic letter ("~") of an
+// item of the frame's menu bar begin a display in the bar (its first item
+// highlighted, or that item acted on). While a display is open, the
+// keystrokes of the thread that owns its menus go to its innermost menu:
+// the arrows move the highlight along a menu (round either end, past
+// separators), Down on the bar and Enter open the highlighted item's
+// submenu with its first item highlighted or choose the item (WM_COMMAND
+// with pointer FALSE), a mnemonic letter does the same for its item, Right
+// and Left open a cascade or move across the bar from its open submenu
+// (Left closes a cascade), Esc closes the innermost level (the last one
+// ends the display), F10 and Alt end it, F1 ends it and asks the help
+// manager for help on the highlighted item; other keys do nothing meanwhile.
+// A pop-up menu takes the keys alike; nothing is highlighted in it until
+// an arrow moves.
 
 // Makes a hidden menu bar (MS_ACTIONBAR, id FID_MENU) from menu resource
 // `id` of the module, child and owned window of hwndFrame; its submenus are
@@ -2247,7 +2299,9 @@ struct QUERYRECORDRECT {
 };
 #define CM_QUERYRECORDRECT 0x0343u  // mp1 PRECTL, mp2 QUERYRECORDRECT*; TRUE, 0 for a record not held
 // The viewport: CMA_WINDOW the visible part of a split window in window
-// coordinates, CMA_WORKSPACE the same part in workspace coordinates.
+// coordinates, CMA_WORKSPACE the same part in workspace coordinates. In the
+// details view with headings it is the rows' part below the heading row,
+// over which no row shows.
 #define CMA_WINDOW 0x0002u
 #define CMA_WORKSPACE 0x0004u
 #define CM_QUERYVIEWPORT 0x0344u    // mp1 PRECTL, mp2 indicator | right window << 16; TRUE
@@ -2267,7 +2321,9 @@ struct QUERYRECFROMRECT {
 #define CM_ARRANGE 0x0332u          // mp1, mp2 0: the top-level records into the icon grid; TRUE
 #define CM_ERASERECORD 0x0333u      // mp1 record: its area repainted; TRUE, 0 for a record not held
 // Scrolling: CMA_VERTICAL or CMA_HORIZONTAL and the amount in pixels
-// (positive: towards the end), kept within the workspace; CM_SCROLLSPLITWINDOW
+// (positive: towards the end), kept within the workspace, as every change
+// of the layout (a view, records taken out, filtered or inserted, the size)
+// keeps it, so that what is left shows; CM_SCROLLSPLITWINDOW
 // scrolls one split window (CMA_LEFT, CMA_RIGHT) horizontally. Each sends
 // CN_SCROLL with a NOTIFYSCROLL holding the amount moved.
 #define CMA_HORIZONTAL 0x0200u
@@ -2293,9 +2349,17 @@ typedef NOTIFYSCROLL* PNOTIFYSCROLL;
 // Mouse and keys: a click on a record selects it (Ctrl toggles, Shift
 // extends in the extended selection, a click toggles in the multiple
 // selection) and makes it the cursored one; a click on an expand icon
-// expands or collapses the node; the arrow keys move the cursor, Home and
-// End move it to the first and the last record (selecting as the arrows do)
-// and scroll there; Page Up and Page Down scroll by a viewport.
+// expands or collapses the node; the arrow keys move the cursor (selecting
+// but for Ctrl and the multiple selection; in the details view Left and
+// Right scroll the left window by a character's width), Home and End to
+// the first and the last record, scrolling there, Page Up and Page Down a
+// viewport's records on, scrolling by a viewport; the view follows the
+// cursor. Under the extended selection Shift, with a click or with those
+// keys, selects from the anchor (the record last clicked or moved to
+// without Shift) to the cursor. Space selects the cursored record
+// (Ctrl+Space and, in the multiple selection, Space select or deselect
+// it). In the tree view Right expands the cursored node and Left collapses
+// it, or goes to its parent.
 
 // ---- Container notices of the user, and owner drawing ----
 // Enter (fKey TRUE, the cursored record) or a double click (fKey FALSE, the
@@ -2442,6 +2506,9 @@ typedef CNREDITDATA* PCNREDITDATA;
 // out only the records and columns named as they were inserted when the
 // message came.
 #define CM_CLOSEEDIT 0x034Du
+// Enter (either key) in the open edit's window ends the edit as CM_CLOSEEDIT
+// does; Esc ends it leaving the text as it was: CN_ENDEDIT, no
+// CN_REALLOCTEXT, nothing copied, the edit window's text back as it began.
 // Notifications to the owner, mp2 the container's PCNREDITDATA.
 #define CN_REALLOCTEXT 113u
 #define CN_BEGINEDIT 114u

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -115,6 +116,38 @@ private:
   std::mutex mutex;
   std::map<HWND, Handle> states;
 };
+
+// The timer a control repeats a press held down with (a scroll arrow, a
+// spin arrow): its id lies above the applications' own.
+constexpr ULONG kRepeatTimer = TID_USERMAX + 1;
+
+// Starts the repeat timer for the first repeat (SV_FIRSTSCROLLRATE) or for
+// the next ones (SV_SCROLLRATE).
+void startRepeat(HWND hwnd, bool first);
+
+// The messages that follow a press of button 1 in a control: the pointer
+// moving (then its default processing), the button going up, and the
+// repeat timer coming due. Answers the reply for one of them, none for any
+// other message.
+template <class Move, class Up, class Repeat>
+std::optional<MRESULT> followPress(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, Move move, Up up, Repeat repeat)
+{
+  switch (msg) {
+    case WM_MOUSEMOVE:
+      move();
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_BUTTON1UP:
+      up();
+      return TRUE;
+    case WM_TIMER:
+      if (mp1 != kRepeatTimer)
+        return std::nullopt;
+      repeat();
+      return 0;
+    default:
+      return std::nullopt;
+  }
+}
 
 MRESULT buttonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT staticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
@@ -250,6 +283,22 @@ ULONG menuItemCount(HWND menu);
 // display meant, so that a message late for an ended display ends no later
 // one. Reply TRUE, FALSE when nothing was ended.
 constexpr ULONG MM_ENDMENUMODE = 0x019Au;
+// Sent or posted to a frame's menu bar: a display begins in it from the
+// keyboard (F10, Alt, Alt and a letter): mp1 FALSE highlights its first
+// item; TRUE acts on the item whose mnemonic is the character mp2 (its
+// submenu opens, with its first item highlighted, or it is chosen).
+constexpr ULONG MM_STARTMENUMODE = 0x0199u;
+// Every message the thread reads, as it reads it: Alt pressed and released
+// with no other key or button between opens the menu bar.
+void noteMenuInput(const QMSG& qmsg);
+// A keystroke read by the thread while a menu display of its own is open
+// goes to the display's innermost menu (its window rewritten): true then.
+bool routeToMenu(QMSG& keystroke);
+// The frame's keys for its menu bar, after its accelerator tables: F10,
+// Alt pressed and released alone, and Alt with a letter that an item of the
+// bar has as its mnemonic become MM_STARTMENUMODE for the bar (rewritten in
+// place); false for any other key or a frame without a menu bar.
+bool translateMenuKey(HWND frame, QMSG& keystroke);
 // A mouse button pressed on `pressed`: a menu display left open ends when the
 // press is outside its menus (MM_ENDMENUMODE posted to the menu it began in).
 void endMenusOutside(HWND pressed);

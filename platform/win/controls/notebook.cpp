@@ -80,6 +80,7 @@ MRESULT badParameter(MRESULT reply)
 }
 constexpr LONG border = 2;
 constexpr LONG backPageDepth = 4;
+constexpr LONG tabShadow = 2;  // the shaded foot of a tab behind the top page
 
 bool majorLeftOrRight(ULONG style)
 {
@@ -523,8 +524,10 @@ LONG cutAt(ULONG style, LONG depth)
 }
 
 // A tab in the shape the style asks: strips parallel to its outer edge, cut
-// at the ends near that edge, outlined except where it meets the page when
-// it is the top page's.
+// at the ends near that edge. The top page's tab is one with its page: no
+// line parts them, the sheet's edge is open along it (and its text is
+// bold). Every other tab is outlined all round and shaded along its foot,
+// so that it stands behind.
 void drawTab(HPS hps, const RECTL& r, int edge, ULONG style, LONG fill, LONG border, bool top)
 {
   const bool across = edge <= 1;  // strips run up and down
@@ -539,13 +542,18 @@ void drawTab(HPS hps, const RECTL& r, int edge, ULONG style, LONG fill, LONG bor
       default: return RECTL{r.xLeft + from, r.yBottom + d, r.xLeft + to, r.yBottom + d + 1};
     }
   };
+  const LONG shade = WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0);
   for (LONG d = 0; d < depth; ++d) {
     const LONG cut = std::min(cutAt(style, d), length / 2);
     const bool inner = d == depth - 1;
-    fillRgb(hps, strip(d, cut, length - cut), static_cast<ULONG>(d == 0 || (inner && !top) ? border : fill));
+    const bool foot = !top && d >= depth - 1 - tabShadow && d > 0 && !inner;
+    const LONG color = d == 0 || (inner && !top) ? border : foot ? shade : fill;
+    fillRgb(hps, strip(d, cut, length - cut), static_cast<ULONG>(color));
     fillRgb(hps, strip(d, cut, cut + 1), static_cast<ULONG>(border));
     fillRgb(hps, strip(d, length - cut - 1, length - cut), static_cast<ULONG>(border));
   }
+  if (top && length > 2)
+    fillRgb(hps, strip(depth, 1, length - 1), static_cast<ULONG>(fill));  // the sheet's edge along it
 }
 
 ULONG alignment(ULONG style, ULONG right, ULONG center)
@@ -553,13 +561,20 @@ ULONG alignment(ULONG style, ULONG right, ULONG center)
   return style & right ? DT_RIGHT : style & center ? DT_CENTER : DT_LEFT;
 }
 
-void drawLabel(HPS hps, RECTL box, const std::string& text, LONG ink, ULONG align)
+// A text in its box; `bold` draws it twice, a pixel apart (the top page's
+// tab).
+void drawLabel(HPS hps, RECTL box, const std::string& text, LONG ink, ULONG align, bool bold = false)
 {
   if (text.empty())
     return;
   box.xLeft += 3;
-  box.xRight -= 3;
+  box.xRight -= bold ? 4 : 3;
   WinDrawText(hps, static_cast<LONG>(text.size()), text.c_str(), &box, ink, 0, align | DT_VCENTER);
+  if (bold) {
+    ++box.xLeft;
+    ++box.xRight;
+    WinDrawText(hps, static_cast<LONG>(text.size()), text.c_str(), &box, ink, 0, align | DT_VCENTER);
+  }
 }
 
 // The sheet: the page with its row of status line and page buttons.
@@ -649,7 +664,7 @@ void paint(HWND hwnd)
             c.border, isTop);
     if (!page->tabText.empty())
       drawLabel(hps, rect, page->tabText, major ? c.majorInk : c.minorInk,
-                alignment(style, BKS_TABTEXTRIGHT, BKS_TABTEXTCENTER));
+                alignment(style, BKS_TABTEXTRIGHT, BKS_TABTEXTCENTER), isTop);
     else if (page->tabBitmap)
       drawImage(hps, page->tabBitmap, {rect.xLeft + 3, rect.yBottom + 3, rect.xRight - 3, rect.yTop - 3}, false);
     else

@@ -6,11 +6,13 @@
 // index of one of its copied texts) and writes it into the field. The
 // field's notifications become the spin button's own (SPBN_CHANGE,
 // SPBN_SETFOCUS, SPBN_KILLFOCUS); the Up and Down keys the field passes on
-// and the pointer on an arrow spin. A numeric field takes only what a number
-// is typed with, and what was typed becomes the value when the focus leaves
-// the field (or an arrow spins from it, or Enter is pressed). A master's
-// arrows spin the servant that has the focus; a servant remembers its
-// master, so nothing is left to clean up when either goes.
+// and the pointer on an arrow spin, an arrow held down again and again
+// while the pointer stays on it (faster and faster with SPBS_FASTSPIN). A
+// numeric field takes only what a number is typed with, and what was typed
+// becomes the value when the focus leaves the field (or an arrow spins from
+// it, or Enter is pressed). A master's arrows spin the servant that has the
+// focus; a servant remembers its master, so nothing is left to clean up when
+// either goes.
 #include "win/controls/controls.hpp"
 #include "win/winstate.hpp"
 
@@ -29,6 +31,10 @@ namespace {
 
 constexpr LONG kArrowsWidth = 14;
 constexpr ULONG kInitialTextLimit = 255;
+// With SPBS_FASTSPIN the steps of each repeat double every so long an
+// arrow is held, up to a most.
+constexpr std::uint64_t kFastSpinDoubling = 2000;  // ms
+constexpr LONG kFastSpinMost = 64;
 
 struct Spin {
   HWND entry = 0;
@@ -39,6 +45,12 @@ struct Spin {
   ULONG index = 0;                        // texts: the current one
   std::vector<std::string> texts;
   HWND spinning = 0;  // the spin button an arrow held down spins
+  // The arrow the pointer holds down (with `spinning`): which, since when
+  // (the desktop's time) and where the pointer is now.
+  bool holdingUp = false;
+  bool holding = false;
+  std::uint64_t heldSince = 0;
+  POINTL pointer{};
 };
 
 PerWindowState<Spin>& spins()
@@ -271,33 +283,76 @@ HWND spinTarget(HWND hwnd)
   return hwnd;
 }
 
-// An arrow goes down on `hwnd`: the spun spin button tells its owner, then
-// moves one step.
-void arrowDown(HWND hwnd, bool up)
+// The arrow at a window point: 1 up, -1 down, 0 neither.
+int arrowAt(HWND hwnd, POINTL p)
 {
-  const HWND target = spinTarget(hwnd);
-  spins().at(hwnd)->spinning = target;
+  RECTL rect{};
+  WinQueryWindowRect(hwnd, &rect);
+  if (!hasArrows(hwnd) || p.x < rect.xRight - kArrowsWidth || p.x >= rect.xRight || p.y < 0 || p.y >= rect.yTop)
+    return 0;
+  return p.y >= rect.yTop / 2 ? 1 : -1;
+}
+
+// The spun spin button tells its owner of an arrow, then moves that many
+// steps.
+void arrowSpins(HWND target, bool up, LONG steps)
+{
   notifyOwner(target, up ? SPBN_UPARROW : SPBN_DOWNARROW);
-  spin(target, up ? 1 : -1);
+  spin(target, up ? steps : -steps);
 }
 
 void arrowUp(HWND hwnd)
 {
-  const HWND target = std::exchange(spins().at(hwnd)->spinning, 0);
+  const auto held = spins().at(hwnd);
+  if (std::exchange(held->holding, false))
+    WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer);
+  const HWND target = std::exchange(held->spinning, 0);
   if (!target)
     return;
   if (WinIsWindow(0, target))
     notifyOwner(target, SPBN_ENDSPIN);
 }
 
+POINTL pointOf(MPARAM mp1)
+{
+  return {static_cast<SHORT>(mp1 & 0xFFFFu), static_cast<SHORT>((mp1 >> 16) & 0xFFFFu)};
+}
+
 void buttonDown(HWND hwnd, MPARAM mp1)
 {
-  RECTL rect{};
-  WinQueryWindowRect(hwnd, &rect);
-  const LONG x = static_cast<SHORT>(mp1 & 0xFFFFu), y = static_cast<SHORT>(mp1 >> 16);
-  if (!hasArrows(hwnd) || !WinIsWindowEnabled(hwnd) || x < rect.xRight - kArrowsWidth)
+  const int arrow = arrowAt(hwnd, pointOf(mp1));
+  if (arrow == 0 || !WinIsWindowEnabled(hwnd))
     return;
-  arrowDown(hwnd, y >= rect.yTop / 2);
+  const HWND target = spinTarget(hwnd);
+  {
+    const auto held = spins().at(hwnd);
+    held->spinning = target;
+    held->holding = true;
+    held->holdingUp = arrow > 0;
+    held->heldSince = desktopTime();
+    held->pointer = pointOf(mp1);
+  }
+  startRepeat(hwnd, true);
+  arrowSpins(target, arrow > 0, 1);
+}
+
+// The arrow held down repeats while the pointer is on it, each repeat
+// more steps with SPBS_FASTSPIN the longer it is held.
+void repeat(HWND hwnd)
+{
+  const auto held = spins().at(hwnd);
+  if (!held->holding)
+    return;
+  startRepeat(hwnd, false);
+  const HWND target = held->spinning;
+  if (!WinIsWindow(0, target) || arrowAt(hwnd, held->pointer) != (held->holdingUp ? 1 : -1))
+    return;
+  LONG steps = 1;
+  if (styleOf(hwnd) & SPBS_FASTSPIN)
+    for (std::uint64_t t = desktopTime() - held->heldSince; t >= kFastSpinDoubling && steps < kFastSpinMost;
+         t -= kFastSpinDoubling)
+      steps *= 2;
+  arrowSpins(target, held->holdingUp, steps);
 }
 
 // The Up and Down keys the field did not use; the rest go on to the owner,
@@ -422,6 +477,10 @@ void create(HWND hwnd, const CREATESTRUCT* created)
 
 MRESULT spinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
+  if (auto reply = followPress(
+          hwnd, msg, mp1, mp2, [&] { spins().at(hwnd)->pointer = pointOf(mp1); }, [&] { arrowUp(hwnd); },
+          [&] { repeat(hwnd); }))
+    return *reply;
   switch (msg) {
     case WM_CREATE:
       create(hwnd, reinterpret_cast<const CREATESTRUCT*>(mp2));
@@ -475,9 +534,6 @@ MRESULT spinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return 0;
     case WM_BUTTON1DOWN:
       buttonDown(hwnd, mp1);
-      return TRUE;
-    case WM_BUTTON1UP:
-      arrowUp(hwnd);
       return TRUE;
     case WM_ADJUSTWINDOWPOS:
       if (const auto* swp = reinterpret_cast<const SWP*>(mp1); swp && (swp->fl & SWP_SIZE))
