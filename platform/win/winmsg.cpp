@@ -242,6 +242,8 @@ void serveOne(ThreadState& me, PendingSend& request)
     answerOnExit.reply = isLive(request.hwnd) ? FALSE : TRUE;
     if (error)
       std::rethrow_exception(error);
+  } else if (request.kind == PendingSend::Release) {
+    answerOnExit.reply = releaseOwnWindow(me, request.hwnd) ? TRUE : FALSE;
   } else if (Window* w = findOwn(request.hwnd, me)) {
     answerOnExit.reply =
         deliver(*w, request.hwnd, request.msg, request.mp1, request.mp2, true, request.from);

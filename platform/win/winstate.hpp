@@ -46,7 +46,9 @@ struct ThreadState;
 // A send to a window of another thread, waiting in that thread's list. It
 // lives on the sender's stack until the receiver has answered it.
 struct PendingSend {
-  enum Kind { Message, Destroy };  // Destroy: run WinDestroyWindow there
+  // Destroy: run WinDestroyWindow there; Release: remove the window there
+  // without messages (its process ended).
+  enum Kind { Message, Destroy, Release };
   Kind kind = Message;
   HWND hwnd = 0;
   ULONG msg = 0;
@@ -464,6 +466,11 @@ MRESULT sendAcross(ThreadState& me, PendingSend& request, std::exception_ptr& er
 ERRORID enqueue(ThreadState& target, const QMSG& qmsg, TID from, PID recordHolder = 0);
 // Frees the DDE record of a message that will never be delivered (windde.cpp).
 void freeUndeliveredRecord(const PostedMessage& message);
+// Under the desktop lock, as window w goes (windde.cpp): every DDE partner
+// whose conversation with w w has not ended (posted no WM_DDE_TERMINATE to
+// it) gets WM_DDE_TERMINATE from w, as from a partner that ends the
+// conversation; w's conversations are forgotten.
+void endConversationsOfLocked(Window& w);
 // Answers every send waiting for the thread with 0 and PMERR_INVALID_HWND
 // (its queue is going away, and its windows have gone).
 void answerAllWithZero(ThreadState& me);
@@ -476,6 +483,9 @@ void purgePosted(ThreadState& owner, HWND h);
 bool destroyAny(ThreadState& me, HWND h, std::exception_ptr& error);
 // Removes every window of a thread without messages (the thread ended).
 void releaseWindowsOf(ThreadState& thread);
+// Removes the calling thread's window h without messages (its process
+// ended); answers whether there was such a window.
+bool releaseOwnWindow(ThreadState& me, HWND h);
 // Whether a modal loop (WinProcessDlg) of the calling thread runs for the
 // window. Destroying such a window wakes the loop, which may be waiting for
 // a message while it serves the destroy that another thread sent.

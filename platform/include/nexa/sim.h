@@ -77,8 +77,10 @@ ULONG openSemaphoreCount();
 // ---- Scripted peers: other processes -----------------------------------
 // Starts a foreign process and answers its id. It lives until endProcess.
 PID startProcess();
-// Ends a foreign process: it loses its access to shared blocks and its
-// queues close.
+// Ends a foreign process: its windows go without messages (their DDE
+// partners hear the end, see WinDdePostMsg), it loses its access to shared
+// blocks and its queues close. A window of another thread goes on that
+// thread, at its next wait in the window system, while the caller waits.
 void endProcess(PID pid);
 
 // While alive, the platform calls of the constructing thread act for

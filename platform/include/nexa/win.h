@@ -2607,11 +2607,18 @@ MRESULT WinDdeRespond(HWND client, HWND server, PCSZ appName, PCSZ topicName,
 // (within one process nothing changes). FALSE, the record left to the
 // caller, when `to` is no window or `from` no window of the caller's process
 // (PMERR_INVALID_HWND), or for a record the caller does not hold
-// (PMERR_DDE_RECORD_NOT_HELD). With DDEPM_RETRY a refused post is tried
-// again, ten times at the most, 10 ms apart. A record whose window is
+// (PMERR_DDE_RECORD_NOT_HELD). With DDEPM_RETRY a post refused because the
+// receiver's queue is full (PMERR_QUEUE_FULL) is tried again, ten times at
+// the most, 10 ms apart. A record whose window is
 // destroyed before the message is delivered is freed by the platform.
 #define DDEPM_RETRY 0x0001u
 BOOL WinDdePostMsg(HWND to, HWND from, ULONG msg, const DDESTRUCT* record, ULONG options);
+// A window that goes (destroyed, or with its thread or its process) ends its
+// DDE conversations: each partner to which it has posted no WM_DDE_TERMINATE
+// gets one from it (mp1 the window that went), as from a partner that ends
+// the conversation. A conversation counts from a respond the client took, or
+// from the first other DDE post between two windows, until both have posted
+// their terminate.
 
 // ---- Message boxes ---------------------------------------------------------
 // Styles: the buttons (one of MB_OK .. MB_ENTERCANCEL), the default button,
