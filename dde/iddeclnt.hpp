@@ -9,6 +9,19 @@
 // constructor was asked for one, on a conversation thread of the object's
 // own while the application's requests run on its thread; a derived class
 // then ends them with stopCallbacks() at the start of its destructor.
+//
+// An exception a callback lets out: without a conversation thread it leaves
+// the dispatch of the message and the thread's message loop, as from any
+// handler. On a conversation thread an IException is written to the log and
+// the next message follows, but any other exception (std::bad_alloc, the
+// application's own) ends the process, as one leaving any thread's function
+// does: a callback on a conversation thread catches what is not an
+// IException itself.
+//
+// A partner that goes without ending the conversation (its window destroyed,
+// its thread or its process ended) ends it as the window goes:
+// conversationEnded() follows with end source 1, and its hot links and
+// pending transactions are gone.
 #ifndef IDDECLNT_HPP
 #define IDDECLNT_HPP
 
@@ -102,7 +115,12 @@ public:
   void stopCallbacks();
 
   // ---- Virtual operations, in their fixed order ----
-  // True when a server with these names took the conversation.
+  // True when a server with these names took the conversation; false when
+  // servers answered but none with these names (those conversations are
+  // ended). Raises IAccessError (library error 124) when no server answered
+  // at all: none runs, or none serves the application and topic;
+  // IInvalidRequest when in a conversation already, IInvalidParameter for
+  // a null or empty name.
   virtual Boolean begin(const char* applicationName, const char* topicName);
   // Takes the window as the partner; nothing is exchanged.
   virtual IDDEClientConversation& begin(const IWindowHandle& serverHandle);

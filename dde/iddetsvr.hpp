@@ -15,7 +15,13 @@
 // a hidden object window of its own. The callbacks run on the thread that
 // made the server, or, when the constructor was asked for one, on a
 // conversation thread of the server's own; a derived class then ends them
-// with stopCallbacks() at the start of its destructor.
+// with stopCallbacks() at the start of its destructor. An exception a
+// callback lets out is handled as the client conversation's (iddeclnt.hpp):
+// on a conversation thread anything but an IException ends the process, so
+// such a callback catches it itself. A client that goes without ending its
+// conversation (its window destroyed, its thread or its process ended) ends
+// it as it goes: conversationEnded() follows with end source 0 and the
+// conversation's hot links are gone.
 //
 // Every initiate reaches the shared frame on the thread that made the
 // process's first server, which offers it to each server in turn: the
@@ -174,7 +180,12 @@ public:
   virtual IDDETopicServer& conversationEnded(unsigned long client, IDDEEndEvent& event);
 
   // Sends the item's current data to every conversation that links it;
-  // answers the number of data messages posted.
+  // answers the number of data messages posted (a conversation still
+  // waiting for the acknowledgement of its last update gets this one when
+  // that arrives). Raises IInvalidRequest (library error 130) when no
+  // conversation links the item, and IAccessError (library error 125) when
+  // a data message could not be posted, the partner having gone: the
+  // conversations not yet visited then get no update.
   unsigned long hotLinkUpdate(const char* item);
 
   // ---- Queries ----

@@ -99,6 +99,9 @@ public:
   Boolean isModeless() const;
   unsigned long selectedFileCount() const;
   // 0: the full name; 1 to selectedFileCount(): the chosen files; else "".
+  // A file name only when pressedOK(): after a cancel, index 0 answers what
+  // the dialog began with (the initial name or pattern, such as
+  // "C:\*.LOG") and no file was chosen.
   IString fileName(unsigned long index = 0) const;
   // The chosen type; "" when none or outside the offered list.
   IString selectedEAType() const;

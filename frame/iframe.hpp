@@ -7,6 +7,16 @@
 // dialog template of its id (a normal frame is created when there is no
 // template); or adopted. Its id names its resources (title, menu bar, icon,
 // accelerator table, dialog template) in the id's resource library.
+//
+// At the keyboard: a frame that gets the focus (setFocus(), activation)
+// passes it on to its client, else to its first tab item; a frame shown
+// while no window has the focus gets it. Tab and back-tab that its client
+// canvas leaves to it go round to the first or last tab item. A frame loaded
+// from a dialog template is worked from the keyboard as a canvas is: Tab,
+// back-tab, the arrows within a group, mnemonics with Alt and a letter,
+// Enter on the default push button. Esc in a dialog, or in a frame shown
+// modally, is the command DID_CANCEL (2), which the application's command
+// handler answers, with dismiss(DID_CANCEL) say.
 #ifndef IFRAME_HPP
 #define IFRAME_HPP
 

@@ -235,6 +235,16 @@ void IStartedThread::invalidateCache()
   ++stamp;
 }
 
+IReference<IThreadFn> IStartedThread::endRun()
+{
+  started = 0;
+  startedHere = 0;
+  IReference<IThreadFn> function = fnObj;
+  fnObj = IReference<IThreadFn>();
+  pTIB = nullptr;
+  return function;
+}
+
 void IStartedThread::threadEnded()
 {
   // The function object is let go after the table lock, so that its
@@ -242,12 +252,23 @@ void IStartedThread::threadEnded()
   IReference<IThreadFn> function;
   invalidateCache();
   IResourceLock tableLock(arrayLock());
-  started = 0;
-  startedHere = 0;
-  function = fnObj;
-  fnObj = IReference<IThreadFn>();
-  pTIB = nullptr;
+  function = endRun();
   removeFromArray();  // may delete this record: the last step
+}
+
+void IStartedThread::threadEnding()
+{
+  IReference<IThreadFn> function;  // let go after the table lock, as above
+  invalidateCache();
+  IResourceLock tableLock(arrayLock());
+  function = endRun();
+}
+
+void IStartedThread::bodyEnded(unsigned long ownId)
+{
+  IResourceLock tableLock(arrayLock());
+  if (inArray && !startedHere.load() && id.load() == ownId)
+    threadEnded();
 }
 
 void IStartedThread::forgetMessageQueue(std::uint32_t queue)

@@ -62,6 +62,17 @@ public:
   // The end-of-thread clean-up: the record loses its function and leaves
   // the table; id, settings, window set and named values stay.
   void threadEnded();
+  // The clean-up of a thread made to end (IThread::stop, ICurrentThread::
+  // exit), whose stack may still unwind: as threadEnded, but the record
+  // stays in the table, so that the destructors the thread runs on its way
+  // out still find their thread's record and window set. It leaves the
+  // table once the thread has gone: the thread body's end takes it out
+  // (bodyEnded), or, for a thread the library did not start, the watcher.
+  void threadEnding();
+  // Run by the thread body as it goes, however it goes: a record that
+  // threadEnding left in the table for the thread `ownId` leaves it now,
+  // unless the record was started again meanwhile.
+  void bodyEnded(unsigned long ownId);
   // The use held for the message queue `queue` goes, if the record still
   // holds that queue (0 holds none): the queue was destroyed, or ends with
   // the thread.
@@ -94,6 +105,9 @@ private:
   static IBase::Boolean adoptedThreadsLeft();
   static void cleanUpEndedThread(unsigned long id);
   void removeFromArray();
+  // Under the table lock: the record runs no thread any more; answers the
+  // function it held, for the caller to let go after the lock.
+  IReference<IThreadFn> endRun();
   // Run by the thread body on the new thread: stores the thread's id and
   // information block, and cleans up any record left by an ended thread
   // that had the same id (ids are reused).

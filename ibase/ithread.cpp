@@ -297,12 +297,14 @@ IThread& IThread::stop()
 {
   IStartedThread* record = startedThread();
   unsigned long tid = record->id.load();
-  // A thread that stops itself ends inside DosKillThread: it cleans up
-  // first.
+  // The kill takes effect at the thread's next wait point, and its stack
+  // unwinds: the record stays findable for the destructors that run on the
+  // way out and leaves the table when the thread has gone. A thread that
+  // stops itself ends inside DosKillThread: it cleans up first.
   if (tid != 0 && tid == currentId().handleValue())
-    record->threadEnded();
+    record->threadEnding();
   checkSystemCall(DosKillThread(static_cast<TID>(tid)), "DosKillThread", "IThread::stop()");
-  record->threadEnded();
+  record->threadEnding();
   return *this;
 }
 
@@ -392,13 +394,15 @@ namespace {
 
 // Releases the thread body's use of its record however the thread ends,
 // also when it is stopped and its stack unwinds. A message queue the thread
-// still has then ends with the thread: the use it held goes too.
+// still has then ends with the thread: the use it held goes too, and a
+// stopped thread's record leaves the table.
 class BodyUse {
 public:
   explicit BodyUse(IStartedThread* aRecord) : record(aRecord) {}
   ~BodyUse()
   {
     record->messageQueueEnded();
+    record->bodyEnded(IThread::currentId().handleValue());
     record->removeRef();
   }
   BodyUse(const BodyUse&) = delete;
@@ -696,6 +700,6 @@ ICurrentThread& ICurrentThread::waitForAllThreads()
 
 void ICurrentThread::exit(unsigned long code)
 {
-  startedThread()->threadEnded();
+  startedThread()->threadEnding();  // as for stop(): the stack unwinds
   DosExit(EXIT_THREAD, static_cast<ULONG>(code));
 }

@@ -96,6 +96,11 @@ public:
   IString debugText() const override;
 
   // ---- Virtual operations, in their fixed order ----
+  // Kills the thread. The kill acts once, at the thread's next wait point:
+  // the thread's stack unwinds, and the destructors on it may wait, send
+  // and post; the rest of the program goes on. isStarted() is false at once;
+  // the record leaves the table only when the thread has gone, so that
+  // those destructors still find their thread's record and window set.
   virtual IThread& stop();
   virtual IThread& suspend();
   virtual IThread& resume();
@@ -209,6 +214,8 @@ public:
   virtual IThreadId waitForAnyThread();
   // On thread 1: returns once no other thread is left.
   virtual ICurrentThread& waitForAllThreads();
+  // Ends the calling thread; its record stays findable while the stack
+  // unwinds, as for stop().
   [[noreturn]] virtual void exit(unsigned long code);
 
 private:

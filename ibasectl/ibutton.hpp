@@ -5,6 +5,11 @@
 // The low four bits of a button's style are its window-system kind: 0 push
 // button, 1 check box, 2 automatic check box, 3 radio button, 4 automatic
 // radio button, 5 three-state box, 6 automatic three-state box.
+//
+// At the keyboard the space bar presses the button that has the focus as
+// button 1 does (held down, it shows the button pressed; the click comes as
+// it is let go): a check box ticks, a radio button is chosen, a push button
+// is pressed. Enter presses a push button that has the focus.
 #ifndef IBUTTON_HPP
 #define IBUTTON_HPP
 
@@ -46,8 +51,11 @@ class ISettingButton : public IButton {
 public:
   ~ISettingButton() override;
 
-  // The check state 1 or 0; a visible button of width or height 0 is hidden
-  // while it changes.
+  // The check state 1 or 0 of this one button; a visible button of width or
+  // height 0 is hidden while it changes. select() sets only the button it is
+  // called on: the other radio buttons of its group keep their states. A
+  // click (the pointer, the space bar or click()) of an automatic radio
+  // button chooses within the group: it is selected, the others cleared.
   ISettingButton& select();
   ISettingButton& deselect();
   // A three-state box in the indeterminate state counts as selected.

@@ -380,9 +380,10 @@ IBase::Boolean ICanvasHandler::handleCursorMovement(IKeyboardEvent& event)
     const bool forward = key == IKeyboardEvent::tab;
     const IWindowHandle end(WinEnumDlgItem(self, 0, forward ? EDI_FIRSTTABITEM : EDI_LASTTABITEM));
     if (next == end) {
+      // A move from the only tab item to itself went all the way round too.
       const IWindowHandle focusChild = childHolding(canvas->handle(), focus);
-      wrapped = forward ? comesBefore(canvas->handle(), next, focusChild)
-                        : comesBefore(canvas->handle(), focusChild, next);
+      wrapped = next == focusChild || (forward ? comesBefore(canvas->handle(), next, focusChild)
+                                               : comesBefore(canvas->handle(), focusChild, next));
     }
     if (wrapped && isNotebookPage(*canvas))
       wrapped = false;

@@ -3,6 +3,9 @@
 // shown, at 0xFFE3), background painting, focus forwarding (0xFFE2) and the
 // keyboard navigation of a dialog: Tab and back-tab among the tab items,
 // the arrow keys within a group, mnemonics, Enter on the default push button.
+// Keys a child uses are its own (the space bar and Enter on a focused push
+// button, letters in a list); a radio group's tab item is its selected
+// button; a frame takes a Tab that wraps round to the first tab item.
 // Commands of the canvas's children go on to the canvas's owner; a frame's
 // client forwards them once, marked with 0x8000.
 #ifndef ICANVHDR_HPP
@@ -56,7 +59,8 @@ protected:
 
   // Tab, back-tab and the arrow keys while the focus lies inside the
   // canvas. A Tab that wraps around is left to the owner, except on a
-  // notebook page.
+  // notebook page; so is a Tab from the only tab item, whose move to itself
+  // went all the way round.
   Boolean handleCursorMovement(IKeyboardEvent& event);
 
 private:

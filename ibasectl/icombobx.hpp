@@ -8,6 +8,12 @@
 //
 // isEmpty() is the list's (no items); the entry part's text is empty when
 // IEntryField::isEmpty() says so.
+//
+// At the keyboard Up and Down move the list's selection (with Alt they drop
+// the list down or take it up), Enter is the enter event and Esc takes a
+// dropped list up. In a drop-down list a letter typed selects the next item
+// that begins with it, as in a list box; in the other kinds it is typed
+// into the entry part.
 #ifndef ICOMBOBX_HPP
 #define ICOMBOBX_HPP
 

@@ -6,6 +6,13 @@
 //
 // A list box holds at most 32,767 items; adding one more raises
 // IAccessError saying the list box is full and giving that limit.
+//
+// At the keyboard the arrows, the page keys, Home and End move the cursor
+// and select as they go (Shift: an extended list selects from the anchor;
+// Ctrl: only the cursor moves), the space bar selects the cursor's item and
+// Enter is the enter event. A character typed moves to the next item that
+// begins with it, whatever the case; the list uses every character, so none
+// goes on to a canvas as a mnemonic.
 #ifndef ILISTBOX_HPP
 #define ILISTBOX_HPP
 

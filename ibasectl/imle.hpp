@@ -174,7 +174,8 @@ public:
   unsigned long importFromFile(const char* fileName, EOLFormat type = crLf);
   // The text and a byte 0x1A; answers the text's bytes, 0 for an empty
   // window (the file untouched), -1 when the file cannot be opened, -2 when
-  // writing or closing it fails.
+  // writing or closing it fails. These failures are answered, not raised:
+  // check the answer (the export operations below answer them alike).
   long exportToFile(const char* fileName, EOLFormat type = crLf);
   long exportSelectedTextToFile(const char* fileName, EOLFormat type = crLf);
   long exportFile(const char* fileName, Boolean selectionOnly);

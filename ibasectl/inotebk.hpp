@@ -9,6 +9,15 @@
 // can tell that they went stale. Every notebook carries the shared
 // INotebookHelpHandler, which passes help requests on to its parent while
 // the notebook does not have the focus.
+//
+// At the keyboard, with the focus on the notebook itself (its tabs), the
+// arrow keys turn to the previous or next page that has a tab, and Tab goes
+// into the top page's window; Alt with PageUp or PageDown turns to the
+// previous or next page, from the tabs or from inside a page, whose focus
+// then comes back to the tabs. A page window that is a canvas, owned by the
+// notebook, hands on what it does not keep: back-tab from its first item
+// comes back to the tabs, Tab from its last goes on to the notebook's next
+// item.
 #ifndef INOTEBK_HPP
 #define INOTEBK_HPP
 

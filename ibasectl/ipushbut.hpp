@@ -1,6 +1,11 @@
 // ipushbut.hpp: IPushButton, a push button of the window system's button
 // class, with its styles and the default-button protocol: the frame's
 // window word 64 holds its default push button.
+//
+// A frame shows the default emphasis on one push button at a time. While a
+// push button has the focus it shows the emphasis, and Enter presses it;
+// when the focus leaves it, the emphasis goes back to the frame's default
+// push button, which Enter presses from the frame's other windows.
 #ifndef IPUSHBUT_HPP
 #define IPUSHBUT_HPP
 

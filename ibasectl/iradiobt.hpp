@@ -1,5 +1,11 @@
 // iradiobt.hpp: IRadioButton, a radio button of the window system's button
 // class. A group runs from a button with the group style to the next one.
+//
+// At the keyboard a group's radio buttons are one tab item, its selected
+// button: Tab and back-tab into the group land on it and change no choice,
+// and leave the group at once; the arrow keys move within the group and
+// select the button they reach (unless noCursorSelect), the space bar
+// selects the button that has the focus.
 #ifndef IRADIOBT_HPP
 #define IRADIOBT_HPP
 

@@ -12,6 +12,15 @@
 // alphanumeric spin button setRange fails its assertion
 // "inputTypeAllowed() == numeric" and the other numeric operations raise
 // library error 138; on a numeric one the text operations raise 139.
+//
+// At the keyboard: Up and Down in the field spin. A numeric field takes only
+// the digits typed, and a minus sign when the range reaches below 0. While
+// the field has the focus, value() answers what was typed if it is a number
+// in the range, else the value before the typing; once the focus leaves the
+// field (or an arrow spins, or Enter is pressed), what was typed is the value, a number beyond
+// the range taken as its nearer limit and a text that is no number giving
+// way to the value, so that what the field shows and what value() answers
+// agree.
 #ifndef ISPINBT_HPP
 #define ISPINBT_HPP
 
@@ -105,8 +114,10 @@ public:
   IRange range() const;
   // True: the value stays as it is; false: it is brought into the range.
   ISpinButton& setRange(const IRange& aNewRange, Boolean overrideValue = false);
-  // Writes the value into the field only: the arrows spin from the value the
-  // button holds until the field is taken (hasValidValue); spinTo sets both.
+  // Writes the value into the field only, as if typed: value() answers it
+  // while it lies in the range, the arrows spin from it, and it becomes the
+  // value when the focus leaves the field or hasValidValue takes it; spinTo
+  // sets both.
   ISpinButton& setValue(long value);
 
   // Alphanumeric mode.

@@ -58,6 +58,7 @@ void endForeignProcess(PID pid)
     if (processes.live.erase(pid) == 0)
       return;
   }
+  releaseWindowsOfProcess(pid);
   closeQueuesOf(pid);
   releaseSharedMemoryOf(pid);
 }

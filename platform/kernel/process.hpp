@@ -17,14 +17,18 @@ bool processIsLive(PID pid);
 // Issues the id of a new foreign process; never equal to this process's id.
 PID startForeignProcess();
 
-// Ends a foreign process: it loses its access to every shared block and its
-// queues close, as when a real process ends.
+// Ends a foreign process: its windows go, it loses its access to every
+// shared block and its queues close, as when a real process ends.
 void endForeignProcess(PID pid);
 
 // Clean-up of the areas that hold per-process state, called when a foreign
 // process ends.
 void releaseSharedMemoryOf(PID pid);
 void closeQueuesOf(PID pid);
+// The process's windows go without messages (no code of an ended process
+// runs), each on the thread that owns it (see nexa/sim.h endProcess); their
+// DDE partners hear the end of their conversations.
+void releaseWindowsOfProcess(PID pid);
 
 }  // namespace nexa::detail
 

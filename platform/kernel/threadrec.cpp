@@ -355,6 +355,11 @@ void honourRequests()
     if (self.interrupt.stop_requested())
       self.interrupt = std::stop_source();
     if (self.killRequested) {
+      // Taken now, once, and it ends a suspension too: nothing is pending
+      // when the unwinding destructors reach their wait points.
+      self.killRequested = false;
+      self.suspended = false;
+      self.requestPending = false;
       lock.unlock();
       endCallingThread(0);
     }
@@ -377,9 +382,21 @@ std::stop_token interruptToken()
 
 void endCallingThread(ULONG code)
 {
-  if (currentThread().tid == 1)
+  ThreadRecord& self = currentThread();
+  if (self.tid == 1)
     std::exit(static_cast<int>(code));
+  {
+    std::lock_guard lock(self.control);
+    self.ending = true;
+  }
   pthread_exit(nullptr);
+}
+
+bool callingThreadIsEnding()
+{
+  ThreadRecord& self = currentThread();
+  std::lock_guard lock(self.control);
+  return self.ending;
 }
 
 }  // namespace nexa::detail

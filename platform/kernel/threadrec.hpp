@@ -50,6 +50,10 @@ struct ThreadRecord {
   // ---- Requests from other threads (guarded by `control`) ----
   std::mutex control;
   bool killRequested = false;
+  // The thread is ending (killed, or DosExit): its stack unwinds. A kill
+  // acts once: from here on a kill asks nothing more of it, so the
+  // destructors that run on the way out may wait, send and post.
+  bool ending = false;
   bool suspended = false;
   // Set with either request, cleared once the thread has honoured them all:
   // lets a wait point skip the lock while nothing is asked of the thread.
@@ -148,6 +152,8 @@ APIRET waitForThread(TID* tid, bool wait);
 // honourRequests ends the calling thread when it was killed (its stack
 // unwinds as for pthread_exit, so destructors run; a wait point must not be
 // reached inside a noexcept function) and blocks it while it is suspended.
+// The kill is taken as it acts: the wait points that the destructors reach
+// as the stack unwinds wait as at any other time.
 void honourRequests();
 std::stop_token interruptToken();
 
@@ -166,8 +172,10 @@ private:
 };
 
 // Ends the calling thread now, as DosExit does; thread 1 ends the process
-// with `code`.
+// with `code`. The thread counts as ending from here on (ThreadRecord::ending).
 [[noreturn]] void endCallingThread(ULONG code);
+// Whether the calling thread is ending (its stack unwinding).
+bool callingThreadIsEnding();
 
 // Called on a thread that is ending, before any waiter hears of it: the
 // mutex semaphores it owns become free.

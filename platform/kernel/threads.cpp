@@ -171,9 +171,16 @@ APIRET DosKillThread(TID tid)
     return injected.rc;
   if (tid == 1)
     return ERROR_INVALID_THREADID;
-  if (tid == currentThread().tid)
+  // A kill acts once: a thread already ending (killed before, or in
+  // DosExit) unwinds as it is, and its destructors may wait.
+  if (tid == currentThread().tid) {
+    if (callingThreadIsEnding())
+      return NO_ERROR;
     endCallingThread(0);
+  }
   return changeThread(tid, [](ThreadRecord& target) {
+    if (target.ending)
+      return NO_ERROR;
     target.killRequested = true;
     target.requestPending = true;
     target.interrupt.request_stop();

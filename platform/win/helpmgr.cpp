@@ -39,10 +39,21 @@ struct HelpTableEntry {
   USHORT extendedPanel;
 };
 
+struct SubtableEntry {
+  USHORT item;
+  USHORT panel;
+};
+
+// A help table with the subtables its entries name, by their ids.
+struct HelpTable {
+  std::vector<HelpTableEntry> entries;
+  std::map<USHORT, std::vector<SubtableEntry>> subtables;
+};
+
 struct Instance {
   sim::HelpInstanceState state;
   std::vector<Library> libraries;
-  std::vector<HelpTableEntry> tableEntries;
+  HelpTable table;
 };
 
 std::mutex mutex;
@@ -155,22 +166,23 @@ std::optional<std::vector<Entry>> readTable(HMODULE module, ULONG type, ULONG id
   return entries;
 }
 
-struct SubtableEntry {
-  USHORT item;
-  USHORT panel;
-};
-
-// The help table's entries, its subtables checked too; none when one is
-// missing or malformed (the error set).
-std::optional<std::vector<HelpTableEntry>> readHelpTable(HMODULE module, USHORT id)
+// The help table with its subtables; none when one is missing or malformed
+// (the error set).
+std::optional<HelpTable> readHelpTable(HMODULE module, USHORT id)
 {
   auto entries = readTable<HelpTableEntry>(module, RT_HELPTABLE, id);
   if (!entries)
     return std::nullopt;
-  for (const HelpTableEntry& entry : *entries)
-    if (entry.subtable && !readTable<SubtableEntry>(module, RT_HELPSUBTABLE, entry.subtable))
+  HelpTable table{std::move(*entries), {}};
+  for (const HelpTableEntry& entry : table.entries) {
+    if (!entry.subtable || table.subtables.count(entry.subtable))
+      continue;
+    auto subtable = readTable<SubtableEntry>(module, RT_HELPSUBTABLE, entry.subtable);
+    if (!subtable)
       return std::nullopt;
-  return entries;
+    table.subtables.emplace(entry.subtable, std::move(*subtable));
+  }
+  return table;
 }
 
 // ---- The instance window ----
@@ -299,7 +311,7 @@ MRESULT extendedHelp(HWND instance)
   const HWND target = notifyTarget(instance);
   const ULONG id = target ? WinQueryWindowUShort(target, QWS_ID) : 0;
   ULONG panel = withInstance(instance, [&](Instance& i) {
-    for (const HelpTableEntry& entry : i.tableEntries)
+    for (const HelpTableEntry& entry : i.table.entries)
       if (entry.window == id)
         return ULONG{entry.extendedPanel};
     return ULONG{0};
@@ -426,7 +438,141 @@ bool isInstance(HWND hwnd)
   return instances().count(hwnd) != 0;
 }
 
+// ---- Help requests ----
+
+// The windows a help request climbs from a window: its parents and, from a
+// window under the desktop, its owner (a dialog's frame), and on.
+std::vector<HWND> helpChain(HWND window)
+{
+  std::vector<HWND> chain;
+  for (HWND w = window; w && w != HWND_DESKTOP && w != HWND_OBJECT && chain.size() < 64;) {
+    chain.push_back(w);
+    const HWND parent = WinQueryWindow(w, QW_PARENT);
+    w = parent == HWND_DESKTOP || parent == HWND_OBJECT ? WinQueryWindow(w, QW_OWNER) : parent;
+  }
+  return chain;
+}
+
+// The instance a request from the chain reaches, and the window of the
+// chain associated with it (which hears of the request); 0s for none.
+std::pair<HWND, HWND> reachedFrom(const std::vector<HWND>& chain)
+{
+  std::lock_guard lock(mutex);
+  for (HWND w : chain)
+    for (const auto& [handle, instance] : instances())
+      if (std::find(instance.state.associations.begin(), instance.state.associations.end(), w) !=
+          instance.state.associations.end())
+        return {handle, w};
+  return {0, 0};
+}
+
+// What the help table answers for a request: for the first window of the
+// chain it has an entry for (the topic), the panel of the first of the
+// items asked about that its subtable lists.
+struct Answer {
+  enum Kind { noTable, noEntry, listed, notListed } kind = noTable;
+  ULONG panel = 0;
+  ULONG extendedPanel = 0;
+  USHORT topic = 0;
+  size_t topicAt = 0;  // in the chain
+};
+
+// Items asked about: the menu item, or (none) the windows of the chain below the topic.
+Answer answerFor(const Instance& i, const std::vector<USHORT>& ids, std::optional<USHORT> menuItem)
+{
+  Answer a;
+  if (i.state.helpTables.empty())
+    return a;
+  a.kind = Answer::noEntry;
+  for (a.topicAt = 0; a.topicAt < ids.size(); ++a.topicAt)
+    for (const HelpTableEntry& entry : i.table.entries) {
+      if (entry.window != ids[a.topicAt])
+        continue;
+      a.kind = Answer::notListed;
+      a.topic = entry.window;
+      a.extendedPanel = entry.extendedPanel;
+      const auto subtable = i.table.subtables.find(entry.subtable);
+      const std::vector<USHORT> items =
+          menuItem ? std::vector<USHORT>{*menuItem} : std::vector<USHORT>(ids.begin(), ids.begin() + a.topicAt);
+      for (size_t n = 0; n < items.size() && subtable != i.table.subtables.end(); ++n)
+        for (const SubtableEntry& item : subtable->second)
+          if (item.item == items[n]) {
+            a.kind = Answer::listed;
+            a.panel = item.panel;
+            return a;
+          }
+      return a;
+    }
+  return a;
+}
+
+// A help request from a window (mode HLPM_FRAME or HLPM_WINDOW) or a menu
+// item (HLPM_MENU) of the chain's first window: the panel the help table
+// gives, else the associated window is asked (HM_HELPSUBITEM_NOT_FOUND)
+// and, when it does not take the request, the topic's extended help.
+void request(const std::vector<HWND>& chain, SHORT mode, std::optional<USHORT> menuItem)
+{
+  const auto [instance, associated] = reachedFrom(chain);
+  if (!instance)
+    return;
+  std::vector<USHORT> ids;
+  for (HWND w : chain)
+    ids.push_back(WinQueryWindowUShort(w, QWS_ID));
+  const Answer a = withInstance(instance, [&](Instance& i) { return answerFor(i, ids, menuItem); });
+  switch (a.kind) {
+    case Answer::noTable:
+      WinSendMsg(associated, HM_ERROR, HMERR_HELPTABLE_UNDEFINE, 0);
+      return;
+    case Answer::noEntry:
+      WinSendMsg(associated, HM_ERROR, HMERR_HELPITEM_NOT_FOUND, 0);
+      return;
+    case Answer::listed:
+      displayHelp(instance, a.panel, HM_RESOURCEID);
+      return;
+    case Answer::notListed:
+      break;
+  }
+  // Help asked for on the topic window itself (or its client) is the frame's.
+  if (!menuItem && (a.topicAt == 0 || (a.topicAt == 1 && ids[0] == FID_CLIENT)))
+    mode = HLPM_FRAME;
+  const USHORT subtopic = menuItem ? *menuItem : ids.empty() ? 0 : ids[0];
+  if (WinSendMsg(associated, HM_HELPSUBITEM_NOT_FOUND, static_cast<USHORT>(mode),
+                 a.topic | (static_cast<MPARAM>(subtopic) << 16)))
+    return;
+  if (!a.extendedPanel) {
+    WinSendMsg(associated, HM_EXT_HELP_UNDEFINED, 0, 0);
+    return;
+  }
+  displayHelp(instance, a.extendedPanel, HM_RESOURCEID);
+  withInstance(instance, [](Instance& i) {
+    i.state.shown = "generalHelp";
+    return 0;
+  });
+}
+
 }  // namespace
+
+bool translateHelpKey(HWND frame, QMSG& keystroke)
+{
+  const ULONG flags = keystroke.mp1 & 0xFFFFu;
+  if (keystroke.msg != WM_CHAR || (flags & (KC_KEYUP | KC_SHIFT | KC_CTRL | KC_ALT)) || !(flags & KC_VIRTUALKEY) ||
+      ((keystroke.mp2 >> 16) & 0xFFFFu) != VK_F1 || !reachedFrom(helpChain(frame)).first)
+    return false;
+  keystroke.msg = WM_HELP;
+  keystroke.mp1 = WinQueryWindowUShort(keystroke.hwnd, QWS_ID);
+  keystroke.mp2 = CMDSRC_ACCELERATOR;
+  return true;
+}
+
+void windowHelp(HWND window)
+{
+  request(helpChain(window), HLPM_WINDOW, std::nullopt);
+}
+
+void menuHelp(HWND frame, USHORT item)
+{
+  request(helpChain(frame), HLPM_MENU, item);
+}
 
 HWND createInstance(HAB hab, PHELPINIT init)
 {
@@ -435,7 +581,7 @@ HWND createInstance(HAB hab, PHELPINIT init)
     return 0;
   }
   init->ulReturnCode = 0;
-  std::optional<std::vector<HelpTableEntry>> table;
+  std::optional<HelpTable> table;
   const USHORT tableId = static_cast<USHORT>(init->phtHelpTable & 0xFFFF);
   if ((init->phtHelpTable & kHelpTableFlag) == kHelpTableFlag && tableId) {
     table = readHelpTable(init->hmodHelpTableModule, tableId);
@@ -469,7 +615,7 @@ HWND createInstance(HAB hab, PHELPINIT init)
   state.libraries = instance.libraries.empty() ? std::string() : libraryNames;
   state.panelIds = init->fShowPanelId == CMIC_SHOW_PANEL_ID;
   if (table) {
-    instance.tableEntries = std::move(*table);
+    instance.table = std::move(*table);
     state.helpTables.emplace_back(tableId, init->hmodHelpTableModule);
   }
   std::lock_guard lock(mutex);
@@ -506,7 +652,7 @@ BOOL loadHelpTable(HWND instance, USHORT id, HMODULE module)
   if (!table)
     return FALSE;
   return withInstance(instance, [&](Instance& i) {
-    i.tableEntries = std::move(*table);
+    i.table = std::move(*table);
     i.state.helpTables.emplace_back(id, module);
     return BOOL{TRUE};
   });

@@ -202,6 +202,13 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return FALSE;
       return sendMessage(me, parent, WM_TRANSLATEACCEL, mp1, mp2);
     }
+    case WM_HELP: {
+      // Help goes up to the parent, as far as a top-level window.
+      const HWND parent = WinQueryWindow(hwnd, QW_PARENT);
+      if (!parent || parent == HWND_DESKTOP || parent == HWND_OBJECT)
+        return 0;
+      return sendMessage(me, parent, WM_HELP, mp1, mp2);
+    }
     case WM_BUTTON2CLICK:
       // Button 2 asks for the window's context menu, at the pointer.
       return sendMessage(me, hwnd, WM_CONTEXTMENU, mp1 & 0xFFFFFFFFu, 0);

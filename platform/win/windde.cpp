@@ -1,5 +1,6 @@
-// Dynamic data exchange: the initiate broadcast and its responds, and DDE
-// posts that hand an exchange record's access over to the receiver.
+// Dynamic data exchange: the initiate broadcast and its responds, DDE posts
+// that hand an exchange record's access over to the receiver, and the
+// conversations whose partners hear when a window goes.
 #include "win/winstate.hpp"
 
 #include "kernel/process.hpp"
@@ -33,6 +34,81 @@ Initiates& initiates()
 }
 
 std::atomic<ULONG> recordsFreedUndelivered{0};
+
+// The DDE conversations between windows as the window system sees them,
+// under the desktop lock: for each window, the windows it converses with
+// and whether it has ended that conversation (posted its WM_DDE_TERMINATE).
+// A conversation begins with a respond that the client takes, or with the
+// first other DDE post between two windows that have none; it is forgotten
+// once both sides have posted their terminate, or when either window goes
+// (endConversationsOfLocked).
+using Conversations = std::map<HWND, std::map<HWND, bool>>;
+
+Conversations& conversationsLocked()
+{
+  static auto* ledger = new Conversations;  // never freed: windows go until the process ends
+  return *ledger;
+}
+
+void beginConversationLocked(HWND a, HWND b)
+{
+  Conversations& ledger = conversationsLocked();
+  ledger[a][b] = false;
+  ledger[b][a] = false;
+}
+
+// Forgets the side of window a in its conversation with b.
+void forgetSideLocked(HWND a, HWND b)
+{
+  Conversations& ledger = conversationsLocked();
+  auto own = ledger.find(a);
+  if (own == ledger.end())
+    return;
+  own->second.erase(b);
+  if (own->second.empty())
+    ledger.erase(own);
+}
+
+void notePostLocked(HWND from, HWND to, ULONG msg)
+{
+  Conversations& ledger = conversationsLocked();
+  auto own = ledger.find(from);
+  const bool known = own != ledger.end() && own->second.count(to);
+  if (msg != WM_DDE_TERMINATE) {
+    if (!known)
+      beginConversationLocked(from, to);
+    return;
+  }
+  if (!known)
+    return;
+  own->second[to] = true;
+  auto partner = ledger.find(to);
+  const bool partnerEnded =
+      partner == ledger.end() || !partner->second.count(from) || partner->second[from];
+  if (partnerEnded) {
+    forgetSideLocked(from, to);
+    forgetSideLocked(to, from);
+  }
+}
+
+// A DDE post from `from` to `to`, made under the desktop lock so that the
+// ledger changes with it; 0, or the error it set.
+ERRORID postLocked(ThreadState& me, HWND to, HWND from, ULONG msg, MPARAM mp2, PID holder)
+{
+  const QMSG qmsg{to, msg, from, mp2, messageTime(), {0, 0}, 0};
+  std::lock_guard lock(desktop().lock);
+  Window* w = findWindow(to);
+  ThreadState* target = w ? w->thread.load() : nullptr;
+  ERRORID error = target && findWindow(from) ? enqueue(*target, qmsg, me.tid, holder)
+                                             : PMERR_INVALID_HWND;
+  if (error) {
+    error = error == PMERR_QUEUE_FULL ? error : PMERR_INVALID_HWND;
+    fail(error);
+    return error;
+  }
+  notePostLocked(from, to, msg);
+  return 0;
+}
 
 // An initiate record made by the platform: DDEINIT, then the two names, then
 // the context, in one block that lives for the length of one send.
@@ -89,6 +165,24 @@ bool isWindow(HWND h, PID* pid = nullptr)
 }
 
 }  // namespace
+
+void endConversationsOfLocked(Window& w)
+{
+  const HWND self = w.handle.load();
+  Conversations& ledger = conversationsLocked();
+  auto own = ledger.find(self);
+  if (own == ledger.end())
+    return;
+  const std::map<HWND, bool> partners = std::move(own->second);
+  ledger.erase(own);
+  for (const auto& [partner, ended] : partners) {
+    forgetSideLocked(partner, self);
+    Window* other = ended ? nullptr : findWindow(partner);
+    ThreadState* thread = other ? other->thread.load() : nullptr;
+    if (thread)
+      enqueue(*thread, QMSG{partner, WM_DDE_TERMINATE, self, 0, messageTime(), {0, 0}, 0}, w.tid);
+  }
+}
 
 void freeUndeliveredRecord(const PostedMessage& message)
 {
@@ -153,7 +247,28 @@ MRESULT WinDdeRespond(HWND client, HWND server, PCSZ appName, PCSZ topicName,
     }
   }
   const InitRecord record(appName, topicName, context);
-  if (!WinSendMsg(client, WM_DDE_INITIATEACK, server, record.parameter())) {
+  // The conversation counts from before the client hears of it, so that a
+  // terminate it posts at once finds it; a respond it does not take (or
+  // throws from) leaves none.
+  {
+    std::lock_guard lock(desktop().lock);
+    if (findWindow(server) && findWindow(client))
+      beginConversationLocked(client, server);
+  }
+  const auto forget = [&] {
+    std::lock_guard lock(desktop().lock);
+    forgetSideLocked(client, server);
+    forgetSideLocked(server, client);
+  };
+  MRESULT taken;
+  try {
+    taken = WinSendMsg(client, WM_DDE_INITIATEACK, server, record.parameter());
+  } catch (...) {
+    forget();
+    throw;
+  }
+  if (!taken) {
+    forget();
     fail(PMERR_DDE_REFUSED);
     return FALSE;
   }
@@ -181,9 +296,12 @@ BOOL WinDdePostMsg(HWND to, HWND from, ULONG msg, const DDESTRUCT* record, ULONG
   const PID holder = record ? receiver : 0;
   ThreadState& me = self();
   for (int attempt = 0;; ++attempt) {
-    if (postMessage(me, to, msg, from, mp2, holder))
+    const ERRORID error = postLocked(me, to, from, msg, mp2, holder);
+    if (!error)
       return TRUE;
-    if (!(options & DDEPM_RETRY) || attempt == 10)
+    // Only a full queue may take the message later: a window that went
+    // never will.
+    if (!(options & DDEPM_RETRY) || error != PMERR_QUEUE_FULL || attempt == 10)
       break;
     DosSleep(10);
   }

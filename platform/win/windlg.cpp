@@ -1,5 +1,7 @@
 // Dialogs: windows made from dialog templates, their default processing and
-// their modal loop. The loop and the result live in the frame's words: a
+// their modal loop, and the keys of a dialog and of a frame: the keyboard
+// moves the focus among the items, chooses by mnemonic, presses the default
+// button and cancels. The loop and the result live in the frame's words: a
 // dialog to be run or dismissed is a frame.
 #include "kernel/modules.hpp"
 #include "win/controls/controls.hpp"
@@ -95,7 +97,161 @@ void setFrameFlags(HWND hwnd, USHORT on, USHORT off)
   WinSetWindowUShort(hwnd, QWS_FLAGS, static_cast<USHORT>((flags & ~off) | on));
 }
 
+// ---- The keyboard in a dialog --------------------------------------------
+
+ULONG dialogCode(HWND hwnd)
+{
+  return static_cast<ULONG>(WinSendMsg(hwnd, WM_QUERYDLGCODE, 0, 0));
+}
+
+// The keyboard brings the focus to an item: a radio button is chosen as
+// the cursor reaches it (unless BS_NOCURSORSELECT), as on a canvas.
+void reachItem(HWND item)
+{
+  if ((dialogCode(item) & DLGC_RADIOBUTTON) && !(WinQueryWindowULong(item, QWL_STYLE) & BS_NOCURSORSELECT))
+    WinSendMsg(item, BM_CLICK, TRUE, 0);
+  WinSetFocus(HWND_DESKTOP, item);
+}
+
+// The first window inside `window` (its children first, then theirs) that
+// passes the test.
+template <class Test>
+HWND findInside(HWND window, Test test)
+{
+  for (HWND child = WinQueryWindow(window, QW_TOP); child; child = WinQueryWindow(child, QW_NEXT))
+    if (test(child))
+      return child;
+  for (HWND child = WinQueryWindow(window, QW_TOP); child; child = WinQueryWindow(child, QW_NEXT))
+    if (HWND deeper = findInside(child, test))
+      return deeper;
+  return 0;
+}
+
+// The item whose mnemonic the character is; static texts are passed over,
+// as on a canvas.
+HWND mnemonicItem(HWND dialog, MPARAM character)
+{
+  return findInside(dialog, [character](HWND w) {
+    return WinSendMsg(w, WM_MATCHMNEMONIC, character, 0) && !(dialogCode(w) & DLGC_STATIC);
+  });
+}
+
+// The push button Enter presses: the dialog's default push button while it
+// shows the emphasis, else the one that shows it.
+HWND defaultItem(HWND dialog)
+{
+  const auto isDefault = [](HWND w) { return WinIsWindowVisible(w) && (dialogCode(w) & DLGC_DEFAULT); };
+  const auto recorded = static_cast<HWND>(WinQueryWindowULong(dialog, QWL_DEFBUTTON));
+  if (recorded && WinIsWindow(0, recorded) && isDefault(recorded))
+    return recorded;
+  return findInside(dialog, isDefault);
+}
+
+// The frame's client while it can take the focus, else 0.
+HWND clientOf(HWND frame)
+{
+  const HWND client = WinWindowFromID(frame, FID_CLIENT);
+  return client && WinIsWindowVisible(client) && WinIsWindowEnabled(client) ? client : 0;
+}
+
+// Tab and back-tab: the next or previous tab item, round from the last to
+// the first, else the client; a canvas reached passes the focus on to its
+// own first (with back-tab, last) item.
+bool tabKey(HWND owner, ULONG vk)
+{
+  if (vk != VK_TAB && vk != VK_BACKTAB)
+    return false;
+  const HWND focus = WinQueryFocus(HWND_DESKTOP);
+  HWND next = WinEnumDlgItem(owner, focus, vk == VK_TAB ? EDI_NEXTTABITEM : EDI_PREVTABITEM);
+  if (!next)
+    next = clientOf(owner);
+  if (next && next != focus)
+    reachItem(next);
+  return true;
+}
+
+// Esc cancels a dialog and a frame run modally: WM_COMMAND with DID_CANCEL.
+bool cancelKey(HWND frame, ULONG vk)
+{
+  if (vk != VK_ESC || !(WinQueryWindowUShort(frame, QWS_FLAGS) & (FF_DIALOGBOX | FF_MODALLOOP)))
+    return false;
+  WinPostMsg(frame, WM_COMMAND, DID_CANCEL, CMDSRC_OTHER);
+  return true;
+}
+
+// The dialog procedure's keys, those its items did not use: mnemonics (a
+// character typed, or with Ctrl or Alt), Tab, back-tab, the arrows within
+// a group, Enter for the default push button, Esc.
+bool dialogKey(HWND dialog, MPARAM mp1, MPARAM mp2)
+{
+  const ULONG flags = mp1 & 0xFFFFu;
+  const MPARAM character = mp2 & 0xFFFFu;
+  const ULONG vk = (mp2 >> 16) & 0xFFFFu;
+  if (flags & KC_KEYUP)
+    return false;
+  const bool mnemonicKey = (flags & KC_CHAR) || ((flags & (KC_CTRL | KC_ALT)) && (character & 0xFFu));
+  if (mnemonicKey && character)
+    if (HWND item = mnemonicItem(dialog, character)) {
+      WinSetFocus(HWND_DESKTOP, item);
+      WinSendMsg(item, BM_CLICK, TRUE, 0);
+      return true;
+    }
+  if (!(flags & KC_VIRTUALKEY))
+    return false;
+  switch (vk) {
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN: {
+      const HWND focus = WinQueryFocus(HWND_DESKTOP);
+      const HWND next = WinEnumDlgItem(dialog, focus, vk == VK_LEFT || vk == VK_UP
+                                                          ? EDI_PREVGROUPITEM
+                                                          : EDI_NEXTGROUPITEM);
+      if (!next)
+        return false;
+      if (next != focus)
+        reachItem(next);
+      return true;
+    }
+    case VK_ENTER:
+    case VK_NEWLINE:
+      if (HWND button = defaultItem(dialog)) {
+        WinSendMsg(button, BM_CLICK, FALSE, 0);
+        return true;
+      }
+      return false;
+    default:
+      return tabKey(dialog, vk) || cancelKey(dialog, vk);
+  }
+}
+
 }  // namespace
+
+namespace nexa::win {
+
+bool frameKey(HWND frame, MPARAM mp1, MPARAM mp2)
+{
+  const ULONG flags = mp1 & 0xFFFFu;
+  const ULONG vk = (mp2 >> 16) & 0xFFFFu;
+  if ((flags & KC_KEYUP) || !(flags & KC_VIRTUALKEY))
+    return false;
+  return tabKey(frame, vk) || cancelKey(frame, vk);
+}
+
+void frameFocused(HWND frame)
+{
+  const HWND client = clientOf(frame);
+  if (HWND target = client ? client : WinEnumDlgItem(frame, 0, EDI_FIRSTTABITEM))
+    WinSetFocus(HWND_DESKTOP, target);
+}
+
+void frameShown(HWND frame)
+{
+  if (WinQueryWindow(frame, QW_PARENT) == HWND_DESKTOP && !WinQueryFocus(HWND_DESKTOP))
+    WinSetFocus(HWND_DESKTOP, frame);
+}
+
+}  // namespace nexa::win
 
 HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP proc, HMODULE module, ULONG id,
                 PVOID pCreateParams)
@@ -139,17 +295,24 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP proc, HMODULE module, ULO
     formatFrame(dialog);
   if (proc)
     WinSubclassWindow(dialog, proc);
-  // The first child of the template: the front-most one that is not a frame control.
+  // The first child of the template (the front-most one that is not a frame
+  // control), and the first push button that shows the default emphasis,
+  // which is the dialog's default push button.
   HENUM henum = WinBeginEnumWindows(dialog);
   HWND first = 0;
   while (HWND child = WinGetNextWindow(henum)) {
     const USHORT childId = WinQueryWindowUShort(child, QWS_ID);
-    if (childId < FID_SYSMENU || childId > FID_CLIENT) {
+    if (childId >= FID_SYSMENU && childId <= FID_CLIENT)
+      continue;
+    if (!first)
       first = child;
-      break;
-    }
+    if (!WinQueryWindowULong(dialog, QWL_DEFBUTTON) && (dialogCode(child) & DLGC_DEFAULT))
+      WinSetWindowULong(dialog, QWL_DEFBUTTON, child);
   }
   WinEndEnumWindows(henum);
+  // The focus goes to the first tab item, else to the first child.
+  if (HWND tabItem = WinEnumDlgItem(dialog, 0, EDI_FIRSTTABITEM))
+    first = tabItem;
   const bool focusSet = WinSendMsg(dialog, WM_INITDLG, first, reinterpret_cast<MPARAM>(pCreateParams));
   if (!WinIsWindow(0, dialog))
     return 0;
@@ -174,6 +337,10 @@ MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return 0;
     case WM_INITDLG:
       return FALSE;
+    case WM_CHAR:
+      if (dialogKey(hwnd, mp1, mp2))
+        return TRUE;
+      [[fallthrough]];
     default: {
       PFNWP classProc = nullptr;
       {

@@ -50,6 +50,7 @@ void moveFocus(const FocusChange& change)
     std::lock_guard lock(desk.lock);
     desk.focus = newFocus;
     desk.active = newActive;
+    offerKeysLocked(desk);
   }
   {
     // The window that loses the activation remembers where its focus was,

@@ -1,6 +1,8 @@
 // Input of the scripted user: keys for the focus window and mouse messages
 // for the window under the pointer, queued for the window's thread and
-// taken after its posted messages.
+// taken after its posted messages. A key is addressed as it is read, to the
+// window that has the focus then: keys typed ahead reach the window that
+// took the focus meanwhile (an edit opened, a field tabbed to).
 #include "win/controls/controls.hpp"
 #include "win/winstate.hpp"
 
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <set>
 
 namespace nexa::win {
@@ -22,6 +25,13 @@ struct UserState {
   POINTL downAt{-1, -1};
   bool movedSinceDown = false;
   int buttonHeld = 0;  // the button down now, 0 for none
+  std::uint64_t made = 0;  // input messages made so far
+  // The key that went down last and is held, which repeats as time passes.
+  struct Repeat {
+    ULONG vk, ch, scan, shift;
+    std::uint64_t due;  // the desktop's time of its next repeat
+  };
+  std::optional<Repeat> repeating;
 };
 
 UserState& user()
@@ -30,32 +40,58 @@ UserState& user()
   return *state;
 }
 
-// Under the desktop lock: queues the message for the window's thread, with
-// the virtual keys held now.
+// Under the desktop lock, with the thread's mutex held: the thread has
+// work.
+void wakeForInput(ThreadState& owner)
+{
+  owner.arrivals.fetch_add(1, std::memory_order_release);
+  if (owner.sleeping.load(std::memory_order_relaxed))
+    owner.wake.notify_all();
+}
+
+// Under the desktop lock: a message of the user's made now, with the
+// virtual keys held now.
+InputMessage inputMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  InputMessage input{QMSG{hwnd, msg, mp1, mp2, messageTime(), user().pointer, 0}, {}, ++user().made};
+  for (ULONG key : user().keysDown)
+    if (key <= 0xFFFFu)
+      input.keysHeld.push_back(key);
+  return input;
+}
+
+// Under the desktop lock: queues the message for the window's thread.
 void queueInput(Window& w, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
   ThreadState* owner = w.thread.load();
   if (!owner)
     return;
-  InputMessage input{QMSG{w.handle.load(), msg, mp1, mp2, messageTime(), user().pointer, 0}, {}};
-  for (ULONG key : user().keysDown)
-    if (key <= 0xFFFFu)
-      input.keysHeld.push_back(key);
+  InputMessage input = inputMessage(w.handle.load(), msg, mp1, mp2);
   std::lock_guard own(owner->mutex);
   owner->input.push_back(std::move(input));
-  owner->arrivals.fetch_add(1, std::memory_order_release);
-  if (owner->sleeping.load(std::memory_order_relaxed))
-    owner->wake.notify_all();
+  wakeForInput(*owner);
 }
 
+// The KC_ flags of the Shift, Ctrl and Alt keys held down (under the
+// desktop lock).
+ULONG shiftState()
+{
+  const auto& held = user().keysDown;
+  return (held.count(VK_SHIFT) ? KC_SHIFT : 0) | (held.count(VK_CTRL) ? KC_CTRL : 0) |
+         (held.count(VK_ALT) ? KC_ALT : 0);
+}
+
+// A key of the user's, with the flags of the Shift, Ctrl and Alt keys held
+// down: it waits in the desktop's line of keys, for the window that has
+// the focus when it is read.
 void keyEvent(bool down, ULONG vk, ULONG ch, ULONG scan, ULONG shiftFlags)
 {
   Desktop& desk = desktop();
   std::lock_guard lock(desk.lock);
   Window* focus = findWindow(desk.focus);
   if (!focus || !focus->thread.load())
-    return;
-  ULONG flags = shiftFlags & 0xFFFFu;
+    return;  // nothing to type into
+  ULONG flags = (shiftFlags | shiftState()) & 0xFFFFu;
   if (ch)
     flags |= KC_CHAR;
   if (vk)
@@ -74,7 +110,8 @@ void keyEvent(bool down, ULONG vk, ULONG ch, ULONG scan, ULONG shiftFlags)
   }
   const MPARAM mp1 = flags | (1u << 16) | ((scan & 0xFFu) << 24);
   const MPARAM mp2 = (ch & 0xFFFFu) | ((vk & 0xFFFFu) << 16);
-  queueInput(*focus, WM_CHAR, mp1, mp2);
+  desk.keys.push_back(inputMessage(0, WM_CHAR, mp1, mp2));
+  offerKeysLocked(desk);
 }
 
 MPARAM pointParam(POINTL local)
@@ -85,15 +122,6 @@ MPARAM pointParam(POINTL local)
 ULONG buttonMessage(int button, ULONG first)
 {
   return first + 3u * static_cast<ULONG>(button - 1);
-}
-
-// The KC_ flags of the Shift, Ctrl and Alt keys held down (under the
-// desktop lock).
-ULONG shiftState()
-{
-  const auto& held = user().keysDown;
-  return (held.count(VK_SHIFT) ? KC_SHIFT : 0) | (held.count(VK_CTRL) ? KC_CTRL : 0) |
-         (held.count(VK_ALT) ? KC_ALT : 0);
 }
 
 // Sends one mouse message for the point; answers the window that got it:
@@ -117,27 +145,102 @@ HWND mouseEvent(POINTL screen, ULONG msg)
   return target;
 }
 
+// Under the desktop lock: the key goes down or up for the repeat of a held
+// key. Shift, Ctrl and Alt do not repeat, nor end another key's repeat.
+void noteRepeat(bool down, ULONG vk, ULONG ch, ULONG scan, ULONG shiftFlags, std::uint64_t delay)
+{
+  if (vk == VK_SHIFT || vk == VK_CTRL || vk == VK_ALT || vk == VK_ALTGRAF)
+    return;
+  auto& repeating = user().repeating;
+  const bool same = repeating && repeating->vk == vk && repeating->ch == ch && repeating->scan == scan;
+  if (!down) {
+    if (same)
+      repeating.reset();
+  } else if (!same) {
+    repeating = UserState::Repeat{vk, ch, scan, shiftFlags, desktopTime() + delay};
+  }
+}
+
 }  // namespace
+
+void offerKeysLocked(Desktop& desk)
+{
+  const Window* focus = findWindow(desk.focus);
+  ThreadState* owner = focus ? focus->thread.load() : nullptr;
+  if (desk.keys.empty() || !owner)
+    return;
+  std::lock_guard own(owner->mutex);
+  owner->keysOffered = true;
+  wakeForInput(*owner);
+}
 
 bool takeInput(ThreadState& me, HWND hwndFilter, ULONG first, ULONG last, bool remove, QMSG& out)
 {
-  std::unique_lock<std::mutex> treeLock;
-  if (hwndFilter)
-    treeLock = std::unique_lock(desktop().lock);
-  std::lock_guard lock(me.mutex);
-  for (auto it = me.input.begin(); it != me.input.end(); ++it) {
-    const QMSG& qmsg = it->qmsg;
-    if (!inRange(qmsg.msg, first, last) || (hwndFilter && !underFilter(qmsg.hwnd, hwndFilter)))
-      continue;
-    out = qmsg;
-    me.lastTaken = PostedMessage{qmsg, me.tid};
-    if (remove) {
-      me.keysHeld = std::move(it->keysHeld);
-      me.input.erase(it);
-    }
-    return true;
+  {
+    std::lock_guard lock(me.mutex);
+    if (me.input.empty() && !me.keysOffered)
+      return false;
   }
-  return false;
+  Desktop& desk = desktop();
+  std::lock_guard treeLock(desk.lock);
+  // The keys go to the focus window as it is now; without one, to none.
+  const Window* focus = findWindow(desk.focus);
+  const bool keysForMe = focus && focus->thread.load() == &me;
+  if (!focus)
+    desk.keys.clear();
+  std::lock_guard lock(me.mutex);
+  me.keysOffered = keysForMe && !desk.keys.empty();
+  auto passes = [&](const QMSG& qmsg) {
+    return inRange(qmsg.msg, first, last) && (!hwndFilter || underFilter(qmsg.hwnd, hwndFilter));
+  };
+  const auto own =
+      std::find_if(me.input.begin(), me.input.end(), [&](const InputMessage& m) { return passes(m.qmsg); });
+  InputMessage* key = me.keysOffered ? &desk.keys.front() : nullptr;
+  if (key) {
+    key->qmsg.hwnd = focus->handle.load();
+    if (!passes(key->qmsg) || (own != me.input.end() && own->order < key->order))
+      key = nullptr;  // keys come in order: the first waits, and those behind it
+  }
+  if (!key && own == me.input.end())
+    return false;
+  InputMessage& taken = key ? *key : *own;
+  out = taken.qmsg;
+  me.lastTaken = PostedMessage{out, me.tid};
+  if (remove) {
+    me.keysHeld = std::move(taken.keysHeld);
+    if (key)
+      desk.keys.pop_front();
+    else
+      me.input.erase(own);
+    me.keysOffered = keysForMe && !desk.keys.empty();
+  }
+  return true;
+}
+
+}  // namespace nexa::win
+
+namespace nexa::win {
+
+std::optional<std::uint64_t> keyRepeatDue()
+{
+  std::lock_guard lock(desktop().lock);
+  if (!user().repeating)
+    return std::nullopt;
+  return user().repeating->due;
+}
+
+void repeatHeldKey()
+{
+  const auto rate = static_cast<std::uint64_t>(std::max<LONG>(WinQuerySysValue(HWND_DESKTOP, SV_KEYREPEATRATE), 1));
+  std::optional<UserState::Repeat> key;
+  {
+    std::lock_guard lock(desktop().lock);
+    if (!user().repeating)
+      return;
+    key = user().repeating;
+    user().repeating->due = std::max(key->due, desktopTime()) + rate;
+  }
+  keyEvent(true, key->vk, key->ch, key->scan, key->shift);
 }
 
 }  // namespace nexa::win
@@ -158,11 +261,16 @@ using namespace nexa::win;
 void keyDown(ULONG virtualKey, ULONG character, ULONG scanCode, ULONG shiftFlags)
 {
   keyEvent(true, virtualKey, character, scanCode, shiftFlags);
+  const auto delay = static_cast<std::uint64_t>(WinQuerySysValue(HWND_DESKTOP, SV_KEYREPEATDELAY));
+  std::lock_guard lock(desktop().lock);
+  noteRepeat(true, virtualKey, character, scanCode, shiftFlags, delay);
 }
 
 void keyUp(ULONG virtualKey, ULONG character, ULONG scanCode, ULONG shiftFlags)
 {
   keyEvent(false, virtualKey, character, scanCode, shiftFlags);
+  std::lock_guard lock(desktop().lock);
+  noteRepeat(false, virtualKey, character, scanCode, shiftFlags, 0);
 }
 
 void pressKey(ULONG virtualKey, ULONG character, ULONG scanCode, ULONG shiftFlags)

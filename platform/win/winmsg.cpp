@@ -1,5 +1,6 @@
 // Anchor blocks, message queues and the roads of a message: post, get,
 // peek, dispatch, send (same thread and across threads) and broadcast.
+#include "win/controls/controls.hpp"
 #include "win/winstate.hpp"
 
 #include "drag/records.hpp"
@@ -241,6 +242,8 @@ void serveOne(ThreadState& me, PendingSend& request)
     answerOnExit.reply = isLive(request.hwnd) ? FALSE : TRUE;
     if (error)
       std::rethrow_exception(error);
+  } else if (request.kind == PendingSend::Release) {
+    answerOnExit.reply = releaseOwnWindow(me, request.hwnd) ? TRUE : FALSE;
   } else if (Window* w = findOwn(request.hwnd, me)) {
     answerOnExit.reply =
         deliver(*w, request.hwnd, request.msg, request.mp1, request.mp2, true, request.from);
@@ -288,7 +291,9 @@ void waitForWork(ThreadState& me, std::uint32_t seen)
     });
     std::unique_lock lock(me.mutex);
     detail::BlockedHere blocked;
-    const auto ready = [&] { return me.sendsHead || me.ringCount || !me.input.empty(); };
+    const auto ready = [&] {
+      return me.sendsHead || me.ringCount || !me.input.empty() || me.keysOffered || me.timersWaiting;
+    };
     sleepUntil(me, lock, [&] { return ready() || token.stop_requested(); });
     if (ready())
       return;
@@ -626,6 +631,11 @@ BOOL WinDestroyMsgQueue(HMQ hmq)
     me.ringCount = 0;
     me.keptQuit.reset();
     me.input.clear();
+    me.keysOffered = false;
+    if (!findWindow(desk.focus))
+      desk.keys.clear();  // its windows have gone, and with them the focus: no one reads these
+    me.timers.clear();  // with their windows
+    me.timersWaiting = 0;
   }
   forgetQueueAccelTable(me.tid);
   answerAllWithZero(me);
@@ -671,10 +681,12 @@ namespace {
 // A keystroke being handed out is first offered to its window as
 // WM_TRANSLATEACCEL (mp1: the message). An answer of TRUE means the message
 // was rewritten in place (an accelerator's command, a context-menu
-// request): that is what the loop gets.
+// request): that is what the loop gets. While a menu display of the
+// thread is open, its menus take the keystrokes instead.
 void offerForTranslation(ThreadState& me, QMSG& qmsg)
 {
-  if (qmsg.msg != WM_CHAR || !qmsg.hwnd)
+  noteMenuInput(qmsg);
+  if (qmsg.msg != WM_CHAR || !qmsg.hwnd || routeToMenu(qmsg))
     return;
   QMSG offered = qmsg;
   if (sendMessage(me, qmsg.hwnd, WM_TRANSLATEACCEL, reinterpret_cast<MPARAM>(&offered), 0))
@@ -701,6 +713,7 @@ BOOL WinGetMsg(HAB, PQMSG qmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast)
     serveSends(me);  // an exception of a served procedure leaves here
     if (takePosted(me, hwndFilter, msgFirst, msgLast, true, *qmsg) ||
         takeInput(me, hwndFilter, msgFirst, msgLast, true, *qmsg) ||
+        takeTimer(me, hwndFilter, msgFirst, msgLast, true, *qmsg) ||
         takePaint(me, hwndFilter, msgFirst, msgLast, *qmsg))
       break;
     waitForWork(me, seen);  // the wait point of cooperative kill and suspend
@@ -723,10 +736,11 @@ BOOL WinPeekMsg(HAB, PQMSG qmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast,
     return FALSE;
   }
   serveSends(me);
-  // Posted messages first, then input, then WM_PAINT, as in WinGetMsg.
+  // Posted messages first, then input, timers, WM_PAINT, as in WinGetMsg.
   const bool remove = flags & PM_REMOVE;
   if (!takePosted(me, hwndFilter, msgFirst, msgLast, remove, *qmsg) &&
       !takeInput(me, hwndFilter, msgFirst, msgLast, remove, *qmsg) &&
+      !takeTimer(me, hwndFilter, msgFirst, msgLast, remove, *qmsg) &&
       !takePaint(me, hwndFilter, msgFirst, msgLast, *qmsg))
     return FALSE;
   if (remove)

@@ -46,7 +46,9 @@ struct ThreadState;
 // A send to a window of another thread, waiting in that thread's list. It
 // lives on the sender's stack until the receiver has answered it.
 struct PendingSend {
-  enum Kind { Message, Destroy };  // Destroy: run WinDestroyWindow there
+  // Destroy: run WinDestroyWindow there; Release: remove the window there
+  // without messages (its process ended).
+  enum Kind { Message, Destroy, Release };
   Kind kind = Message;
   HWND hwnd = 0;
   ULONG msg = 0;
@@ -71,10 +73,12 @@ struct PendingSend {
 };
 
 // One message of the scripted user, with the virtual keys held when it was
-// made (WinGetKeyState answers from them once the message is taken).
+// made (WinGetKeyState answers from them once the message is taken), and
+// its place among all the user's messages.
 struct InputMessage {
   QMSG qmsg{};
   std::vector<ULONG> keysHeld;
+  std::uint64_t order = 0;
 };
 
 struct PostedMessage {
@@ -100,6 +104,16 @@ struct PaintOrder {
   std::uint64_t madeAt = 0;
   std::vector<HWND> windows;
   size_t first = 0;  // the windows before it have been painted
+};
+
+// A timer of one of the thread's windows (wintimer.cpp): due at `due`
+// milliseconds of the desktop's time, then every `interval`.
+struct Timer {
+  HWND hwnd = 0;
+  ULONG id = 0;
+  ULONG interval = 1;
+  std::uint64_t due = 0;
+  bool waiting = false;  // came due and not yet handed out as WM_TIMER (in the order the timers were started)
 };
 
 // Everything the window system keeps for one OS thread. Made on the thread's
@@ -137,8 +151,10 @@ struct ThreadState {
   std::optional<PostedMessage> keptQuit;
 
   // Input of the scripted user for this thread's windows, taken after the
-  // posted messages (under mutex).
+  // posted messages (under mutex): the mouse's. Keys wait in the desktop's
+  // queue; `keysOffered` while some may be for this thread's focus window.
   std::deque<InputMessage> input;
+  bool keysOffered = false;
 
   // Touched only by the thread itself.
   int waitingForReply = 0;     // nesting of cross-thread sends in progress
@@ -152,6 +168,11 @@ struct ThreadState {
   // Under the desktop lock: other threads mark it when they give one of
   // the thread's windows an update region.
   PaintOrder paintOrder;
+
+  // The timers of the thread's windows and how many of them wait to be
+  // handed out (under mutex; wintimer.cpp).
+  std::vector<Timer> timers;
+  size_t timersWaiting = 0;
 };
 
 // Counts the changes that can change what shows of any window: the tree's
@@ -305,6 +326,10 @@ struct Desktop {
 
   HWND focus = 0;   // may name a window destroyed since: check before use
   HWND active = 0;  // likewise
+  // The keys typed and not yet read, oldest first. Each goes to the window
+  // that has the focus when it is read, so they wait here, in one line for
+  // every thread, rather than with the thread that had the focus.
+  std::deque<InputMessage> keys;
   std::array<LONG, SYSCLR_CSYSMAX - SYSCLR_CSYSMIN + 1> sysColors{};  // by index - SYSCLR_CSYSMIN
   std::array<LONG, 16> palette{};  // the display's colour table
   std::optional<std::string> clipboardText;  // the clipboard's CF_TEXT data, if any
@@ -441,6 +466,11 @@ MRESULT sendAcross(ThreadState& me, PendingSend& request, std::exception_ptr& er
 ERRORID enqueue(ThreadState& target, const QMSG& qmsg, TID from, PID recordHolder = 0);
 // Frees the DDE record of a message that will never be delivered (windde.cpp).
 void freeUndeliveredRecord(const PostedMessage& message);
+// Under the desktop lock, as window w goes (windde.cpp): every DDE partner
+// whose conversation with w w has not ended (posted no WM_DDE_TERMINATE to
+// it) gets WM_DDE_TERMINATE from w, as from a partner that ends the
+// conversation; w's conversations are forgotten.
+void endConversationsOfLocked(Window& w);
 // Answers every send waiting for the thread with 0 and PMERR_INVALID_HWND
 // (its queue is going away, and its windows have gone).
 void answerAllWithZero(ThreadState& me);
@@ -453,6 +483,9 @@ void purgePosted(ThreadState& owner, HWND h);
 bool destroyAny(ThreadState& me, HWND h, std::exception_ptr& error);
 // Removes every window of a thread without messages (the thread ended).
 void releaseWindowsOf(ThreadState& thread);
+// Removes the calling thread's window h without messages (its process
+// ended); answers whether there was such a window.
+bool releaseOwnWindow(ThreadState& me, HWND h);
 // Whether a modal loop (WinProcessDlg) of the calling thread runs for the
 // window. Destroying such a window wakes the loop, which may be waiting for
 // a message while it serves the destroy that another thread sent.
@@ -627,9 +660,26 @@ void exposeLocked(Window& parent, const RECTL& rect);
 // Fills rectangles of the screen (screen coordinates) with an RGB value.
 void fillScreenLocked(const std::vector<RECTL>& rects, ULONG rgb);
 
+// ---- Timers and the desktop's time (wintimer.cpp) ----
+// Milliseconds of the desktop's time: 0 at start, moved on only by
+// nexa::sim::passTime.
+std::uint64_t desktopTime();
+// Takes (or copies) the first waiting WM_TIMER of the thread that passes
+// the filters.
+bool takeTimer(ThreadState& me, HWND hwndFilter, ULONG first, ULONG last, bool remove, QMSG& out);
+
 // ---- Input (wininput.cpp) ----
-// Takes (or copies) the first input message that passes the filters.
+// Takes (or copies) the first input message that passes the filters: the
+// thread's own, or the first key waiting when the focus window is the
+// thread's, whichever the user made first.
 bool takeInput(ThreadState& me, HWND hwndFilter, ULONG first, ULONG last, bool remove, QMSG& out);
+// Under the desktop lock, after the focus moved: the keys waiting go to the
+// thread of the focus window now (none: they wait for one).
+void offerKeysLocked(Desktop& desk);
+// The desktop's time at which the key held down last repeats next, none
+// while no key repeats; and its repeat, a key going down again.
+std::optional<std::uint64_t> keyRepeatDue();
+void repeatHeldKey();
 // Under the desktop lock: is h the filter window or one of its descendants?
 bool underFilter(HWND h, HWND filter);
 bool inRange(ULONG msg, ULONG first, ULONG last);

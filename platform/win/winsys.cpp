@@ -41,6 +41,7 @@ constexpr SysValue kSysValues[] = {
     {SV_CXHSCROLLARROW, 16}, {SV_CXBORDER, 1},    {SV_CYBORDER, 1},        {SV_CYVSLIDER, 14},
     {SV_CXHSLIDER, 14},   {SV_CXICON, 32},        {SV_CYICON, 32},         {SV_CXPOINTER, 32},
     {SV_CYPOINTER, 32},   {SV_CYTITLEBAR, 20},    {SV_CYMENU, 20},         {SV_CXDLGFRAME, 3},
+    {SV_FIRSTSCROLLRATE, 400}, {SV_SCROLLRATE, 50}, {SV_KEYREPEATDELAY, 500}, {SV_KEYREPEATRATE, 50},
 };
 
 bool isSysColor(LONG index)

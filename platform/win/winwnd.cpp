@@ -3,6 +3,7 @@
 #include "win/winstate.hpp"
 
 #include "kernel/calls.hpp"
+#include "kernel/process.hpp"
 #include "kernel/threadrec.hpp"
 #include <nexa/sim.h>
 
@@ -53,6 +54,7 @@ Window* allocateSlot(Desktop& desk, HWND& h)
 void releaseLocked(Desktop& desk, Window& w)
 {
   HWND h = w.handle.load();
+  endConversationsOfLocked(w);
   unlink(w);
   while (Window* child = w.firstChild) {
     unlink(*child);
@@ -188,6 +190,17 @@ void releaseWindowsOf(ThreadState& thread)
   });
 }
 
+bool releaseOwnWindow(ThreadState& me, HWND h)
+{
+  Desktop& desk = desktop();
+  std::lock_guard lock(desk.lock);
+  Window* w = findWindow(h);
+  if (!w || w->thread.load() != &me)
+    return false;
+  releaseLocked(desk, *w);
+  return true;
+}
+
 void destroyWindowsOf(ThreadState& me, std::exception_ptr& error)
 {
   Desktop& desk = desktop();
@@ -209,6 +222,42 @@ void destroyWindowsOf(ThreadState& me, std::exception_ptr& error)
 }
 
 }  // namespace nexa::win
+
+// The windows of the calling thread go here at once; those of another
+// thread go on that thread, which serves the request as it serves a send
+// (the owner alone changes its windows without the lock), while this one
+// waits. A window made for the process meanwhile is not looked for.
+void nexa::detail::releaseWindowsOfProcess(PID pid)
+{
+  using namespace nexa::win;
+  Desktop& desk = desktop();
+  ThreadState* me = selfState;
+  std::vector<HWND> others;
+  {
+    std::lock_guard lock(desk.lock);
+    forEachWindow(desk, [&](Window& w) {
+      ThreadState* owner = w.thread.load();
+      if (w.pid != pid || !owner)
+        return;
+      if (owner == me)
+        releaseLocked(desk, w);
+      else
+        others.push_back(w.handle.load());
+    });
+  }
+  if (others.empty())
+    return;
+  ThreadState& caller = self();
+  std::exception_ptr error;  // of a send this thread serves meanwhile: it goes on here
+  for (HWND h : others) {
+    PendingSend request;
+    request.kind = PendingSend::Release;
+    request.hwnd = h;
+    sendAcross(caller, request, error);
+  }
+  if (error)
+    std::rethrow_exception(error);
+}
 
 using namespace nexa::win;
 

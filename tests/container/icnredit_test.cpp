@@ -9,6 +9,7 @@
 #include <icnrehdr.hpp>
 #include <icnrhdr.hpp>
 #include <ihelpwin.hpp>
+#include <ikeyevt.hpp>
 #include <imle.hpp>
 
 #include <nexa/win.h>
@@ -398,6 +399,125 @@ TEST_F(EditTest, ContainerTitle)
   ASSERT_EQ(handler.seen.size(), 3u);
   EXPECT_EQ(handler.seen[1].area, unsigned(CNRID_TITLE));
   EXPECT_EQ(handler.seen[1].object, nullptr);
+}
+
+// Enter ends an edit as a click elsewhere does, with no line end in what
+// was typed; Esc ends it leaving the text as it was, telling the end but
+// asking for no room and copying nothing. Alike for every kind of text.
+TEST_F(EditTest, EnterKeepsWhatWasTypedAndEscLeavesTheTextAsItWas)
+{
+  showColumns();
+  container->setTitle("Parts bin");
+  container->showTitle();
+  container->enableTitleEditing();
+  const struct {
+    const char* what;
+    std::function<void()> open;
+    std::function<std::string()> value;
+  } texts[] = {
+      {"an object's text",
+       [&] {
+         container->showTextView();
+         container->editObject(nut);
+       },
+       [&] { return std::string(nut->iconText()); }},
+      {"a details cell",
+       [&] {
+         container->showDetailsView();
+         container->editObject(bolt, nameColumn);
+       },
+       [&] { return std::string(bolt->name); }},
+      {"a column heading",
+       [&] {
+         container->showDetailsView();
+         container->editColumnTitle(noteColumn);
+       },
+       [&] { return std::string(noteColumn->headingText()); }},
+      {"the container title", [&] { container->editContainerTitle(); },
+       [&] { return std::string(container->title()); }},
+  };
+  const struct {
+    const char* name;
+    ULONG key, character, scan;
+    bool keeps;
+  } keys[] = {{"Enter", VK_NEWLINE, '\r', 28, true}, {"keypad Enter", VK_ENTER, '\r', 0x5A, true},
+              {"Esc", VK_ESC, 0x1B, 1, false}};
+  for (const auto& text : texts) {
+    for (const auto& key : keys) {
+      SCOPED_TRACE(std::string(text.what) + ", " + key.name);
+      handler.seen.clear();
+      const std::string before = text.value();
+      text.open();
+      ASSERT_NE(editWindow(), 0u);
+      type("Changed");
+      nexa::sim::pressKey(key.key, key.character, key.scan);
+      nexa::sim::pumpMessages();
+
+      EXPECT_EQ(editWindow(), 0u) << "the edit ended";
+      EXPECT_EQ(container->editWindow(), nullptr);
+      EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), container->handle()) << "the focus went back";
+      EXPECT_EQ(text.value(), key.keeps ? "Changed" : before);
+      const auto wanted = key.keeps ? std::vector<unsigned long>{CN_BEGINEDIT, CN_REALLOCTEXT, CN_ENDEDIT}
+                                    : std::vector<unsigned long>{CN_BEGINEDIT, CN_ENDEDIT};
+      EXPECT_EQ(codes(), wanted);
+      ASSERT_FALSE(handler.seen.empty());
+      EXPECT_EQ(handler.seen.back().text, key.keeps ? "Changed" : before) << "the end's new text";
+      // Put back as it was for the next key.
+      nut->setIconText("nut");
+      bolt->name = "Bolt";
+      noteColumn->setHeadingText("Note");
+      container->setTitle("Parts bin");
+    }
+  }
+}
+
+// Renaming one file after another from the keyboard, typed ahead of the
+// program: F2 opens the edit of the cursored object, and what is typed
+// after it, read once the edit has the focus, goes into the edit; Enter
+// ends it, and the next keys go to the container again.
+TEST_F(EditTest, RenamesTypedAheadEachReachTheirEdit)
+{
+  class RenameKey : public IKeyboardHandler {
+  public:
+    explicit RenameKey(ICnrCtl& container) : container(container) { handleEventsFor(&container); }
+    ~RenameKey() override { stopHandlingEventsFor(&container); }
+
+  protected:
+    Boolean virtualKeyPress(IKeyboardEvent& event) override
+    {
+      if (event.virtualKey() != IKeyboardEvent::f2 || !container.cursoredObject())
+        return false;
+      container.editObject(container.cursoredObject());
+      return true;
+    }
+
+  private:
+    ICnrCtl& container;
+  };
+  std::vector<ICnrObj*> files{bolt, nut};
+  for (const char* name : {"c.txt", "d.txt", "e.txt"}) {
+    files.push_back(new Part(name, name, ""));
+    container->addObject(files.back());
+    container->enableEditing(files.back());
+  }
+  container->showTextView();
+  container->setCursored(files[0]);
+  container->setFocus();
+  nexa::sim::pumpMessages();
+  RenameKey renameKey(*container);
+
+  for (int i = 0; i < 5; ++i) {  // all typed before the program reads any
+    nexa::sim::pressKey(VK_F2, 0, 60);
+    nexa::sim::typeText(("file" + std::to_string(i) + "\n").c_str());
+    nexa::sim::pressKey(VK_DOWN, 0, 80);
+  }
+  nexa::sim::pumpMessages();
+
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(std::string(files[i]->iconText()), "file" + std::to_string(i));
+  EXPECT_EQ(editWindow(), 0u);
+  const auto ends = codes();
+  EXPECT_EQ(std::count(ends.begin(), ends.end(), CN_ENDEDIT), 5);
 }
 
 TEST_F(EditTest, NoKeyReachesTheContainerWhileAnEditIsOpen)

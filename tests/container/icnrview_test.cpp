@@ -223,7 +223,8 @@ TEST_F(DetailsTest, ObjectRectanglesInColumnsOnEveryVersion)
 TEST_F(DetailsTest, ViewportsOfANewAndAnOldWindowSystem)
 {
   container->setDetailsViewSplit(columns[0], 100);
-  const IRectangle left(0, viewBottom, 100, viewTop), right(102, viewBottom, viewRight, viewTop);
+  // Below the heading row, which no row shows through.
+  const IRectangle left(0, viewBottom, 100, rowTop(0)), right(102, viewBottom, viewRight, rowTop(0));
   EXPECT_EQ(container->viewportRectangle(), left);
   EXPECT_EQ(container->viewport(2, true), right);
   container->scrollDetailsHorizontally(30, true);
@@ -233,7 +234,7 @@ TEST_F(DetailsTest, ViewportsOfANewAndAnOldWindowSystem)
   EXPECT_EQ(newAnswer, IRectangle(102 - 30, -viewBottom, 112 - 30, 10 - viewBottom));
   const IRectangle column = container->detailObjectRectangle(objects[0], columns[1]);
   nexa::sim::setWindowSystemVersion(20);
-  EXPECT_EQ(container->viewportRectangle(), IRectangle(0, 0, 100, viewTop - viewBottom));  // as answered
+  EXPECT_EQ(container->viewportRectangle(), IRectangle(0, 0, 100, rowTop(0) - viewBottom));  // as answered
   EXPECT_EQ(container->workspaceToWindow(IRectangle(0, 0, 10, 10), true), newAnswer);
   EXPECT_EQ(container->detailObjectRectangle(objects[0], columns[1]), column);
   EXPECT_EQ(container->columnUnderPoint(IPoint(column.cornerX() - 1, 50)), columns[1]);
@@ -408,6 +409,299 @@ TEST_F(ViewTest, AScriptedUserSelectsMovesTheCursorScrollsAndExpands)
   EXPECT_EQ(notices(nexa::sim::stopSpy(owner->handle()), CN_EXPANDTREE).size(), 1u);
   EXPECT_TRUE(list.isExpanded(items[0]));
   EXPECT_NE(list.textRectangle(child), IRectangle(0, 0, 0, 0));
+}
+
+// A container of the scripted user's: `count` objects in the text view,
+// with the selection style asked for, and the gestures a person makes on
+// it.
+class UserTest : public ViewTest {
+protected:
+  ICnrCtl& makeList(const ICnrCtl::Style& selection, int count)
+  {
+    container->hide();  // the new one lies where it did
+    ICnrCtl& made = makeContainer(IWindow::visible | selection);
+    for (int i = 0; i < count; ++i) {
+      items.push_back(new Tracked(("item" + std::to_string(i)).c_str(), &deleted));
+      made.addObject(items.back());
+    }
+    made.showTextView();
+    list = &made;
+    return made;
+  }
+  // A click near the start of the object's text, with the keys held.
+  void clickOn(int item, ULONG held = 0) const
+  {
+    const IRectangle r = list->textRectangle(items[item]);
+    hold(held, true);
+    nexa::sim::click(nexa::sim::screenPoint(list->handle(), POINTL{static_cast<LONG>(r.originX() + 2),
+                                                                   static_cast<LONG>((r.originY() + r.cornerY()) / 2)}));
+    hold(held, false);
+    nexa::sim::pumpMessages();
+  }
+  void press(ULONG key, ULONG held = 0) const
+  {
+    hold(held, true);
+    nexa::sim::pressKey(key);
+    hold(held, false);
+    nexa::sim::pumpMessages();
+  }
+  static void hold(ULONG held, bool down)
+  {
+    for (ULONG key : {VK_SHIFT, VK_CTRL}) {
+      if (held & (key == VK_SHIFT ? KC_SHIFT : KC_CTRL))
+        down ? nexa::sim::keyDown(key) : nexa::sim::keyUp(key);
+    }
+  }
+  std::vector<int> selected() const
+  {
+    std::vector<int> out;
+    for (size_t i = 0; i < items.size(); ++i)
+      if (list->isSelected(items[i]))
+        out.push_back(static_cast<int>(i));
+    return out;
+  }
+  int cursored() const
+  {
+    for (size_t i = 0; i < items.size(); ++i)
+      if (list->isCursored(items[i]))
+        return static_cast<int>(i);
+    return -1;
+  }
+  // The object's text, or its row in the details view.
+  IRectangle rectangleOf(int item) const
+  {
+    return list->isDetailsView() ? list->detailObjectRectangle(items[item], false)
+                                 : list->textRectangle(items[item]);
+  }
+  // Whether the object shows whole in the viewport, found at its centre.
+  bool shows(int item) const
+  {
+    const IRectangle r = rectangleOf(item);
+    const IRectangle view = list->viewportRectangle();
+    const IPoint centre((r.originX() + r.cornerX()) / 2, (r.originY() + r.cornerY()) / 2);
+    return r.originY() >= view.originY() && r.cornerY() <= view.cornerY() &&
+           list->objectUnderPoint(centre) == items[item];
+  }
+
+  ICnrCtl* list = nullptr;
+  std::vector<ICnrObj*> items;
+};
+
+// Shift extends an extended selection from its anchor, the item last
+// clicked or moved to without Shift, with the arrows, Home, End and clicks
+// alike; Ctrl moves only the cursor, and Space selects where it is.
+TEST_F(UserTest, ShiftExtendsTheSelectionFromItsAnchor)
+{
+  makeList(ICnrCtl::extendedSelection, 8);
+  struct Gesture {
+    int click = -1;  // else a key
+    ULONG key = 0;
+    ULONG held = 0;
+  };
+  auto click = [](int item, ULONG held = 0) { return Gesture{item, 0, held}; };
+  auto key = [](ULONG vk, ULONG held = 0) { return Gesture{-1, vk, held}; };
+  const struct {
+    const char* what;
+    std::vector<Gesture> gestures;
+    std::vector<int> selected;
+    int cursored;
+  } cases[] = {
+      {"Shift+Down twice", {click(2), key(VK_DOWN, KC_SHIFT), key(VK_DOWN, KC_SHIFT)}, {2, 3, 4}, 4},
+      {"Shift+Up back past the anchor",
+       {click(2), key(VK_DOWN, KC_SHIFT), key(VK_DOWN, KC_SHIFT), key(VK_UP, KC_SHIFT), key(VK_UP, KC_SHIFT),
+        key(VK_UP, KC_SHIFT)},
+       {1, 2},
+       1},
+      {"Shift+Home", {click(3), key(VK_HOME, KC_SHIFT)}, {0, 1, 2, 3}, 0},
+      {"Shift+End", {click(3), key(VK_END, KC_SHIFT)}, {3, 4, 5, 6, 7}, 7},
+      {"Shift+click either way", {click(2), click(5, KC_SHIFT), click(0, KC_SHIFT)}, {0, 1, 2}, 0},
+      {"Shift+click, then Shift+Down", {click(1), click(3, KC_SHIFT), key(VK_DOWN, KC_SHIFT)}, {1, 2, 3, 4}, 4},
+      {"an unshifted move sets the anchor", {click(5), key(VK_DOWN), key(VK_UP, KC_SHIFT)}, {5, 6}, 5},
+      {"Ctrl moves the cursor, not the anchor",
+       {click(2), key(VK_DOWN, KC_CTRL), key(VK_DOWN, KC_CTRL), key(VK_DOWN, KC_SHIFT)},
+       {2, 3, 4, 5},
+       5},
+      {"Ctrl+Space adds the cursored one", {click(1), key(VK_DOWN, KC_CTRL), key(VK_SPACE, KC_CTRL)}, {1, 2}, 2},
+      {"Space selects only the cursored one", {click(1), key(VK_DOWN, KC_CTRL), key(VK_SPACE)}, {2}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const Gesture& g : c.gestures) {
+      if (g.click >= 0)
+        clickOn(g.click, g.held);
+      else
+        press(g.key, g.held);
+    }
+    EXPECT_EQ(selected(), c.selected);
+    EXPECT_EQ(cursored(), c.cursored);
+  }
+}
+
+// Under the multiple selection the arrows move the cursor only and Space
+// selects or deselects where it is.
+TEST_F(UserTest, SpaceTogglesUnderTheMultipleSelection)
+{
+  makeList(ICnrCtl::multipleSelection, 4);
+  clickOn(0);
+  press(VK_DOWN);
+  press(VK_DOWN);
+  press(VK_SPACE);
+  EXPECT_EQ(selected(), (std::vector<int>{0, 2}));
+  press(VK_SPACE);
+  EXPECT_EQ(selected(), (std::vector<int>{0}));
+  EXPECT_EQ(cursored(), 2);
+}
+
+// The keys move the cursor and the view follows it: an arrow past the
+// last row shown scrolls that row into view, the page keys move a page,
+// Home and End to either end; in the tree Right and Left open and close a
+// node and go back to its parent.
+TEST_F(UserTest, TheViewFollowsTheCursorMovedByKeys)
+{
+  makeList(ICnrCtl::singleSelection, 40);
+  const IRectangle view = list->viewportRectangle();
+  const int perPage = static_cast<int>((view.cornerY() - view.originY()) / (font.H + 2));
+  clickOn(0);
+  for (int i = 0; i < perPage + 2; ++i)
+    press(VK_DOWN);
+  EXPECT_EQ(cursored(), perPage + 2);
+  EXPECT_TRUE(shows(perPage + 2)) << "an arrow scrolls the cursor into view";
+  press(VK_PAGEDOWN);
+  EXPECT_EQ(cursored(), 2 * perPage + 2);
+  EXPECT_TRUE(shows(2 * perPage + 2));
+  press(VK_PAGEUP);
+  press(VK_PAGEUP);
+  EXPECT_EQ(cursored(), 2);
+  EXPECT_TRUE(shows(2));
+  press(VK_END);
+  EXPECT_EQ(cursored(), 39);
+  EXPECT_TRUE(shows(39));
+  press(VK_UP);
+  EXPECT_TRUE(shows(38));
+  press(VK_HOME);
+  EXPECT_EQ(cursored(), 0);
+  EXPECT_TRUE(shows(0));
+
+  auto* child = new Tracked("child", &deleted);
+  list->addObject(child, items[0]);
+  list->showTreeTextView();
+  press(VK_RIGHT);
+  EXPECT_TRUE(list->isExpanded(items[0]));
+  press(VK_DOWN);
+  EXPECT_TRUE(list->isCursored(child));
+  press(VK_LEFT);
+  EXPECT_EQ(cursored(), 0) << "from the child back to its parent";
+  press(VK_LEFT);
+  EXPECT_FALSE(list->isExpanded(items[0]));
+
+  // The details view's rows go up and down: Left and Right scroll its
+  // columns, no further back than their start.
+  auto* wide = new IContainerColumn(IContainerColumn::iconTextSource);
+  wide->setDisplayWidth(400);
+  list->addColumn(wide);
+  list->setDeleteColumnsOnClose(true);
+  list->showDetailsView();
+  const long left = list->detailObjectRectangle(items[0], false).originX();
+  press(VK_RIGHT);
+  press(VK_RIGHT);
+  EXPECT_EQ(left - list->detailObjectRectangle(items[0], false).originX(), 2 * font.A);
+  EXPECT_EQ(cursored(), 0) << "the cursor stays";
+  for (int i = 0; i < 3; ++i)
+    press(VK_LEFT);
+  EXPECT_EQ(list->detailObjectRectangle(items[0], false).originX(), left);
+}
+
+// A view keeps its origin inside what it holds on every change of its
+// layout: scrolled to the end of the details view, then another view with
+// lower rows, most records taken out or filtered out, or a window made
+// large enough for all, it shows what is left (from the top when all of
+// it fits), each object found at its own centre.
+TEST_F(UserTest, AViewNeverStaysScrolledPastWhatItHolds)
+{
+  class FirstThree : public ICnrCtl::FilterFn {
+  public:
+    explicit FirstThree(const std::vector<ICnrObj*>& items) : items(items) {}
+    Boolean isMemberOf(ICnrObj* object, ICnrCtl&) const override
+    {
+      return std::find(items.begin(), items.begin() + 3, object) != items.begin() + 3;
+    }
+
+  private:
+    const std::vector<ICnrObj*>& items;
+  };
+  const struct {
+    const char* what;
+    int count;
+    std::function<void()> change;
+    bool allFit;
+  } cases[] = {
+      {"the tree view, its rows lower than the icons' rows", 50, [&] { list->showTreeTextView(); }, false},
+      {"all but three taken out", 50,
+       [&] {
+         while (items.size() > 3) {
+           list->removeObject(items.back());
+           delete items.back();
+           items.pop_back();
+         }
+       },
+       true},
+      {"all but three filtered out", 50, [&] { list->filter(FirstThree(items)); }, true},
+      {"room for all", 12, [&] { list->sizeTo(ISize(200, 600)); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    makeList(ICnrCtl::singleSelection, c.count);
+    for (auto source : {IContainerColumn::iconSource, IContainerColumn::iconTextSource})
+      list->addColumn(new IContainerColumn(source));
+    list->setDeleteColumnsOnClose(true);
+    list->showDetailsView();
+    list->scrollVertically(100000);
+    ASSERT_NE(list->objectUnderPoint(IPoint(20, list->viewportRectangle().cornerY() - 2)), items[0])
+        << "scrolled away from the first";
+    c.change();
+    if (c.allFit) {
+      EXPECT_TRUE(shows(0)) << "from the top";
+      EXPECT_TRUE(shows(2));
+      EXPECT_EQ(rectangleOf(0).cornerY(), list->viewportRectangle().cornerY());
+    } else {
+      EXPECT_TRUE(shows(c.count - 1)) << "the view ends where its workspace does";
+    }
+    list->hide();
+    items.clear();
+  }
+}
+
+// In the details view the viewport is the rows' part below the headings:
+// an object scrolled to, from above or below, to the top or just into
+// view, shows whole there, found at its centre.
+TEST_F(UserTest, AnObjectScrolledToInTheDetailsViewShowsBelowTheHeadings)
+{
+  makeList(ICnrCtl::singleSelection, 40);
+  auto* column = new IContainerColumn(IContainerColumn::iconTextSource);
+  list->addColumn(column);
+  list->setDeleteColumnsOnClose(true);
+  list->showDetailsView();
+  const IRectangle view = list->viewportRectangle();
+  EXPECT_EQ(view.cornerY(), viewTop - (font.H + 4)) << "the heading row is not part of it";
+  const struct {
+    const char* what;
+    bool fromEnd;
+    int item;
+    bool toTopLeft;
+  } cases[] = {
+      {"from above, to the top", false, 30, true},
+      {"from above, into view", false, 30, false},
+      {"from below, to the top", true, 3, true},
+      {"from below, into view", true, 3, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    list->scrollVertically(c.fromEnd ? 100000 : -100000);
+    list->scrollToObject(items[c.item], c.item % 2 ? column : nullptr, c.toTopLeft);
+    EXPECT_TRUE(shows(c.item));
+    const IRectangle row = rectangleOf(c.item);
+    EXPECT_EQ(list->objectUnderPoint(IPoint(20, (row.originY() + row.cornerY()) / 2)), items[c.item]);
+  }
 }
 
 // ---- Pictures ----

@@ -78,6 +78,7 @@ public:
       nexa::sim::ActingAs as(process);
       const HAB hab = WinInitialize(0);
       const HMQ hmq = WinCreateMsgQueue(hab, 0);
+      queue = hmq;
       WinRegisterClass(hab, "DdePeer", &ServerPeer::procedure, 0, sizeof(void*));
       HWND h = WinCreateWindow(HWND_DESKTOP, "DdePeer", "", 0, 0, 0, 10, 10, 0, HWND_TOP, 0,
                                nullptr, nullptr);
@@ -94,9 +95,10 @@ public:
     });
     window = ready.get();
   }
+  // Its window may have gone with its process: the end is posted to the queue.
   ~ServerPeer()
   {
-    WinPostMsg(window, WM_QUIT, 0, 0);
+    WinPostQueueMsg(queue, WM_QUIT, 0, 0);
     thread.join();
     if (ownProcess)
       nexa::sim::endProcess(process);
@@ -289,6 +291,7 @@ private:
 
   bool ownProcess;
   PID process;
+  HMQ queue = 0;  // written before the constructor returns
   std::thread thread;
   HWND partner = 0;  // the window it converses with (its thread only)
   std::vector<Respond>* responds = nullptr;  // while it initiates

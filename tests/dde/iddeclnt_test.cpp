@@ -103,6 +103,8 @@ TEST_F(ClientTest, NobodyAnsweringRaises124AndLeavesNoNames)
     ADD_FAILURE() << "no exception";
   } catch (const IAccessError& e) {
     EXPECT_EQ(e.errorId(), 124u);
+    EXPECT_STREQ(e.text(), "No server answered the request to begin a conversation: none is running, "
+                           "or none serves that application and topic.");
     EXPECT_STREQ(e.locationAtIndex(0)->fileName(), "iddeclnt");
   }
   EXPECT_FALSE(client.inConversation());

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <semaphore>
@@ -214,6 +215,196 @@ TEST_P(ClientAndServerTest, AServerStoppedFromItsAcceptConversationIsOfferedNoFu
     ServerPeer other("", "");
     EXPECT_TRUE(other.initiate("App", "Topic").empty());
     EXPECT_EQ(server.calls().size(), 1u);
+  }
+  nexa::sim::pumpMessages();
+  ledger.expectBalanced();
+}
+
+// A DDE object on a thread of its own: the thread makes it with `make`,
+// runs its message loop until endQueue() or leave(), then ends its queue,
+// which takes the object's windows with it, and only when told to leave
+// drops the object with `drop`.
+class PartnerThread {
+public:
+  PartnerThread(std::function<void()> make, std::function<void()> drop)
+    : thread([this, make, drop] {
+        IThread::current().initializeQW(0);
+        queue = IThread::current().messageQueue().handleValue();
+        make();
+        made.release();
+        QMSG message;
+        while (WinGetMsg(0, &message, 0, 0, 0))
+          WinDispatchMsg(0, &message);
+        IThread::current().terminateQW();
+        queueEnded.release();
+        mayLeave.acquire();
+        drop();
+      })
+  {
+    while (!made.try_acquire())  // making it may send to this thread
+      nexa::sim::pumpMessages();
+  }
+  ~PartnerThread() { leave(); }
+  PartnerThread(const PartnerThread&) = delete;
+  PartnerThread& operator=(const PartnerThread&) = delete;
+
+  // Serves this thread's messages meanwhile: the end may send to it.
+  void endQueue()
+  {
+    WinPostQueueMsg(queue, WM_QUIT, 0, 0);
+    while (!queueEnded.try_acquire())
+      nexa::sim::pumpMessages();
+  }
+  void leave()
+  {
+    if (!thread.joinable())
+      return;
+    WinPostQueueMsg(queue, WM_QUIT, 0, 0);  // refused once the queue ended
+    mayLeave.release();
+    thread.join();
+  }
+
+private:
+  std::binary_semaphore made{0}, queueEnded{0}, mayLeave{0};
+  std::atomic<HMQ> queue{0};
+  std::thread thread;
+};
+
+// The ledger of a partner's end: its thread's message queue goes too. A
+// conversation thread ends its own queue just after it let go of its object:
+// the count is waited for (and one left from before may go meanwhile).
+struct EndLedger : Ledger {
+  ULONG messageQueues = nexa::sim::liveMessageQueueCount();
+  void expectBalanced() const
+  {
+    Ledger::expectBalanced();
+    EXPECT_TRUE(eventually([&] { return nexa::sim::liveMessageQueueCount() <= messageQueues; }))
+        << nexa::sim::liveMessageQueueCount() << " message queues, " << messageQueues << " before";
+  }
+};
+
+// Whether the last callback was the end of a conversation.
+bool endedLast(CallLog& log)
+{
+  const auto calls = log.calls();
+  return !calls.empty() && calls.back().rfind("ended", 0) == 0;
+}
+
+// What a client whose server went without ending the conversation sees:
+// the end, from the server, with nothing of the conversation left.
+void expectServerGone(RecordingClient& client)
+{
+  EXPECT_TRUE(eventually([&] {
+    nexa::sim::pumpMessages();
+    return endedLast(client);
+  })) << "the client heard the end";
+  EXPECT_EQ(client.calls().back(), "ended 1 Board/Prices");
+  EXPECT_FALSE(client.inConversation());
+  EXPECT_EQ(client.hotLinkCount(), 0u);
+  EXPECT_EQ(client.outstandingTransactionCount(), 0u) << "nothing waits for a reply";
+  EXPECT_THROW(client.requestData("Price", "Text"), IInvalidRequest) << "no conversation";
+}
+
+// What a server whose client went without ending the conversation sees.
+void expectClientGone(RecordingServer& server)
+{
+  EXPECT_TRUE(eventually([&] {
+    nexa::sim::pumpMessages();
+    return endedLast(server);
+  })) << "the server heard the end";
+  EXPECT_EQ(server.calls().back(), "ended 0");
+  EXPECT_EQ(server.conversationCount(), 0u);
+  EXPECT_EQ(server.hotLinkCount(), 0u);
+  EXPECT_THROW(server.hotLinkUpdate("Price"), IInvalidRequest) << "no hot link is left";
+}
+
+TEST_P(ClientAndServerTest, AClientHearsTheEndWhenItsServersThreadEndsItsQueue)
+{
+  const bool threads = GetParam();
+  const EndLedger ledger;
+  {
+    std::unique_ptr<RecordingServer> server;
+    PartnerThread serving([&] { server = std::make_unique<RecordingServer>("Board", "Prices", nullptr, threads); },
+                          [&] { server.reset(); });
+    RecordingClient client("Board", "Prices", threads);
+    client.beginHotLink("Price", "Text");
+    ASSERT_TRUE(eventually([&] {
+      nexa::sim::pumpMessages();
+      return client.hotLinkCount() == 1;
+    }));
+    client.requestData("Price", "Text");
+    serving.endQueue();
+    expectServerGone(client);
+  }
+  nexa::sim::pumpMessages();
+  ledger.expectBalanced();
+}
+
+TEST_P(ClientAndServerTest, AServerHearsTheEndWhenItsClientsThreadEndsItsQueue)
+{
+  const bool threads = GetParam();
+  const EndLedger ledger;
+  {
+    RecordingServer server("Board", "Prices", nullptr, threads);
+    std::unique_ptr<RecordingClient> client;
+    PartnerThread watching(
+        [&] {
+          client = std::make_unique<RecordingClient>("Board", "Prices", threads);
+          client->beginHotLink("Price", "Text");
+        },
+        [&] { client.reset(); });
+    ASSERT_TRUE(eventually([&] {
+      nexa::sim::pumpMessages();
+      return server.hotLinkCount() == 1;
+    }));
+    watching.endQueue();
+    expectClientGone(server);
+  }
+  nexa::sim::pumpMessages();
+  ledger.expectBalanced();
+}
+
+// The partner is a scripted peer of another process, which ends while its
+// thread runs on.
+TEST_P(ClientAndServerTest, AClientHearsTheEndWhenItsServersProcessEnds)
+{
+  const bool threads = GetParam();
+  const EndLedger ledger;
+  {
+    ServerPeer server("Board", "Prices");
+    RecordingClient client("Board", "Prices", threads);
+    client.beginHotLink("Price", "Text");
+    server.waitFor(1);
+    server.post(client.clientHandle(), WM_DDE_ACK, "Price", "Text", DDE_FACK);
+    ASSERT_TRUE(eventually([&] {
+      nexa::sim::pumpMessages();
+      return client.hotLinkCount() == 1;
+    }));
+    client.requestData("Price", "Text");  // never answered
+    server.waitFor(2);
+    nexa::sim::endProcess(server.pid());
+    expectServerGone(client);
+  }
+  nexa::sim::pumpMessages();
+  ledger.expectBalanced();
+}
+
+TEST_P(ClientAndServerTest, AServerHearsTheEndWhenItsClientsProcessEnds)
+{
+  const bool threads = GetParam();
+  const EndLedger ledger;
+  {
+    RecordingServer server("Board", "Prices", nullptr, threads);
+    ServerPeer client("", "");
+    const auto responds = client.initiate("Board", "Prices");
+    ASSERT_EQ(responds.size(), 1u);
+    client.post(responds[0].server, WM_DDE_ADVISE, "Price", "Text", DDE_FACKREQ);
+    ASSERT_TRUE(eventually([&] {
+      nexa::sim::pumpMessages();
+      return server.hotLinkCount() == 1;
+    }));
+    nexa::sim::endProcess(client.pid());
+    expectClientGone(server);
   }
   nexa::sim::pumpMessages();
   ledger.expectBalanced();

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace evtfix;
 
@@ -686,6 +687,89 @@ TEST_F(HelpTest, HelpHandlersAttachToFramesOnly)
   } catch (const IInvalidParameter& e) {
     EXPECT_NE(std::string(e.text()).find("applicationWindow != 0"), std::string::npos);
   }
+}
+
+// ---- F1 in a frame with help ----
+
+TEST_F(HelpTest, F1ShowsThePanelOfWhatHasTheFocusOrIsHighlighted)
+{
+  const std::string library = write("keys.hlp", ".HELPLIBRARY 1\n:panel 700 frame The frame\nAll of it.\n"
+                                                ":panel 702 open Opening\nOpens.\n:panel 705 field The field\nA field.\n");
+  // The frame of menu 60 with a client, and in the client a field (id 5).
+  IFrameWindow keys(resource(60), nullptr, nullptr, kPlace, IFrameWindow::titleBar | IFrameWindow::menuBar,
+                    "Help keys");
+  const HWND frameHandle = keys.handle().handleValue();
+  const HWND client = WinCreateWindow(frameHandle, "EventTest", "", WS_VISIBLE, 0, 0, 10, 10, frameHandle,
+                                      HWND_TOP, FID_CLIENT, nullptr, nullptr);
+  const HWND field = WinCreateWindow(client, WC_ENTRYFIELD, "", WS_VISIBLE, 10, 10, 100, 24, client, HWND_TOP, 5,
+                                     nullptr, nullptr);
+  WinSendMsg(frameHandle, WM_UPDATEFRAME, 0, 0);
+  keys.show();
+  IHelpWindow window(resource(61), &keys);
+  window.addLibraries(library.c_str());
+  RecordingHelpHandler handler;
+  handler.handleEventsFor(&keys);
+  auto press = [](ULONG vk) {
+    nexa::sim::pressKey(vk);
+    nexa::sim::pumpMessages();
+  };
+  const struct {
+    const char* what;
+    std::function<void()> gesture;
+    bool subitemTaken;           // the help handler's answer (its result TRUE) to HM_HELPSUBITEM_NOT_FOUND
+    std::vector<std::string> calls;
+    const char* shown;           // what the help manager shows
+    ULONG panel;
+  } cases[] = {
+      {"the field, listed in the subtable: its panel", [&] { WinSetFocus(HWND_DESKTOP, field), press(VK_F1); },
+       false, {}, "panel", 705},
+      {"the client, not listed: the frame's, then its extended help",
+       [&] { WinSetFocus(HWND_DESKTOP, client), press(VK_F1); }, false, {"frame 60/32776"}, "generalHelp", 700},
+      {"the client, with the handler taking the request: nothing shown",
+       [&] { WinSetFocus(HWND_DESKTOP, client), press(VK_F1); }, true, {"frame 60/32776"}, "", 0},
+      {"the highlighted menu item, listed: its panel",
+       [&] { WinSetFocus(HWND_DESKTOP, field), press(VK_F10), press(VK_DOWN), press(VK_DOWN), press(VK_F1); },
+       false, {}, "panel", 702},
+      {"a highlighted menu item, not listed: the menu's, then the extended help",
+       [&] { press(VK_F10), press(VK_DOWN), press(VK_F1); }, false, {"menu 60/601"}, "generalHelp", 700},
+  };
+  for (const auto& c : cases) {
+    WinSendMsg(window.handle().handleValue(), HM_DISPLAY_HELP, 0, 0);  // help for help: a known state
+    handler.calls.clear();
+    handler.answer = c.subitemTaken;
+    handler.result = c.subitemTaken ? 1 : 0;
+    c.gesture();
+    EXPECT_EQ(handler.calls, c.calls) << c.what;
+    const auto now = state(window);
+    EXPECT_EQ(now.shown, *c.shown ? c.shown : "helpForHelp") << c.what;
+    if (*c.shown) {
+      EXPECT_EQ(now.panel, c.panel) << c.what;
+    }
+    EXPECT_EQ(nexa::sim::shownMenu(), 0u) << c.what << ": no menu left open";
+  }
+  // The panel on the help window's cover page, as a person reads it.
+  WinSetFocus(HWND_DESKTOP, field);
+  press(VK_F1);
+  char title[64] = {};
+  WinQueryWindowText(state(window).coverPage, sizeof title, title);
+  EXPECT_STREQ(title, "The field");
+  handler.stopHandlingEventsFor(&keys);
+}
+
+TEST_F(HelpTest, F1WithoutAHelpTableShowsTheHelpManagersError)
+{
+  IFrameWindow& owner = frame();
+  IHelpWindow& window = help(&owner);
+  IHelpHandler handler;
+  handler.handleEventsFor(&owner);
+  WinSetFocus(HWND_DESKTOP, owner.handle().handleValue());
+  nexa::sim::answerMessageBox(MBID_OK);
+  nexa::sim::pressKey(VK_F1);
+  nexa::sim::pumpMessages();
+  ASSERT_FALSE(nexa::sim::messageBoxes().empty());
+  EXPECT_EQ(nexa::sim::messageBoxes().back().text, IBase::messageText(86).text()) << "the help table is undefined";
+  EXPECT_EQ(state(window).shown, "");
+  handler.stopHandlingEventsFor(&owner);
 }
 
 }  // namespace

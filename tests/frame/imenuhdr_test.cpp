@@ -135,10 +135,12 @@ TEST_F(MenuHandlerTest, AKeptSubmenuIsUndoneAsItCloses)
   EXPECT_TRUE(holds(submenu, kAdded));
   ASSERT_TRUE(nexa::sim::chooseMenuItem(submenu, kFirst));
   nexa::sim::pumpMessages();
-  // The pop-up itself and then its submenu open; the submenu closes, then the
+  // The pop-up itself opens, its holder item is highlighted as the pointer
+  // comes onto it, and its submenu opens; the submenu closes, then the
   // pop-up: each change through a lent submenu is undone at its end. The
   // submenu has no window object, so only the pop-up clears the emphasis.
-  EXPECT_EQ(handler.calls, (Calls{"opening 7", "opening 1", "closed 1", "closed 7", "clearEmphasis 7"}));
+  EXPECT_EQ(handler.calls,
+            (Calls{"opening 7", "highlighted 1", "opening 1", "closed 1", "closed 7", "clearEmphasis 7"}));
   EXPECT_FALSE(holds(submenu, kAdded));
   EXPECT_FALSE(holds(menu.handle(), kAdded));
 }

@@ -117,7 +117,8 @@ TEST_F(ExceptionHelperTest, LibraryErrorInsertAndMissingMessage)
                         IExceptionHelper::accessError, IException::recoverable,
                         "WinDdePostMsg (WM_DDE_POKE)");
   } catch (const IAccessError& exception) {
-    EXPECT_STREQ(exception.text(), "The DDE message could not be posted: WinDdePostMsg (WM_DDE_POKE)");
+    EXPECT_STREQ(exception.text(),
+                 "The DDE message could not be posted; the partner may have ended: WinDdePostMsg (WM_DDE_POKE)");
     EXPECT_EQ(exception.errorId(), 125u);
   }
   // A message the file lacks still raises, with a text that names it.

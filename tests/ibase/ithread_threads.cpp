@@ -5,11 +5,13 @@
 #include "eventually.hpp"
 
 #include <iexcept.hpp>
+#include <ireslock.hpp>
 #include <istthrd.hpp>
 #include <ithread.hpp>
 
 #include <nexa/kernel.h>
 #include <nexa/sim.h>
+#include <nexa/win.h>
 
 #include <atomic>
 #include <string>
@@ -335,6 +337,63 @@ TEST(Thread, StopEndsAThreadAtItsNextWaitAndCleansUpItsRecord)
     EXPECT_FALSE(gate.released.load()) << "the function never returned";
     EXPECT_EQ(keep.valueOf()->useCount(), 1) << "the record and the body let go of the function";
   }
+}
+
+// What a stopped thread's stack holds: objects whose destructors sleep, lock
+// a resource that another object holds for a moment, ask a window of the
+// stopping thread for its text and read their thread's named value.
+struct WaitsInItsDestructor {
+  HWND window;
+  std::atomic<int>& finished;
+  ~WaitsInItsDestructor()
+  {
+    IThread::current().sleep(1);
+    static IPrivateResource resource;
+    IResourceLock hold(resource);
+    if (WinQueryWindowTextLength(window) == 5 && IThread::current().variable("stage") == "running")
+      ++finished;
+  }
+};
+
+class StoppedMidway : public IThreadFn {
+public:
+  explicit StoppedMidway(HWND window) : window(window) {}
+  void run() override
+  {
+    WaitsInItsDestructor outer{window, finished};
+    WaitsInItsDestructor inner{window, finished};
+    IThread::current().setVariable("stage", "running");
+    running = true;
+    for (;;)
+      DosSleep(1);
+  }
+  const HWND window;
+  std::atomic<bool> running{false};
+  std::atomic<int> finished{0};
+};
+
+TEST(Thread, StopActsOnceAndTheDestructorsOnTheWayOutWaitAndSend)
+{
+  IThread::current().initializeQW(0);
+  const HWND window = WinCreateWindow(HWND_OBJECT, WC_STATIC, "shown", 0, 0, 0, 0, 0, 0, HWND_TOP,
+                                      0, nullptr, nullptr);
+  for (const bool withQueue : {false, true}) {
+    SCOPED_TRACE(withQueue ? "with a message queue" : "without a message queue");
+    IReference<IThreadFn> keep(new StoppedMidway(window));
+    auto& body = static_cast<StoppedMidway&>(*keep);
+    IThread thread(keep, withQueue);
+    ASSERT_TRUE(eventually([&] { return body.running.load(); }));
+    thread.stop();
+    // Its destructors send to this thread's window: serve them.
+    EXPECT_TRUE(eventually([&] {
+      nexa::sim::pumpMessages();
+      return body.finished == 2;
+    })) << "the destructors ran to their end, with their thread's record";
+    IThread::current().waitFor(thread);
+    EXPECT_FALSE(thread.isStarted());
+  }
+  WinDestroyWindow(window);
+  IThread::current().terminateQW();
 }
 
 TEST(Thread, SystemCallFailuresRaiseAccessErrors)

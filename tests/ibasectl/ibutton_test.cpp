@@ -335,6 +335,12 @@ TEST_F(ButtonTest, ARadioButtonClearsItsGroupAndACheckBoxIsSelected)
   EXPECT_TRUE(check.isSelected());
   EXPECT_EQ(recorder.selections, (std::vector<unsigned long>{3, 2, 5}));
   EXPECT_EQ(second.sendEvent(WM_QUERYDLGCODE).asULong() & DLGC_RADIOBUTTON, DLGC_RADIOBUTTON);
+  // select() sets the one button; click() chooses within the group.
+  third.select();
+  EXPECT_TRUE(second.isSelected() && third.isSelected());
+  first.click();
+  EXPECT_TRUE(first.isSelected());
+  EXPECT_FALSE(second.isSelected() || third.isSelected());
   recorder.stopHandlingEventsFor(&owner);
 }
 

@@ -12,6 +12,7 @@
 #include <nexa/gpi.h>
 
 #include <memory>
+#include <tuple>
 
 using namespace evtfix;
 using namespace ctlfix;
@@ -216,6 +217,26 @@ TEST_F(CanvasTest, CommandsGoToTheOwnerAndAFrameClientForwardsThemOnce)
   WinDestroyWindow(frame);
 }
 
+// A move from a canvas's only tab item to itself went round: the key goes on
+// to the owner, here a canvas that moves on to the item after the inner one.
+TEST_F(CanvasTest, ATabFromACanvassOnlyTabItemGoesOnToTheItemBeyondTheCanvas)
+{
+  IWindow& top = makeWindow(HWND_DESKTOP, 0, 0, 300, 200);
+  ICanvas outer(1, &top, &top, IRectangle(0, 0, 300, 200));
+  const auto tabbed = IPushButton::defaultStyle() | IControl::tabStop;
+  IPushButton before(2, &outer, &outer, IRectangle(0, 0, 50, 20), tabbed);
+  ICanvas inner(3, &outer, &outer, IRectangle(0, 30, 100, 80));
+  IPushButton only(4, &inner, &inner, IRectangle(0, 0, 50, 20), tabbed);
+  IPushButton after(5, &outer, &outer, IRectangle(0, 100, 50, 120), tabbed);
+  nexa::sim::pumpMessages();
+  for (auto [key, shift, want] : {std::tuple{VK_TAB, 0u, &after}, {VK_BACKTAB, KC_SHIFT, &before}}) {
+    WinSetFocus(HWND_DESKTOP, only.handle());
+    nexa::sim::pressKey(key, 0, 0, shift);
+    nexa::sim::pumpMessages();
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), want->handle()) << key;
+  }
+}
+
 TEST_F(CanvasTest, TheHandlerRefusesPlainWindowsAndUnknownStates)
 {
   IWindow& top = makeWindow();
@@ -301,7 +322,7 @@ class DialogNavigation : public CanvasTest {
   std::unique_ptr<IWindow> one, two, next, red, green, blue, name;
 };
 
-TEST_F(DialogNavigation, TabAndBackTabCycleAndWrapToTheOwner)
+TEST_F(DialogNavigation, TabAndBackTabCycleAndTheFrameTakesAWrappingMoveRound)
 {
   EXPECT_EQ(WinQueryWindowULong(frame, QWL_DEFBUTTON), two->handle().handleValue());
   press(VK_TAB);
@@ -311,15 +332,15 @@ TEST_F(DialogNavigation, TabAndBackTabCycleAndWrapToTheOwner)
   EXPECT_TRUE(selected(red)) << "selected as the cursor reaches it";
   EXPECT_EQ(keyDowns(frame), 0u);
   press(VK_TAB);
-  EXPECT_EQ(focus(), red->handle()) << "a wrapping Tab is the owner's";
-  EXPECT_EQ(keyDowns(frame), 1u) << "the key went on to the frame";
+  EXPECT_EQ(keyDowns(frame), 1u) << "a wrapping Tab is the owner's";
+  EXPECT_EQ(focus(), one->handle()) << "the frame takes it round to the first item";
+  press(VK_BACKTAB, 0, KC_SHIFT);
+  EXPECT_EQ(keyDowns(frame), 2u) << "a wrapping back-tab is the owner's too";
+  EXPECT_EQ(focus(), red->handle()) << "round to the last item";
   press(VK_BACKTAB, 0, KC_SHIFT);
   EXPECT_EQ(focus(), two->handle());
   press(VK_BACKTAB, 0, KC_SHIFT);
   EXPECT_EQ(focus(), one->handle());
-  press(VK_BACKTAB, 0, KC_SHIFT);
-  EXPECT_EQ(focus(), one->handle()) << "a wrapping back-tab is the owner's too";
-  EXPECT_EQ(keyDowns(frame), 2u);
 }
 
 TEST_F(DialogNavigation, FocusReachingTheCanvasGoesToItsFirstOrWithBackTabHeldItsLastItem)
@@ -372,9 +393,12 @@ TEST_F(DialogNavigation, AMnemonicPassesOverTheStaticTextAndEnterClicksTheDefaul
   EXPECT_EQ(lastCommand(frame), 13u);
   press(VK_NEWLINE, '\r');
   EXPECT_EQ(count(frame, WM_COMMAND), 2u) << "each command forwarded once";
-  EXPECT_EQ(lastCommand(frame), 12u) << "the default button's";
+  EXPECT_EQ(lastCommand(frame), 13u) << "the focused push button's";
+  WinSetFocus(HWND_DESKTOP, red->handle());
+  press(VK_NEWLINE, '\r');
+  EXPECT_EQ(lastCommand(frame), 12u) << "the default button's, once the focus left the other";
   press(VK_ENTER);
-  EXPECT_EQ(count(frame, WM_COMMAND, CMDSRC_PUSHBUTTON | 0x8000), 3u);
+  EXPECT_EQ(count(frame, WM_COMMAND, CMDSRC_PUSHBUTTON | 0x8000), 4u);
 }
 
 TEST_F(DialogNavigation, ATabThatWrapsOnANotebookPageStaysOnThePage)

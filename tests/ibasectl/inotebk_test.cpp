@@ -364,12 +364,15 @@ TEST_F(NotebookTest, TabsStatusBackPagesAndBindingAsTheStylesAsk)
     const RECTL sheet{area.xLeft, area.yBottom - buttonHeight, area.xRight, area.yTop};
     const LONG across = (sheet.xLeft + sheet.xRight) / 2;
 
-    // The second tab, not the top page's: framed, in the tab colour, its
-    // outer corners as the shape asks, its text where the style puts it.
+    // The second tab, not the top page's: framed, in the tab colour, shaded
+    // along its foot, its outer corners as the shape asks, its text where
+    // the style puts it.
     const RECTL second{area.xRight, area.yTop - 2 * tabHeight, area.xRight + tabWidth, area.yTop - tabHeight};
-    EXPECT_EQ(at(second.xLeft + 2, second.yBottom + tabHeight / 2), tab);
+    EXPECT_EQ(at(second.xLeft + 4, second.yBottom + tabHeight / 2), tab);
     EXPECT_EQ(at(second.xRight - 1, second.yBottom + tabHeight / 2), border) << "the outer edge";
     EXPECT_EQ(at(second.xLeft, second.yBottom + tabHeight / 2), border) << "the edge toward the page";
+    EXPECT_EQ(at(second.xLeft - 1, second.yBottom + tabHeight / 2), border) << "the sheet's edge";
+    EXPECT_EQ(at(second.xLeft + 1, second.yBottom + tabHeight / 2), 0x808080u) << "the shaded foot";
     const ULONG corner = at(second.xRight - 1, second.yTop - 1);
     if (c.style.asUnsignedLong() & (INotebook::roundedTabs | INotebook::polygonTabs).asUnsignedLong())
       EXPECT_NE(corner, border) << "the corner cut off";
@@ -402,9 +405,24 @@ TEST_F(NotebookTest, TabsStatusBackPagesAndBindingAsTheStylesAsk)
     expectAligned("the status text", RECTL{sheet.xLeft, sheet.yBottom, sheet.xRight - 40, area.yBottom}, status,
                   INotebook::statusTextRight, INotebook::statusTextCenter);
 
-    // The top page's tab is open toward its page.
+    // The top page's tab is one with its page: no line parts them, the
+    // sheet's edge is open along it, no foot is shaded, and its text is
+    // bold, every stroke of it two pixels wide or more.
     const RECTL first{area.xRight, area.yTop - tabHeight, area.xRight + tabWidth, area.yTop};
-    EXPECT_EQ(at(first.xLeft, first.yBottom + tabHeight / 2), page);
+    for (LONG x : {first.xLeft - 1, first.xLeft, first.xLeft + 1})
+      EXPECT_EQ(at(x, first.yBottom + tabHeight / 2), page) << x - first.xLeft;
+    auto thinnestStroke = [&](const RECTL& box) {
+      LONG thinnest = 1 << 20;
+      for (LONG y = box.yBottom + 1; y < box.yTop - 1; ++y)
+        for (LONG x = box.xLeft + 1, run = 0; x < box.xRight - 1; ++x) {
+          run = at(x, y) == ink ? run + 1 : 0;
+          if (run && at(x + 1, y) != ink)
+            thinnest = std::min(thinnest, run);
+        }
+      return thinnest;
+    };
+    EXPECT_GE(thinnestStroke(first), 2) << "bold";
+    EXPECT_EQ(thinnestStroke(second), 1) << "not bold";
 
     // Back pages: two more edges beyond the sheet's on their side, none on
     // the other.

@@ -496,6 +496,27 @@ protected:
   }
 };
 
+// An arm put on a tick stays on it as the shaft's length changes: from
+// none at all (a canvas sizes its slider as it is shown) to its first
+// length, and from one to another; one put at a pixel stays at the pixel.
+TEST_F(SliderTest, AnArmPutOnATickStaysOnItAsTheShaftChangesLength)
+{
+  constexpr ULONG armFace = 0xCCCCCC;
+  auto slider = colouredSlider(IRectangle(), 5, ISlider::horizontal);
+  slider->moveArmToTick(4);
+  for (const ISize& size : {ISize(300, 80), ISize(200, 80), ISize(360, 60)}) {
+    SCOPED_TRACE(size.width());
+    slider->sizeTo(size);
+    EXPECT_EQ(slider->armTickOffset(), 4u);
+    const ctlfix::Box arm = ctlfix::inkBox(ctlfix::shown(slider->handle()), armFace);
+    ASSERT_FALSE(arm.empty());
+    EXPECT_NEAR((arm.left + arm.right) / 2, slider->tickPosition(4).x(), 1) << "drawn on the tick";
+  }
+  slider->moveArmToPixel(30);
+  slider->sizeTo(ISize(250, 80));
+  EXPECT_EQ(slider->armPixelOffset(), 30u);
+}
+
 TEST_F(SliderTest, TheUserDragsTheArmButNotAProgressIndicatorsArm)
 {
   ISlider slider(5, owner, owner, IRectangle(0, 0, 300, 80), 5, 0, ISlider::horizontal | IWindow::visible);
@@ -528,7 +549,8 @@ namespace {
 
 TEST_F(SliderTest, ArrowKeysMoveTheArmOneTickUnlessReadOnly)
 {
-  // Along the shaft only; at the end of the shaft nothing moves and nothing is told.
+  // Along the shaft only, Home and End to either end; at the end of the
+  // shaft nothing moves and nothing is told.
   ISlider slider(5, owner, owner, IRectangle(0, 0, 300, 80), 5, 0, ISlider::horizontal | IWindow::visible);
   ISlider upright(6, owner, owner, IRectangle(0, 100, 80, 300), 5, 0,
                   ISlider::vertical | ISlider::homeTop | IWindow::visible);
@@ -550,7 +572,8 @@ TEST_F(SliderTest, ArrowKeysMoveTheArmOneTickUnlessReadOnly)
       {&slider, VK_RIGHT, 1, 1},  {&slider, VK_RIGHT, 2, 2},  {&slider, VK_LEFT, 1, 3},
       {&slider, VK_UP, 1, 3},     {&slider, VK_LEFT, 0, 4},   {&slider, VK_LEFT, 0, 4},
       {&upright, VK_DOWN, 1, 5},  {&upright, VK_UP, 0, 6},    {&upright, VK_RIGHT, 0, 6},
-      {&progress, VK_RIGHT, 0, 6},
+      {&slider, VK_END, 4, 7},    {&slider, VK_END, 4, 7},    {&slider, VK_HOME, 0, 8},
+      {&upright, VK_END, 4, 9},   {&progress, VK_RIGHT, 0, 9}, {&progress, VK_END, 0, 9},
   };
   for (const Step& step : steps) {
     press(*step.window, step.key);

@@ -29,6 +29,12 @@ protected:
     return WinCreateWindow(parent, cls, "", WS_VISIBLE | style, 0, 0, cx, cy, owner, HWND_BOTTOM,
                            id, nullptr, nullptr);
   }
+  // A button "~Go" in a row of its own: row `id`, 30 pixels apart.
+  static HWND button(HWND parent, HWND owner, ULONG style, ULONG id)
+  {
+    return WinCreateWindow(parent, WC_BUTTON, "~Go", WS_VISIBLE | style, 0, LONG(id) * 30, 60, 20, owner,
+                           HWND_BOTTOM, id, nullptr, nullptr);
+  }
   static LONG count(HWND hwnd, ULONG rgb)
   {
     nexa::sim::Image image;
@@ -171,13 +177,9 @@ TEST_F(Controls, BlitsIntoWindowsWithRasterOperations)
 TEST_F(Controls, ButtonMessagesAndNotifications)
 {
   HWND owner = visible(HWND_DESKTOP, 300, 200);
-  auto button = [&](ULONG style, ULONG id) {
-    return WinCreateWindow(owner, WC_BUTTON, "~Go", WS_VISIBLE | style, 0, LONG(id) * 30, 60, 20, owner,
-                           HWND_BOTTOM, id, nullptr, nullptr);
-  };
-  HWND push = button(BS_PUSHBUTTON | BS_HELP, 1);
-  HWND check = button(BS_AUTOCHECKBOX, 2);
-  HWND manual = button(BS_3STATE, 3);
+  HWND push = button(owner, owner, BS_PUSHBUTTON | BS_HELP, 1);
+  HWND check = button(owner, owner, BS_AUTOCHECKBOX, 2);
+  HWND manual = button(owner, owner, BS_3STATE, 3);
   nexa::sim::startSpy(owner);
   for (HWND b : {push, check, manual})
     WinSendMsg(b, BM_CLICK, 0, 0);
@@ -216,6 +218,72 @@ TEST_F(Controls, ButtonMessagesAndNotifications)
     if (m.msg == WM_CONTROL)
       codes.push_back(m.mp1 >> 16);
   EXPECT_EQ(codes, (std::vector<MPARAM>{BN_CLICKED, BN_DBLCLICKED}));
+}
+
+// The space bar presses a button as button 1 does, Enter a push button; a
+// frame shows the default emphasis on one push button, the focused one, and
+// gives it back to its default push button when the focus leaves.
+TEST_F(Controls, ButtonsTakeTheSpaceBarAndEnterAndTheFocusedPushButtonIsTheDefault)
+{
+  HWND frame = visible(HWND_DESKTOP, 300, 200, WC_FRAME);
+  HWND owner = visible(frame, 10, 10);
+  HWND ok = button(frame, owner, BS_PUSHBUTTON | BS_DEFAULT, 1);
+  HWND cancel = button(frame, owner, BS_PUSHBUTTON, 2);
+  HWND check = button(frame, owner, BS_AUTOCHECKBOX, 3);
+  HWND radio = button(frame, owner, BS_AUTORADIOBUTTON | WS_GROUP, 4);
+  HWND other = button(frame, owner, BS_AUTORADIOBUTTON, 5);
+  WinSetWindowULong(frame, QWL_DEFBUTTON, ok);
+  WinSendMsg(other, BM_SETCHECK, 1, 0);
+  const auto isDefault = [](HWND b) { return (WinQueryWindowULong(b, QWL_STYLE) & BS_DEFAULT) != 0; };
+  struct Step {
+    HWND focus;
+    ULONG vk, ch;
+    MPARAM heard;  // the command or notification's first parameter, 0 for none
+    HWND checked;  // a button checked afterwards, 0 for none
+    HWND emphasis;
+  } steps[] = {
+      {check, VK_SPACE, ' ', 3 | (BN_CLICKED << 16), check, ok},
+      {radio, VK_SPACE, ' ', 4 | (BN_CLICKED << 16), radio, ok},
+      {cancel, VK_SPACE, ' ', 2, 0, cancel},
+      {cancel, VK_NEWLINE, '\r', 2, 0, cancel},
+      {ok, VK_ENTER, 0, 1, 0, ok},
+      {check, VK_NEWLINE, '\r', 0, 0, ok},  // a check box leaves Enter to its owner
+  };
+  for (const Step& step : steps) {
+    WinSetFocus(HWND_DESKTOP, step.focus);
+    nexa::sim::startSpy(owner);
+    nexa::sim::pressKey(step.vk, step.ch);
+    nexa::sim::pumpMessages();
+    std::vector<MPARAM> heard;
+    for (const auto& m : nexa::sim::stopSpy(owner))
+      if (m.msg == WM_COMMAND || m.msg == WM_CONTROL)
+        heard.push_back(m.mp1);
+    EXPECT_EQ(heard, step.heard ? std::vector<MPARAM>{step.heard} : std::vector<MPARAM>{}) << step.vk;
+    if (step.checked) {
+      EXPECT_EQ(WinSendMsg(step.checked, BM_QUERYCHECK, 0, 0), 1u) << step.vk;
+    }
+    EXPECT_TRUE(isDefault(step.emphasis)) << step.vk;
+    EXPECT_EQ(isDefault(ok) + isDefault(cancel), 1) << "one emphasis";
+  }
+  EXPECT_EQ(WinSendMsg(other, BM_QUERYCHECK, 0, 0), 0u) << "Space chose the radio button within its group";
+  // Held down, the space bar shows the button pressed; the click comes as it is let go.
+  WinSetFocus(HWND_DESKTOP, check);
+  nexa::sim::keyDown(VK_SPACE, ' ');
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(WinSendMsg(check, BM_QUERYHILITE, 0, 0), 1u);
+  EXPECT_EQ(WinSendMsg(check, BM_QUERYCHECK, 0, 0), 1u);
+  nexa::sim::keyUp(VK_SPACE, ' ');
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(WinSendMsg(check, BM_QUERYHILITE, 0, 0), 0u);
+  EXPECT_EQ(WinSendMsg(check, BM_QUERYCHECK, 0, 0), 0u);
+  // A button that cannot take the focus has no mnemonic.
+  EXPECT_EQ(WinSendMsg(cancel, WM_MATCHMNEMONIC, 'g', 0), 1u);
+  WinEnableWindow(cancel, FALSE);
+  EXPECT_EQ(WinSendMsg(cancel, WM_MATCHMNEMONIC, 'g', 0), 0u);
+  WinEnableWindow(cancel, TRUE);
+  WinShowWindow(cancel, FALSE);
+  EXPECT_EQ(WinSendMsg(cancel, WM_MATCHMNEMONIC, 'g', 0), 0u);
+  WinDestroyWindow(frame);
 }
 
 // Setting buttons without text, coloured so that each part shows apart:

@@ -5,6 +5,7 @@
 #include <nexa/gpi.h>
 
 #include <array>
+#include <functional>
 #include <string>
 
 using namespace wintest;
@@ -235,6 +236,63 @@ TEST_F(EntryFieldTest, AScriptedUserTypesEditsAndMovesTheFocusOn)
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), h) << "disabling leaves the focus where it is";
 }
 
+// The clipboard from the keyboard: Shift+Delete cuts, Ctrl+Insert copies,
+// Shift+Insert pastes; Insert alone still switches to overwriting.
+TEST_F(EntryFieldTest, ClipboardKeys)
+{
+  HWND h = field("hello world");
+  WinSetFocus(HWND_DESKTOP, h);
+  auto key = [](ULONG vk, ULONG shift) {
+    nexa::sim::pressKey(vk, 0, 0, shift);
+    nexa::sim::pumpMessages();
+  };
+  const struct {
+    const char* what;
+    MPARAM selection;
+    ULONG vk, shift;
+    const char* text;
+    const char* clipboard;
+  } cases[] = {
+      {"Ctrl+Insert copies", range(0, 5), VK_INSERT, KC_CTRL, "hello world", "hello"},
+      {"Shift+Delete cuts", range(5, 11), VK_DELETE, KC_SHIFT, "hello", " world"},
+      {"Shift+Insert pastes", range(0, 0), VK_INSERT, KC_SHIFT, " worldhello", " world"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WinSendMsg(h, EM_SETSEL, c.selection, 0);
+    key(c.vk, c.shift);
+    EXPECT_EQ(textOf(h), c.text);
+    EXPECT_EQ(nexa::sim::clipboardText(), c.clipboard);
+  }
+  EXPECT_EQ(WinSendMsg(h, EM_SETINSERTMODE, 1, 0), 1u) << "still inserting";
+  key(VK_INSERT, 0);
+  EXPECT_EQ(WinSendMsg(h, EM_SETINSERTMODE, 1, 0), 0u) << "Insert alone overwrites";
+}
+
+// A field with ES_AUTOTAB moves the focus on as Tab does once typing fills
+// it, and what is typed after goes to the next field, though typed before
+// the first field was full.
+TEST_F(EntryFieldTest, AFullAutoTabFieldPassesTheFocusAndTheKeysTypedAheadOn)
+{
+  const ENTRYFDATA three{sizeof(ENTRYFDATA), 3, 0, 0};
+  HWND first = field("", ES_AUTOTAB, 200, 30, &three);
+  HWND second = field("", 0, 200, 30, nullptr, 6);
+  Probe::on(owner, [&](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    if (msg == WM_CHAR && !(mp1 & KC_KEYUP) && (mp2 >> 16) == VK_TAB) {
+      WinSetFocus(HWND_DESKTOP, second);  // as a dialog moves the focus on
+      return TRUE;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  });
+  WinSetFocus(HWND_DESKTOP, first);
+  nexa::sim::typeText("abcdef");  // all before either field reads a key
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(textOf(first), "abc");
+  EXPECT_EQ(textOf(second), "def");
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), second);
+  Probe::on(owner, nullptr);
+}
+
 TEST_F(EntryFieldTest, FocusNotificationsAndAClickPlacingTheCursor)
 {
   HWND first = field("abcdef");
@@ -261,6 +319,71 @@ TEST_F(EntryFieldTest, FocusNotificationsAndAClickPlacingTheCursor)
   nexa::sim::click(nexa::sim::screenPoint(second));
   nexa::sim::pumpMessages();
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), first) << "a disabled field takes no click";
+}
+
+TEST_F(EntryFieldTest, ThePointerSelectsByDraggingAndAWordByADoubleClick)
+{
+  const std::string text = "hello big world";
+  HWND h = field(text.c_str());
+  HPS hps = WinGetPS(h);
+  std::array<LONG, 256> widths{};
+  GpiQueryWidthTable(hps, 0, 256, widths.data());
+  WinReleasePS(hps);
+  // The screen point where the character at `offset` starts (the text from x 1).
+  auto at = [&](const std::string& shown, size_t offset) {
+    LONG x = 1;
+    for (size_t i = 0; i < offset; ++i)
+      x += widths[static_cast<unsigned char>(shown[i])];
+    return nexa::sim::screenPoint(h, {x, 15});
+  };
+  const struct {
+    const char* what;
+    std::function<void()> gesture;
+    MPARAM selection;
+  } cases[] = {
+      {"a drag over a word", [&] { nexa::sim::drag(at(text, 0), at(text, 5), 1, 3); }, range(0, 5)},
+      {"a drag back from the end", [&] { nexa::sim::drag(at(text, 15), at(text, 6), 1, 2); }, range(6, 15)},
+      {"a double click on a word", [&] { nexa::sim::doubleClick(at(text, 7)); }, range(6, 9)},
+      {"a double click on a blank: the word before it", [&] { nexa::sim::doubleClick(at(text, 9)); },
+       range(6, 9)},
+      {"a click after a drag: only the cursor", [&] {
+         nexa::sim::drag(at(text, 0), at(text, 5), 1, 3);
+         nexa::sim::click(at(text, 3));
+       }, range(3, 3)},
+  };
+  for (const auto& c : cases) {
+    WinSendMsg(h, EM_SETSEL, range(0, 0), 0);
+    c.gesture();
+    nexa::sim::pumpMessages();
+    EXPECT_EQ(selectionOf(h), c.selection) << c.what;
+  }
+
+  // Held past its right edge, the selection goes on a character at each
+  // rate and a long text scrolls with it, to its end; held past its left
+  // edge, back again.
+  const std::string wide(30, 'w');  // within the default limit of 32
+  HWND scrolling = field(wide.c_str(), ES_AUTOSCROLL, 200, 30, nullptr, 6);
+  const auto rate = static_cast<ULONG>(WinQuerySysValue(HWND_DESKTOP, SV_SCROLLRATE));
+  const POINTL start = nexa::sim::screenPoint(scrolling, {1, 15});
+  const POINTL right = nexa::sim::screenPoint(scrolling, {205, 15});
+  nexa::sim::mouseMove(start);
+  nexa::sim::buttonDown(start);
+  nexa::sim::mouseMove(right);
+  nexa::sim::pumpMessages();
+  const MRESULT reached = selectionOf(scrolling) >> 16;
+  nexa::sim::passTime(5 * rate);
+  EXPECT_EQ(selectionOf(scrolling), range(0, static_cast<ULONG>(reached) + 5)) << "a character each rate";
+  nexa::sim::passTime(40 * rate);
+  EXPECT_EQ(selectionOf(scrolling), range(0, 30)) << "and no further than the end";
+  const MRESULT scrolled = WinSendMsg(scrolling, EM_QUERYFIRSTCHAR, 0, 0);
+  EXPECT_GT(scrolled, 0u) << "the text scrolled along";
+  const POINTL left = nexa::sim::screenPoint(scrolling, {-10, 15});
+  nexa::sim::mouseMove(left);
+  nexa::sim::passTime(3 * rate);
+  EXPECT_EQ(WinSendMsg(scrolling, EM_QUERYFIRSTCHAR, 0, 0), scrolled - 3) << "back a character each rate";
+  nexa::sim::buttonUp(left);
+  nexa::sim::passTime(10 * rate);
+  EXPECT_EQ(WinSendMsg(scrolling, EM_QUERYFIRSTCHAR, 0, 0), scrolled - 3) << "released: no further";
 }
 
 // ---- The picture ----

@@ -5,6 +5,7 @@
 
 #include <nexa/gpi.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -212,14 +213,26 @@ TEST_F(ListClassTest, AnInsertionPaintsItsItemAndThoseBelowIt)
     EXPECT_EQ(update.yTop, c.top) << c.what;
     EXPECT_LE(update.yBottom, 1) << c.what << ": down to the bottom";
   }
-  // Items below the window change nothing shown.
+  // Items below the window change no item shown: only the scroll bar's box
+  // along the right, inside the border.
   while (static_cast<LONG>(WinSendMsg(h, LM_QUERYITEMCOUNT, 0, 0)) <= rows + 1)
     WinSendMsg(h, LM_INSERTITEM, static_cast<USHORT>(LIT_END), text("more"));
+  const LONG bar = WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL);
+  const RECTL strip{199 - bar, 1, 199, 149};
   WinUpdateWindow(h);
   WinSendMsg(h, LM_INSERTITEM, static_cast<USHORT>(LIT_END), text("below"));
-  EXPECT_FALSE(WinQueryUpdateRect(h, nullptr)) << "an item below the window";
+  RECTL update{};
+  ASSERT_TRUE(WinQueryUpdateRect(h, &update)) << "an item below the window";
+  EXPECT_TRUE(update.xLeft == strip.xLeft && update.yBottom == strip.yBottom && update.xRight == strip.xRight &&
+              update.yTop == strip.yTop)
+      << "an item below the window: " << update.xLeft << "," << update.yBottom << " " << update.xRight << ","
+      << update.yTop;
+  WinUpdateWindow(h);
   WinSendMsg(h, LM_DELETEITEM, WinSendMsg(h, LM_QUERYITEMCOUNT, 0, 0) - 1, 0);
-  EXPECT_FALSE(WinQueryUpdateRect(h, nullptr)) << "deleted below the window";
+  ASSERT_TRUE(WinQueryUpdateRect(h, &update)) << "deleted below the window";
+  EXPECT_TRUE(update.xLeft == strip.xLeft && update.yBottom == strip.yBottom && update.xRight == strip.xRight &&
+              update.yTop == strip.yTop)
+      << "deleted below the window";
 }
 
 TEST_F(ListClassTest, AnOwnerDrawnListIsMeasuredBeforeItsFirstPaint)
@@ -266,6 +279,146 @@ TEST_F(ListClassTest, AComboBoxPassesMessagesToItsParts)
   const ULONG windows = nexa::sim::liveWindowCount();
   WinDestroyWindow(combo);
   EXPECT_EQ(nexa::sim::liveWindowCount(), windows - 3);  // the combo box and both parts
+}
+
+// A letter typed in a list moves to the next item that begins with it,
+// whatever the case, and goes no further; in a drop-down list it moves the
+// selection the entry part shows, where a drop-down combo box types it. A
+// dropped list goes up when the focus leaves the combo box.
+TEST_F(ListClassTest, ALetterTypedMovesToTheNextItemThatBeginsWithIt)
+{
+  HWND h = list(LS_EXTENDEDSEL, {"Apple", "avocado", "Banana", "Cherry"});
+  WinSendMsg(h, LM_SELECTITEM, 3, TRUE);
+  WinSetFocus(HWND_DESKTOP, h);
+  nexa::sim::startSpy(owner);
+  struct Step {
+    const char* typed;
+    LONG selected;
+  } steps[] = {{"a", 0}, {"a", 1}, {"A", 0}, {"B", 2}, {"z", 2}, {"bB", 2}};
+  for (const Step& step : steps) {
+    nexa::sim::typeText(step.typed);
+    nexa::sim::pumpMessages();
+    EXPECT_EQ(static_cast<LONG>(WinSendMsg(h, LM_QUERYSELECTION, static_cast<USHORT>(LIT_FIRST), 0)),
+              step.selected) << step.typed;
+    EXPECT_EQ(WinSendMsg(h, LM_QUERYSELECTION, step.selected, 0), MRESULT(0xFFFFFFFFu))
+        << step.typed << ": one item, Shift extends nothing";
+  }
+  for (const auto& m : nexa::sim::stopSpy(owner))
+    EXPECT_FALSE(m.msg == WM_CHAR && !(m.mp1 & KC_KEYUP)) << "no letter went on to the owner";
+
+  struct Combo {
+    ULONG kind;
+    const char* shows;
+  } combos[] = {{CBS_DROPDOWNLIST, "Cherry"}, {CBS_DROPDOWN, "Applec"}};
+  for (const Combo& c : combos) {
+    HWND combo = WinCreateWindow(owner, WC_COMBOBOX, "", WS_VISIBLE | c.kind, 10, 10, 200, 30, owner,
+                                 HWND_TOP, 7, nullptr, nullptr);
+    for (const char* item : {"Apple", "Banana", "Cherry"})
+      WinSendMsg(combo, LM_INSERTITEM, static_cast<ULONG>(LIT_END), text(item));
+    WinSendMsg(combo, LM_SELECTITEM, 0, TRUE);
+    WinSetFocus(HWND_DESKTOP, combo);
+    nexa::sim::pressKey(VK_END);
+    nexa::sim::typeText("c");
+    nexa::sim::pumpMessages();
+    char shown[16] = {};
+    WinQueryWindowText(combo, sizeof shown, shown);
+    EXPECT_STREQ(shown, c.shows);
+    EXPECT_FALSE(WinSendMsg(combo, CBM_ISLISTSHOWING, 0, 0)) << "the list stays closed";
+    // Dropped down with Alt+Down, the list goes up as the focus leaves.
+    nexa::sim::pressKey(VK_DOWN, 0, 0, KC_ALT);
+    nexa::sim::pumpMessages();
+    EXPECT_TRUE(WinSendMsg(combo, CBM_ISLISTSHOWING, 0, 0));
+    WinSetFocus(HWND_DESKTOP, owner);
+    EXPECT_FALSE(WinSendMsg(combo, CBM_ISLISTSHOWING, 0, 0));
+    WinDestroyWindow(combo);
+  }
+}
+
+// ---- The scroll bars, as a person uses them ----
+
+TEST_F(ListClassTest, ItsScrollBarTakesThePointerAndNeverScrollsPastWhatItHolds)
+{
+  HWND h = list();
+  for (int i = 0; i < 30; ++i)
+    WinSendMsg(h, LM_INSERTITEM, static_cast<USHORT>(LIT_END), text(("item " + std::to_string(i)).c_str()));
+  WinSendMsg(h, LM_SELECTITEM, 2, TRUE);
+  WinUpdateWindow(h);
+  const LONG rows = 148 / itemHeight(h);
+  const LONG count = 30;
+  const auto first = static_cast<ULONG>(WinQuerySysValue(HWND_DESKTOP, SV_FIRSTSCROLLRATE));
+  const auto rate = static_cast<ULONG>(WinQuerySysValue(HWND_DESKTOP, SV_SCROLLRATE));
+  // The bar along the right inside the border: x 183 to 199, y 1 to 149;
+  // its arrows 16 long.
+  auto at = [&](LONG y) { return nexa::sim::screenPoint(h, {191, y}); };
+  const POINTL up = at(149 - 8), down = at(1 + 8), lowShaft = at(1 + 16 + 4);
+  const struct {
+    const char* what;
+    std::function<void()> gesture;
+    LONG top;
+  } cases[] = {
+      {"a click on the down arrow: a line", [&] { nexa::sim::click(down); }, 1},
+      {"the down arrow held: a line, then one at the first delay and each rate after",
+       [&] { holdButton(down, first + 2 * rate); }, 4},
+      {"a click on the shaft below the box: a page", [&] { nexa::sim::click(lowShaft); }, rows},
+      {"the box dragged to the bottom: the last page", [&] { nexa::sim::drag(at(149 - 20), at(1), 1, 4); },
+       count - rows},
+      {"the up arrow at the top: nothing above", [&] { nexa::sim::click(up); }, 0},
+      {"the down arrow held long: no further than the last page", [&] { holdButton(down, first + 60 * rate); },
+       count - rows},
+  };
+  for (const auto& c : cases) {
+    WinSendMsg(h, LM_SETTOPINDEX, 0, 0);
+    WinUpdateWindow(h);
+    c.gesture();
+    nexa::sim::pumpMessages();
+    EXPECT_EQ(static_cast<LONG>(WinSendMsg(h, LM_QUERYTOPINDEX, 0, 0)), c.top) << c.what;
+    EXPECT_EQ(WinSendMsg(h, LM_QUERYSELECTION, static_cast<USHORT>(LIT_FIRST), 0), 2u)
+        << c.what << ": the selection stays";
+  }
+  // What a person sees at the last page: the box at the bottom of the shaft
+  // (image rows count from the top).
+  WinSendMsg(h, LM_SETTOPINDEX, 0, 0);
+  WinUpdateWindow(h);
+  nexa::sim::drag(at(149 - 20), at(1), 1, 2);
+  nexa::sim::pumpMessages();
+  nexa::sim::Image image;
+  ASSERT_TRUE(nexa::sim::windowPixels(h, image));
+  const auto dark = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0));
+  const auto shaft = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_SCROLLBAR, 0));
+  EXPECT_EQ(image.at(191, 149 - 125), shaft) << "the shaft below the up arrow";
+  EXPECT_EQ(image.at(191, 149 - 20), dark) << "the box right above the down arrow";
+}
+
+TEST_F(ListClassTest, AWideListScrollsItsTextsWithItsHorizontalBarOnlyWhenTheyDoNotFit)
+{
+  HWND h = list(LS_HORZSCROLL, {"short"});
+  WinUpdateWindow(h);
+  nexa::sim::Image before, after;
+  const auto shaft = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_SCROLLBAR, 0));
+  ASSERT_TRUE(nexa::sim::windowPixels(h, before));
+  EXPECT_NE(before.at(100, 148 - 4), shaft) << "no bar while every text fits";
+  WinSendMsg(h, LM_INSERTITEM, static_cast<USHORT>(LIT_END),
+             text("a text far wider than the list, so that it runs on and on past the right edge"));
+  WinUpdateWindow(h);
+  ASSERT_TRUE(nexa::sim::windowPixels(h, before));
+  EXPECT_EQ(before.at(100, 148 - 4), shaft) << "the bar along the bottom";
+  // A click on its right arrow moves the texts a character's width left.
+  FONTMETRICS metrics{};
+  HPS hps = WinGetPS(h);
+  GpiQueryFontMetrics(hps, sizeof metrics, &metrics);
+  WinReleasePS(hps);
+  nexa::sim::click(nexa::sim::screenPoint(h, {199 - 8, 1 + 8}));
+  nexa::sim::pumpMessages();
+  ASSERT_TRUE(nexa::sim::windowPixels(h, after));
+  const LONG shift = metrics.lAveCharWidth;
+  const auto row = static_cast<ULONG>(1 + itemHeight(h) + itemHeight(h) / 2);  // the second item
+  int same = 0, moved = 0;
+  for (ULONG x = 20; x < 150; ++x) {
+    same += after.at(x, row) == before.at(x, row) ? 1 : 0;
+    moved += after.at(x, row) == before.at(x + static_cast<ULONG>(shift), row) ? 1 : 0;
+  }
+  EXPECT_EQ(moved, 130) << "the text drawn " << shift << " pixels further left";
+  EXPECT_LT(same, 130);
 }
 
 }  // namespace

@@ -338,6 +338,49 @@ TEST_F(MleTest, TypingMovingAndSelectingWithTheKeys)
   EXPECT_EQ(held(h), "first\nsecond") << "read-only";
 }
 
+// Page Down and Page Up move the cursor a window of rows at the same
+// column, the text scrolling with it, never past its last line; Shift
+// selects as they go.
+TEST_F(MleTest, PageKeysMoveTheCursorAWindowOfRows)
+{
+  HWND h = mle();
+  std::string text;
+  for (int line = 0; line < 40; ++line)
+    text += "line " + std::to_string(line + 10) + "\n";
+  WinSetWindowText(h, text.c_str());
+  WinSetFocus(HWND_DESKTOP, h);
+  const auto rows = static_cast<ULONG>(WinSendMsg(h, MLM_QUERYLINECOUNT, 0, 0));
+  ASSERT_EQ(rows, 41u);
+  // The window's rows: the line at the bottom of a window from the top.
+  HPS hps = WinGetPS(h);
+  FONTMETRICS metrics{};
+  GpiQueryFontMetrics(hps, sizeof metrics, &metrics);
+  WinReleasePS(hps);
+  SWP place{};
+  WinQueryWindowPos(h, &place);
+  const ULONG perPage = static_cast<ULONG>((place.cy - 2) / metrics.lMaxBaselineExt);  // inside a pixel each side
+  auto lineOf = [&](MRESULT offset) { return WinSendMsg(h, MLM_LINEFROMCHAR, offset, 0); };
+  auto firstShown = [&] { return lineOf(WinSendMsg(h, MLM_QUERYFIRSTCHAR, 0, 0)); };
+  select(h, 2, 2);  // in "line 10"
+  key(VK_PAGEDOWN);
+  EXPECT_EQ(lineOf(query(h, MLFQS_CURSORSEL)), perPage);
+  EXPECT_EQ(query(h, MLFQS_CURSORSEL) - WinSendMsg(h, MLM_CHARFROMLINE, perPage, 0), 2u) << "the same column";
+  EXPECT_EQ(firstShown(), perPage) << "scrolled a window";
+  key(VK_PAGEDOWN, KC_SHIFT);
+  EXPECT_EQ(lineOf(query(h, MLFQS_CURSORSEL)), 2 * perPage);
+  EXPECT_EQ(lineOf(query(h, MLFQS_MINSEL)), perPage) << "selected from where it was";
+  for (int i = 0; i < 10; ++i)
+    key(VK_PAGEDOWN);
+  EXPECT_EQ(lineOf(query(h, MLFQS_CURSORSEL)), rows - 1);
+  EXPECT_EQ(firstShown(), rows - perPage) << "the last line at the bottom, not higher";
+  key(VK_PAGEUP);
+  EXPECT_EQ(lineOf(query(h, MLFQS_CURSORSEL)), rows - 1 - perPage);
+  for (int i = 0; i < 10; ++i)
+    key(VK_PAGEUP);
+  EXPECT_EQ(query(h, MLFQS_CURSORSEL), 0u) << "the first line, its start: line 40's end column was 0";
+  EXPECT_EQ(firstShown(), 0u);
+}
+
 TEST_F(MleTest, TabGoesToTheOwnerWithIgnoreTab)
 {
   HWND h = mle("", MLS_IGNORETAB);
@@ -414,6 +457,135 @@ TEST_F(MleTest, AChangeWithinALinePaintsThatLineAloneAndUndoTakesItBack)
   EXPECT_EQ(held(h), after);
 }
 
+// ---- The pointer: dragging, double clicks and the scroll bars ----
+
+class MleGestures : public MleTest {
+protected:
+  // 40 lines, the first wider than the window, in a window of 200 by 100
+  // with both bars: the text shows from x 1 to 183 and from y 17 to 99.
+  void SetUp() override
+  {
+    MleTest::SetUp();
+    std::string text = "alpha beta gamma and a tail of words that runs on past the right edge";
+    for (int i = 1; i < 40; ++i)
+      text += "\nline " + std::to_string(100 + i).substr(1);
+    h = mle(text.c_str(), MLS_VSCROLL | MLS_HSCROLL);
+    HPS hps = WinGetPS(h);
+    FONTMETRICS metrics{};
+    GpiQueryFontMetrics(hps, sizeof metrics, &metrics);
+    GpiQueryWidthTable(hps, 0, 256, widths);
+    WinReleasePS(hps);
+    lineHeight = metrics.lMaxBaselineExt;
+    rows = (99 - 17) / lineHeight;
+    nexa::sim::pumpMessages();
+  }
+  // A screen point x pixels into row `row` (from the top) of the text.
+  POINTL rowPoint(LONG row, LONG x = 0) const
+  {
+    return nexa::sim::screenPoint(h, {1 + x, 99 - row * lineHeight - lineHeight / 2});
+  }
+  LONG width(std::string_view text) const
+  {
+    LONG w = 0;
+    for (char c : text)
+      w += widths[static_cast<unsigned char>(c)];
+    return w;
+  }
+  ULONG firstLine() const
+  {
+    return static_cast<ULONG>(WinSendMsg(h, MLM_LINEFROMCHAR, WinSendMsg(h, MLM_QUERYFIRSTCHAR, 0, 0), 0));
+  }
+  std::string selected() const
+  {
+    std::string text(static_cast<size_t>(query(h, MLFQS_MAXSEL) - query(h, MLFQS_MINSEL)) + 1, '\0');
+    WinSendMsg(h, MLM_QUERYSELTEXT, reinterpret_cast<MPARAM>(text.data()), 0);
+    text.pop_back();
+    return text;
+  }
+  HWND h = 0;
+  LONG widths[256] = {};
+  LONG lineHeight = 1;
+  LONG rows = 1;
+};
+
+TEST_F(MleGestures, AsAPersonPointsDragsAndScrolls)
+{
+  const auto first = static_cast<ULONG>(WinQuerySysValue(HWND_DESKTOP, SV_FIRSTSCROLLRATE));
+  const auto rate = static_cast<ULONG>(WinQuerySysValue(HWND_DESKTOP, SV_SCROLLRATE));
+  const LONG lines = 40;
+  // The vertical bar: x 183 to 199, y 17 to 99, arrows 16 long.
+  auto bar = [&](LONG y) { return nexa::sim::screenPoint(h, {191, y}); };
+  const POINTL up = bar(99 - 8), down = bar(17 + 8);
+  const struct {
+    const char* what;
+    std::function<void()> gesture;
+    LONG firstLine;
+    std::string selected;
+  } cases[] = {
+      {"a drag from a row's start to the start of the row two below selects the rows between",
+       [&] { nexa::sim::drag(rowPoint(1), rowPoint(3), 1, 3); }, 0, "line 01\nline 02\n"},
+      {"a drag back up selects backwards from where it began",
+       [&] { nexa::sim::drag(rowPoint(2, width("line 0")), rowPoint(1, width("li")), 1, 2); }, 0,
+       "ne 01\nline 0"},
+      {"a double click selects the word under the pointer",
+       [&] { nexa::sim::doubleClick(rowPoint(0, width("alpha be"))); }, 0, "beta"},
+      {"a double click just past a word's end selects that word",
+       [&] { nexa::sim::doubleClick(rowPoint(0, width("alpha beta gamma"))); }, 0, "gamma"},
+      {"a click on the down arrow: a row further, the selection kept", [&] { nexa::sim::click(down); }, 1,
+       ""},
+      {"the down arrow held: a row, one at the first delay and one each rate after",
+       [&] { holdButton(down, first + 2 * rate); }, 4, ""},
+      {"the shaft below the box: a page", [&] { nexa::sim::click(bar(17 + 16 + 2)); }, rows, ""},
+      {"the box dragged to the bottom: the last page", [&] { nexa::sim::drag(bar(99 - 20), bar(0), 1, 4); },
+       lines - rows, ""},
+      {"the up arrow at the top: nothing above", [&] { nexa::sim::click(up); }, 0, ""},
+      {"the down arrow held long: no further than the last page", [&] { holdButton(down, first + 80 * rate); },
+       lines - rows, ""},
+  };
+  for (const auto& c : cases) {
+    WinSendMsg(h, MLM_SETFIRSTCHAR, 0, 0);
+    select(h, 0, 0);
+    nexa::sim::pumpMessages();
+    c.gesture();
+    nexa::sim::pumpMessages();
+    EXPECT_EQ(firstLine(), static_cast<ULONG>(c.firstLine)) << c.what;
+    EXPECT_EQ(selected(), c.selected) << c.what;
+  }
+}
+
+TEST_F(MleGestures, ADragHeldOutOfTheWindowScrollsOnAndTheHorizontalBarMovesTheRows)
+{
+  // Held below the text: a row further, scrolling, at each rate.
+  const auto rate = static_cast<ULONG>(WinQuerySysValue(HWND_DESKTOP, SV_SCROLLRATE));
+  auto cursorLine = [&] { return static_cast<LONG>(WinSendMsg(h, MLM_LINEFROMCHAR, query(h, MLFQS_CURSORSEL), 0)); };
+  const POINTL below = nexa::sim::screenPoint(h, {20, 5});
+  nexa::sim::mouseMove(rowPoint(0));
+  nexa::sim::buttonDown(rowPoint(0));
+  nexa::sim::mouseMove(below);
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(cursorLine(), rows) << "the row below those shown";
+  EXPECT_EQ(firstLine(), 1u) << "scrolled to show it";
+  nexa::sim::passTime(4 * rate);
+  EXPECT_EQ(cursorLine(), rows + 4);
+  EXPECT_EQ(firstLine(), 5u);
+  nexa::sim::passTime(100 * rate);
+  EXPECT_EQ(cursorLine(), 39) << "no further than the last line";
+  nexa::sim::buttonUp(below);
+  EXPECT_EQ(query(h, MLFQS_MINSEL), 0u) << "selected from where the drag began";
+
+  // What a click finds after the right arrow scrolled the rows: what it found
+  // a character's width further right before.
+  WinSendMsg(h, MLM_SETFIRSTCHAR, 0, 0);
+  nexa::sim::click(rowPoint(0, 10 + widths[static_cast<unsigned char>('n')]));
+  nexa::sim::pumpMessages();
+  const MRESULT further = query(h, MLFQS_CURSORSEL);
+  nexa::sim::click(nexa::sim::screenPoint(h, {183 - 8, 1 + 8}));
+  nexa::sim::click(rowPoint(0, 10));
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(query(h, MLFQS_CURSORSEL), further);
+  EXPECT_GT(further, 0u);
+}
+
 // ---- The picture ----
 
 class MlePicture : public MleTest {
@@ -466,6 +638,25 @@ TEST_F(MlePicture, LinesInTheirCharacterBoxesAndTheSelectionInverted)
   EXPECT_EQ(textink::inkIn(image, first[1], ink), 0) << "its ink inverted too";
 
   ASSERT_TRUE(nexa::sim::writeWindowPng(h, (::testing::TempDir() + "mle_selection.png").c_str()));
+}
+
+TEST_F(MlePicture, TheScrollBarsItsStylesAskForShowHowMuchIsHidden)
+{
+  HWND h = mle("one\ntwo", MLS_VSCROLL, 200, 100);
+  const ULONG shaft = sys(SYSCLR_SCROLLBAR), box = sys(SYSCLR_BUTTONDARK);
+  // The bar along the right, x 183 to 199 (image rows count from the top).
+  nexa::sim::Image image = shown(h);
+  EXPECT_EQ(image.at(191, 30), shaft) << "a bar, with no box while everything shows";
+  EXPECT_EQ(image.at(191, 60), shaft);
+  std::string many;
+  for (int i = 0; i < 40; ++i)
+    many += "row\n";
+  WinSetWindowText(h, many.c_str());
+  image = shown(h);
+  EXPECT_EQ(image.at(191, 1 + 16 + 2), box) << "the box at the top of the shaft";
+  EXPECT_EQ(image.at(191, 80), shaft) << "a short box: little of the text shows";
+  HWND plain = mle(many.c_str(), 0, 200, 100, 6);
+  EXPECT_NE(shown(plain).at(191, 1 + 16 + 2), box) << "no bar without the style";
 }
 
 TEST_F(MlePicture, WordWrapAndNothingWhileRefreshIsOff)

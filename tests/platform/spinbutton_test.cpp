@@ -3,7 +3,9 @@
 // notifications, the user's arrows and keys, and a master driving a servant.
 #include "winfixture.hpp"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -222,6 +224,50 @@ TEST_F(SpinClassTest, TheUserSpinsWithArrowsAndKeysAndTheOwnerHears)
   EXPECT_EQ(codesOf(h).back(), SPBN_KILLFOCUS);
 }
 
+// What a person types into a numeric field, and what the spin button shows
+// and answers once the focus has left the field (or an arrow or Enter took
+// what was typed).
+TEST_F(SpinClassTest, ANumericFieldTakesNumbersAndTheirValueWhenTheFocusLeaves)
+{
+  struct Case {
+    LONG lower, upper, start;
+    const char* typed;  // after End, so "\b" clears one digit of the start
+    const char* shows;  // while the field has the focus
+    LONG value;         // shown and answered after it lost it
+    ULONG key = 0;      // an arrow or Enter pressed before the focus leaves
+  } cases[] = {
+      {1, 10, 5, "ab", "5", 5},        // letters go nowhere
+      {1, 10, 5, "\b25", "25", 10},     // beyond the upper limit: the limit
+      {1, 10, 5, "\b0", "0", 1},        // below the lower one
+      {1, 10, 5, "\b7", "7", 7},
+      {1, 10, 5, "\b", "", 5},          // no number: the value stays
+      {1, 10, 5, "-", "5", 5},         // no minus sign without negative numbers
+      {-5, 5, 0, "\b-3", "-3", -3},
+      {1, 10, 5, "\b7", "7", 8, VK_UP},  // an arrow spins from what was typed
+      {1, 10, 5, "\b25", "25", 10, VK_NEWLINE},  // Enter takes it for the owner
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    HWND h = spin(SPBS_MASTER | SPBS_NUMERICONLY);
+    WinSendMsg(h, SPBM_SETLIMITS, static_cast<ULONG>(c.upper), static_cast<ULONG>(c.lower));
+    WinSendMsg(h, SPBM_SETCURRENTVALUE, static_cast<ULONG>(c.start), 0);
+    WinSetFocus(HWND_DESKTOP, h);
+    nexa::sim::pressKey(VK_END);
+    nexa::sim::typeText(c.typed);
+    nexa::sim::pumpMessages();
+    EXPECT_EQ(shown(h), c.shows);
+    if (c.key) {
+      nexa::sim::pressKey(c.key);
+      nexa::sim::pumpMessages();
+      EXPECT_EQ(value(h), c.value) << "before the focus leaves";
+    }
+    WinSetFocus(HWND_DESKTOP, owner);
+    EXPECT_EQ(shown(h), std::to_string(c.value));
+    EXPECT_EQ(value(h), c.value);
+    WinDestroyWindow(h);
+  }
+}
+
 TEST_F(SpinClassTest, AMastersArrowsSpinTheFocusedServant)
 {
   HWND master = spin(SPBS_MASTER | SPBS_NUMERICONLY, 5);
@@ -247,6 +293,71 @@ TEST_F(SpinClassTest, AMastersArrowsSpinTheFocusedServant)
   nexa::sim::pumpMessages();
   EXPECT_EQ(shown(master), "1") << "no servant of its own has the focus";
   EXPECT_EQ(shown(servant), "1");
+}
+
+TEST_F(SpinClassTest, AnArrowHeldDownRepeatsAndFastSpinSpeedsItUp)
+{
+  const auto first = static_cast<ULONG>(WinQuerySysValue(HWND_DESKTOP, SV_FIRSTSCROLLRATE));
+  const auto rate = static_cast<ULONG>(WinQuerySysValue(HWND_DESKTOP, SV_SCROLLRATE));
+  const auto keyDelay = static_cast<ULONG>(WinQuerySysValue(HWND_DESKTOP, SV_KEYREPEATDELAY));
+  const auto keyRate = static_cast<ULONG>(WinQuerySysValue(HWND_DESKTOP, SV_KEYREPEATRATE));
+  HWND h = 0;
+  auto up = [&] { return nexa::sim::screenPoint(h, {115, 18}); };
+  auto down = [&] { return nexa::sim::screenPoint(h, {115, 4}); };
+  // Held for 5 s from a press: repeats at 0.4 s and every 0.05 s after, 93
+  // of them; with fast spin 32 of one step before 2 s, 40 of two before 4 s
+  // and 21 of four.
+  const struct {
+    const char* what;
+    ULONG style;
+    std::function<void()> gesture;
+    LONG value;
+  } cases[] = {
+      {"a click: a step", 0, [&] { nexa::sim::click(up()); }, 501},
+      {"held, not yet repeating", 0, [&] { holdButton(up(), first - 1); }, 501},
+      {"held: a step, then one at the first delay and one each rate after", 0,
+       [&] { holdButton(up(), first + 3 * rate); }, 505},
+      {"the down arrow held", 0, [&] { holdButton(down(), first + 3 * rate); }, 495},
+      {"held with the pointer off the arrow for a while: it waits meanwhile", 0,
+       [&] {
+         nexa::sim::mouseMove(up());
+         nexa::sim::buttonDown(up());
+         nexa::sim::passTime(first + rate);
+         nexa::sim::mouseMove(nexa::sim::screenPoint(h, {40, 12}));
+         nexa::sim::passTime(5 * rate);
+         nexa::sim::mouseMove(up());
+         nexa::sim::passTime(rate);
+         nexa::sim::buttonUp(up());
+       },
+       504},
+      {"held for 5 s", 0, [&] { holdButton(up(), 5000); }, 500 + 1 + 93},
+      {"held for 5 s with fast spin", SPBS_FASTSPIN, [&] { holdButton(up(), 5000); }, 500 + 1 + 32 + 80 + 84},
+      {"the Up key held in the field: it repeats as keys do", 0,
+       [&] {
+         WinSetFocus(HWND_DESKTOP, h);
+         nexa::sim::keyDown(VK_UP);
+         nexa::sim::passTime(keyDelay + 2 * keyRate);
+         nexa::sim::keyUp(VK_UP);
+       },
+       504},
+  };
+  for (const auto& c : cases) {
+    h = spin(SPBS_MASTER | SPBS_NUMERICONLY | c.style);
+    WinSendMsg(h, SPBM_SETLIMITS, 1000, 0);
+    WinSendMsg(h, SPBM_SETCURRENTVALUE, 500, 0);
+    nexa::sim::pumpMessages();
+    notices.clear();
+    c.gesture();
+    nexa::sim::pumpMessages();
+    EXPECT_EQ(shown(h), std::to_string(c.value)) << c.what;
+    const std::vector<ULONG> codes = codesOf(h);
+    const auto arrows = std::count_if(codes.begin(), codes.end(),
+                                      [](ULONG code) { return code == SPBN_UPARROW || code == SPBN_DOWNARROW; });
+    EXPECT_GE(arrows, 1) << c.what;
+    EXPECT_EQ(codes.back(), static_cast<ULONG>(SPBN_ENDSPIN)) << c.what << ": the owner hears the end";
+    WinSetFocus(HWND_DESKTOP, owner);
+    WinDestroyWindow(h);
+  }
 }
 
 }  // namespace

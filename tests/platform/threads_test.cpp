@@ -359,6 +359,47 @@ TEST(DosKillThread, ARunningThreadEndsAtItsNextWait)
   EXPECT_FALSE(after);
 }
 
+// A destructor on a killed thread's stack: on the way out it waits, sleeps
+// and kills its own thread, and each works as at any other time.
+struct WaitsOnTheWayOut {
+  HEV reached;
+  HEV release;
+  std::atomic<bool>& finished;
+  ~WaitsOnTheWayOut()
+  {
+    DosPostEventSem(reached);
+    DosWaitEventSem(release, SEM_INDEFINITE_WAIT);
+    DosSleep(1);
+    EXPECT_EQ(DosKillThread(currentThread().tid), NO_ERROR) << "the thread is ending already";
+    finished = true;
+  }
+};
+
+TEST(DosKillThread, AKillActsOnceAndTheDestructorsOnTheWayOutWaitAsEver)
+{
+  HEV reached = 0, release = 0;
+  ASSERT_EQ(DosCreateEventSem(nullptr, &reached, 0, FALSE), NO_ERROR);
+  ASSERT_EQ(DosCreateEventSem(nullptr, &release, 0, FALSE), NO_ERROR);
+  std::atomic<bool> finished{false}, after{false};
+  TID tid = start([&] {
+    WaitsOnTheWayOut waits{reached, release, finished};
+    DosSleep(0x7FFFFFFF);
+    after = true;
+  });
+  awaitState(tid, ThreadState::waiting);
+  EXPECT_EQ(DosKillThread(tid), NO_ERROR);
+  ASSERT_EQ(DosWaitEventSem(reached, SEM_INDEFINITE_WAIT), NO_ERROR);
+  awaitState(tid, ThreadState::waiting);
+  EXPECT_EQ(DosKillThread(tid), NO_ERROR) << "killing an ending thread again changes nothing";
+  EXPECT_EQ(nexa::sim::threadState(tid), ThreadState::waiting) << "the destructor's wait goes on";
+  DosPostEventSem(release);
+  join(tid);
+  EXPECT_TRUE(finished) << "the destructor ran to its end";
+  EXPECT_FALSE(after);
+  DosCloseEventSem(reached);
+  DosCloseEventSem(release);
+}
+
 TEST(DosKillThread, RefusesThreadOneAndUnknownThreads)
 {
   EXPECT_EQ(DosKillThread(1), ERROR_INVALID_THREADID);

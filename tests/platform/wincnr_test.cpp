@@ -682,4 +682,102 @@ TEST_F(HiddenRows, NoGestureOverTheHeadingsOrTheTitleMeetsARowUnderThem)
   }
 }
 
+// ---- The scroll bars, as a person uses them ----
+
+TEST_F(Container, ItsScrollBarsTakeThePointerAndNeverScrollPastTheWorkspace)
+{
+  std::vector<LONG> scrolls;  // the amounts of CN_SCROLL, as the owner hears them
+  HWND owner = make();
+  Probe::on(owner, [&scrolls](HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    if (msg == WM_CONTROL && (mp1 >> 16) == CN_SCROLL)
+      scrolls.push_back(reinterpret_cast<const NOTIFYSCROLL*>(mp2)->lScrollInc);
+    return WinDefWindowProc(h, msg, mp1, mp2);
+  });
+  HWND cnr = WinCreateWindow(HWND_DESKTOP, WC_CONTAINER, "", WS_VISIBLE | CCS_MINIRECORDCORE | CCS_SINGLESEL, 50,
+                             50, 200, 150, owner, HWND_TOP, 3, nullptr, nullptr);
+  std::vector<PMINIRECORDCORE> rows;
+  for (int i = 0; i < 30; ++i) {
+    rows.push_back(alloc(cnr, "row"));
+    insert(cnr, rows.back());
+  }
+  CNRINFO info{};
+  info.flWindowAttr = CV_TEXT;
+  WinSendMsg(cnr, CM_SETCNRINFO, reinterpret_cast<MPARAM>(&info), CMA_FLWINDOWATTR);
+  nexa::sim::pumpMessages();
+  auto topOf = [&](PMINIRECORDCORE r) {
+    QUERYRECORDRECT query{sizeof query, r, FALSE, 0};
+    RECTL rect{};
+    WinSendMsg(cnr, CM_QUERYRECORDRECT, reinterpret_cast<MPARAM>(&rect), reinterpret_cast<MPARAM>(&query));
+    return rect.yTop;
+  };
+  const LONG top = topOf(rows[0]), pitch = top - topOf(rows[1]);
+  WinSendMsg(cnr, CM_SCROLLWINDOW, CMA_VERTICAL, 100000);
+  const LONG most = topOf(rows[0]) - top;  // how far the workspace scrolls at most
+  ASSERT_GT(most, 0);
+  // The vertical bar along the right: x 184 to 200, from above the
+  // horizontal bar's strip (y 16) to the top; arrows 16 long.
+  auto bar = [&](LONG y) { return nexa::sim::screenPoint(cnr, {192, y}); };
+  const POINTL down = bar(16 + 8);
+  const auto first = static_cast<ULONG>(WinQuerySysValue(HWND_DESKTOP, SV_FIRSTSCROLLRATE));
+  const auto rate = static_cast<ULONG>(WinQuerySysValue(HWND_DESKTOP, SV_SCROLLRATE));
+  const struct {
+    const char* what;
+    std::function<void()> gesture;
+    LONG scrolled;  // how far the first row moved up
+  } cases[] = {
+      {"a click on the down arrow: a row", [&] { nexa::sim::click(down); }, pitch},
+      {"the down arrow held: a row, one at the first delay and one each rate after",
+       [&] { holdButton(down, first + 2 * rate); }, 4 * pitch},
+      {"the shaft below the box: a page, the viewport's height", [&] { nexa::sim::click(bar(16 + 16 + 4)); },
+       150 - 16},
+      {"the box dragged to the bottom: the end of the workspace", [&] { nexa::sim::drag(bar(150 - 20), bar(0), 1, 4); },
+       most},
+      {"the up arrow at the top: nothing above", [&] { nexa::sim::click(bar(150 - 8)); }, 0},
+      {"the down arrow held long: no further than the end", [&] { holdButton(down, first + 100 * rate); }, most},
+  };
+  for (const auto& c : cases) {
+    WinSendMsg(cnr, CM_SCROLLWINDOW, CMA_VERTICAL, static_cast<MPARAM>(-100000));
+    nexa::sim::pumpMessages();
+    scrolls.clear();
+    c.gesture();
+    nexa::sim::pumpMessages();
+    EXPECT_EQ(topOf(rows[0]) - top, c.scrolled) << c.what;
+    LONG told = 0;
+    for (LONG amount : scrolls)
+      told += amount;
+    EXPECT_EQ(told, c.scrolled) << c.what << ": the owner hears each scroll";
+    EXPECT_EQ(WinSendMsg(cnr, CM_QUERYRECORDEMPHASIS, CMA_FIRST, CRA_SELECTED), 0u) << c.what << ": nothing picked";
+  }
+  // What a person sees at the end: the box at the bottom of the shaft.
+  nexa::sim::Image image;
+  ASSERT_TRUE(nexa::sim::windowPixels(cnr, image));
+  const auto dark = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0));
+  const auto shaft = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_SCROLLBAR, 0));
+  EXPECT_EQ(image.at(192, 149 - (16 + 16 + 2)), dark) << "the box right above the down arrow";
+  EXPECT_EQ(image.at(192, 149 - (150 - 16 - 4)), shaft) << "the shaft below the up arrow";
+
+  // A text wider than the viewport: a horizontal bar along the bottom, whose
+  // right arrow moves the rows a character's width to the left.
+  rows[0]->pszIcon = const_cast<PSZ>("a text far wider than the container, running on past its right edge");
+  WinSendMsg(cnr, CM_INVALIDATERECORD, 0, CMA_TEXTCHANGED);
+  WinSendMsg(cnr, CM_SCROLLWINDOW, CMA_VERTICAL, static_cast<MPARAM>(-100000));
+  nexa::sim::pumpMessages();
+  auto leftOf = [&] {
+    QUERYRECORDRECT query{sizeof query, rows[0], FALSE, CMA_TEXT};
+    RECTL rect{};
+    WinSendMsg(cnr, CM_QUERYRECORDRECT, reinterpret_cast<MPARAM>(&rect), reinterpret_cast<MPARAM>(&query));
+    return rect.xLeft;
+  };
+  FONTMETRICS metrics{};
+  HPS hps = WinGetPS(cnr);
+  GpiQueryFontMetrics(hps, sizeof metrics, &metrics);
+  WinReleasePS(hps);
+  const LONG left = leftOf();
+  nexa::sim::click(nexa::sim::screenPoint(cnr, {184 - 8, 8}));
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(leftOf(), left - metrics.lAveCharWidth);
+  Probe::on(owner, nullptr);
+  destroyContainer(cnr);
+}
+
 }  // namespace

@@ -1,14 +1,20 @@
 // The system atom table, the DDE initiate broadcast with its responds, DDE
-// posts that move an exchange record to the receiver's process, and the
-// kernel's query of a shared block.
+// posts that move an exchange record to the receiver's process, the end of
+// a window's conversations as it goes, and the kernel's query of a shared
+// block.
+#include "threadhelp.hpp"
 #include "winfixture.hpp"
 
 #include "kernel/process.hpp"
 
 #include <nexa/kernel.h>
 
+#include <atomic>
 #include <cstring>
+#include <future>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace wintest;
 using nexa::sim::ActingAs;
@@ -227,6 +233,185 @@ TEST_F(Dde, ARecordWhoseWindowGoesUndeliveredIsFreed)
   WinDestroyWindow(server);
   EXPECT_EQ(nexa::sim::liveSharedBlockCount(), blocks);
   EXPECT_EQ(nexa::sim::ddeRecordsFreedUndelivered(), freed + 1);
+}
+
+// ---- A window that goes ends its conversations ----
+
+// The sheet server's window, of a process of its own, on a thread of its
+// own; once its message loop ends the thread destroys the window and the
+// queue, only the queue, or nothing before it ends.
+class ServerThread {
+public:
+  enum Leaving { destroysItsWindow, destroysItsQueue, justEnds };
+  ServerThread(PID pid, Leaving leaving)
+  {
+    std::promise<HWND> made;
+    auto ready = made.get_future();
+    thread = std::thread([=, this, &made] {
+      ActingAs as(pid);
+      const HAB hab = WinInitialize(0);
+      queue = WinCreateMsgQueue(hab, 0);
+      tid = nexa::detail::currentThread().tid;
+      const HWND h = WinCreateWindow(HWND_DESKTOP, "Probe", "", 0, 0, 0, 10, 10, 0, HWND_TOP, 0,
+                                     nullptr, nullptr);
+      Probe::on(h, sheetServer);
+      made.set_value(h);
+      QMSG qmsg;
+      while (WinGetMsg(hab, &qmsg, 0, 0, 0))
+        WinDispatchMsg(hab, &qmsg);
+      if (leaving == destroysItsWindow)
+        WinDestroyWindow(h);
+      if (leaving != justEnds) {
+        WinDestroyMsgQueue(queue);
+        WinTerminate(hab);
+      }
+    });
+    window = ready.get();
+  }
+  ~ServerThread() { quit(); }
+  void quit()
+  {
+    if (!thread.joinable())
+      return;
+    WinPostQueueMsg(queue, WM_QUIT, 0, 0);
+    thread.join();
+  }
+  void kill()
+  {
+    threadhelp::awaitState(tid, nexa::sim::ThreadState::waiting);
+    EXPECT_EQ(DosKillThread(tid), NO_ERROR);
+    thread.join();
+  }
+
+  HWND window = 0;
+
+private:
+  std::atomic<HMQ> queue{0};
+  std::atomic<TID> tid{0};
+  std::thread thread;
+};
+
+class DdeEnd : public WinTest {
+protected:
+  // A client window of this thread that takes every respond (or refuses
+  // them) and keeps the senders of the terminates it receives.
+  HWND recordingClient(std::vector<HWND>& terminates, MRESULT takesResponds = TRUE)
+  {
+    const HWND client = make();
+    Probe::on(client, [&terminates, takesResponds](HWND self, ULONG msg, MPARAM mp1, MPARAM mp2) {
+      if (msg == WM_DDE_INITIATEACK)
+        return takesResponds;
+      if (msg == WM_DDE_TERMINATE)
+        terminates.push_back(static_cast<HWND>(mp1));
+      return WinDefWindowProc(self, msg, mp1, mp2);
+    });
+    return client;
+  }
+};
+
+TEST_F(DdeEnd, APartnerHearsTheEndWhicheverWayAWindowGoes)
+{
+  enum Way { destroyed, queueDestroyed, threadEnds, threadKilled, processEnds };
+  const struct {
+    const char* what;
+    Way way;
+  } cases[] = {
+      {"the window is destroyed", destroyed},
+      {"its thread destroys its queue", queueDestroyed},
+      {"its thread ends", threadEnds},
+      {"its thread is killed", threadKilled},
+      {"its process ends", processEnds},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ULONG windows = nexa::sim::liveWindowCount();
+    const ULONG queues = nexa::sim::liveMessageQueueCount();
+    std::vector<HWND> terminates;
+    const HWND client = recordingClient(terminates);
+    const PID pid = nexa::sim::startProcess();
+    {
+      const auto leaving = c.way == queueDestroyed ? ServerThread::destroysItsQueue
+                           : c.way == threadEnds   ? ServerThread::justEnds
+                                                   : ServerThread::destroysItsWindow;
+      ServerThread server(pid, leaving);
+      ASSERT_TRUE(WinDdeInitiate(client, "App", "Sheet", nullptr));
+      if (c.way == processEnds) {
+        nexa::sim::endProcess(pid);
+        EXPECT_FALSE(WinIsWindow(0, server.window)) << "the process's window went with it";
+      } else if (c.way == threadKilled) {
+        server.kill();
+      } else {
+        server.quit();
+      }
+      nexa::sim::pumpMessages();
+      EXPECT_EQ(terminates, std::vector<HWND>{server.window}) << "one terminate, from the window that went";
+    }
+    if (c.way != processEnds)
+      nexa::sim::endProcess(pid);
+    WinDestroyWindow(client);
+    EXPECT_EQ(nexa::sim::liveWindowCount(), windows);
+    EXPECT_EQ(nexa::sim::liveMessageQueueCount(), queues);
+  }
+}
+
+TEST_F(DdeEnd, OnlyAPartnerOwedATerminateGetsOne)
+{
+  const struct {
+    const char* what;
+    void (*before)(HWND client, HWND server, PID pid);
+    size_t terminates;  // that the client received in all
+  } cases[] = {
+      {"the client ended first: the going window answers",
+       [](HWND client, HWND server, PID) { WinDdePostMsg(server, client, WM_DDE_TERMINATE, nullptr, 0); },
+       1},
+      {"the going window had ended",
+       [](HWND client, HWND server, PID pid) {
+         ActingAs as(pid);
+         WinDdePostMsg(client, server, WM_DDE_TERMINATE, nullptr, 0);
+       },
+       1},
+      {"both had ended",
+       [](HWND client, HWND server, PID pid) {
+         WinDdePostMsg(server, client, WM_DDE_TERMINATE, nullptr, 0);
+         ActingAs as(pid);
+         WinDdePostMsg(client, server, WM_DDE_TERMINATE, nullptr, 0);
+       },
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<HWND> terminates;
+    const HWND client = recordingClient(terminates);
+    Peer peer;
+    {
+      ServerThread server(peer.pid, ServerThread::destroysItsWindow);
+      ASSERT_TRUE(WinDdeInitiate(client, "App", "Sheet", nullptr));
+      c.before(client, server.window, peer.pid);
+      server.quit();
+      nexa::sim::pumpMessages();
+      EXPECT_EQ(terminates.size(), c.terminates);
+    }
+    WinDestroyWindow(client);
+  }
+}
+
+TEST_F(DdeEnd, AConversationIsARespondTakenOrAPost)
+{
+  Peer peer;
+  std::vector<HWND> refusedTerminates, postedTerminates;
+  const HWND refusing = recordingClient(refusedTerminates, FALSE);
+  const HWND posting = recordingClient(postedTerminates);
+  {
+    ServerThread server(peer.pid, ServerThread::destroysItsWindow);
+    EXPECT_FALSE(WinDdeInitiate(refusing, "App", "Sheet", nullptr));
+    ASSERT_TRUE(WinDdePostMsg(server.window, posting, WM_DDE_EXECUTE, nullptr, 0));
+    server.quit();
+    nexa::sim::pumpMessages();
+    EXPECT_TRUE(refusedTerminates.empty()) << "a refused respond begins no conversation";
+    EXPECT_EQ(postedTerminates, std::vector<HWND>{server.window});
+  }
+  WinDestroyWindow(refusing);
+  WinDestroyWindow(posting);
 }
 
 TEST(SharedMemoryQuery, AnswersTheSizeAndTheAccessOfTheCallerOrAnotherProcess)

@@ -48,6 +48,16 @@ inline void expectSequence(const std::vector<nexa::sim::SpiedMessage>& got,
   }
 }
 
+// The scripted user moves the pointer to the point, holds button 1 down
+// there while `ms` of the desktop's time pass, and lets go.
+inline void holdButton(POINTL at, ULONG ms)
+{
+  nexa::sim::mouseMove(at);
+  nexa::sim::buttonDown(at);
+  nexa::sim::passTime(ms);
+  nexa::sim::buttonUp(at);
+}
+
 // The last error code (low word) of the calling thread.
 inline ULONG lastError()
 {

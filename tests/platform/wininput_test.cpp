@@ -4,6 +4,8 @@
 
 #include <nexa/gpi.h>
 
+#include <algorithm>
+
 using namespace wintest;
 
 namespace {
@@ -54,6 +56,62 @@ TEST_F(Input, TypedTextReachesTheFocusWindowAsCharacterMessages)
   nexa::sim::stopSpy(0);
   nexa::sim::keyUp(VK_LEFT, 0, 75);
   nexa::sim::pumpMessages();
+}
+
+// Keys typed ahead are addressed as they are read: to the window that took
+// the focus since (of this thread or another), and lost when none has it.
+TEST_F(Input, KeysGoToTheWindowThatHasTheFocusWhenTheyAreRead)
+{
+  HWND typedAt = visible(HWND_DESKTOP, 0, 0, 50, 50);
+  HWND field = visible(typedAt, 10, 10, 20, 20);
+  std::mutex mutex;
+  std::string elsewhere;  // the characters the other thread's window got, down and up
+  WindowThread other([&](HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    if (msg != WM_CHAR)
+      return WinDefWindowProc(h, msg, mp1, mp2);
+    std::lock_guard lock(mutex);
+    elsewhere += static_cast<char>(mp2 & 0xFFu);
+    return TRUE;
+  });
+  auto charsOf = [&](HWND h) {
+    std::string got;
+    for (const auto& m : received(h, WM_CHAR, WM_CHAR))
+      got += static_cast<char>(m.mp2 & 0xFFu);
+    return got;
+  };
+  WinSetFocus(HWND_DESKTOP, typedAt);
+  nexa::sim::pumpMessages();
+  nexa::sim::startSpy(0);
+
+  nexa::sim::typeText("ab");
+  WinSetFocus(HWND_DESKTOP, field);  // before the keys are read
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(charsOf(field), "aabb") << "the field that took the focus";
+  EXPECT_EQ(charsOf(typedAt), "") << "the field's owner saw none: it has no owner";
+
+  nexa::sim::typeText("c");
+  WinDestroyWindow(field);  // the focus goes with it
+  WinSetFocus(HWND_DESKTOP, 0);
+  nexa::sim::typeText("x");  // typed with no focus: nothing
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(charsOf(typedAt), "") << "a key read without a focus is lost";
+
+  WinSetFocus(HWND_DESKTOP, typedAt);
+  nexa::sim::typeText("de");
+  WinSetFocus(HWND_DESKTOP, other.window);
+  nexa::sim::typeText("f");
+  nexa::sim::pumpMessages();  // this thread reads the keys and hands them on
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  auto got = [&] {
+    std::lock_guard lock(mutex);
+    return elsewhere;
+  };
+  while (got().size() < 6 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(got(), "ddeeff") << "in the order typed, to the other thread's window";
+  EXPECT_EQ(charsOf(typedAt), "");
+  nexa::sim::stopSpy(0);
+  WinSetFocus(HWND_DESKTOP, 0);
 }
 
 TEST_F(Input, ClicksGoToTheWindowUnderThePointerInItsCoordinates)
@@ -190,6 +248,60 @@ TEST_F(ScrollBar, ClicksOnArrowsAndPageAreasNotifyTheOwner)
   EXPECT_TRUE(notes.empty()) << "a disabled bar ignores the mouse";
 }
 
+TEST_F(ScrollBar, AnArrowOrTheShaftHeldDownRepeatsWhileThePointerStaysOnIt)
+{
+  // As ClicksOnArrowsAndPageAreasNotifyTheOwner, with an owner that moves the
+  // box as asked: a line is 1, a page 25.
+  HWND h = bar(SBS_VERT | SBS_THUMBSIZE, 16, 200, 1, 76, 1);
+  Probe::on(owner, [&](HWND w, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    if (msg != WM_VSCROLL)
+      return WinDefWindowProc(w, msg, mp1, mp2);
+    const ULONG command = static_cast<ULONG>(mp2 >> 16);
+    notes.emplace_back(command, static_cast<ULONG>(mp2 & 0xFFFFu));
+    const auto pos = static_cast<ULONG>(WinSendMsg(h, SBM_QUERYPOS, 0, 0));
+    if (command == SB_LINEDOWN || command == SB_PAGEDOWN)
+      WinSendMsg(h, SBM_SETPOS, pos + (command == SB_LINEDOWN ? 1 : 25), 0);
+    return 0;
+  });
+  const auto first = static_cast<ULONG>(WinQuerySysValue(HWND_DESKTOP, SV_FIRSTSCROLLRATE));
+  const auto rate = static_cast<ULONG>(WinQuerySysValue(HWND_DESKTOP, SV_SCROLLRATE));
+  auto count = [&](ULONG command) {
+    nexa::sim::pumpMessages();
+    return std::count_if(notes.begin(), notes.end(), [&](const auto& n) { return n.first == command; });
+  };
+  const POINTL arrow = nexa::sim::screenPoint(h, {8, 4});
+  nexa::sim::mouseMove(arrow);
+  nexa::sim::buttonDown(arrow);
+  EXPECT_EQ(count(SB_LINEDOWN), 1);
+  nexa::sim::passTime(first - 1);
+  EXPECT_EQ(count(SB_LINEDOWN), 1) << "no repeat before the first delay";
+  nexa::sim::passTime(1 + 2 * rate);
+  EXPECT_EQ(count(SB_LINEDOWN), 4) << "the first repeat, then one each rate";
+  nexa::sim::mouseMove(nexa::sim::screenPoint(h, {8, 100}));
+  nexa::sim::passTime(3 * rate);
+  EXPECT_EQ(count(SB_LINEDOWN), 4) << "the pointer off the arrow: the repeat waits";
+  nexa::sim::mouseMove(arrow);
+  nexa::sim::passTime(rate);
+  EXPECT_EQ(count(SB_LINEDOWN), 5) << "and goes on as it comes back";
+  nexa::sim::buttonUp(arrow);
+  nexa::sim::passTime(5 * rate);
+  EXPECT_EQ(count(SB_LINEDOWN), 5) << "released, the arrow repeats no more";
+  EXPECT_EQ(notes.back().first, SB_ENDSCROLL);
+
+  // The shaft below the box, 150 from the top: pages until the box, 42
+  // long on a shaft of 168, reaches the pointer (after three pages from
+  // position 1).
+  WinSendMsg(h, SBM_SETPOS, 1, 0);
+  notes.clear();
+  const POINTL shaft = nexa::sim::screenPoint(h, {8, 199 - 150});
+  nexa::sim::mouseMove(shaft);
+  nexa::sim::buttonDown(shaft);
+  nexa::sim::passTime(first + 10 * rate);
+  nexa::sim::buttonUp(shaft);
+  EXPECT_EQ(count(SB_PAGEDOWN), 3);
+  EXPECT_EQ(WinSendMsg(h, SBM_QUERYPOS, 0, 0), 76u);
+}
+
 TEST_F(ScrollBar, DraggingTheBoxTracksAndDropsAtThePointersPosition)
 {
   // Horizontal: 216 long, arrows 16, track 184, box 46, travel 138 over 75 steps.
@@ -202,6 +314,49 @@ TEST_F(ScrollBar, DraggingTheBoxTracksAndDropsAtThePointersPosition)
   EXPECT_EQ(notes[notes.size() - 2], std::make_pair(ULONG{SB_SLIDERPOSITION}, 39u)) << "half way";
   EXPECT_EQ(notes.back().first, SB_ENDSCROLL);
   EXPECT_EQ(WinSendMsg(h, SBM_QUERYPOS, 0, 0), 1u);
+}
+
+// A bar with the focus scrolls from the keyboard as it does under the
+// pointer: the arrows along it and the page keys, each ended by its
+// release, Home and End to either end; the arrows across it, and every key
+// of a disabled bar, go on to the owner.
+TEST_F(ScrollBar, KeysScrollABarWithTheFocus)
+{
+  struct Case {
+    ULONG style, key;
+    std::vector<std::pair<ULONG, ULONG>> notes;  // (command, position)
+  } cases[] = {
+      {SBS_VERT, VK_UP, {{SB_LINEUP, 40}, {SB_ENDSCROLL, 40}}},
+      {SBS_VERT, VK_DOWN, {{SB_LINEDOWN, 40}, {SB_ENDSCROLL, 40}}},
+      {SBS_VERT, VK_PAGEUP, {{SB_PAGEUP, 40}, {SB_ENDSCROLL, 40}}},
+      {SBS_VERT, VK_PAGEDOWN, {{SB_PAGEDOWN, 40}, {SB_ENDSCROLL, 40}}},
+      {SBS_VERT, VK_HOME, {{SB_SLIDERPOSITION, 1}, {SB_ENDSCROLL, 40}}},
+      {SBS_VERT, VK_END, {{SB_SLIDERPOSITION, 76}, {SB_ENDSCROLL, 40}}},
+      {SBS_VERT, VK_LEFT, {}},
+      {SBS_HORZ, VK_LEFT, {{SB_LINELEFT, 40}, {SB_ENDSCROLL, 40}}},
+      {SBS_HORZ, VK_RIGHT, {{SB_LINERIGHT, 40}, {SB_ENDSCROLL, 40}}},
+      {SBS_HORZ, VK_DOWN, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.style) + " key " + std::to_string(c.key));
+    HWND h = bar(c.style, c.style == SBS_VERT ? 16 : 200, c.style == SBS_VERT ? 200 : 16, 1, 76, 40);
+    WinSetFocus(HWND_DESKTOP, h);
+    nexa::sim::startSpy(owner);
+    nexa::sim::pressKey(c.key);
+    nexa::sim::pumpMessages();
+    EXPECT_EQ(notes, c.notes);
+    size_t passedOn = 0;
+    for (const auto& m : nexa::sim::stopSpy(owner))
+      passedOn += m.msg == WM_CHAR;
+    EXPECT_EQ(passedOn, c.notes.empty() ? 2u : 0u) << "down and up at the owner";
+    notes.clear();
+    WinEnableWindow(h, FALSE);
+    nexa::sim::pressKey(c.key);
+    nexa::sim::pumpMessages();
+    EXPECT_TRUE(notes.empty()) << "disabled";
+    Probe::on(owner, nullptr);
+    WinDestroyWindow(owner);
+  }
 }
 
 TEST_F(ScrollBar, AutoSizeGivesTheSystemThicknessAndThePictureShowsTheBox)

@@ -164,6 +164,51 @@ TEST_F(Navigation, EnumDlgItemWalksTabItemsAndGroups)
   EXPECT_EQ(lastError(), PMERR_INVALID_FLAG);
 }
 
+// A group's radio buttons are one tab item, its checked button: tabbing
+// into the group or past it changes no choice.
+TEST_F(Navigation, ARadioGroupIsOneTabItemItsCheckedButton)
+{
+  HWND dialog = make();
+  const auto button = [&](ULONG style) {
+    HWND h = WinCreateWindow(dialog, WC_BUTTON, "", WS_VISIBLE | style, 0, 0, 10, 10, dialog, HWND_BOTTOM,
+                             0, nullptr, nullptr);
+    EXPECT_NE(h, 0u);
+    return h;
+  };
+  const ULONG tab = WS_TABSTOP | WS_GROUP;
+  HWND before = button(BS_PUSHBUTTON | tab);
+  HWND red = button(BS_AUTORADIOBUTTON | tab);
+  HWND green = button(BS_AUTORADIOBUTTON);
+  HWND blue = button(BS_AUTORADIOBUTTON);
+  HWND after = button(BS_PUSHBUTTON | tab);
+  struct Case {
+    HWND checked;  // 0: none
+    HWND from;
+    ULONG code;
+    HWND want;
+  } cases[] = {
+      {green, before, EDI_NEXTTABITEM, green}, {green, after, EDI_PREVTABITEM, green},
+      {green, green, EDI_NEXTTABITEM, after},  {green, green, EDI_PREVTABITEM, before},
+      {green, red, EDI_PREVTABITEM, before},   {green, blue, EDI_NEXTTABITEM, after},
+      {0, before, EDI_NEXTTABITEM, red},       {0, red, EDI_NEXTTABITEM, after},
+      {blue, 0, EDI_FIRSTTABITEM, before},     {blue, after, EDI_NEXTTABITEM, before},
+  };
+  for (const Case& c : cases) {
+    for (HWND radio : {red, green, blue})
+      WinSendMsg(radio, BM_SETCHECK, radio == c.checked, 0);
+    EXPECT_EQ(WinEnumDlgItem(dialog, c.from, c.code), c.want) << "code " << c.code;
+  }
+  // The only tab items are the group's: the group's choice, from anywhere.
+  WinDestroyWindow(before);
+  WinDestroyWindow(after);
+  WinSendMsg(blue, BM_SETCHECK, 1, 0);
+  EXPECT_EQ(WinEnumDlgItem(dialog, 0, EDI_LASTTABITEM), blue);
+  EXPECT_EQ(WinEnumDlgItem(dialog, blue, EDI_NEXTTABITEM), blue);
+  // A checked button that cannot take the focus leaves it to the tab stop.
+  WinEnableWindow(blue, FALSE);
+  EXPECT_EQ(WinEnumDlgItem(dialog, 0, EDI_FIRSTTABITEM), red);
+}
+
 TEST_F(Navigation, ABatchOfZOrderRequestsGivesTheOrderItDescribes)
 {
   HWND parent = make();

@@ -295,7 +295,9 @@ enum : ULONG {
 // thread they act at once.
 // DosKillThread: the thread ends as with DosExit. Thread 1 cannot be killed
 // (it is the process); ERROR_INVALID_THREADID for it and for an id with no
-// live thread.
+// live thread. A kill acts once: as the killed thread's stack unwinds, the
+// destructors on it may wait, send and post as at any other time, and a
+// further kill of a thread that is ending changes nothing (NO_ERROR).
 APIRET DosKillThread(TID tid);
 // DosSuspendThread: the thread stops until DosResumeThread; suspending a
 // suspended thread changes nothing (one resume ends any number of

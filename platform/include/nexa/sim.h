@@ -77,8 +77,10 @@ ULONG openSemaphoreCount();
 // ---- Scripted peers: other processes -----------------------------------
 // Starts a foreign process and answers its id. It lives until endProcess.
 PID startProcess();
-// Ends a foreign process: it loses its access to shared blocks and its
-// queues close.
+// Ends a foreign process: its windows go without messages (their DDE
+// partners hear the end, see WinDdePostMsg), it loses its access to shared
+// blocks and its queues close. A window of another thread goes on that
+// thread, at its next wait in the window system, while the caller waits.
 void endProcess(PID pid);
 
 // While alive, the platform calls of the constructing thread act for
@@ -260,7 +262,10 @@ bool readPng(const char* path, Image& image);
 // ---- Scripted user -----------------------------------------------------------
 // Input goes to the queue of the thread that owns the target window and is
 // taken after its posted messages; pump (pumpMessages) to deliver it. Keys
-// go to the focus window (nothing happens without one); mouse messages go
+// go to the window that has the focus when they are read (WinGetMsg,
+// WinPeekMsg), so that keys typed ahead reach a window that takes the focus
+// before then; none is typed while no window has the focus, and one read
+// while none has it is lost. Mouse messages go
 // to the window under the pointer, or, while a button is down, to the window
 // that got the button down. Points are screen coordinates unless a window is
 // named; a window's point defaults to its centre. Buttons are 1, 2 and 3.
@@ -268,8 +273,9 @@ bool readPng(const char* path, Image& image);
 // the Shift, Ctrl and Alt keys held down (keyDown of VK_SHIFT, ...).
 
 // WM_CHAR for a key going down (again: KC_PREVDOWN) or up. Flags KC_CHAR,
-// KC_VIRTUALKEY and KC_SCANCODE are set for the values that are not 0;
-// shiftFlags adds KC_SHIFT, KC_CTRL, KC_ALT (or any other flag).
+// KC_VIRTUALKEY and KC_SCANCODE are set for the values that are not 0, and
+// KC_SHIFT, KC_CTRL and KC_ALT for those keys held down (keyDown of
+// VK_SHIFT, ...); shiftFlags adds any other flag.
 void keyDown(ULONG virtualKey, ULONG character = 0, ULONG scanCode = 0, ULONG shiftFlags = 0);
 void keyUp(ULONG virtualKey, ULONG character = 0, ULONG scanCode = 0, ULONG shiftFlags = 0);
 // keyDown then keyUp.
@@ -293,6 +299,23 @@ void drag(POINTL from, POINTL to, int button = 1, int steps = 1);
 // The screen point of a point of the window (its centre when none is given).
 POINTL screenPoint(HWND window);
 POINTL screenPoint(HWND window, POINTL at);
+
+// ---- Time ------------------------------------------------------------------------
+// Lets `milliseconds` of the desktop's time pass, as a person waits with a
+// key or a button held down; no real time passes. The calling thread's
+// messages are pumped first (pumpMessages). On the way, in the order
+// they come due: each timer due waits as WM_TIMER for its window's thread
+// (and is due again every interval), and the key that went down last and is
+// still held repeats (keyDown again, with KC_PREVDOWN) after
+// SV_KEYREPEATDELAY and then every SV_KEYREPEATRATE (Shift, Ctrl and Alt
+// do not repeat). After each moment at which something came due, the
+// calling thread's messages are pumped (pumpMessages), so that its windows
+// see each repeat in its turn; another thread takes its timers when it next
+// reads its queue.
+void passTime(ULONG milliseconds);
+// The desktop's time: the milliseconds passTime let pass since the process
+// started.
+ULONG desktopTime();
 
 // ---- Clipboard ---------------------------------------------------------------
 // Puts text (null: the empty text) on the desktop's clipboard, as another

@@ -118,6 +118,7 @@ typedef QMSG* PQMSG;
 #define WM_SYSCOMMAND 0x0021u
 #define WM_HELP 0x0022u
 #define WM_PAINT 0x0023u
+#define WM_TIMER 0x0024u              // mp1: the timer's id (WinStartTimer)
 #define WM_CLOSE 0x0029u
 #define WM_QUIT 0x002Au               // mp2 may name a window to close
 #define WM_SYSCOLORCHANGE 0x002Bu
@@ -335,6 +336,25 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // passes.
 BOOL WinBroadcastMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, ULONG flags);
 
+// ---- Timers ------------------------------------------------------------------
+// Time on the desktop is the simulation's own: it passes only while the
+// scripted user waits (nexa::sim::passTime), so a timer comes due at the same
+// point of a script on every run, however fast or loaded the machine is.
+// A due timer is handed out by the window's thread's WinGetMsg and WinPeekMsg
+// as WM_TIMER, after posted messages and input and before WM_PAINT; while
+// one waits to be taken, the timer coming due again adds none.
+#define TID_USERMAX 0x7FFFu  // the highest id an application gives; the controls' own timers use ids above it
+// Starts (or starts again, with the new timeout) the timer `idTimer` (1 to
+// 0xFFFF) of a window of the calling thread: it comes due every dtTimeout
+// milliseconds (at least 1) from now until it is stopped or the window goes.
+// Answers the id; 0 with PMERR_INVALID_HWND for a window that is not the
+// caller's, PMERR_NO_MSG_QUEUE without a queue, PMERR_INVALID_PARAMETER for
+// the id 0 or one above 0xFFFF.
+ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG dtTimeout);
+// Stops the timer, with a WM_TIMER of it that waits; FALSE
+// (PMERR_INVALID_PARAMETER) for a timer that is not running.
+BOOL WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer);
+
 // ---- Window classes --------------------------------------------------------
 // Class styles.
 #define CS_FRAME 0x00000020u  // a frame class: BMSG_FRAMEONLY reaches it
@@ -414,6 +434,8 @@ PFNWP WinSubclassWindow(HWND hwnd, PFNWP proc);
 //  WM_HITTEST: HT_NORMAL. WM_QUERYDLGCODE, WM_MATCHMNEMONIC: 0.
 //  WM_CHAR: sent on to the owner (a key a control does not use is its dialog's); its reply,
 //    FALSE without an owner.
+//  WM_HELP: sent on to the parent, up to a top-level window (a frame asks the help
+//    manager for help on the focus when it comes from the help key, CMDSRC_ACCELERATOR).
 //  everything else (WM_CREATE included): answers 0.
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
@@ -716,6 +738,10 @@ BOOL WinSetSysColors(HWND hwndDesktop, ULONG flOptions, ULONG flFormat, LONG clr
 #define SV_CYTITLEBAR 30    // height of a title bar, and width of the system menu and buttons
 #define SV_CYMENU 33        // height of a menu bar
 #define SV_CXDLGFRAME 34    // width of a dialog border
+#define SV_FIRSTSCROLLRATE 35  // ms from pressing a scroll arrow or shaft, or a spin arrow, to its first repeat
+#define SV_SCROLLRATE 36       // ms between the repeats of one held down
+#define SV_KEYREPEATDELAY 40   // ms from pressing a key to its first repeat while it is held
+#define SV_KEYREPEATRATE 41    // ms between its repeats
 #define SV_CXICON 0x26
 #define SV_CYICON 0x27
 #define SV_CXPOINTER 0x28
@@ -885,6 +911,10 @@ LONG WinGetKeyState(HWND hwndDesktop, LONG vkey);
 // A group runs from a child with WS_GROUP (or the first child) to the child
 // before the next one with WS_GROUP; its next and previous items (visible and
 // enabled) wrap around inside it. Answers 0 when there is no such item.
+// A group's radio buttons are one tab item, its checked one (else the one
+// with WS_TABSTOP): the next and previous tab items from a radio button lie
+// outside its group, and a tab item reached in a radio group is the group's
+// checked button, so that moving through the group changes no choice.
 #define EDI_FIRSTTABITEM 0u
 #define EDI_LASTTABITEM 1u
 #define EDI_NEXTTABITEM 2u
@@ -902,7 +932,12 @@ HWND WinEnumDlgItem(HWND hwndDlg, HWND hwnd, ULONG code);
 // WM_COMMAND (BS_HELP: WM_HELP; BS_SYSCOMMAND: WM_SYSCOMMAND) with its id and
 // CMDSRC_PUSHBUTTON; every other kind sends WM_CONTROL (id, BN_CLICKED), or
 // BN_DBLCLICKED for a double click. Pointer clicks arrive as WM_BUTTON1DOWN
-// (press: highlight) and WM_BUTTON1UP (release inside: the click).
+// (press: highlight) and WM_BUTTON1UP (release inside: the click). The space
+// bar presses a button the same way (down: highlight; up: the click), and
+// Enter clicks a push button. A frame shows the default emphasis on one push
+// button at a time: a push button that gets the focus takes it, and it goes
+// back to the frame's QWL_DEFBUTTON when the focus leaves (in a frame that
+// has recorded one).
 #define BS_PUSHBUTTON 0x0u
 #define BS_CHECKBOX 0x1u
 #define BS_AUTOCHECKBOX 0x2u
@@ -926,7 +961,7 @@ HWND WinEnumDlgItem(HWND hwndDlg, HWND hwnd, ULONG code);
 #define BM_SETHILITE 0x0123u      // mp1 TRUE/FALSE; reply: the state before
 #define BM_QUERYCHECK 0x0124u     // reply: 0, 1, or 2 (indeterminate)
 #define BM_SETCHECK 0x0125u       // mp1 0, 1 or 2; reply: the state before
-#define BM_SETDEFAULT 0x0126u     // mp1 TRUE/FALSE: sets or clears BS_DEFAULT; reply TRUE
+#define BM_SETDEFAULT 0x0126u     // mp1 TRUE/FALSE: sets or clears BS_DEFAULT (TRUE: the frame's other push buttons lose it); reply TRUE
 
 #define BN_CLICKED 1u
 #define BN_DBLCLICKED 2u
@@ -1003,6 +1038,12 @@ LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore
 // side, the minor tabs' height below the page (major tabs left or right) or
 // their width right of it (major tabs top or bottom), and one row of page
 // buttons, which also holds the status line, below the page.
+// The keys: with the focus on the notebook itself (its tabs) the arrows turn
+// to the previous or next page that has a tab (Left and Up back, Right and
+// Down on) and Tab goes into the top page's window; back-tab that a page
+// passes on comes back to the tabs; Alt with PageUp or PageDown turns to the
+// previous or next page, from the tabs or from inside the page (whose focus
+// then comes back to the tabs). Keys it does not use go on to its owner.
 // Styles (the low byte: back pages and the major-tab edge; then the tabs'
 // shape, the binding and the texts' alignment).
 #define BKS_BACKPAGESBR 0x0001u
@@ -1133,7 +1174,10 @@ typedef SBCDATA* PSBCDATA;
 // arrow buttons and detents. Horizontal, shaft centred, home at the left or
 // bottom, scale 1 primary and no buttons have no bit.
 // The arrow keys along the shaft (Left and Right, or Down and Up) move the
-// arm one tick as the buttons do, with SLN_CHANGE, unless SLS_READONLY.
+// arm one tick as the buttons do, Home and End to the first and the last
+// tick, with SLN_CHANGE, unless SLS_READONLY. An arm put on a tick (in
+// ticks, by a key or a button, snapped) stays on it as the shaft's length
+// changes; one put at a pixel stays at that pixel, within the shaft.
 #define SLS_VERTICAL 0x0001u
 #define SLS_LEFT 0x0002u           // vertical shaft at the left
 #define SLS_BOTTOM 0x0002u         // horizontal shaft at the bottom
@@ -1206,7 +1250,9 @@ typedef SLDCDATA* PSLDCDATA;
 // (high word). The bar never moves its own box for line and page commands:
 // its owner answers them with SBM_SETPOS. While the box is dragged it is
 // drawn where the pointer holds it; SB_SLIDERTRACK and SB_SLIDERPOSITION
-// carry that position.
+// carry that position. With the focus, the arrows along the bar and the
+// page keys send the line and page commands, Home and End SB_SLIDERPOSITION
+// with the first or the last position, and each release SB_ENDSCROLL.
 #define SB_LINEUP 1u          // also SB_LINELEFT: the arrow at the top / left
 #define SB_LINEDOWN 2u        // also SB_LINERIGHT
 #define SB_PAGEUP 3u          // also SB_PAGELEFT: between that arrow and the box
@@ -1226,7 +1272,7 @@ typedef SLDCDATA* PSLDCDATA;
 #define ES_RIGHT 0x0002u
 #define ES_AUTOSCROLL 0x0004u  // the text scrolls to keep the cursor in view
 #define ES_MARGIN 0x0008u      // a border drawn around the text, inside a margin
-#define ES_AUTOTAB 0x0010u
+#define ES_AUTOTAB 0x0010u     // full from typing, the field sends itself Tab (on to its owner)
 #define ES_READONLY 0x0020u
 #define ES_COMMAND 0x0040u
 #define ES_UNREADABLE 0x0080u  // every character is shown as a placeholder ('*')
@@ -1283,7 +1329,12 @@ typedef ENTRYFDATA* PENTRYFDATA;
 // a range from the anchor, Ctrl toggles one). Indexes travel in 16 bits; a
 // failure answers a negative 16-bit value in the low word (LIT_ERROR,
 // LIT_MEMERROR), except LM_QUERYSELECTION and LM_QUERYTOPINDEX, which answer
-// the whole 32-bit -1 for none.
+// the whole 32-bit -1 for none. The keys move the cursor as they move it in
+// every list (the arrows, the page keys, Home, End; with Shift an extended
+// list selects from the anchor, with Ctrl only the cursor moves), Space
+// selects the cursor's item, Enter tells the owner (LN_ENTER), and a
+// character typed moves to the next item that begins with it, whatever the
+// case; a character goes no further, whether an item begins with it or not.
 #define LS_MULTIPLESEL 0x0001u
 #define LS_OWNERDRAW 0x0002u    // the owner draws the items (WM_MEASUREITEM, WM_DRAWITEM)
 #define LS_NOADJUSTPOS 0x0004u
@@ -1352,7 +1403,9 @@ typedef ENTRYFDATA* PENTRYFDATA;
 // CBID_LIST). CBS_SIMPLE shows the list below the entry part; the drop-down
 // kinds show a button at the entry part's right that drops the list down as
 // a window of its own below the combo box. CBS_DROPDOWNLIST makes the entry
-// part read-only: it shows the selected item. The combo box takes the entry
+// part read-only: it shows the selected item, and a letter typed in it moves
+// the list's selection as in a list box. A dropped list goes up when the
+// focus leaves the combo box. The combo box takes the entry
 // field's EM_ messages and window text and the list's LM_ messages; choosing
 // an item puts its text into the entry part. ES_SBCS, ES_DBCS and ES_MIXED
 // in its style pass to the entry part.
@@ -1377,10 +1430,16 @@ typedef ENTRYFDATA* PENTRYFDATA;
 // (SPBS_NUMERICONLY, read live from the style) it steps through the numbers
 // between its limits; otherwise through a list of texts that SPBM_SETARRAY
 // copies. Values wrap around at either end. The arrows (the pointer, or
-// the Up and Down keys in the field) spin one step; a master's arrows spin
+// the Up and Down keys in the field) spin one step, and an arrow held down
+// with the pointer on it spins a step more after SV_FIRSTSCROLLRATE and
+// then every SV_SCROLLRATE (a key held repeats as keys do); a master's arrows spin
 // the servant that has the focus, when one does, else the master itself.
 // Clicking an arrow leaves the focus where it is. The field's text limit
-// starts at 255.
+// starts at 255. A numeric field takes only digits typed (and a minus sign
+// when the lower limit is below 0); when the focus leaves it, an arrow
+// spins or Enter is pressed, what was typed becomes the value (a number beyond a limit becomes
+// that limit, a text that is no number gives way to the value) and the
+// field shows the value.
 #define SPBS_NUMERICONLY 0x0001u
 #define SPBS_READONLY 0x0002u      // the field takes no typing
 #define SPBS_JUSTRIGHT 0x0004u
@@ -1388,7 +1447,7 @@ typedef ENTRYFDATA* PENTRYFDATA;
 #define SPBS_MASTER 0x0010u        // has arrows, and may drive servants
 #define SPBS_NOBORDER 0x0020u
 #define SPBS_PADWITHZEROS 0x0080u  // numbers as wide as the wider limit, with leading zeros
-#define SPBS_FASTSPIN 0x0100u
+#define SPBS_FASTSPIN 0x0100u      // an arrow held down: the steps of each repeat double every 2 s it is held, up to 64
 
 // A new numeric spin button's limits and value.
 #define SPINBUTTON_DEFAULT_LOWER 0
@@ -1414,7 +1473,7 @@ typedef ENTRYFDATA* PENTRYFDATA;
 
 // Notifications to the owner: WM_CONTROL, sent, mp1 id (low word) and
 // code (high word), mp2 the spin button.
-#define SPBN_UPARROW 0x020Au    // the up arrow went down (it spins after this)
+#define SPBN_UPARROW 0x020Au    // the up arrow went down, or repeats held down (it spins after this)
 #define SPBN_DOWNARROW 0x020Bu
 #define SPBN_ENDSPIN 0x020Cu    // the arrow went up
 #define SPBN_CHANGE 0x020Du     // the field's text changed
@@ -1439,6 +1498,8 @@ BOOL WinQueryClipbrdFmtInfo(HAB hab, ULONG fmt, PULONG prgfFmtInfo);
 #define MLS_HSCROLL 0x0008u
 #define MLS_READONLY 0x0010u
 #define MLS_IGNORETAB 0x0020u   // Tab goes to the owner instead of into the text
+// Page Up and Page Down move the cursor a window of rows at the same x, the
+// text scrolling with it, no further than its last line at the bottom.
 
 // The text is held as imported; offsets and lengths count held bytes. A line
 // ends after each line feed (a carriage return before it is part of that
@@ -1670,6 +1731,12 @@ HBITMAP WinGetSysBitmap(HWND hwndDesktop, ULONG id);
 // array of exactly that many SWP records for WM_FORMATFRAME, then at most
 // that many are carried out; all three go through the frame's procedure, so
 // that a subclass may add windows of its own.
+// A frame that gets the focus passes it on to its client, else to its first
+// tab item; a top-level frame shown while no window has the focus gets it.
+// The keys its client and items pass on: Tab and back-tab take the focus
+// round its tab items (a client canvas reached again passes it to its first
+// or last item); Esc in a dialog (FF_DIALOGBOX) or a frame run modally
+// (FF_MODALLOOP) posts WM_COMMAND with DID_CANCEL.
 #define FID_SYSMENU 0x8002u
 #define FID_TITLEBAR 0x8003u
 #define FID_MINMAX 0x8004u
@@ -1857,11 +1924,28 @@ typedef MENUITEM* PMENUITEM;
 // open submenus and a shown pop-up menu are hidden again. Disabled, static
 // and separator items are not chosen. The owner of the outermost menu is
 // sent WM_INITMENU (item id, submenu) before a submenu or pop-up menu shows,
-// WM_MENUSELECT (item id, menu) when an item is highlighted by the pointer,
-// WM_MENUSELECT (MID_NONE, menu) when a submenu closes (the item that held
-// it is still highlighted in the menu above) and when the display ends (the
-// menu it began in), and WM_MENUEND (item id, menu) when a submenu or a
-// pop-up menu is hidden again.
+// WM_MENUSELECT (item id, menu) when an item is highlighted by the pointer
+// or the keys, WM_MENUSELECT (MID_NONE, menu) when a submenu closes (the
+// item that held it is still highlighted in the menu above) and when the
+// display ends (the menu it began in), and WM_MENUEND (item id, menu) when
+// a submenu or a pop-up menu is hidden again.
+// The pointer moving over a listed menu of the open display highlights the
+// item under it; over a bar whose submenu is open, another item opens its
+// own. The keyboard: a frame's accelerator tables first, then F10, Alt
+// pressed and released alone, or Alt with the mnemonic letter ("~") of an
+// item of the frame's menu bar begin a display in the bar (its first item
+// highlighted, or that item acted on). While a display is open, the
+// keystrokes of the thread that owns its menus go to its innermost menu:
+// the arrows move the highlight along a menu (round either end, past
+// separators), Down on the bar and Enter open the highlighted item's
+// submenu with its first item highlighted or choose the item (WM_COMMAND
+// with pointer FALSE), a mnemonic letter does the same for its item, Right
+// and Left open a cascade or move across the bar from its open submenu
+// (Left closes a cascade), Esc closes the innermost level (the last one
+// ends the display), F10 and Alt end it, F1 ends it and asks the help
+// manager for help on the highlighted item; other keys do nothing meanwhile.
+// A pop-up menu takes the keys alike; nothing is highlighted in it until
+// an arrow moves.
 
 // Makes a hidden menu bar (MS_ACTIONBAR, id FID_MENU) from menu resource
 // `id` of the module, child and owned window of hwndFrame; its submenus are
@@ -1890,15 +1974,24 @@ BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y
 // Makes the window of dialog template `id` of the module with its children,
 // each child behind the one before; a frame class window gets title bar,
 // system menu and a dialog border, and FF_DIALOGBOX. Then it is subclassed
-// with proc (null: none), gets WM_INITDLG (mp1 its first child, mp2
-// pCreateParams) and, when the template says WS_VISIBLE, is shown.
+// with proc (null: none), gets WM_INITDLG (mp1 the window the focus goes
+// to: its first tab item, else its first child; mp2 pCreateParams) and,
+// when the template says WS_VISIBLE, is shown. The first child that is a
+// push button with BS_DEFAULT becomes the dialog's QWL_DEFBUTTON.
 // PMERR_RESOURCE_NOT_FOUND without template, PMERR_INVALID_RESOURCE for a
 // malformed one; a child that cannot be made destroys the dialog again.
 HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP proc, HMODULE module, ULONG id,
                 PVOID pCreateParams);
 // The default processing of a dialog: WM_COMMAND ends the dialog with the
 // command id (WinDismissDlg), WM_CLOSE with DID_CANCEL; the rest goes to the
-// window's class procedure.
+// window's class procedure. The keys its items do not use are a dialog's
+// keyboard interface, as a canvas's are: a mnemonic (a character, or one
+// with Alt or Ctrl) gives its item the focus and clicks it (static texts
+// passed over); Tab and back-tab move among the tab items, round from the
+// last to the first; the arrows move within a group, choosing a radio
+// button reached (unless BS_NOCURSORSELECT); Enter clicks the default push
+// button (QWL_DEFBUTTON while it shows the emphasis, else the one that
+// shows it); Esc posts WM_COMMAND with DID_CANCEL.
 MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Shows the dialog and gets and dispatches messages until WinDismissDlg
 // ends it (FF_DLGDISMISSED); answers the result. A WM_QUIT ends the loop too
@@ -2206,7 +2299,9 @@ struct QUERYRECORDRECT {
 };
 #define CM_QUERYRECORDRECT 0x0343u  // mp1 PRECTL, mp2 QUERYRECORDRECT*; TRUE, 0 for a record not held
 // The viewport: CMA_WINDOW the visible part of a split window in window
-// coordinates, CMA_WORKSPACE the same part in workspace coordinates.
+// coordinates, CMA_WORKSPACE the same part in workspace coordinates. In the
+// details view with headings it is the rows' part below the heading row,
+// over which no row shows.
 #define CMA_WINDOW 0x0002u
 #define CMA_WORKSPACE 0x0004u
 #define CM_QUERYVIEWPORT 0x0344u    // mp1 PRECTL, mp2 indicator | right window << 16; TRUE
@@ -2226,7 +2321,9 @@ struct QUERYRECFROMRECT {
 #define CM_ARRANGE 0x0332u          // mp1, mp2 0: the top-level records into the icon grid; TRUE
 #define CM_ERASERECORD 0x0333u      // mp1 record: its area repainted; TRUE, 0 for a record not held
 // Scrolling: CMA_VERTICAL or CMA_HORIZONTAL and the amount in pixels
-// (positive: towards the end), kept within the workspace; CM_SCROLLSPLITWINDOW
+// (positive: towards the end), kept within the workspace, as every change
+// of the layout (a view, records taken out, filtered or inserted, the size)
+// keeps it, so that what is left shows; CM_SCROLLSPLITWINDOW
 // scrolls one split window (CMA_LEFT, CMA_RIGHT) horizontally. Each sends
 // CN_SCROLL with a NOTIFYSCROLL holding the amount moved.
 #define CMA_HORIZONTAL 0x0200u
@@ -2252,9 +2349,17 @@ typedef NOTIFYSCROLL* PNOTIFYSCROLL;
 // Mouse and keys: a click on a record selects it (Ctrl toggles, Shift
 // extends in the extended selection, a click toggles in the multiple
 // selection) and makes it the cursored one; a click on an expand icon
-// expands or collapses the node; the arrow keys move the cursor, Home and
-// End move it to the first and the last record (selecting as the arrows do)
-// and scroll there; Page Up and Page Down scroll by a viewport.
+// expands or collapses the node; the arrow keys move the cursor (selecting
+// but for Ctrl and the multiple selection; in the details view Left and
+// Right scroll the left window by a character's width), Home and End to
+// the first and the last record, scrolling there, Page Up and Page Down a
+// viewport's records on, scrolling by a viewport; the view follows the
+// cursor. Under the extended selection Shift, with a click or with those
+// keys, selects from the anchor (the record last clicked or moved to
+// without Shift) to the cursor. Space selects the cursored record
+// (Ctrl+Space and, in the multiple selection, Space select or deselect
+// it). In the tree view Right expands the cursored node and Left collapses
+// it, or goes to its parent.
 
 // ---- Container notices of the user, and owner drawing ----
 // Enter (fKey TRUE, the cursored record) or a double click (fKey FALSE, the
@@ -2410,6 +2515,9 @@ typedef CNREDITDATA* PCNREDITDATA;
 // out only the records and columns named, wherever they are now: not
 // another the owner allocated at the address of one it freed meanwhile.
 #define CM_CLOSEEDIT 0x034Du
+// Enter (either key) in the open edit's window ends the edit as CM_CLOSEEDIT
+// does; Esc ends it leaving the text as it was: CN_ENDEDIT, no
+// CN_REALLOCTEXT, nothing copied, the edit window's text back as it began.
 // Notifications to the owner, mp2 the container's PCNREDITDATA.
 #define CN_REALLOCTEXT 113u
 #define CN_BEGINEDIT 114u
@@ -2508,11 +2616,18 @@ MRESULT WinDdeRespond(HWND client, HWND server, PCSZ appName, PCSZ topicName,
 // (within one process nothing changes). FALSE, the record left to the
 // caller, when `to` is no window or `from` no window of the caller's process
 // (PMERR_INVALID_HWND), or for a record the caller does not hold
-// (PMERR_DDE_RECORD_NOT_HELD). With DDEPM_RETRY a refused post is tried
-// again, ten times at the most, 10 ms apart. A record whose window is
+// (PMERR_DDE_RECORD_NOT_HELD). With DDEPM_RETRY a post refused because the
+// receiver's queue is full (PMERR_QUEUE_FULL) is tried again, ten times at
+// the most, 10 ms apart. A record whose window is
 // destroyed before the message is delivered is freed by the platform.
 #define DDEPM_RETRY 0x0001u
 BOOL WinDdePostMsg(HWND to, HWND from, ULONG msg, const DDESTRUCT* record, ULONG options);
+// A window that goes (destroyed, or with its thread or its process) ends its
+// DDE conversations: each partner to which it has posted no WM_DDE_TERMINATE
+// gets one from it (mp1 the window that went), as from a partner that ends
+// the conversation. A conversation counts from a respond the client took, or
+// from the first other DDE post between two windows, until both have posted
+// their terminate.
 
 // ---- Message boxes ---------------------------------------------------------
 // Styles: the buttons (one of MB_OK .. MB_ENTERCANCEL), the default button,

@@ -1,7 +1,8 @@
 // The button class (predefined class 3): push buttons, check boxes, radio
 // buttons and three-state boxes, their check and highlight states, clicks by
 // the pointer and by BM_CLICK, the notifications to the owner, the default
-// emphasis, image push buttons (BS_BITMAP, BS_ICON) and their picture.
+// emphasis, image push buttons (BS_BITMAP, BS_ICON) and their picture, and
+// the keys a button takes: the space bar and, on a push button, Enter.
 #include "win/controls/controls.hpp"
 
 #include <nexa/gpi.h>
@@ -18,6 +19,7 @@ struct ButtonState {
   USHORT check = 0;      // 0, 1, or 2 (indeterminate)
   bool highlighted = false;
   bool pressed = false;  // button 1 went down on it and is not up yet
+  bool spaceDown = false;  // the space bar went down on it and is not up yet
   LHANDLE image = 0;     // bitmap or pointer of an image push button
 };
 
@@ -32,12 +34,22 @@ ULONG kindOf(HWND hwnd)
   return styleOf(hwnd) & BS_PRIMARYSTYLES;
 }
 
-bool isRadioButton(HWND hwnd)
+bool isButton(HWND hwnd)
 {
   char name[8] = {};
   WinQueryClassName(hwnd, sizeof name, name);
+  return std::string(name) == "#3";
+}
+
+bool isRadioButton(HWND hwnd)
+{
   const ULONG kind = kindOf(hwnd);
-  return std::string(name) == "#3" && (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON);
+  return isButton(hwnd) && (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON);
+}
+
+bool isPushButton(HWND hwnd)
+{
+  return isButton(hwnd) && kindOf(hwnd) == BS_PUSHBUTTON;
 }
 
 // The radio buttons of the window's group, front to back: its siblings from
@@ -133,6 +145,84 @@ MRESULT dialogCode(HWND hwnd)
     default:
       return DLGC_BUTTON | DLGC_CHECKBOX;
   }
+}
+
+// The frame that holds the button, 0 for none; found without a message, as
+// the window system knows its windows.
+HWND frameOf(HWND hwnd)
+{
+  for (HWND w = WinQueryWindow(hwnd, QW_PARENT); w > HWND_OBJECT; w = WinQueryWindow(w, QW_PARENT)) {
+    char name[8] = {};
+    WinQueryClassName(w, sizeof name, name);
+    if (std::string(name) == "#1")
+      return w;
+  }
+  return 0;
+}
+
+// The push buttons inside `window` other than `except` that show the
+// default emphasis lose it: a frame shows it on one push button at a time.
+void clearOtherDefaults(HWND window, HWND except)
+{
+  for (HWND child = WinQueryWindow(window, QW_TOP); child; child = WinQueryWindow(child, QW_NEXT)) {
+    if (child != except && isPushButton(child) && (styleOf(child) & BS_DEFAULT))
+      WinSendMsg(child, BM_SETDEFAULT, FALSE, 0);
+    clearOtherDefaults(child, except);
+  }
+}
+
+// A push button that gets the focus shows the default emphasis, which goes
+// back to the frame's default push button (QWL_DEFBUTTON) when the focus
+// leaves it; nothing moves in a frame that has recorded no default button.
+void focusChanged(HWND hwnd, bool gaining)
+{
+  const HWND frame = frameOf(hwnd);
+  const HWND recorded = frame ? static_cast<HWND>(WinQueryWindowULong(frame, QWL_DEFBUTTON)) : 0;
+  if (!recorded || !WinIsWindow(0, recorded))
+    return;
+  const bool emphasised = styleOf(hwnd) & BS_DEFAULT;
+  if (gaining && !emphasised)
+    WinSendMsg(hwnd, BM_SETDEFAULT, TRUE, 0);
+  else if (!gaining && emphasised && recorded != hwnd)
+    WinSendMsg(recorded, BM_SETDEFAULT, TRUE, 0);
+}
+
+MRESULT setDefault(HWND hwnd, bool on)
+{
+  if (on && isPushButton(hwnd))
+    if (const HWND frame = frameOf(hwnd))
+      clearOtherDefaults(frame, hwnd);
+  WinSetWindowBits(hwnd, QWL_STYLE, on ? BS_DEFAULT : 0, BS_DEFAULT);
+  repaint(hwnd);
+  return TRUE;
+}
+
+// WM_CHAR: the space bar presses the button as button 1 does (down: the
+// pressed look; up: the click), Enter clicks a push button; TRUE for a key
+// the button used. The other keys go on to the owner.
+bool useKey(HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
+  const ULONG flags = mp1 & 0xFFFFu;
+  const ULONG vk = (mp2 >> 16) & 0xFFFFu;
+  if (!(flags & KC_VIRTUALKEY) || (flags & (KC_CTRL | KC_ALT)) || !WinIsWindowEnabled(hwnd))
+    return false;
+  const bool up = flags & KC_KEYUP;
+  if (vk == VK_SPACE) {
+    if (!up && !(flags & KC_PREVDOWN)) {
+      buttons().at(hwnd)->spaceDown = true;
+      setHighlight(hwnd, true);
+    } else if (up && std::exchange(buttons().at(hwnd)->spaceDown, false)) {
+      setHighlight(hwnd, false);
+      click(hwnd, false);
+    }
+    return true;
+  }
+  if ((vk == VK_ENTER || vk == VK_NEWLINE) && isPushButton(hwnd)) {
+    if (!up)
+      click(hwnd, false);
+    return true;
+  }
+  return false;
 }
 
 void buttonDown(HWND hwnd)
@@ -307,6 +397,11 @@ MRESULT windowParams(HWND hwnd, ULONG msg, WNDPARAMS* params)
 
 }  // namespace
 
+USHORT buttonCheckState(HWND hwnd)
+{
+  return buttons().read(hwnd, [](const ButtonState* s) { return s ? s->check : USHORT(0); });
+}
+
 MRESULT buttonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
   switch (msg) {
@@ -333,9 +428,15 @@ MRESULT buttonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case BM_SETCHECK:
       return setCheck(hwnd, static_cast<USHORT>(mp1 & 0xFFFFu));
     case BM_SETDEFAULT:
-      WinSetWindowBits(hwnd, QWL_STYLE, mp1 ? BS_DEFAULT : 0, BS_DEFAULT);
-      repaint(hwnd);
-      return TRUE;
+      return setDefault(hwnd, mp1 != 0);
+    case WM_SETFOCUS:
+      if (kindOf(hwnd) == BS_PUSHBUTTON)
+        focusChanged(hwnd, mp2 != 0);
+      return 0;
+    case WM_CHAR:
+      if (useKey(hwnd, mp1, mp2))
+        return TRUE;
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_QUERYDLGCODE:
       return dialogCode(hwnd);
     case WM_MATCHMNEMONIC:

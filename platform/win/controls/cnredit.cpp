@@ -60,10 +60,10 @@ LONG editMargin()
   return WinQuerySysValue(HWND_DESKTOP, SV_CXBORDER) + 1;
 }
 
-bool isHelpKey(MPARAM mp1, MPARAM mp2)
+// The virtual key of a WM_CHAR, 0 for none.
+ULONG virtualKeyOf(MPARAM mp1, MPARAM mp2)
 {
-  const ULONG flags = mp1 & 0xFFFFu;
-  return (flags & KC_VIRTUALKEY) && ((mp2 >> 16) & 0xFFFFu) == VK_F1;
+  return (mp1 & KC_VIRTUALKEY) ? (mp2 >> 16) & 0xFFFFu : 0;
 }
 
 // The room the edit window needs round its text: the edit's own margin on
@@ -88,12 +88,20 @@ void fitToText(HWND edit)
 
 // The edit window's procedure in front of the multi-line edit's own: F1
 // (down; its release is swallowed) asks for help on the record edited
-// (CN_HELP), not on the cursored one. What the user types widens the
-// window as the text grows.
+// (CN_HELP), not on the cursored one. Enter ends the edit as CM_CLOSEEDIT
+// does, and Esc ends it leaving the text as it was; neither reaches the
+// text. What the user types widens the window as the text grows.
 MRESULT editProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-  if (msg == WM_CHAR && isHelpKey(mp1, mp2)) {
-    if (!(mp1 & KC_KEYUP)) {
+  const ULONG key = msg == WM_CHAR ? virtualKeyOf(mp1, mp2) : 0;
+  if (key == VK_NEWLINE || key == VK_ENTER || key == VK_ESC) {
+    if (!(mp1 & KC_KEYUP))
+      closeContainerEdit(WinQueryWindow(hwnd, QW_PARENT), key != VK_ESC);
+    return TRUE;
+  }
+  // WM_HELP: F1 in a frame with help, translated.
+  if (key == VK_F1 || msg == WM_HELP) {
+    if (msg == WM_HELP || !(mp1 & KC_KEYUP)) {
       // An edit that is ending names none: its record may be gone.
       const HWND container = WinQueryWindow(hwnd, QW_PARENT);
       const PMINIRECORDCORE record = sessions().read(container, [hwnd](const EditState* s) {
@@ -302,7 +310,7 @@ MRESULT openContainerEdit(HWND container, const CNREDITDATA& request, const Edit
   return stillOpen ? TRUE : refuse(0, PMERR_INVALID_PARAMETER);
 }
 
-MRESULT closeContainerEdit(HWND container)
+MRESULT closeContainerEdit(HWND container, bool keepText)
 {
   std::optional<EditSession> taken;
   sessions().read(container, [&](EditState* s) {
@@ -326,7 +334,9 @@ MRESULT closeContainerEdit(HWND container)
   CNREDITDATA block = session.block;
   std::string text;
   bool roomMade = false;
-  if (WinIsWindow(0, session.edit)) {
+  if (!keepText && WinIsWindow(0, session.edit))
+    WinSetWindowText(session.edit, session.original.c_str());  // the end names the text kept
+  if (keepText && WinIsWindow(0, session.edit)) {
     text = windowText(session.edit);
     if (text != session.original) {
       block.cbText = static_cast<ULONG>(text.size() + 1);

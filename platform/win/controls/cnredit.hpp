@@ -35,8 +35,10 @@ EditTarget heldPartOf(HWND container, const EditTarget& target);
 // way tells its owner that it began once that end is over. 0 while an
 // edit is open.
 MRESULT openContainerEdit(HWND container, const CNREDITDATA& request, const EditTarget& target);
-// Ends the open edit, if any (CM_CLOSEEDIT, a click elsewhere); TRUE.
-MRESULT closeContainerEdit(HWND container);
+// Ends the open edit, if any (CM_CLOSEEDIT, a click elsewhere, Enter); TRUE.
+// Without `keepText` (Esc) the text stays as it was: nothing is copied, and
+// the end (CN_ENDEDIT) is still told.
+MRESULT closeContainerEdit(HWND container, bool keepText = true);
 bool isContainerEditOpen(HWND container);
 // What the open edit's text lives in; nothing when no edit is open (an
 // edit whose end has begun is no longer open).

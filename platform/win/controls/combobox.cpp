@@ -11,7 +11,9 @@
 // own: the entry's text changed (CBN_EFCHANGE), an item was selected
 // (CBN_LBSELECT, after its text went into the entry part), an item was
 // chosen (CBN_ENTER). Selecting an item with the pointer in a dropped-down
-// list takes the list up again.
+// list takes the list up again. In a drop-down list (CBS_DROPDOWNLIST, whose
+// entry part cannot be typed into) a letter typed moves the list's
+// selection to the next item that begins with it.
 #include "win/controls/controls.hpp"
 #include "win/winstate.hpp"
 
@@ -155,6 +157,11 @@ void partNotified(HWND hwnd, ULONG id, ULONG code)
   } else if (id == CBID_LIST && code == LN_ENTER) {
     showList(hwnd, false);
     notifyOwner(hwnd, CBN_ENTER);
+  } else if ((id == CBID_EDIT && code == EN_KILLFOCUS) || (id == CBID_LIST && code == LN_KILLFOCUS)) {
+    // The focus left the combo box (by Tab, say): a dropped list goes up.
+    const HWND focus = WinQueryFocus(HWND_DESKTOP);
+    if (focus != combo.list && focus != combo.entry)
+      showList(hwnd, false);
   }
 }
 
@@ -192,6 +199,18 @@ MRESULT key(HWND hwnd, MPARAM mp1, MPARAM mp2)
   if (HWND owner = WinQueryWindow(hwnd, QW_OWNER))
     return WinSendMsg(owner, WM_CHAR, mp1, mp2);
   return FALSE;
+}
+
+// A key for the entry part, offered first: the letters of a drop-down list
+// go to the list part.
+bool entryKey(HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
+  const ULONG flags = mp1 & 0xFFFFu;
+  const bool typed = (flags & KC_CHAR) && !(flags & (KC_VIRTUALKEY | KC_CTRL | KC_ALT));
+  if (!typed || !dropsDown(hwnd) || !(styleOf(hwnd) & CBS_DROPDOWNLIST))
+    return false;
+  WinSendMsg(partsOf(hwnd).list, WM_CHAR, mp1, mp2);
+  return true;
 }
 
 // ---- Picture ----
@@ -235,6 +254,7 @@ void create(HWND hwnd, const CREATESTRUCT* created)
   combo.list = WinCreateWindow(dropDown ? HWND_DESKTOP : hwnd, WC_LISTBOX, nullptr, listStyle, 0, 0,
                                0, 0, hwnd, HWND_TOP, CBID_LIST, nullptr, nullptr);
   *combos().at(hwnd) = combo;
+  offerPartKeys(combo.entry);
   layOut(hwnd);
 }
 
@@ -269,6 +289,8 @@ MRESULT comboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return 0;
     case WM_CHAR:
       return key(hwnd, mp1, mp2);
+    case WM_PARTKEY:
+      return entryKey(hwnd, mp1, mp2);
     case WM_SETFOCUS:
       if (mp2)
         WinSetFocus(HWND_DESKTOP, partsOf(hwnd).entry);

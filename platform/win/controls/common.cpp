@@ -1,4 +1,5 @@
-// What several control classes share: colours, texts and mnemonics.
+// What several control classes share: colours, texts, mnemonics and the
+// keys of an entry-field part.
 #include "win/controls/controls.hpp"
 
 #include <nexa/gpi.h>
@@ -92,9 +93,30 @@ char mnemonicOf(HWND hwnd)
 
 bool matchesMnemonic(HWND hwnd, MPARAM character)
 {
+  // A window that cannot take the focus now has no mnemonic to answer to.
+  if (!WinIsWindowVisible(hwnd) || !WinIsWindowEnabled(hwnd))
+    return false;
   const char mnemonic = mnemonicOf(hwnd);
   const auto wanted = static_cast<unsigned char>(character & 0xFFu);
   return mnemonic != 0 && std::toupper(static_cast<unsigned char>(mnemonic)) == std::toupper(wanted);
+}
+
+namespace {
+
+MRESULT partKeyProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  if (msg == WM_CHAR)
+    if (HWND owner = WinQueryWindow(hwnd, QW_OWNER); owner && WinSendMsg(owner, WM_PARTKEY, mp1, mp2))
+      return TRUE;
+  return entryFieldProc(hwnd, msg, mp1, mp2);
+}
+
+}  // namespace
+
+void offerPartKeys(HWND part)
+{
+  if (part)
+    WinSubclassWindow(part, partKeyProc);
 }
 
 }  // namespace nexa::win

@@ -10,6 +10,7 @@
 #include "win/controls/cnredit.hpp"
 #include "win/controls/cnrtable.hpp"
 #include "win/controls/controls.hpp"
+#include "win/controls/scrollbars.hpp"
 #include "win/winstate.hpp"
 
 #include <nexa/drag.h>
@@ -256,6 +257,7 @@ struct Container {
   bool sourceEmphasis = false;
   LONG scrollX[2] = {};  // the left and right window's horizontal scroll amount
   LONG scrollY = 0;
+  BarTracking barPointer;  // button 1 on the scroll bars
   std::vector<PFIELDINFO> columns;  // the details view's, left to right
   // Beside each column, its stamp (RecordEntry): the pool of descriptions
   // hands an address back once a column is freed.
@@ -267,6 +269,9 @@ struct Container {
   const DRAGINFO* dragInfo = nullptr;
   DragPlace dragPlace;
   PlacedNode dragNode;
+  // Where an extended selection made by the user starts: the record of the
+  // item last clicked or moved to without Shift (see pick).
+  HeldNode anchor;
   // Where everything shown lies: made again after a change of the records,
   // the view, the columns, the font or the window's size (layoutOf), never
   // at every paint or query.
@@ -1406,7 +1411,8 @@ MRESULT sortRecords(HWND hwnd, Container& c, PFNCNRCOMPARE compare, void* storag
 //   the vertical one SV_CXVSCROLL wide along the right; the left window's
 //   viewport is the rest;
 // - the details view: a heading row H + 4 high at the top of the viewport
-//   (CA_DETAILSVIEWTITLES); with a split column (pFieldInfoLast) and a split
+//   (CA_DETAILSVIEWTITLES), over which rows never show: the viewport is the
+//   rows' part below it; with a split column (pFieldInfoLast) and a split
 //   position (xVertSplitbar) not negative, the left window ends at the split
 //   position, a bar 2 wide follows and the right window has the rest. Each
 //   window lays its visible columns from its own workspace x 0: the first
@@ -1488,7 +1494,7 @@ struct Layout {
   RECTL title{};         // empty without a title
   RECTL viewport[2]{};   // left and right window
   bool split = false;
-  RECTL heading{};       // the details view's heading row (full width)
+  RECTL heading{};       // the details view's heading row (full width), above the viewports
   LONG rowHeight = 0;
   LONG rowsTop = 0;
   size_t rowsPerFlow = 0;  // the views with rows
@@ -1660,6 +1666,7 @@ void layFrame(HWND hwnd, Container& c, Layout& l)
     if ((c.info.flWindowAttr & CA_DETAILSVIEWTITLES) && !c.columns.empty()) {
       l.heading = {l.window.xLeft, top - H - 4, right, top};
       l.rowsTop -= H + 4;
+      l.viewport[0].yTop = l.viewport[1].yTop = l.rowsTop;
     }
     l.split = c.info.pFieldInfoLast && c.info.xVertSplitbar >= 0 &&
               columnIndex(c, static_cast<const FIELDINFO*>(c.info.pFieldInfoLast)) < c.columns.size();
@@ -1847,6 +1854,43 @@ std::shared_ptr<const Layout> makeLayout(HWND hwnd, Container& c, const LayoutKe
 
 MRESULT arrange(HWND hwnd, Container& c);
 
+// How far a split window's workspace may be scrolled, in one direction:
+// from `low` to `high`, so that no scroll shows less than the workspace
+// leaves room for, and the origin (0) always among them. The vertical
+// scroll is the left window's and serves both.
+struct ScrollRange {
+  LONG low = 0, high = 0;
+};
+
+ScrollRange scrollRange(const Layout& l, int window, ULONG direction)
+{
+  const RECTL all = l.extent[window];
+  const RECTL vp = l.viewport[window];
+  if (isEmpty(all))
+    return {};
+  if (direction == CMA_VERTICAL)
+    return {std::min<LONG>(0, vp.yTop - all.yTop), std::max<LONG>(0, vp.yBottom - all.yBottom)};
+  return {std::min<LONG>(0, all.xLeft), std::max<LONG>(0, all.xRight - (vp.xRight - vp.xLeft))};
+}
+
+// After any change of the layout (a view switched, records removed,
+// filtered or inserted, another size): the scroll stays within what the
+// workspace now holds, so what is left shows, from the top when it fits.
+void keepOriginInside(HWND hwnd, Container& c, const Layout& l)
+{
+  bool moved = false;
+  auto keep = [&](LONG& scroll, const ScrollRange& range) {
+    const LONG inside = std::clamp(scroll, range.low, range.high);
+    moved |= inside != scroll;
+    scroll = inside;
+  };
+  keep(c.scrollY, scrollRange(l, 0, CMA_VERTICAL));
+  for (int w = 0; w < 2; ++w)
+    keep(c.scrollX[w], w == 0 || l.split ? scrollRange(l, w, CMA_HORIZONTAL) : ScrollRange{});
+  if (moved)
+    WinInvalidateRect(hwnd, nullptr, FALSE);
+}
+
 // The container's layout, made again when anything it depends on changed.
 // Callers hold the answer: a message sent meanwhile may make a new one.
 std::shared_ptr<const Layout> layoutOf(HWND hwnd, Container& c)
@@ -1860,6 +1904,7 @@ std::shared_ptr<const Layout> layoutOf(HWND hwnd, Container& c)
     return c.layout;
   c.layoutStale = false;
   c.layout = makeLayout(hwnd, c, key);
+  keepOriginInside(hwnd, c, *c.layout);
   if (c.arrangePending) {
     const RECTL vp = c.layout->viewport[0];
     if (vp.xRight > vp.xLeft && vp.yTop > vp.yBottom) {
@@ -1883,6 +1928,13 @@ POINTL scrollOf(const Container& c, const Layout& l, int window)
 PlacedNode placeOf(const Item& item)
 {
   return {item.node, item.serial};
+}
+
+// The record of the item, to be found again wherever it goes; none once
+// the item's node holds another insertion than the layout found there.
+HeldNode heldOf(const Item& item)
+{
+  return item.node->serial == item.serial ? hold(item.node) : HeldNode{};
 }
 
 // The node's item in the layout; null when the layout does not show it.
@@ -2239,8 +2291,8 @@ void notifyScroll(HWND hwnd, LONG amount, ULONG flags)
   notifyOwner(hwnd, CN_SCROLL, &notify);
 }
 
-// Scrolls within the workspace: never past its far edge, nor back past
-// its near one (or the origin, whichever is further).
+// Scrolls within the workspace (scrollRange): never past its far edge,
+// nor back past its near one (or the origin, whichever is further).
 // A vertical scroll that ends at the top or the bottom asks for more records
 // (CN_QUERYDELTA) with the edge's flag, or with `homeOrEnd` when given.
 void noticeDelta(HWND hwnd, const Container& c, ULONG edge);
@@ -2249,29 +2301,17 @@ MRESULT scrollWindow(HWND hwnd, Container& c, ULONG direction, LONG amount, int 
                      ULONG homeOrEnd = 0)
 {
   ULONG edge = 0;
-  const auto held = layoutOf(hwnd, c);
+  const auto held = layoutOf(hwnd, c);  // the scroll is inside the range now
   const Layout& l = *held;
   const int w = window && l.split ? 1 : 0;
-  const RECTL all = l.extent[w];
-  const RECTL vp = l.viewport[w];
-  LONG moved = 0;
-  if (direction == CMA_VERTICAL) {
-    const LONG low = isEmpty(all) ? 0 : std::min<LONG>(0, vp.yTop - all.yTop);
-    const LONG high = isEmpty(all) ? 0 : std::max<LONG>(0, vp.yBottom - all.yBottom);
-    const LONG target = std::clamp(c.scrollY + amount, std::min(low, c.scrollY), std::max(high, c.scrollY));
-    moved = target - c.scrollY;
-    c.scrollY = target;
-    if ((amount < 0 && target <= low) || (amount > 0 && target >= high))
-      edge = homeOrEnd ? homeOrEnd : amount < 0 ? CMA_DELTATOP : CMA_DELTABOT;
-  } else {
-    const LONG width = vp.xRight - vp.xLeft;
-    const LONG low = isEmpty(all) ? 0 : std::min<LONG>(0, all.xLeft);
-    const LONG high = isEmpty(all) ? 0 : std::max<LONG>(0, all.xRight - width);
-    LONG& x = c.scrollX[w];
-    const LONG target = std::clamp(x + amount, std::min(low, x), std::max(high, x));
-    moved = target - x;
-    x = target;
-  }
+  const ScrollRange range = scrollRange(l, direction == CMA_VERTICAL ? 0 : w, direction);
+  LONG& scroll = direction == CMA_VERTICAL ? c.scrollY : c.scrollX[w];
+  const LONG target = std::clamp(scroll + amount, range.low, range.high);
+  const LONG moved = target - scroll;
+  scroll = target;
+  const bool atEdge = (amount < 0 && target <= range.low) || (amount > 0 && target >= range.high);
+  if (direction == CMA_VERTICAL && atEdge)
+    edge = homeOrEnd ? homeOrEnd : amount < 0 ? CMA_DELTATOP : CMA_DELTABOT;
   WinInvalidateRect(hwnd, nullptr, FALSE);
   notifyScroll(hwnd, moved, flags);
   noticeDelta(hwnd, c, edge);
@@ -2323,14 +2363,26 @@ void emphasize(HWND hwnd, Container& c, const Item& item, ULONG bit, bool on)
     setRecordEmphasis(hwnd, c, node->record, (on ? 1u : 0u) | (bit << 16));
 }
 
+// The index of the cursored item among those shown; items.size() for none.
+size_t cursoredItem(const Layout& l)
+{
+  for (size_t i = 0; i < l.items.size(); ++i)
+    if (l.items[i].node->attributes & CRA_CURSORED)
+      return i;
+  return l.items.size();
+}
+
 // A click on (or the cursor moved onto) a shown item; shift flags as in
-// WM_CHAR. The cursored record is the anchor of an extended range. Each
-// change is told to the owner at once, so every item is looked at again
-// after the last notice.
+// WM_CHAR. Under the extended selection Shift selects from the anchor to
+// the item, and any other pick makes the item the anchor, as in a list
+// box: a Shift pick while the anchor is gone or not shown starts from the
+// cursored item, which becomes the anchor. Each change is told to the
+// owner at once, so every item is looked at again after the last notice.
 void pick(HWND hwnd, Container& c, const Layout& l, size_t at, ULONG shift, bool toggle)
 {
   const Item& item = l.items[at];
   const ULONG style = styleOf(hwnd);
+  const bool extended = style & CCS_EXTENDSEL;
   auto selectOnly = [&](size_t from, size_t to) {
     for (size_t i = 0; i < l.items.size(); ++i)
       emphasize(hwnd, c, l.items[i], CRA_SELECTED, i >= from && i <= to);
@@ -2338,24 +2390,125 @@ void pick(HWND hwnd, Container& c, const Layout& l, size_t at, ULONG shift, bool
   if (style & CCS_MULTIPLESEL) {
     if (toggle)
       emphasize(hwnd, c, item, CRA_SELECTED, !(item.node->attributes & CRA_SELECTED));
-  } else if ((style & CCS_EXTENDSEL) && (shift & KC_SHIFT)) {
-    size_t anchor = at;
-    for (size_t i = 0; i < l.items.size(); ++i)
-      if (l.items[i].node->attributes & CRA_CURSORED)
-        anchor = i;
-    selectOnly(std::min(anchor, at), std::max(anchor, at));
-  } else if ((style & CCS_EXTENDSEL) && (shift & KC_CTRL)) {
-    if (toggle)
-      emphasize(hwnd, c, item, CRA_SELECTED, !(item.node->attributes & CRA_SELECTED));
+  } else if (extended && (shift & KC_SHIFT)) {
+    const Item* anchor = itemOf(l, stillHeld(c, c.anchor));
+    if (!anchor) {
+      const size_t cursored = cursoredItem(l);
+      anchor = &l.items[cursored < l.items.size() ? cursored : at];
+      c.anchor = heldOf(*anchor);
+    }
+    const size_t from = static_cast<size_t>(anchor - l.items.data());
+    selectOnly(std::min(from, at), std::max(from, at));
   } else {
-    selectOnly(at, at);
+    if (extended && (shift & KC_CTRL)) {
+      if (toggle)
+        emphasize(hwnd, c, item, CRA_SELECTED, !(item.node->attributes & CRA_SELECTED));
+    } else {
+      selectOnly(at, at);
+    }
+    c.anchor = heldOf(item);
   }
   emphasize(hwnd, c, item, CRA_CURSORED, true);
 }
 
+// A scroll bar of the container: one where a window's workspace reaches
+// beyond its viewport that way (scrollbars.hpp), in pixels of the
+// workspace: the horizontal one of each split window along the bottom, the
+// vertical one along the right.
+struct ScrollBar {
+  Bar bar;
+  int window = 0;
+};
+
+// The top of the panes: the headings' top in the details view.
+LONG topOfPanes(const Layout& l)
+{
+  return isEmpty(l.heading) ? l.viewport[0].yTop : l.heading.yTop;
+}
+
+std::vector<ScrollBar> scrollBarsOf(const Container& c, const Layout& l)
+{
+  std::vector<ScrollBar> bars;
+  const LONG right = l.window.xRight - l.key.vScroll, bottom = l.window.yBottom + l.key.hScroll;
+  auto add = [&](const RECTL& strip, bool vertical, LONG before, LONG shown, LONG after, int window) {
+    if (!isEmpty(strip) && (before > 0 || after > 0) && before + shown + after > 0)
+      bars.push_back({Bar{strip, vertical, {before, shown, after}, true}, window});
+  };
+  for (int w = 0; w < (l.split ? 2 : 1); ++w) {
+    const RECTL shown = toWorkspace(c, l, w, l.viewport[w]);
+    const RECTL all = unite(l.extent[w], shown);
+    add({l.viewport[w].xLeft, l.window.yBottom, l.viewport[w].xRight, bottom}, false, shown.xLeft - all.xLeft,
+        shown.xRight - shown.xLeft, all.xRight - shown.xRight, w);
+    if (w == 0)
+      add({right, bottom, l.window.xRight, topOfPanes(l)}, true, all.yTop - shown.yTop,
+          shown.yTop - shown.yBottom, shown.yBottom - all.yBottom, 0);
+  }
+  return bars;
+}
+
+// Scrolls as the pointer on a scroll bar asks: a line is a row (a
+// character's width sideways), a page the viewport; never past the
+// workspace (scrollWindow).
+void scrollByBar(HWND hwnd, Container& c, const std::optional<BarTracking::Scroll>& scroll)
+{
+  if (!scroll || c.destroyed)
+    return;
+  const auto held = layoutOf(hwnd, c);
+  const Layout& l = *held;
+  const std::vector<ScrollBar> bars = scrollBarsOf(c, l);
+  if (scroll->bar >= bars.size())
+    return;
+  const ScrollBar& bar = bars[scroll->bar];
+  const bool vertical = bar.bar.vertical;
+  const RECTL vp = l.viewport[bar.window];
+  const LONG line = std::max<LONG>(vertical ? l.rowHeight : l.m.A, 1);
+  const LONG page = vertical ? vp.yTop - vp.yBottom : vp.xRight - vp.xLeft;
+  LONG amount = scroll->before - bar.bar.span.before;
+  switch (scroll->part) {
+    case BarPart::lineUp: amount = -line; break;
+    case BarPart::lineDown: amount = line; break;
+    case BarPart::pageUp: amount = -page; break;
+    case BarPart::pageDown: amount = page; break;
+    default: break;
+  }
+  if (amount == 0)
+    return;
+  if (vertical)
+    scrollWindow(hwnd, c, CMA_VERTICAL, amount, 0, CMA_VERTICAL);
+  else
+    scrollWindow(hwnd, c, CMA_HORIZONTAL, amount, bar.window,
+                 l.split ? CMA_HORIZONTAL | (bar.window ? CMA_RIGHT : CMA_LEFT) : CMA_HORIZONTAL);
+}
+
+template <class F>
+void followBars(HWND hwnd, Container& c, F step)
+{
+  if (!c.barPointer.active() || c.destroyed)
+    return;
+  const auto held = layoutOf(hwnd, c);
+  std::vector<Bar> bars;
+  for (const ScrollBar& bar : scrollBarsOf(c, *held))
+    bars.push_back(bar.bar);
+  scrollByBar(hwnd, c, step(c.barPointer, bars));
+}
+
+// Button 1 on a scroll bar: true when it went down on one.
+bool pressBars(HWND hwnd, Container& c, POINTL p)
+{
+  const auto held = layoutOf(hwnd, c);
+  std::vector<Bar> bars;
+  for (const ScrollBar& bar : scrollBarsOf(c, *held))
+    bars.push_back(bar.bar);
+  const auto scroll = c.barPointer.press(hwnd, bars, p);
+  if (!c.barPointer.active())
+    return false;
+  scrollByBar(hwnd, c, scroll);
+  return true;
+}
+
 void buttonDown(HWND hwnd, Container& c, MPARAM mp1, MPARAM mp2)
 {
-  if (!WinIsWindowEnabled(hwnd))
+  if (!WinIsWindowEnabled(hwnd) || (!c.destroyed && pressBars(hwnd, c, pointOf(mp1))))
     return;
   WinSetFocus(HWND_DESKTOP, hwnd);
   if (c.destroyed)
@@ -2392,57 +2545,142 @@ void moveCursor(HWND hwnd, Container& c, const Layout& l, size_t at, ULONG flags
     pick(hwnd, c, l, at, flags & ~KC_CTRL, false);
 }
 
-// The item an arrow key moves the cursor to: the one after or before the
-// cursored item, the first while none is cursored.
-size_t arrowTarget(const Layout& l, ULONG key)
+// How far a span from `low` to `high` is to scroll to lie within the
+// view's span: its start first when it is longer.
+LONG intoView(LONG low, LONG high, LONG viewLow, LONG viewHigh)
 {
-  size_t at = 0;
-  bool found = false;
-  for (size_t i = 0; i < l.items.size(); ++i)
-    if (l.items[i].node->attributes & CRA_CURSORED) {
-      at = i;
-      found = true;
-    }
-  const bool forward = key == VK_DOWN || key == VK_RIGHT;
-  if (found && forward && at + 1 < l.items.size())
-    ++at;
-  else if (found && !forward && at > 0)
-    --at;
-  return at;
+  if (low < viewLow || high - low > viewHigh - viewLow)
+    return low - viewLow;
+  return high > viewHigh ? high - viewHigh : 0;
 }
 
-// The arrow keys move the cursor to the next or previous item, Home and End
-// to the first or last and scroll to the top or the bottom; Page Up and
-// Page Down scroll by the viewport's height.
+// Scrolls so that the node's item shows whole in the viewport (its top
+// left first, when it is larger), as far as the workspace goes.
+void keepInView(HWND hwnd, Container& c, const HeldNode& held)
+{
+  const auto layout = layoutOf(hwnd, c);
+  const Layout& l = *layout;
+  const Item* item = itemOf(l, stillHeld(c, held));
+  if (!item)
+    return;
+  const RECTL r = itemRect(c, l, *item, 0, CMA_ICON | CMA_TEXT);
+  const RECTL vp = l.viewport[0];
+  // Downward a scroll shows what lies lower: measured from the top.
+  const LONG down = intoView(-r.yTop, -r.yBottom, -vp.yTop, -vp.yBottom);
+  // A details row spans every column: it scrolls only up and down.
+  const LONG right = l.view == CV_DETAIL ? 0 : intoView(r.xLeft, r.xRight, vp.xLeft, vp.xRight);
+  if (down)
+    scrollWindow(hwnd, c, CMA_VERTICAL, down, 0, CMA_VERTICAL);
+  if (right && !c.destroyed)
+    scrollWindow(hwnd, c, CMA_HORIZONTAL, right, 0, CMA_HORIZONTAL);
+}
+
+// Moves the cursor from the keyboard, and the view after it.
+void moveCursorByKey(HWND hwnd, Container& c, const Layout& l, size_t at, ULONG flags)
+{
+  const HeldNode to = heldOf(l.items[at]);
+  moveCursor(hwnd, c, l, at, flags);
+  if (!c.destroyed)
+    keepInView(hwnd, c, to);
+}
+
+// How many items a page key moves the cursor by: as many as the viewport
+// shows, at least one.
+size_t itemsPerPage(const Layout& l)
+{
+  const RECTL vp = l.viewport[0];
+  const LONG height = vp.yTop - vp.yBottom;
+  if (l.view == CV_ICON)
+    return static_cast<size_t>(std::max<LONG>(1, (vp.xRight - vp.xLeft) / l.cellWidth) *
+                               std::max<LONG>(1, height / l.cellHeight));
+  return static_cast<size_t>(std::max<LONG>(1, height / std::max<LONG>(l.rowHeight, 1)));
+}
+
+// The item a key moves the cursor to from the cursored one: the next or
+// previous (arrows), a page on or back, the first or the last; the first
+// while none is cursored.
+size_t keyTarget(const Layout& l, ULONG key)
+{
+  const size_t n = l.items.size(), at = cursoredItem(l);
+  if (key == VK_HOME || key == VK_END)
+    return key == VK_HOME ? 0 : n - 1;
+  if (at == n)
+    return 0;
+  const size_t step = key == VK_PAGEUP || key == VK_PAGEDOWN ? itemsPerPage(l) : 1;
+  const bool forward = key == VK_DOWN || key == VK_RIGHT || key == VK_PAGEDOWN;
+  return forward ? std::min(at + step, n - 1) : at - std::min(at, step);
+}
+
+// In the tree view Right expands the cursored node and Left collapses it,
+// or from a node that shows no children goes to its parent; true when the
+// key did so.
+bool useTreeKey(HWND hwnd, Container& c, const Layout& l, ULONG flags, ULONG key)
+{
+  const size_t at = cursoredItem(l);
+  if (l.view != CV_TREE || at == l.items.size() || (key != VK_LEFT && key != VK_RIGHT))
+    return false;
+  const Node* node = l.items[at].node;
+  const bool expanded = node->attributes & CRA_EXPANDED;
+  if (node->firstChild && expanded == (key == VK_LEFT)) {
+    expandTree(hwnd, c, node->record, !expanded);
+    return true;
+  }
+  const Item* parent = key == VK_LEFT ? itemOf(l, node->parent) : nullptr;
+  if (!parent)
+    return false;
+  moveCursorByKey(hwnd, c, l, static_cast<size_t>(parent - l.items.data()), flags);
+  return true;
+}
+
+// The keys of the cursor: the arrows move it to the next or previous
+// item (in the details view Left and Right scroll the columns instead),
+// the page keys a page on or back, scrolling by the viewport's height,
+// Home and End to the first or last, scrolling to the top or the bottom;
+// the view follows the cursor. Shift extends an extended selection
+// from its anchor; Space selects the cursored item (Ctrl+Space and Space
+// under the multiple selection select or deselect it).
 bool useKey(HWND hwnd, Container& c, ULONG flags, ULONG key)
 {
   if (flags & KC_KEYUP || !(flags & KC_VIRTUALKEY))
     return false;
   const auto held = layoutOf(hwnd, c);
   const Layout& l = *held;
+  const bool none = l.items.empty();
   switch (key) {
+    case VK_SPACE:
+      if (const size_t at = cursoredItem(l); at < l.items.size())
+        pick(hwnd, c, l, at, flags, true);
+      return true;
     case VK_PAGEUP:
     case VK_PAGEDOWN: {
       const LONG page = l.viewport[0].yTop - l.viewport[0].yBottom;
       scrollWindow(hwnd, c, CMA_VERTICAL, key == VK_PAGEDOWN ? page : -page, 0, CMA_VERTICAL);
+      if (!none && !c.destroyed)
+        moveCursorByKey(hwnd, c, l, keyTarget(l, key), flags);
       return true;
     }
     case VK_HOME:
     case VK_END: {
-      if (!l.items.empty())
-        moveCursor(hwnd, c, l, key == VK_HOME ? 0 : l.items.size() - 1, flags);
+      if (!none)
+        moveCursor(hwnd, c, l, keyTarget(l, key), flags);
       const LONG far = std::numeric_limits<LONG>::max() / 2;
       if (!c.destroyed)
         scrollWindow(hwnd, c, CMA_VERTICAL, key == VK_HOME ? -far : far, 0, CMA_VERTICAL,
                      key == VK_HOME ? CMA_DELTAHOME : CMA_DELTAEND);
       return true;
     }
-    case VK_UP:
-    case VK_DOWN:
     case VK_LEFT:
     case VK_RIGHT:
-      if (!l.items.empty())
-        moveCursor(hwnd, c, l, arrowTarget(l, key), flags);
+      if (l.view == CV_DETAIL) {  // rows go up and down: the columns scroll
+        scrollWindow(hwnd, c, CMA_HORIZONTAL, key == VK_RIGHT ? l.m.A : -l.m.A, 0, CMA_HORIZONTAL);
+        return true;
+      }
+      [[fallthrough]];
+    case VK_UP:
+    case VK_DOWN:
+      if (none || useTreeKey(hwnd, c, l, flags, key))
+        return true;
+      moveCursorByKey(hwnd, c, l, keyTarget(l, key), flags);
       return true;
     default:
       return false;
@@ -2910,6 +3148,9 @@ struct Painter {
     }
   }
 
+  // The top of the panes: the headings' top in the details view.
+  LONG panesTop() const { return topOfPanes(l); }
+
   void details() const
   {
     for (int w = 0; w < (l.split ? 2 : 1); ++w) {
@@ -2925,13 +3166,13 @@ struct Painter {
         // and one under its heading.
         const LONG right = col.right + by.x;
         if (col.field->flData & CFA_SEPARATOR)
-          fillRgb(hps, {right - 1, vp.yBottom, right, vp.yTop}, frame);
+          fillRgb(hps, {right - 1, vp.yBottom, right, panesTop()}, frame);
         if (!isEmpty(l.heading) && ((col.field->flData | col.field->flTitle) & CFA_HORZSEPARATOR))
           fillRgb(hps, {col.left + by.x, l.heading.yBottom, right, l.heading.yBottom + 1}, frame);
       }
     }
     if (l.split)
-      fillRgb(hps, {l.viewport[0].xRight, l.window.yBottom, l.viewport[1].xLeft, l.viewport[0].yTop}, frame);
+      fillRgb(hps, {l.viewport[0].xRight, l.window.yBottom, l.viewport[1].xLeft, panesTop()}, frame);
   }
 
   void title() const
@@ -2951,54 +3192,15 @@ struct Painter {
       fillRgb(hps, {l.title.xLeft, l.title.yBottom, l.title.xRight, l.title.yBottom + 1}, frame);
   }
 
-  // A scroll bar in its strip: arrows at both ends, and the box when the
-  // workspace reaches beyond the viewport (`before` and `after` what the
-  // viewport shows, `shown` its length).
-  bool scrollBar(const RECTL& strip, bool vertical, LONG before, LONG shown, LONG after) const
-  {
-    const LONG whole = before + shown + after;
-    if (isEmpty(strip) || (before <= 0 && after <= 0) || whole <= 0)
-      return false;
-    fillRgb(hps, strip, systemRgb(SYSCLR_SCROLLBAR));
-    const LONG length = vertical ? strip.yTop - strip.yBottom : strip.xRight - strip.xLeft;
-    const LONG arrow = std::min(vertical ? strip.xRight - strip.xLeft : strip.yTop - strip.yBottom, length / 2);
-    // A span along the bar from its up (or left) end.
-    auto span = [&](LONG from, LONG to) {
-      return vertical ? RECTL{strip.xLeft, strip.yTop - to, strip.xRight, strip.yTop - from}
-                      : RECTL{strip.xLeft + from, strip.yBottom, strip.xLeft + to, strip.yTop};
-    };
-    const ULONG button = systemRgb(SYSCLR_BUTTONMIDDLE), edge = systemRgb(SYSCLR_BUTTONDARK);
-    for (const RECTL& end : {span(0, arrow), span(length - arrow, length)}) {
-      fillRgb(hps, end, button);
-      drawFrame(hps, end, static_cast<LONG>(edge));
-    }
-    const LONG track = length - 2 * arrow;
-    if (track <= 0)
-      return true;
-    const LONG box = std::max<LONG>(std::min<LONG>(arrow, track), static_cast<LONG>(static_cast<long long>(shown) * track / whole));
-    const LONG start = arrow + static_cast<LONG>(static_cast<long long>(before) * (track - box) /
-                                                 std::max<LONG>(before + after, 1));
-    fillRgb(hps, span(start, start + box), edge);
-    return true;
-  }
-
-  // The scroll bars a window needs: one where the workspace reaches
-  // beyond the viewport that way; their strips stay background otherwise.
+  // The scroll bars, and the corner between them.
   void scrollBars() const
   {
-    const LONG right = l.window.xRight - l.key.vScroll, bottom = l.window.yBottom + l.key.hScroll;
-    bool any = false;
-    for (int w = 0; w < (l.split ? 2 : 1); ++w) {
-      const RECTL shown = toWorkspace(c, l, w, l.viewport[w]);
-      const RECTL all = unite(l.extent[w], shown);
-      any |= scrollBar({l.viewport[w].xLeft, l.window.yBottom, l.viewport[w].xRight, bottom}, false,
-                       shown.xLeft - all.xLeft, shown.xRight - shown.xLeft, all.xRight - shown.xRight);
-      if (w == 0)
-        any |= scrollBar({right, bottom, l.window.xRight, l.viewport[0].yTop}, true, all.yTop - shown.yTop,
-                         shown.yTop - shown.yBottom, shown.yBottom - all.yBottom);
-    }
-    if (any)
-      fillRgb(hps, {right, l.window.yBottom, l.window.xRight, bottom}, systemRgb(SYSCLR_BUTTONMIDDLE));
+    const std::vector<ScrollBar> bars = scrollBarsOf(c, l);
+    for (const ScrollBar& bar : bars)
+      drawBar(hps, bar.bar);
+    if (!bars.empty())
+      fillRgb(hps, {l.window.xRight - l.key.vScroll, l.window.yBottom, l.window.xRight, l.window.yBottom + l.key.hScroll},
+              systemRgb(SYSCLR_BUTTONMIDDLE));
   }
 
   void run() const
@@ -3112,6 +3314,13 @@ void destroy(HWND hwnd, Container& c)
   }
   if (!c)
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  using Bars = const std::vector<Bar>&;
+  if (auto reply = followPress(
+          hwnd, msg, mp1, mp2,
+          [&] { followBars(hwnd, *c, [&](BarTracking& t, Bars bars) { return t.move(bars, pointOf(mp1)); }); },
+          [&] { c->barPointer.release(hwnd); },
+          [&] { followBars(hwnd, *c, [&](BarTracking& t, Bars bars) { return t.repeat(hwnd, bars); }); }))
+    return *reply;
   auto* recordArray = reinterpret_cast<PMINIRECORDCORE*>(mp1);
   const auto count = static_cast<ULONG>(mp2 & 0xFFFFu);
   const auto flags = static_cast<ULONG>((mp2 >> 16) & 0xFFFFu);
@@ -3211,6 +3420,9 @@ void destroy(HWND hwnd, Container& c)
     case WM_CONTEXTMENU:
       noticeContextMenu(hwnd, *c, mp1, mp2);
       return TRUE;
+    case WM_HELP:  // F1 in a frame with help: as the key
+      notifyOwner(hwnd, CN_HELP, cursoredRecord(*c));
+      return 0;
     case DM_DRAGOVER:
     case DM_DRAGLEAVE:
     case DM_DROP:

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -122,6 +123,38 @@ private:
   std::map<HWND, Handle> states;
 };
 
+// The timer a control repeats a press held down with (a scroll arrow, a
+// spin arrow): its id lies above the applications' own.
+constexpr ULONG kRepeatTimer = TID_USERMAX + 1;
+
+// Starts the repeat timer for the first repeat (SV_FIRSTSCROLLRATE) or for
+// the next ones (SV_SCROLLRATE).
+void startRepeat(HWND hwnd, bool first);
+
+// The messages that follow a press of button 1 in a control: the pointer
+// moving (then its default processing), the button going up, and the
+// repeat timer coming due. Answers the reply for one of them, none for any
+// other message.
+template <class Move, class Up, class Repeat>
+std::optional<MRESULT> followPress(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, Move move, Up up, Repeat repeat)
+{
+  switch (msg) {
+    case WM_MOUSEMOVE:
+      move();
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_BUTTON1UP:
+      up();
+      return TRUE;
+    case WM_TIMER:
+      if (mp1 != kRepeatTimer)
+        return std::nullopt;
+      repeat();
+      return 0;
+    default:
+      return std::nullopt;
+  }
+}
+
 MRESULT buttonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT staticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT scrollBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
@@ -172,9 +205,18 @@ void drawArrowMark(HPS hps, const RECTL& rect, Toward toward, LONG rgb);
 std::string windowText(HWND hwnd);
 
 // The character after the first "~" of the window's text (0 for none), and
-// whether a WM_MATCHMNEMONIC character is it, whatever the case.
+// whether a WM_MATCHMNEMONIC character is it, whatever the case (never for
+// a window hidden or disabled: it cannot take the focus).
 char mnemonicOf(HWND hwnd);
 bool matchesMnemonic(HWND hwnd, MPARAM character);
+
+// An entry field made as a part of a control (a spin button's field, a
+// combo box's entry part) offers each key to its owner, the control, first:
+// WM_PARTKEY with the WM_CHAR's parameters; a reply TRUE means the control
+// took the key, and the field does not see it. Called once, as the part is
+// made.
+constexpr ULONG WM_PARTKEY = 0x0FF0u;
+void offerPartKeys(HWND part);
 
 // WM_SETWINDOWPARAMS and WM_QUERYWINDOWPARAMS for a class whose control data
 // is the record `Data` (its first USHORT its size): setting reads a record
@@ -247,14 +289,47 @@ ULONG menuItemCount(HWND menu);
 // display meant, so that a message late for an ended display ends no later
 // one. Reply TRUE, FALSE when nothing was ended.
 constexpr ULONG MM_ENDMENUMODE = 0x019Au;
+// Sent or posted to a frame's menu bar: a display begins in it from the
+// keyboard (F10, Alt, Alt and a letter): mp1 FALSE highlights its first
+// item; TRUE acts on the item whose mnemonic is the character mp2 (its
+// submenu opens, with its first item highlighted, or it is chosen).
+constexpr ULONG MM_STARTMENUMODE = 0x0199u;
+// Every message the thread reads, as it reads it: Alt pressed and released
+// with no other key or button between opens the menu bar.
+void noteMenuInput(const QMSG& qmsg);
+// A keystroke read by the thread while a menu display of its own is open
+// goes to the display's innermost menu (its window rewritten): true then.
+bool routeToMenu(QMSG& keystroke);
+// The frame's keys for its menu bar, after its accelerator tables: F10,
+// Alt pressed and released alone, and Alt with a letter that an item of the
+// bar has as its mnemonic become MM_STARTMENUMODE for the bar (rewritten in
+// place); false for any other key or a frame without a menu bar.
+bool translateMenuKey(HWND frame, QMSG& keystroke);
 // A mouse button pressed on `pressed`: a menu display left open ends when the
 // press is outside its menus (MM_ENDMENUMODE posted to the menu it began in).
 void endMenusOutside(HWND pressed);
+
+// ---- Buttons (button.cpp) ----
+// The button's check state (0 for a window that is no button), read without
+// a message: for callers that hold no lock but must not send.
+USHORT buttonCheckState(HWND hwnd);
 
 // ---- Frames (frame.cpp) ----
 // Lays the frame out through its procedure: WM_QUERYFRAMECTLCOUNT,
 // WM_FORMATFRAME, WinSetMultWindowPos.
 void formatFrame(HWND frame);
+
+// ---- The keyboard in dialogs and frames (windlg.cpp) ----
+// A frame's keys that its client and items did not use: Tab and back-tab
+// take the focus round its tab items (a client canvas's first or last item
+// when the walk reaches it again), Esc cancels a dialog or a frame run
+// modally (WM_COMMAND with DID_CANCEL); TRUE when the key was used.
+bool frameKey(HWND frame, MPARAM mp1, MPARAM mp2);
+// A frame that gets the focus passes it on to its client, else to its
+// first tab item.
+void frameFocused(HWND frame);
+// A top-level frame shown while no window has the focus gets it.
+void frameShown(HWND frame);
 
 // ---- The window list (winswitch.cpp) ----
 // The window's entry goes (at its destruction).

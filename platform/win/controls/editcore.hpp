@@ -11,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace nexa::win {
 
@@ -86,6 +87,35 @@ private:
 };
 
 using EditCore = BasicEditCore<std::string>;
+
+// The word a double click at `at` selects, as (first, after last): the run
+// of letters, digits and underscores (and the code page's bytes above 0x7F)
+// that holds the character at `at`, or the one before it when that one is
+// none of those (a click just past a word's end); (at, at) when neither is.
+template <class Content>
+std::pair<ULONG, ULONG> wordAround(const Content& text, ULONG at)
+{
+  const auto size = static_cast<ULONG>(text.size());
+  auto isWord = [&](ULONG i) {
+    if (i >= size)
+      return false;
+    const auto c = static_cast<unsigned char>(text[i]);
+    return c == '_' || c >= 0x80 || (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+  };
+  if (at > size)
+    at = size;
+  if (!(at < size && isWord(at))) {
+    if (at == 0 || !isWord(at - 1))
+      return {at, at};
+    --at;
+  }
+  ULONG first = at, last = at + 1;
+  while (first > 0 && isWord(first - 1))
+    --first;
+  while (last < size && isWord(last))
+    ++last;
+  return {first, last};
+}
 
 }  // namespace nexa::win
 

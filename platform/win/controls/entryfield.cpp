@@ -4,9 +4,15 @@
 // and clicks of the user, the clipboard and its picture.
 //
 // A read-only field takes no typing, and refuses EM_CUT, EM_CLEAR and
-// EM_PASTE (reply 0); a disabled one takes no typing and no clicks. Keys the
+// EM_PASTE (reply 0); a disabled one takes no typing and no clicks. Dragging
+// the pointer selects from where the button went down; held past an edge,
+// the selection goes on a character every SV_SCROLLRATE (the text scrolls
+// with ES_AUTOSCROLL). A double click selects the word under the pointer.
+// Keys the
 // field does not use (Tab, back-tab, Enter, Escape, function keys, key-up
-// messages) go on to its owner, so that a dialog or canvas moves the focus.
+// messages) go on to its owner, so that a dialog or canvas moves the focus;
+// a field with ES_AUTOTAB sends itself a Tab as typing fills it. Shift+Delete
+// cuts, Ctrl+Insert copies and Shift+Insert pastes.
 #include "win/controls/controls.hpp"
 #include "win/controls/editcore.hpp"
 #include "win/winstate.hpp"
@@ -15,17 +21,26 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace nexa::win {
 namespace {
 
-PerWindowState<EditCore>& fields()
+// The editing core, and whether button 1 went down on the field and is not
+// up yet.
+struct Field : EditCore {
+  bool selecting = false;
+  LONG pointerX = 0;    // where the pointer was last, while selecting
+  bool going = false;   // the repeat timer runs: the pointer is past an edge
+};
+
+PerWindowState<Field>& fields()
 {
-  static auto* states = new PerWindowState<EditCore>;
+  static auto* states = new PerWindowState<Field>;
   return *states;
 }
 
-PerWindowState<EditCore>::Handle stateOf(HWND hwnd)
+PerWindowState<Field>::Handle stateOf(HWND hwnd)
 {
   return fields().at(hwnd);
 }
@@ -277,10 +292,17 @@ bool useKey(HWND hwnd, ULONG flags, ULONG character, ULONG key)
       afterEdit(hwnd, core, editable && core.deleteBackward());
       return true;
     case VK_DELETE:
+      if (extend) {  // cut
+        clipboardMessage(hwnd, EM_CUT);
+        return true;
+      }
       afterEdit(hwnd, core, editable && core.deleteForward());
       return true;
     case VK_INSERT:
-      core.insertMode = !core.insertMode;
+      if (flags & (KC_SHIFT | KC_CTRL))  // paste, copy
+        clipboardMessage(hwnd, extend ? EM_PASTE : EM_COPY);
+      else
+        core.insertMode = !core.insertMode;
       return true;
     case 0:
     case VK_SPACE:
@@ -292,8 +314,15 @@ bool useKey(HWND hwnd, ULONG flags, ULONG character, ULONG key)
                      character != 0x7F && character <= 0xFF;
   if (!typed)
     return false;
-  if (editable)
-    afterEdit(hwnd, core, core.type(static_cast<char>(character)));
+  if (!editable)
+    return true;
+  const bool changed = core.type(static_cast<char>(character));
+  const bool full = core.length() >= core.limit() && core.cursorPosition() == core.length();
+  afterEdit(hwnd, core, changed);
+  // Full, an auto-tab field moves the focus on as Tab does: the keys typed
+  // after go to the next field.
+  if (changed && full && (styleOf(hwnd) & ES_AUTOTAB))
+    WinSendMsg(hwnd, WM_CHAR, KC_VIRTUALKEY, MPARAM{VK_TAB} << 16);
   return true;
 }
 
@@ -303,10 +332,70 @@ void buttonDown(HWND hwnd, MPARAM mp1, MPARAM mp2)
     return;
   WinSetFocus(HWND_DESKTOP, hwnd);
   const auto held = stateOf(hwnd);
-  EditCore& core = *held;
+  Field& field = *held;
+  field.selecting = true;
   const LONG x = static_cast<SHORT>(mp1 & 0xFFFFu);
-  core.moveCursor(positionAt(hwnd, core, x), ((mp2 >> 16) & KC_SHIFT) != 0);
-  afterEdit(hwnd, core, false);
+  field.moveCursor(positionAt(hwnd, field, x), ((mp2 >> 16) & KC_SHIFT) != 0);
+  afterEdit(hwnd, field, false);
+}
+
+// Which way the pointer lies past an edge of the text: -1 left, 1 right, 0
+// over it.
+int pastEdge(HWND hwnd, LONG x)
+{
+  const RECTL area = layoutOf(hwnd).area;
+  return x < area.xLeft ? -1 : x >= area.xRight ? 1 : 0;
+}
+
+// The pointer moved with the button down since it went down on the field:
+// the selection reaches to it. Past an edge the repeat timer runs, and each
+// repeat takes the selection a character further.
+void pointerMove(HWND hwnd, MPARAM mp1)
+{
+  const auto held = stateOf(hwnd);
+  Field& field = *held;
+  if (!field.selecting)
+    return;
+  field.pointerX = static_cast<SHORT>(mp1 & 0xFFFFu);
+  const bool past = pastEdge(hwnd, field.pointerX) != 0;
+  if (past && !field.going)
+    startRepeat(hwnd, false);
+  else if (!past && field.going)
+    WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer);
+  field.going = past;
+  field.moveCursor(positionAt(hwnd, field, field.pointerX), true);
+  afterEdit(hwnd, field, false);
+}
+
+void selectOn(HWND hwnd)
+{
+  const auto held = stateOf(hwnd);
+  Field& field = *held;
+  const int way = field.going ? pastEdge(hwnd, field.pointerX) : 0;
+  if (!field.selecting || way == 0)
+    return;
+  const ULONG cursor = field.cursorPosition();
+  field.moveCursor(way < 0 ? (cursor > 0 ? cursor - 1 : 0) : cursor + 1, true);
+  afterEdit(hwnd, field, false);
+}
+
+void buttonUp(HWND hwnd)
+{
+  const auto held = stateOf(hwnd);
+  held->selecting = false;
+  if (std::exchange(held->going, false))
+    WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer);
+}
+
+void doubleClick(HWND hwnd, MPARAM mp1)
+{
+  if (!WinIsWindowEnabled(hwnd))
+    return;
+  const auto held = stateOf(hwnd);
+  Field& field = *held;
+  const auto [first, last] = wordAround(field.text(), positionAt(hwnd, field, static_cast<SHORT>(mp1 & 0xFFFFu)));
+  field.select(first, last);
+  afterEdit(hwnd, field, false);
 }
 
 // ---- Window parameters ----
@@ -380,6 +469,9 @@ void create(HWND hwnd, const ENTRYFDATA* data, const CREATESTRUCT* create)
 
 MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
+  if (auto reply = followPress(hwnd, msg, mp1, mp2, [&] { pointerMove(hwnd, mp1); }, [&] { buttonUp(hwnd); },
+                               [&] { selectOn(hwnd); }))
+    return *reply;
   switch (msg) {
     case WM_CREATE:
       create(hwnd, reinterpret_cast<const ENTRYFDATA*>(mp1), reinterpret_cast<const CREATESTRUCT*>(mp2));
@@ -456,6 +548,9 @@ MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return FALSE;
     case WM_BUTTON1DOWN:
       buttonDown(hwnd, mp1, mp2);
+      return TRUE;
+    case WM_BUTTON1DBLCLK:
+      doubleClick(hwnd, mp1);
       return TRUE;
     case WM_PRESPARAMCHANGED:
       WinInvalidateRect(hwnd, nullptr, FALSE);

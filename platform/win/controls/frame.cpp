@@ -3,6 +3,7 @@
 // maximized and restored states, the icon, the border and the frame's
 // picture. Sizes of the title bar, menu bar and borders are system values.
 #include "win/controls/controls.hpp"
+#include "win/helpmgr.hpp"
 #include "win/winstate.hpp"
 
 #include <nexa/gpi.h>
@@ -340,14 +341,25 @@ bool translateWith(HACCEL table, HWND frame, QMSG& keystroke)
 }
 
 // A keystroke offered for translation: the frame's accelerator table, then
-// the queue's.
+// the queue's, then the keys of the frame's menu bar, then the help key.
 bool translateAccelerator(HWND frame, QMSG* keystroke)
 {
   if (!keystroke || keystroke->msg != WM_CHAR)
     return false;
   const HAB hab = WinQueryAnchorBlock(frame);
   return translateWith(WinQueryAccelTable(hab, frame), frame, *keystroke) ||
-         translateWith(WinQueryAccelTable(hab, 0), frame, *keystroke);
+         translateWith(WinQueryAccelTable(hab, 0), frame, *keystroke) || translateMenuKey(frame, *keystroke) ||
+         help::translateHelpKey(frame, *keystroke);
+}
+
+// The focus window when it is the frame or inside it, else the frame.
+HWND focusWithin(HWND frame)
+{
+  const HWND focus = WinQueryFocus(HWND_DESKTOP);
+  for (HWND w = focus; w && w != HWND_DESKTOP; w = WinQueryWindow(w, QW_PARENT))
+    if (w == frame)
+      return focus;
+  return frame;
 }
 
 }  // namespace
@@ -475,6 +487,23 @@ MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       if (translateAccelerator(hwnd, reinterpret_cast<QMSG*>(mp1)))
         return TRUE;
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_HELP:
+      // The help key (passed up from the focus window): help on the focus.
+      if ((mp2 & 0xFFFFu) == CMDSRC_ACCELERATOR)
+        help::windowHelp(focusWithin(hwnd));
+      return 0;
+    case WM_CHAR:
+      if (frameKey(hwnd, mp1, mp2))
+        return TRUE;
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_SETFOCUS:
+      if (mp2)
+        frameFocused(hwnd);
+      return 0;
+    case WM_SHOW:
+      if (mp1)
+        frameShown(hwnd);
+      return 0;
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }

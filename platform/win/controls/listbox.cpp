@@ -4,17 +4,23 @@
 // LN_SETFOCUS, LN_KILLFOCUS) and the clicks and keys of the user.
 //
 // Items are drawn one below the other from the top index on, inside a
-// one-pixel border; the list scrolls only to keep the keyboard cursor in
-// view (there is no scroll bar). Keys the list does not use go on to its
-// owner, so that a dialog, canvas or combo box sees them.
+// one-pixel border. A list whose items do not all show has a scroll bar
+// along its right side (scrollbars.hpp: a line is an item, a page what the
+// list shows); with LS_HORZSCROLL, one whose widest text does not fit has
+// one along its bottom, which moves the texts by pixels. The keys keep the
+// keyboard cursor in view. Keys the list does not use go on to its owner,
+// so that a dialog, canvas or combo box sees them.
 #include "win/controls/controls.hpp"
+#include "win/controls/scrollbars.hpp"
 #include "win/winstate.hpp"
 
 #include <nexa/gpi.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
+#include <optional>
 
 namespace nexa::win {
 namespace {
@@ -41,6 +47,11 @@ struct List {
   // only an empty list has it again.
   bool ascending = true;
   bool descending = true;
+  LONG xOffset = 0;  // how far the texts are scrolled to the left
+  // The widest text in pixels, for the horizontal bar; -1 until measured
+  // again after a change that may have narrowed it.
+  mutable LONG widest = -1;
+  BarTracking pointer;  // button 1 on the bars
 };
 
 // The indexes of the items whose selection a change flipped.
@@ -110,6 +121,7 @@ void notifyOwner(HWND hwnd, ULONG code)
 struct Font {
   LONG descender = 0;
   LONG lineHeight = 0;
+  LONG average = 0;  // character width
 };
 
 Font fontOf(HWND hwnd)
@@ -120,6 +132,7 @@ Font fontOf(HWND hwnd)
     if (GpiQueryFontMetrics(hps, sizeof metrics, &metrics)) {
       font.descender = metrics.lMaxDescender;
       font.lineHeight = metrics.lMaxBaselineExt;
+      font.average = metrics.lAveCharWidth;
     }
     WinReleasePS(hps);
   }
@@ -147,11 +160,82 @@ LONG itemHeight(HWND hwnd)
 }
 
 // Inside the border.
-RECTL areaOf(HWND hwnd)
+RECTL insideBorder(HWND hwnd)
 {
   RECTL rect{};
   WinQueryWindowRect(hwnd, &rect);
   return {rect.xLeft + 1, rect.yBottom + 1, rect.xRight - 1, rect.yTop - 1};
+}
+
+// The widest text of the list, measured once after each change that may
+// have narrowed it, with a pixel of margin on each side and two at its left.
+LONG widestText(HWND hwnd, const List& list)
+{
+  if (list.widest >= 0)
+    return list.widest;
+  std::array<LONG, 256> widths{};
+  if (HPS hps = WinGetPS(hwnd)) {
+    GpiQueryWidthTable(hps, 0, 256, widths.data());
+    WinReleasePS(hps);
+  }
+  LONG widest = 0;
+  for (const Item& item : list.items) {
+    LONG width = 0;
+    for (char c : item.text)
+      width += widths[static_cast<unsigned char>(c)];
+    widest = std::max(widest, width);
+  }
+  list.widest = widest + 4;
+  return list.widest;
+}
+
+// What the window shows: the items' area, and the bars beside it that its
+// items need.
+struct Layout {
+  RECTL area{};
+  ULONG rows = 1;  // the items the area shows, a part of one counted
+  std::vector<Bar> bars;
+  int vertical = -1, horizontal = -1;  // their indexes in `bars`
+};
+
+Layout layoutOf(HWND hwnd, const List& list, LONG height)
+{
+  Layout l;
+  const RECTL inner = insideBorder(hwnd);
+  const LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL), cy = WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL);
+  const bool wide = styleOf(hwnd) & LS_HORZSCROLL;
+  auto rowsIn = [&](LONG bottom) {
+    return std::max<ULONG>(1, static_cast<ULONG>(std::max<LONG>(0, inner.yTop - bottom) / std::max<LONG>(height, 1)));
+  };
+  // A bar along one side can make the other one needed.
+  bool down = count(list) > rowsIn(inner.yBottom), across = false;
+  for (int pass = 0; pass < 2; ++pass) {
+    across = wide && widestText(hwnd, list) > inner.xRight - inner.xLeft - (down ? cx : 0);
+    down = count(list) > rowsIn(inner.yBottom + (across ? cy : 0));
+  }
+  l.area = {inner.xLeft, inner.yBottom + (across ? cy : 0), std::max(inner.xRight - (down ? cx : 0), inner.xLeft),
+            inner.yTop};
+  l.rows = rowsIn(l.area.yBottom);
+  if (down) {
+    const auto top = static_cast<LONG>(list.top), shown = static_cast<LONG>(l.rows);
+    l.vertical = static_cast<int>(l.bars.size());
+    l.bars.push_back({{l.area.xRight, l.area.yBottom, inner.xRight, inner.yTop}, true,
+                      {top, shown, std::max<LONG>(static_cast<LONG>(count(list)) - top - shown, 0)},
+                      WinIsWindowEnabled(hwnd) != FALSE});
+  }
+  if (across) {
+    const LONG width = l.area.xRight - l.area.xLeft;
+    l.horizontal = static_cast<int>(l.bars.size());
+    l.bars.push_back({{inner.xLeft, inner.yBottom, l.area.xRight, l.area.yBottom}, false,
+                      {list.xOffset, width, std::max<LONG>(widestText(hwnd, list) - list.xOffset - width, 0)},
+                      WinIsWindowEnabled(hwnd) != FALSE});
+  }
+  return l;
+}
+
+RECTL areaOf(HWND hwnd, const List& list, LONG height)
+{
+  return layoutOf(hwnd, list, height).area;
 }
 
 RECTL itemRect(const RECTL& area, ULONG top, ULONG index, LONG height)
@@ -160,20 +244,20 @@ RECTL itemRect(const RECTL& area, ULONG top, ULONG index, LONG height)
   return {area.xLeft, yTop - height, area.xRight, yTop};
 }
 
-ULONG visibleCount(HWND hwnd, LONG height)
+ULONG visibleCount(HWND hwnd, const List& list, LONG height)
 {
-  const RECTL area = areaOf(hwnd);
+  const RECTL area = areaOf(hwnd, list, height);
   return std::max<ULONG>(1, static_cast<ULONG>(std::max<LONG>(0, area.yTop - area.yBottom) / height));
 }
 
 // The item at a point of the window; -1 for none.
 LONG itemAt(HWND hwnd, LONG x, LONG y)
 {
-  const RECTL area = areaOf(hwnd);
-  if (x < area.xLeft || x >= area.xRight || y < area.yBottom || y >= area.yTop)
-    return -1;
   const LONG height = itemHeight(hwnd);
   const auto list = lists().at(hwnd);
+  const RECTL area = areaOf(hwnd, *list, height);
+  if (x < area.xLeft || x >= area.xRight || y < area.yBottom || y >= area.yTop)
+    return -1;
   const ULONG index = list->top + static_cast<ULONG>((area.yTop - 1 - y) / height);
   return index < count(*list) ? static_cast<LONG>(index) : -1;
 }
@@ -182,26 +266,41 @@ void invalidateItem(HWND hwnd, const List& list, ULONG index)
 {
   if (index < list.top)
     return;
-  const RECTL rect = itemRect(areaOf(hwnd), list.top, index, itemHeight(hwnd));
+  const LONG height = itemHeight(hwnd);
+  const RECTL rect = itemRect(areaOf(hwnd, list, height), list.top, index, height);
   WinInvalidateRect(hwnd, &rect, FALSE);
 }
 
 // After items from the index on moved (an insertion or a deletion): what
 // shows them is painted again, and nothing for items below the window, so
-// that filling a list does not repaint it for every item. Until the height
-// is known (an owner-drawn list asks its owner at its first paint) the
-// whole window.
+// that filling a list does not repaint it for every item: only the bars,
+// whose boxes the change moves, and where a bar may come or go. Until the
+// height is known (an owner-drawn list asks its owner at its first paint)
+// the whole window.
 void invalidateFrom(HWND hwnd, const List& list, ULONG index)
 {
   if (list.height <= 0 || index <= list.top) {
     WinInvalidateRect(hwnd, nullptr, FALSE);
     return;
   }
-  const RECTL area = areaOf(hwnd);
-  RECTL rect = itemRect(area, list.top, index, list.height);
-  if (rect.yTop <= area.yBottom)
+  const Layout l = layoutOf(hwnd, list, list.height);
+  const RECTL inner = insideBorder(hwnd);
+  const LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL), cy = WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL);
+  const bool wide = styleOf(hwnd) & LS_HORZSCROLL;
+  // The count nearly or more than fills the list: the vertical bar may
+  // change; the widest text may change the horizontal one.
+  if (count(list) + 1 >= l.rows) {
+    const RECTL strip{inner.xRight - cx, inner.yBottom, inner.xRight, inner.yTop};
+    WinInvalidateRect(hwnd, &strip, FALSE);
+  }
+  if (wide) {
+    const RECTL strip{inner.xLeft, inner.yBottom, inner.xRight, inner.yBottom + cy};
+    WinInvalidateRect(hwnd, &strip, FALSE);
+  }
+  RECTL rect = itemRect(l.area, list.top, index, list.height);
+  if (rect.yTop <= l.area.yBottom)
     return;
-  rect.yBottom = area.yBottom;
+  rect.yBottom = l.area.yBottom;
   WinInvalidateRect(hwnd, &rect, FALSE);
 }
 
@@ -219,9 +318,9 @@ void invert(HPS hps, const RECTL& rect)
   GpiSetMix(hps, FM_OVERPAINT);
 }
 
-// The list's own picture of an item: its text, on the highlight colours
-// when selected.
-void drawPlain(HWND hwnd, HPS hps, const RECTL& rect, const Item& item, const Font& font)
+// The list's own picture of an item: its text, scrolled by `xOffset`, on
+// the highlight colours when selected.
+void drawPlain(HWND hwnd, HPS hps, const RECTL& rect, const Item& item, const Font& font, LONG xOffset)
 {
   const bool enabled = WinIsWindowEnabled(hwnd);
   const ULONG background = item.selected ? colorOf(hwnd, PP_HILITEBACKGROUNDCOLOR, SYSCLR_HILITEBACKGROUND)
@@ -232,7 +331,7 @@ void drawPlain(HWND hwnd, HPS hps, const RECTL& rect, const Item& item, const Fo
   fillRgb(hps, rect, background);
   const LONG baseline =
       rect.yBottom + (rect.yTop - rect.yBottom - font.lineHeight) / 2 + font.descender;
-  drawTextRgb(hps, {rect.xLeft + 2, baseline}, item.text.data(),
+  drawTextRgb(hps, {rect.xLeft + 2 - xOffset, baseline}, item.text.data(),
               static_cast<LONG>(item.text.size()), text);
 }
 
@@ -264,15 +363,16 @@ bool ownerDraws(HWND hwnd, HPS hps, const RECTL& rect, ULONG index, const Item& 
 // the owner may change the list.
 struct Shown {
   ULONG top = 0;
+  LONG xOffset = 0;
+  Layout layout;
   std::vector<Item> items;
 };
 
 Shown shownItems(HWND hwnd, LONG height)
 {
-  const ULONG room = visibleCount(hwnd, height) + 1;
   const auto list = lists().at(hwnd);
-  Shown shown{list->top, {}};
-  const ULONG end = std::min(count(*list), list->top + room);
+  Shown shown{list->top, list->xOffset, layoutOf(hwnd, *list, height), {}};
+  const ULONG end = std::min(count(*list), list->top + shown.layout.rows + 1);
   if (list->top < end)
     shown.items.assign(list->items.begin() + list->top, list->items.begin() + end);
   return shown;
@@ -289,9 +389,8 @@ void paint(HWND hwnd)
     return;
   RECTL all{};
   WinQueryWindowRect(hwnd, &all);
-  drawFrame(hps, all, static_cast<LONG>(colorOf(hwnd, PP_BORDERCOLOR, SYSCLR_WINDOWFRAME)));
-  const RECTL area = areaOf(hwnd);
-  fillRgb(hps, area, colorOf(hwnd, PP_BACKGROUNDCOLOR, SYSCLR_ENTRYFIELD));
+  const RECTL area = list.layout.area;
+  fillRgb(hps, insideBorder(hwnd), colorOf(hwnd, PP_BACKGROUNDCOLOR, SYSCLR_ENTRYFIELD));
   const bool ownerDraw = styleOf(hwnd) & LS_OWNERDRAW;
   for (ULONG i = list.top; i - list.top < list.items.size(); ++i) {
     const RECTL rect = itemRect(area, list.top, i, height);
@@ -300,10 +399,14 @@ void paint(HWND hwnd)
     const Item& item = list.items[i - list.top];
     bool emphasis = false;
     if (!ownerDraw || !ownerDraws(hwnd, hps, rect, i, item, item.selected, item.selected, emphasis))
-      drawPlain(hwnd, hps, rect, item, font);
+      drawPlain(hwnd, hps, rect, item, font, list.xOffset);
     else if (emphasis && item.selected)
       invert(hps, rect);
   }
+  // Over what a text left past its item: the bars and the border.
+  for (const Bar& bar : list.layout.bars)
+    drawBar(hps, bar);
+  drawFrame(hps, all, static_cast<LONG>(colorOf(hwnd, PP_BORDERCOLOR, SYSCLR_WINDOWFRAME)));
 }
 
 // Shows the items whose selection flipped, in the order of the list: an
@@ -322,7 +425,8 @@ void showSelectionChanges(HWND hwnd, Changes changes)
     const ULONG top = held->top;
     bool handled = false;
     if (ownerDraw && showing && i >= top) {
-      const RECTL rect = itemRect(areaOf(hwnd), top, i, itemHeight(hwnd));
+      const LONG height = itemHeight(hwnd);
+      const RECTL rect = itemRect(areaOf(hwnd, *lists().at(hwnd), height), top, i, height);
       if (HPS hps = WinGetPS(hwnd)) {
         bool emphasis = false;
         handled = ownerDraws(hwnd, hps, rect, i, item, item.selected, !item.selected, emphasis) &&
@@ -400,7 +504,7 @@ void selectAll(List& list, bool on, Changes& changes)
 // Scrolls so that the cursor's item is shown; the item height measured.
 void keepCursorInView(HWND hwnd, List& list, LONG height)
 {
-  const ULONG shown = visibleCount(hwnd, height);
+  const ULONG shown = visibleCount(hwnd, list, height);
   const ULONG topBefore = list.top;
   if (list.cursor < list.top)
     list.top = list.cursor;
@@ -444,9 +548,67 @@ void pick(HWND hwnd, ULONG index, ULONG shift, bool toggle)
   commitSelection(hwnd, std::move(changes), toggle || !(style & LS_MULTIPLESEL));
 }
 
+// Scrolls as the pointer on a bar asks: the vertical bar by items, the
+// horizontal one by pixels (a line is a character's width), never past
+// what the list holds.
+void scrollFor(HWND hwnd, const std::optional<BarTracking::Scroll>& scroll)
+{
+  if (!scroll)
+    return;
+  const LONG height = itemHeight(hwnd);
+  const auto held = lists().at(hwnd);
+  List& list = *held;
+  const Layout l = layoutOf(hwnd, list, height);
+  if (scroll->bar >= l.bars.size())
+    return;
+  const bool vertical = static_cast<int>(scroll->bar) == l.vertical;
+  const LONG page = vertical ? static_cast<LONG>(l.rows) : l.area.xRight - l.area.xLeft;
+  const LONG line = vertical ? 1 : std::max<LONG>(fontOf(hwnd).average, 1);
+  const LONG now = vertical ? static_cast<LONG>(list.top) : list.xOffset;
+  const BarSpan& span = l.bars[scroll->bar].span;
+  LONG to = now;
+  switch (scroll->part) {
+    case BarPart::lineUp: to = now - line; break;
+    case BarPart::lineDown: to = now + line; break;
+    case BarPart::pageUp: to = now - page; break;
+    case BarPart::pageDown: to = now + page; break;
+    default: to = scroll->before; break;
+  }
+  to = std::clamp<LONG>(to, 0, std::max(span.before + span.after, now));
+  if (to == now)
+    return;
+  if (vertical)
+    list.top = static_cast<ULONG>(to);
+  else
+    list.xOffset = to;
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+}
+
+// The pointer on the bars: true when the button went down on one.
+bool pressBars(HWND hwnd, MPARAM mp1)
+{
+  const LONG height = itemHeight(hwnd);
+  const auto held = lists().at(hwnd);
+  const POINTL p{static_cast<SHORT>(mp1 & 0xFFFFu), static_cast<SHORT>(mp1 >> 16)};
+  const auto scroll = held->pointer.press(hwnd, layoutOf(hwnd, *held, height).bars, p);
+  if (!held->pointer.active())
+    return false;
+  scrollFor(hwnd, scroll);
+  return true;
+}
+
+template <class F>
+void trackBars(HWND hwnd, F step)
+{
+  const LONG height = itemHeight(hwnd);
+  const auto held = lists().at(hwnd);
+  if (held->pointer.active())
+    scrollFor(hwnd, step(held->pointer, layoutOf(hwnd, *held, height).bars));
+}
+
 void buttonDown(HWND hwnd, MPARAM mp1, MPARAM mp2)
 {
-  if (!WinIsWindowEnabled(hwnd))
+  if (!WinIsWindowEnabled(hwnd) || pressBars(hwnd, mp1))
     return;
   WinSetFocus(HWND_DESKTOP, hwnd);
   const LONG index = itemAt(hwnd, static_cast<SHORT>(mp1 & 0xFFFFu), static_cast<SHORT>(mp1 >> 16));
@@ -454,17 +616,58 @@ void buttonDown(HWND hwnd, MPARAM mp1, MPARAM mp2)
     pick(hwnd, static_cast<ULONG>(index), (mp2 >> 16) & 0xFFFFu, true);
 }
 
-// WM_CHAR: the keys of a list; true when the list used the key.
-bool useKey(HWND hwnd, ULONG flags, ULONG key)
+// The next item after the cursor, round from the last to the first, whose
+// text begins with the character, whatever the case.
+std::optional<ULONG> itemStartingWith(const List& list, unsigned char character)
 {
-  if (flags & KC_KEYUP || !(flags & KC_VIRTUALKEY))
+  const ULONG n = count(list);
+  const auto folded = [](unsigned char c) { return std::toupper(c); };
+  for (ULONG k = 1; k <= n; ++k) {
+    const ULONG i = (list.cursor + k) % n;
+    const std::string& text = list.items[i].text;
+    if (!text.empty() && folded(static_cast<unsigned char>(text[0])) == folded(character))
+      return i;
+  }
+  return std::nullopt;
+}
+
+// The cursor moved by a key: it selects the item, but in a multiple-selection
+// list and with Ctrl in an extended one.
+void moveCursor(HWND hwnd, ULONG to, ULONG flags, LONG height)
+{
+  const bool select = !(styleOf(hwnd) & LS_MULTIPLESEL) && !(flags & KC_CTRL);
+  if (select) {
+    pick(hwnd, to, flags, false);
+    return;
+  }
+  const auto held = lists().at(hwnd);
+  if (to < count(*held)) {
+    held->cursor = to;
+    keepCursorInView(hwnd, *held, height);
+  }
+}
+
+// WM_CHAR: the keys of a list; true when the list used the key. A character
+// typed moves to the next item that begins with it, as an arrow moves; the
+// letter goes no further, whether an item begins with it or not.
+bool useKey(HWND hwnd, ULONG flags, ULONG character, ULONG key)
+{
+  const bool typed = (flags & KC_CHAR) && !(flags & (KC_VIRTUALKEY | KC_CTRL | KC_ALT)) &&
+                     character > 0x20 && character <= 0xFF && character != 0x7F;
+  if (flags & KC_KEYUP || !(typed || (flags & KC_VIRTUALKEY)))
     return false;
   const LONG height = itemHeight(hwnd);
   const auto held = lists().at(hwnd);
   const List& list = *held;
   const ULONG n = count(list);
-  const ULONG page = visibleCount(hwnd, height);
+  const ULONG page = visibleCount(hwnd, list, height);
   ULONG to = list.cursor;
+  if (typed) {
+    // An upper-case letter (Shift) extends no selection.
+    if (const std::optional<ULONG> found = itemStartingWith(list, static_cast<unsigned char>(character)))
+      moveCursor(hwnd, *found, flags & ~static_cast<ULONG>(KC_SHIFT), height);
+    return true;
+  }
   switch (key) {
     case VK_UP: to = to > 0 ? to - 1 : 0; break;
     case VK_DOWN: to = to + 1 < n ? to + 1 : to; break;
@@ -485,14 +688,7 @@ bool useKey(HWND hwnd, ULONG flags, ULONG key)
   // With nothing selected an arrow first selects the cursor's own item.
   if (list.selectedCount == 0 && (key == VK_UP || key == VK_DOWN))
     to = list.cursor;
-  // Ctrl moves only the cursor of an extended list.
-  const bool select = !(styleOf(hwnd) & LS_MULTIPLESEL) && !(flags & KC_CTRL);
-  if (select) {
-    pick(hwnd, to, flags, false);
-  } else if (to < n) {
-    held->cursor = to;
-    keepCursorInView(hwnd, *held, height);
-  }
+  moveCursor(hwnd, to, flags, height);
   return true;
 }
 
@@ -568,6 +764,8 @@ void checkOrder(List& list, ULONG at)
 // The list emptied: every order holds again.
 void emptied(List& list)
 {
+  list.widest = -1;
+  list.xOffset = 0;
   list.top = list.cursor = list.anchor = 0;
   list.selectedCount = list.lastSelected = 0;
   list.ascending = list.descending = true;
@@ -593,6 +791,7 @@ MRESULT insert(HWND hwnd, LONG index, const char* text)
     return noItem(index, failure(LIT_ERROR));
   }
   list.items.insert(list.items.begin() + at, std::move(item));
+  list.widest = -1;
   checkOrder(list, at);
   for (ULONG* place : {&list.cursor, &list.anchor, &list.lastSelected})
     if (n > 0 && at <= *place)
@@ -611,6 +810,7 @@ MRESULT remove(HWND hwnd, LONG index)
   if (list.items[at].selected)
     --list.selectedCount;
   list.items.erase(list.items.begin() + at);
+  list.widest = -1;
   if (list.items.empty()) {
     emptied(list);
     WinInvalidateRect(hwnd, nullptr, FALSE);
@@ -706,6 +906,7 @@ MRESULT listMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case LM_SETITEMTEXT:
       return withItem(hwnd, mp1, 0, [&](List& list, Item& item) {
         item.text = mp2 ? reinterpret_cast<const char*>(mp2) : "";
+        list.widest = -1;
         checkOrder(list, static_cast<ULONG>(indexOf(mp1)));
         invalidateItem(hwnd, list, static_cast<ULONG>(indexOf(mp1)));
         return MRESULT{TRUE};
@@ -761,6 +962,13 @@ MRESULT listBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
   if (msg >= LM_QUERYITEMCOUNT && msg <= LM_DELETEALL)
     return listMessage(hwnd, msg, mp1, mp2);
+  const POINTL p{static_cast<SHORT>(mp1 & 0xFFFFu), static_cast<SHORT>(mp1 >> 16)};
+  using Step = const std::vector<Bar>&;
+  if (auto reply = followPress(
+          hwnd, msg, mp1, mp2, [&] { trackBars(hwnd, [&](BarTracking& t, Step bars) { return t.move(bars, p); }); },
+          [&] { lists().at(hwnd)->pointer.release(hwnd); },
+          [&] { trackBars(hwnd, [&](BarTracking& t, Step bars) { return t.repeat(hwnd, bars); }); }))
+    return *reply;
   switch (msg) {
     case WM_CREATE:
       lists().reset(hwnd);
@@ -780,12 +988,13 @@ MRESULT listBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         notifyOwner(hwnd, LN_ENTER);
       return TRUE;
     case WM_CHAR:
-      if (WinIsWindowEnabled(hwnd) && useKey(hwnd, mp1 & 0xFFFFu, (mp2 >> 16) & 0xFFFFu))
+      if (WinIsWindowEnabled(hwnd) && useKey(hwnd, mp1 & 0xFFFFu, mp2 & 0xFFFFu, (mp2 >> 16) & 0xFFFFu))
         return TRUE;
       if (HWND owner = WinQueryWindow(hwnd, QW_OWNER))
         return WinSendMsg(owner, msg, mp1, mp2);
       return FALSE;
     case WM_PRESPARAMCHANGED:
+      lists().at(hwnd)->widest = -1;  // another font, say
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return 0;
     case WM_PAINT:

@@ -9,6 +9,7 @@
 // the submenus opened from it, outermost first.
 #include "kernel/modules.hpp"
 #include "win/controls/controls.hpp"
+#include "win/helpmgr.hpp"
 #include "win/winstate.hpp"
 
 #include <nexa/gpi.h>
@@ -16,6 +17,7 @@
 #include <nexa/templates.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <set>
 #include <tuple>
@@ -635,10 +637,54 @@ void showListed(HWND menu, POINTL at, bool constrain)
   WinInvalidateRect(menu, nullptr, FALSE);
 }
 
+HWND displayTop(HWND menu);
+
+bool selectable(const Item& item)
+{
+  return !(item.style & (MIS_SEPARATOR | MIS_STATIC));
+}
+
+// The index of the menu's highlighted item, -1 for none.
+LONG highlighted(HWND menu)
+{
+  const auto s = stateOf(menu);
+  for (size_t i = 0; i < s->items.size(); ++i)
+    if (s->items[i].attribute & MIA_HILITED)
+      return static_cast<LONG>(i);
+  return -1;
+}
+
+// Highlights the item of a menu of the display (-1: none) and, when that is
+// a change, tells the owner (WM_MENUSELECT) as it does for the pointer.
+void highlight(HWND menu, LONG index)
+{
+  if (highlighted(menu) == index)
+    return;
+  highlightOnly(menu, index);
+  const auto s = stateOf(menu);
+  if (index >= 0 && static_cast<size_t>(index) < s->items.size())
+    notify(displayTop(menu), WM_MENUSELECT, s->items[index].id, menu);
+}
+
+// The next selectable item after `from` (before it with step -1), round
+// the end; from -1 the first (or, stepping back, the last). -1 for none.
+LONG nextSelectable(HWND menu, LONG from, LONG step)
+{
+  const auto s = stateOf(menu);
+  const auto n = static_cast<LONG>(s->items.size());
+  LONG at = from < 0 ? (step > 0 ? -1 : n) : from;
+  for (LONG tried = 0; tried < n; ++tried) {
+    at = ((at + step) % n + n) % n;
+    if (selectable(s->items[at]))
+      return at;
+  }
+  return -1;
+}
+
 // Opens the submenu of item `index` of `menu`, which is the top of the
 // display or its innermost open submenu: beside a listed menu's item, below
-// a bar's or a button's.
-void openSubmenu(HWND menu, size_t index)
+// a bar's or a button's. From the keyboard its first item is highlighted.
+void openSubmenu(HWND menu, size_t index, bool fromKeys = false)
 {
   const MenuState s = *stateOf(menu);  // a copy: the owner hears of the opening first
   if (index >= s.items.size() || !s.items[index].submenu)
@@ -665,6 +711,8 @@ void openSubmenu(HWND menu, size_t index)
   POINTL corner = lookOf(menu) == Look::list ? POINTL{r.xRight, r.yTop} : POINTL{r.xLeft, r.yBottom};
   WinMapWindowPoints(menu, HWND_DESKTOP, &corner, 1);
   showListed(item.submenu, corner, true);
+  if (fromKeys)
+    highlight(item.submenu, nextSelectable(item.submenu, -1, 1));
 }
 
 // Chooses the item: posts its command to the display's target and ends the
@@ -707,10 +755,8 @@ void buttonDown(HWND hwnd, MPARAM mp1)
     openSubmenu(hwnd, static_cast<size_t>(index));
     return;
   }
-  if (lookOf(hwnd) == Look::list && !(item.style & MIS_SEPARATOR)) {
-    highlightOnly(hwnd, index);
-    notify(displayTop(hwnd), WM_MENUSELECT, item.id, hwnd);
-  }
+  if (lookOf(hwnd) == Look::list && !(item.style & MIS_SEPARATOR))
+    highlight(hwnd, index);
 }
 
 void buttonUp(HWND hwnd, MPARAM mp1)
@@ -723,6 +769,178 @@ void buttonUp(HWND hwnd, MPARAM mp1)
     const Item item = s->items[index];  // a copy: choosing ends the display, which the owner hears of
     choose(displayTop(hwnd), item, true);
   }
+}
+
+// ---- The keyboard and the pointer moving over a display ----
+//
+// While a display is open its menus take the keystrokes of the thread
+// that owns them (routeToMenu): the arrows move the highlight along the
+// menu it is in (across a bar, down a list, round either end), Down or
+// Enter opens the highlighted item's submenu with its first item
+// highlighted, Right and Left open the next or previous item's submenu from
+// a bar's open submenu (Right also a cascade's, Left closes one), Enter or
+// an item's mnemonic letter chooses it as the pointer does (its command
+// with pointer 0), Esc closes the innermost level (the last one ends the
+// display), F10 and Alt end it, F1 asks for help on the highlighted item.
+// Other keys do nothing while it is open.
+
+// The menu of the display that takes the keys: its innermost open submenu,
+// else the menu it began in.
+HWND currentMenu(const Display& d)
+{
+  return d.open.empty() ? d.top : d.open.back().menu;
+}
+
+// The item of the menu whose mnemonic (after "~") is the character,
+// whatever the case; -1 for none.
+LONG itemWithMnemonic(HWND menu, ULONG character)
+{
+  const auto s = stateOf(menu);
+  const auto folded = [](unsigned char c) { return static_cast<unsigned char>(std::toupper(c)); };
+  for (size_t i = 0; i < s->items.size(); ++i) {
+    const std::string& text = s->items[i].text;
+    const size_t tilde = text.find('~');
+    if (selectable(s->items[i]) && tilde != std::string::npos && tilde + 1 < text.size() &&
+        folded(static_cast<unsigned char>(text[tilde + 1])) == folded(static_cast<unsigned char>(character)))
+      return static_cast<LONG>(i);
+  }
+  return -1;
+}
+
+// Acts on the menu's item as Enter does: opens its submenu, or chooses it.
+void act(HWND menu, LONG index)
+{
+  const MenuState s = *stateOf(menu);
+  if (index < 0 || static_cast<size_t>(index) >= s.items.size())
+    return;
+  const Item item = s.items[index];
+  if (item.submenu) {
+    if (!(item.attribute & MIA_DISABLED))
+      openSubmenu(menu, static_cast<size_t>(index), true);
+    return;
+  }
+  choose(displayTop(menu), item, false);
+}
+
+// From a bar's open submenu: the bar's next or previous item, with its
+// submenu open when it has one.
+void acrossBar(Display d, LONG step)
+{
+  const LONG at = nextSelectable(d.top, highlighted(d.top), step);
+  closeFrom(d, 0);
+  highlight(d.top, at);
+  if (at >= 0 && stateOf(d.top)->items[at].submenu)
+    openSubmenu(d.top, static_cast<size_t>(at), true);
+}
+
+// Esc: the innermost level closes, leaving the item that held it
+// highlighted; with none open, the display ends.
+void closeLevel(Display d)
+{
+  if (d.open.empty())
+    endDisplay();
+  else
+    closeFrom(d, d.open.size() - 1);
+}
+
+void menuKey(ULONG flags, ULONG character, ULONG key)
+{
+  Display d = currentDisplay();
+  if (!d.top || (flags & KC_KEYUP))
+    return;
+  const HWND menu = currentMenu(d);
+  const bool listed = lookOf(menu) == Look::list;
+  const LONG at = highlighted(menu);
+  switch ((flags & KC_VIRTUALKEY) ? key : 0) {
+    case VK_ESC:
+      closeLevel(d);
+      return;
+    case VK_F10:
+    case VK_ALT:
+      endDisplay();
+      return;
+    case VK_UP:
+    case VK_DOWN:
+      if (listed)
+        highlight(menu, nextSelectable(menu, at, key == VK_DOWN ? 1 : -1));
+      else if (at >= 0 && stateOf(menu)->items[at].submenu)
+        act(menu, at);  // a bar's item opens its submenu; one without is chosen by Enter
+      return;
+    case VK_LEFT:
+    case VK_RIGHT: {
+      const bool right = key == VK_RIGHT;
+      if (!listed)
+        highlight(menu, nextSelectable(menu, at, right ? 1 : -1));
+      else if (right && at >= 0 && stateOf(menu)->items[at].submenu)
+        act(menu, at);
+      else if (!right && (d.open.size() >= 2 || (d.open.size() == 1 && lookOf(d.top) == Look::list)))
+        closeFrom(d, d.open.size() - 1);  // a cascade closes back to the listed menu it came from
+      else if (lookOf(d.top) != Look::list && !d.open.empty())
+        acrossBar(d, right ? 1 : -1);
+      return;
+    }
+    case VK_ENTER:
+    case VK_NEWLINE:
+      act(menu, at);
+      return;
+    case VK_F1:
+      // Help on the highlighted item: the display ends, the help shows.
+      if (at >= 0) {
+        const USHORT item = stateOf(menu)->items[at].id;
+        const HWND frame = commandTarget(d.top);
+        endDisplay();
+        help::menuHelp(frame, item);
+      }
+      return;
+    default:
+      break;
+  }
+  if ((flags & KC_CHAR) && !(flags & KC_CTRL) && character > ' ') {
+    const LONG with = itemWithMnemonic(menu, character);
+    if (with >= 0) {
+      highlight(menu, with);
+      act(menu, with);
+    }
+  }
+}
+
+// The pointer over a menu of the open display: a listed menu highlights the
+// item under it (closing what was opened from another of its items); over
+// a bar whose submenu is open, another item opens its own.
+void pointerOver(HWND hwnd, MPARAM mp1)
+{
+  Display d = currentDisplay();
+  const bool top = d.top == hwnd;
+  const auto shown = std::find_if(d.open.begin(), d.open.end(), [&](const OpenSubmenu& o) { return o.menu == hwnd; });
+  if (!top && shown == d.open.end())
+    return;
+  const MenuState s = *stateOf(hwnd);
+  const LONG index = indexAt(hwnd, s, mp1);
+  if (index < 0 || !selectable(s.items[index]) || index == highlighted(hwnd))
+    return;
+  if (lookOf(hwnd) != Look::list) {
+    if (top && !d.open.empty() && s.items[index].submenu)
+      openSubmenu(hwnd, static_cast<size_t>(index));
+    return;
+  }
+  closeFrom(d, top ? 0 : static_cast<size_t>(shown - d.open.begin()) + 1);
+  highlight(hwnd, index);
+}
+
+// MM_STARTMENUMODE: a display begins in the menu (a frame's menu bar) from
+// the keyboard, its first item highlighted, or (mp1 TRUE) the item whose
+// mnemonic mp2 is acted on at once.
+void startMenuMode(HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
+  endDisplay();
+  storeDisplay(beginDisplay(hwnd, false));
+  if (!mp1) {
+    highlight(hwnd, nextSelectable(hwnd, -1, 1));
+    return;
+  }
+  const LONG with = itemWithMnemonic(hwnd, static_cast<ULONG>(mp2));
+  highlight(hwnd, with);
+  act(hwnd, with);
 }
 
 // ---- Menu messages ----
@@ -1079,12 +1297,79 @@ MRESULT menuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_BUTTON1UP:
       buttonUp(hwnd, mp1);
       return TRUE;
+    case WM_MOUSEMOVE:
+      pointerOver(hwnd, mp1);
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_CHAR:
+      menuKey(mp1 & 0xFFFFu, mp2 & 0xFFFFu, (mp2 >> 16) & 0xFFFFu);
+      return TRUE;
+    case MM_STARTMENUMODE:
+      startMenuMode(hwnd, mp1, mp2);
+      return TRUE;
     case WM_PAINT:
       paint(hwnd);
       return 0;
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
+}
+
+namespace {
+
+// Alt pressed and released with nothing between, on this thread: went down
+// and nothing since, and (for the keystroke offered now) released so.
+thread_local bool altPending = false;
+thread_local bool altAlone = false;
+
+}  // namespace
+
+void noteMenuInput(const QMSG& qmsg)
+{
+  altAlone = false;
+  if (qmsg.msg == WM_BUTTON1DOWN || qmsg.msg == WM_BUTTON2DOWN || qmsg.msg == WM_BUTTON3DOWN) {
+    altPending = false;
+    return;
+  }
+  if (qmsg.msg != WM_CHAR)
+    return;
+  const ULONG flags = qmsg.mp1 & 0xFFFFu;
+  const bool alt = (flags & KC_VIRTUALKEY) && ((qmsg.mp2 >> 16) & 0xFFFFu) == VK_ALT;
+  if (flags & KC_KEYUP)
+    altAlone = alt && std::exchange(altPending, false);
+  else if (!(flags & KC_PREVDOWN))
+    altPending = alt;
+}
+
+bool routeToMenu(QMSG& keystroke)
+{
+  const Display d = currentDisplay();
+  if (!d.top || !findOwn(d.top, self()))
+    return false;
+  keystroke.hwnd = currentMenu(d);
+  altPending = altAlone = false;
+  return true;
+}
+
+bool translateMenuKey(HWND frame, QMSG& keystroke)
+{
+  const HWND bar = WinWindowFromID(frame, FID_MENU);
+  const ULONG flags = keystroke.mp1 & 0xFFFFu;
+  const ULONG key = (flags & KC_VIRTUALKEY) ? (keystroke.mp2 >> 16) & 0xFFFFu : 0;
+  const ULONG character = keystroke.mp2 & 0xFFFFu;
+  if (!bar || keystroke.msg != WM_CHAR)
+    return false;
+  bool open = false;
+  if ((flags & KC_KEYUP) ? !(key == VK_ALT && altAlone)
+                         : !(key == VK_F10 && !(flags & (KC_SHIFT | KC_CTRL | KC_ALT)))) {
+    // Else Alt and a letter that is the mnemonic of an item of the bar.
+    open = !(flags & (KC_KEYUP | KC_CTRL)) && (flags & KC_ALT) && (flags & KC_CHAR) &&
+           itemWithMnemonic(bar, character) >= 0;
+    if (!open)
+      return false;
+  }
+  keystroke = QMSG{bar, MM_STARTMENUMODE, MPARAM{open}, open ? character : 0, keystroke.time,
+                   keystroke.ptl, 0};
+  return true;
 }
 
 void endMenusOutside(HWND pressed)

@@ -2,14 +2,20 @@
 // the editing core of editcore.hpp and the line model of mlelines.hpp, with
 // the MLM_ messages, the import/export buffer, one level of undo, the
 // notifications to its owner (WM_CONTROL: MLN_CHANGE, MLN_SETFOCUS,
-// MLN_KILLFOCUS), the keys and clicks of the user, the clipboard and its
-// picture.
+// MLN_KILLFOCUS), the keys, clicks and drags of the user, the clipboard and
+// its picture with the scroll bars its styles ask for.
 //
 // Every change of the text, by a message or by the user, can be undone once
 // and tells the owner. A read-only window takes no typing and refuses
 // MLM_CUT, MLM_CLEAR and MLM_PASTE (reply 0). Keys it does not use (Tab with
 // MLS_IGNORETAB, back-tab, Escape, function keys, key-up messages) go on to
-// its owner. The scroll-bar styles are kept but draw nothing.
+// its owner. MLS_VSCROLL puts a scroll bar along the right (scrollbars.hpp:
+// it counts lines; a line of it scrolls a row, a page the rows shown),
+// MLS_HSCROLL one along the bottom (pixels: the widest row shown, a
+// character's width a line). Dragging the pointer selects from where the
+// button went down; held above or below the text, the selection goes on a
+// row every SV_SCROLLRATE, scrolling. A double click selects the word under
+// the pointer.
 //
 // Nothing here walks the whole text for an edit, a key, a paint or a query
 // of lengths and lines: the text and its line starts are gap buffers
@@ -22,6 +28,7 @@
 #include "win/controls/editcore.hpp"
 #include "win/controls/mlelines.hpp"
 #include "win/controls/mletext.hpp"
+#include "win/controls/scrollbars.hpp"
 #include "win/winstate.hpp"
 
 #include <nexa/gpi.h>
@@ -30,6 +37,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace nexa::win {
@@ -68,6 +76,11 @@ struct MleState {
   ULONG bufferSize = 0;
   std::optional<FATTRS> font;    // none: the window's font
   std::optional<Undo> undo;
+  LONG xOffset = 0;       // how far the rows are scrolled to the left, in pixels
+  bool selecting = false;  // button 1 went down on the text and is not up yet
+  POINTL pointerAt{};      // where the pointer was last, while selecting
+  bool going = false;      // the repeat timer runs: the pointer is above or below the text
+  BarTracking pointer;     // button 1 on the bars
 };
 
 PerWindowState<MleState>& windows()
@@ -147,6 +160,10 @@ struct Layout {
   LONG tabWidth = kDefaultTab;
   LONG wrapWidth = 1L << 30;  // where rows wrap; far out without wrapping
   RECTL area{};               // where text is drawn
+  LONG xOffset = 0;           // how far the rows are scrolled to the left
+
+  // Where a row's first character is drawn.
+  LONG left() const { return area.xLeft - xOffset; }
 
   // The advance of a character drawn at x (from the row's left).
   LONG advance(LONG x, char c) const
@@ -161,13 +178,27 @@ struct Layout {
   }
 };
 
-RECTL textArea(HWND hwnd)
+// Inside the border and a pixel's margin.
+RECTL insideBorder(HWND hwnd)
 {
   RECTL rect{};
   WinQueryWindowRect(hwnd, &rect);
   const LONG inset = (styleOf(hwnd) & MLS_BORDER) ? WinQuerySysValue(HWND_DESKTOP, SV_CXBORDER) + 1 : 1;
   return {rect.xLeft + inset, rect.yBottom + inset, std::max(rect.xRight - inset, rect.xLeft + inset),
           std::max(rect.yTop - inset, rect.yBottom + inset)};
+}
+
+// Where text is drawn: inside the border, less the strips of the scroll
+// bars the styles ask for.
+RECTL textArea(HWND hwnd)
+{
+  RECTL area = insideBorder(hwnd);
+  const ULONG style = styleOf(hwnd);
+  if (style & MLS_VSCROLL)
+    area.xRight = std::max(area.xRight - WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL), area.xLeft);
+  if (style & MLS_HSCROLL)
+    area.yBottom = std::min(area.yBottom + WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL), area.yTop);
+  return area;
 }
 
 // The format rectangle: while it matches the window, the window's own size,
@@ -292,6 +323,7 @@ Layout layoutOf(HWND hwnd, HPS hps, const MleState& state)
   }
   layout.tabWidth = std::max<LONG>(state.tabWidth, 1);
   layout.area = textArea(hwnd);
+  layout.xOffset = state.wrap ? 0 : state.xOffset;
   if (state.wrap)
     layout.wrapWidth = std::max<LONG>(wrapWidth(state, layout.area), 1);
   return layout;
@@ -332,6 +364,23 @@ ULONG offsetAt(const Layout& layout, const Text& text, const Row& row, LONG x)
   return at;
 }
 
+// With a horizontal scroll bar and no wrapping, scrolls sideways so that
+// the cursor shows; the whole window is painted again when it did.
+void keepCursorInSight(HWND hwnd, MleState& state, const Layout& layout, const RowAt& cursor)
+{
+  if (state.wrap || !(styleOf(hwnd) & MLS_HSCROLL))
+    return;
+  const LONG x = xOf(layout, state.core.text(), cursor.row(), state.core.cursorPosition());
+  const LONG width = layout.area.xRight - layout.area.xLeft;
+  const LONG was = state.xOffset;
+  if (x < state.xOffset)
+    state.xOffset = x;
+  else if (x >= state.xOffset + width)
+    state.xOffset = x - width + 1;
+  if (state.xOffset != was && state.refresh)
+    WinInvalidateRect(hwnd, nullptr, FALSE);
+}
+
 // Scrolls so that the cursor's row shows: the rows between the first shown
 // and the cursor's are counted, never more than a window of them.
 void keepCursorInView(HWND hwnd, MleState& state)
@@ -339,6 +388,7 @@ void keepCursorInView(HWND hwnd, MleState& state)
   withLayout(hwnd, state, [&](const Layout& layout) {
     const Text& text = state.core.text();
     const RowAt cursor = rowAt(layout, text, state.core.cursorPosition());
+    keepCursorInSight(hwnd, state, layout, cursor);
     RowAt first = firstRow(layout, state);
     if (cursor.before(first)) {
       state.core.firstVisible = cursor.row().start;
@@ -390,6 +440,143 @@ RECTL rowsRect(const Layout& layout, const MleState& state, ULONG from, ULONG to
   return rect;
 }
 
+// ---- Scroll bars ----
+
+// What the rows shown hold: the lines they come from, whether the first
+// and the last of them cut a line that wraps, and the widest row.
+struct ShownRows {
+  ULONG firstLine = 0, lastLine = 0;
+  bool firstCut = false, lastCut = false;
+  LONG widest = 0;
+};
+
+ShownRows shownRows(const Layout& layout, const MleState& state)
+{
+  const Text& text = state.core.text();
+  RowAt row = firstRow(layout, state);
+  ShownRows shown{row.line, row.line, row.index > 0, false, 0};
+  for (size_t n = 0; n < layout.visibleRows(); ++n) {
+    shown.lastLine = row.line;
+    shown.lastCut = row.index + 1 < row.rows.size();
+    shown.widest = std::max(shown.widest, xOf(layout, text, row.row(), row.row().end));
+    if (!stepRow(layout, text, row, true))
+      break;
+  }
+  return shown;
+}
+
+// The scroll bars the styles ask for, as they stand. The vertical one
+// counts lines: a line that wraps counts once, and once more while the rows
+// shown cut it at the top or the bottom.
+std::vector<Bar> barsOf(HWND hwnd, const MleState& state, const Layout& layout)
+{
+  std::vector<Bar> bars;
+  const ULONG style = styleOf(hwnd);
+  if (!(style & (MLS_VSCROLL | MLS_HSCROLL)))
+    return bars;
+  const RECTL inner = insideBorder(hwnd);
+  const bool enabled = WinIsWindowEnabled(hwnd);
+  const ShownRows shown = shownRows(layout, state);
+  if (style & MLS_VSCROLL) {
+    const auto lines = static_cast<LONG>(state.core.text().lineCount());
+    const auto before = static_cast<LONG>(shown.firstLine) + (shown.firstCut ? 1 : 0);
+    const auto after = lines - static_cast<LONG>(shown.lastLine) - 1 + (shown.lastCut ? 1 : 0);
+    const auto seen = static_cast<LONG>(shown.lastLine - shown.firstLine) + 1;
+    bars.push_back({{layout.area.xRight, layout.area.yBottom, inner.xRight, inner.yTop}, true,
+                    {before, seen, std::max<LONG>(after, 0)}, enabled});
+  }
+  if (style & MLS_HSCROLL) {
+    const LONG width = layout.area.xRight - layout.area.xLeft;
+    bars.push_back({{inner.xLeft, inner.yBottom, layout.area.xRight, layout.area.yBottom}, false,
+                    {layout.xOffset, width, std::max<LONG>(shown.widest - layout.xOffset - width, 0)}, enabled});
+  }
+  return bars;
+}
+
+// The first row shown when the text's last row is at the bottom: the text
+// scrolls no further.
+RowAt lastFirstRow(const Layout& layout, const Text& text)
+{
+  RowAt row = rowAt(layout, text, static_cast<ULONG>(text.size()));
+  for (size_t above = 1; above < layout.visibleRows() && stepRow(layout, text, row, false);)
+    ++above;
+  return row;
+}
+
+// Scrolls as the pointer on a bar asks: by rows up and down (a line a
+// row, a page the rows shown), to a line for the dragged box, or sideways
+// by pixels; never past what the text holds.
+void scrollFor(HWND hwnd, const std::optional<BarTracking::Scroll>& scroll)
+{
+  if (!scroll)
+    return;
+  const auto held = stateOf(hwnd);
+  MleState& state = *held;
+  const bool changed = withLayout(hwnd, state, [&](const Layout& layout) {
+    const std::vector<Bar> bars = barsOf(hwnd, state, layout);
+    if (scroll->bar >= bars.size())
+      return false;
+    const Text& text = state.core.text();
+    if (!bars[scroll->bar].vertical) {
+      const LONG width = layout.area.xRight - layout.area.xLeft;
+      const BarSpan& span = bars[scroll->bar].span;
+      LONG line = std::max<LONG>(layout.widths['n'], 1), to = state.xOffset;
+      switch (scroll->part) {
+        case BarPart::lineUp: to -= line; break;
+        case BarPart::lineDown: to += line; break;
+        case BarPart::pageUp: to -= width; break;
+        case BarPart::pageDown: to += width; break;
+        default: to = scroll->before; break;
+      }
+      to = std::clamp<LONG>(to, 0, std::max(span.before + span.after, state.xOffset));
+      return std::exchange(state.xOffset, to) != to;
+    }
+    const RowAt last = lastFirstRow(layout, text);
+    RowAt row = firstRow(layout, state);
+    if (scroll->part == BarPart::box) {
+      const auto line = std::min<ULONG>(static_cast<ULONG>(std::max<LONG>(scroll->before, 0)), last.line);
+      row = rowAt(layout, text, text.lineStart(line));
+    } else {
+      const bool down = scroll->part == BarPart::lineDown || scroll->part == BarPart::pageDown;
+      const bool page = scroll->part == BarPart::pageUp || scroll->part == BarPart::pageDown;
+      for (size_t n = page ? std::max<size_t>(layout.visibleRows(), 1) : 1; n > 0; --n)
+        if ((down && !row.before(last)) || !stepRow(layout, text, row, down))
+          break;
+    }
+    if (last.before(row))
+      row = last;
+    return std::exchange(state.core.firstVisible, row.row().start) != row.row().start;
+  });
+  if (changed)
+    repaint(hwnd, state);
+}
+
+// The pointer on the bars: true when the button went down on one.
+bool pressBars(HWND hwnd, POINTL point)
+{
+  if (!(styleOf(hwnd) & (MLS_VSCROLL | MLS_HSCROLL)))
+    return false;
+  const auto held = stateOf(hwnd);
+  MleState& state = *held;
+  const std::vector<Bar> bars = withLayout(hwnd, state, [&](const Layout& l) { return barsOf(hwnd, state, l); });
+  const auto scroll = state.pointer.press(hwnd, bars, point);
+  if (!state.pointer.active())
+    return false;
+  scrollFor(hwnd, scroll);
+  return true;
+}
+
+template <class F>
+void trackBars(HWND hwnd, F step)
+{
+  const auto held = stateOf(hwnd);
+  MleState& state = *held;
+  if (!state.pointer.active())
+    return;
+  const std::vector<Bar> bars = withLayout(hwnd, state, [&](const Layout& l) { return barsOf(hwnd, state, l); });
+  scrollFor(hwnd, step(state.pointer, bars));
+}
+
 // ---- Picture ----
 
 // Draws one row whose top is at `top`: its characters, the selection
@@ -405,16 +592,16 @@ void drawRow(HWND hwnd, HPS hps, const Layout& layout, const Core& core, const R
     const char c = text[at];
     const LONG w = layout.advance(x, c);
     if (c != '\t')
-      drawTextRgb(hps, {layout.area.xLeft + x, bottom + layout.descender}, &c, 1, ink);
+      drawTextRgb(hps, {layout.left() + x, bottom + layout.descender}, &c, 1, ink);
     if (at >= core.selectionStart() && at < core.selectionEnd()) {
       GpiSetMix(hps, FM_INVERT);
-      fillRgb(hps, {layout.area.xLeft + x, bottom, layout.area.xLeft + x + w, top}, ink);
+      fillRgb(hps, {layout.left() + x, bottom, layout.left() + x + w, top}, ink);
       GpiSetMix(hps, FM_OVERPAINT);
     }
     x += w;
   }
   if (cursorRow && !core.hasSelection() && WinQueryFocus(HWND_DESKTOP) == hwnd) {
-    const LONG cx = layout.area.xLeft + xOf(layout, text, row, core.cursorPosition());
+    const LONG cx = layout.left() + xOf(layout, text, row, core.cursorPosition());
     fillRgb(hps, {cx, bottom, cx + 1, top}, ink);
   }
 }
@@ -438,9 +625,8 @@ void paint(HWND hwnd)
   const Text& text = core.text();
   RECTL all{};
   WinQueryWindowRect(hwnd, &all);
-  fillRgb(hps, update, presColor(hwnd, PP_BACKGROUNDCOLOR, SYSCLR_ENTRYFIELD));
-  if (styleOf(hwnd) & MLS_BORDER)
-    drawFrame(hps, all, presColor(hwnd, PP_BORDERCOLOR, SYSCLR_WINDOWFRAME));
+  const ULONG paper = presColor(hwnd, PP_BACKGROUNDCOLOR, SYSCLR_ENTRYFIELD);
+  fillRgb(hps, update, paper);
   const ULONG ink = presColor(hwnd, PP_FOREGROUNDCOLOR,
                               core.readOnly ? SYSCLR_OUTPUTTEXT : SYSCLR_WINDOWTEXT);
 
@@ -454,6 +640,14 @@ void paint(HWND hwnd)
     if (!stepRow(layout, text, r, true))
       break;
   }
+  // Over what rows scrolled sideways left past the text area: its margin,
+  // the bars and the border.
+  if (layout.xOffset > 0)
+    fillRgb(hps, {all.xLeft, layout.area.yBottom, layout.area.xLeft, layout.area.yTop}, paper);
+  for (const Bar& bar : barsOf(hwnd, state, layout))
+    drawBar(hps, bar);
+  if (styleOf(hwnd) & MLS_BORDER)
+    drawFrame(hps, all, presColor(hwnd, PP_BORDERCOLOR, SYSCLR_WINDOWFRAME));
   WinEndPaint(hps);
 }
 
@@ -518,6 +712,19 @@ void showChange(HWND hwnd, const MleState& state, const Snapshot& before, bool t
                    std::max(oldEnd, core.selectionEnd()), false);
 }
 
+// The bars' strips are painted again: a change of the text moves their boxes.
+void invalidateBars(HWND hwnd, const MleState& state)
+{
+  if (!state.refresh || !(styleOf(hwnd) & (MLS_VSCROLL | MLS_HSCROLL)))
+    return;
+  const RECTL inner = insideBorder(hwnd), area = textArea(hwnd);
+  const RECTL strips[] = {{area.xRight, inner.yBottom, inner.xRight, inner.yTop},
+                          {inner.xLeft, inner.yBottom, inner.xRight, area.yBottom}};
+  for (const RECTL& strip : strips)
+    if (strip.xRight > strip.xLeft && strip.yTop > strip.yBottom)
+      WinInvalidateRect(hwnd, &strip, FALSE);
+}
+
 // After a change of the text or the selection: a change of the text can be
 // undone once and is told to the owner.
 MRESULT afterEdit(HWND hwnd, MleState& state, const Snapshot& before, bool textChanged,
@@ -526,6 +733,8 @@ MRESULT afterEdit(HWND hwnd, MleState& state, const Snapshot& before, bool textC
   if (textChanged)
     state.undo = Undo{state.core.lastEdit(), before.anchor, before.cursor};
   showChange(hwnd, state, before, textChanged);
+  if (textChanged)
+    invalidateBars(hwnd, state);
   if (textChanged)
     notifyOwner(hwnd, MLN_CHANGE);
   return reply;
@@ -644,6 +853,28 @@ ULONG cursorToRow(HWND hwnd, const MleState& state, bool down)
   });
 }
 
+// Page Up and Page Down: the cursor a window of rows up or down, at the
+// same x, and the text scrolled with it, as far as the text goes.
+ULONG cursorByPage(HWND hwnd, MleState& state, bool down)
+{
+  return withLayout(hwnd, state, [&](const Layout& layout) {
+    const Text& text = state.core.text();
+    const ULONG cursor = state.core.cursorPosition();
+    RowAt row = rowAt(layout, text, cursor);
+    const LONG x = xOf(layout, text, row.row(), cursor);
+    RowAt first = firstRow(layout, state);
+    RowAt last = first;  // the last row shown
+    for (size_t shown = 1; shown < layout.visibleRows() && stepRow(layout, text, last, true);)
+      ++shown;
+    for (size_t moved = 0; moved < layout.visibleRows() && stepRow(layout, text, row, down); ++moved) {
+      if (!down || stepRow(layout, text, last, true))
+        stepRow(layout, text, first, down);
+    }
+    state.core.firstVisible = first.row().start;
+    return offsetAt(layout, text, row.row(), x);
+  });
+}
+
 ULONG rowEdge(HWND hwnd, const MleState& state, bool end)
 {
   return withLayout(hwnd, state, [&](const Layout& layout) {
@@ -683,6 +914,9 @@ bool useKey(HWND hwnd, ULONG flags, ULONG character, ULONG key)
     case VK_UP:
     case VK_DOWN:
       return moved(cursorToRow(hwnd, state, key == VK_DOWN));
+    case VK_PAGEUP:
+    case VK_PAGEDOWN:
+      return moved(cursorByPage(hwnd, state, key == VK_PAGEDOWN));
     case VK_HOME:
     case VK_END:
       return moved(ctrl ? (key == VK_END ? core.length() : 0) : rowEdge(hwnd, state, key == VK_END));
@@ -722,25 +956,101 @@ bool useKey(HWND hwnd, ULONG flags, ULONG character, ULONG key)
   return edited(editable && core.type(static_cast<char>(character)));
 }
 
-void buttonDown(HWND hwnd, MPARAM mp1, MPARAM mp2)
+POINTL pointOf(MPARAM mp1)
 {
-  if (!WinIsWindowEnabled(hwnd))
-    return;
-  WinSetFocus(HWND_DESKTOP, hwnd);
-  const auto held = stateOf(hwnd);
-  MleState& state = *held;
-  const LONG x = static_cast<SHORT>(mp1 & 0xFFFFu);
-  const LONG y = static_cast<SHORT>((mp1 >> 16) & 0xFFFFu);
-  const ULONG at = withLayout(hwnd, state, [&](const Layout& layout) {
-    const LONG down = std::max<LONG>(layout.area.yTop - y, 0) / layout.lineHeight;
+  return {static_cast<SHORT>(mp1 & 0xFFFFu), static_cast<SHORT>((mp1 >> 16) & 0xFFFFu)};
+}
+
+// The offset nearest to a window point: on the row under it, or one row
+// beyond the rows shown for a point above or below the text area (so that
+// a drag out of the window scrolls on), at the point's x.
+ULONG offsetAtPoint(HWND hwnd, const MleState& state, POINTL point)
+{
+  return withLayout(hwnd, state, [&](const Layout& layout) {
     const Text& text = state.core.text();
     RowAt row = firstRow(layout, state);
-    for (LONG passed = 0; passed < down && stepRow(layout, text, row, true);)
-      ++passed;
-    return offsetAt(layout, text, row.row(), x - layout.area.xLeft);
+    if (point.y >= layout.area.yTop) {
+      stepRow(layout, text, row, false);
+    } else {
+      const LONG down = std::max<LONG>(layout.area.yTop - 1 - point.y, 0) / layout.lineHeight;
+      for (LONG passed = 0; passed < down && stepRow(layout, text, row, true);)
+        ++passed;
+    }
+    return offsetAt(layout, text, row.row(), point.x - layout.left());
   });
+}
+
+// Moves the cursor to the point: with `extend` the anchor stays (a drag, a
+// shifted click), else the selection starts there.
+void pointTo(HWND hwnd, POINTL point, bool extend)
+{
+  const auto held = stateOf(hwnd);
+  MleState& state = *held;
+  const ULONG at = offsetAtPoint(hwnd, state, point);
   const Snapshot before = snapshotOf(state.core);
-  state.core.moveCursor(at, ((mp2 >> 16) & KC_SHIFT) != 0);
+  state.core.moveCursor(at, extend);
+  keepCursorInView(hwnd, state);
+  afterEdit(hwnd, state, before, false);
+}
+
+void buttonDown(HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
+  if (!WinIsWindowEnabled(hwnd) || pressBars(hwnd, pointOf(mp1)))
+    return;
+  WinSetFocus(HWND_DESKTOP, hwnd);
+  stateOf(hwnd)->selecting = true;
+  pointTo(hwnd, pointOf(mp1), ((mp2 >> 16) & KC_SHIFT) != 0);
+}
+
+// While selecting, the pointer above or below the text keeps the repeat
+// timer running; each repeat takes the selection a row further.
+void pointerMove(HWND hwnd, MPARAM mp1)
+{
+  const auto held = stateOf(hwnd);
+  MleState& state = *held;
+  if (!state.selecting) {
+    trackBars(hwnd, [&](BarTracking& t, const std::vector<Bar>& bars) { return t.move(bars, pointOf(mp1)); });
+    return;
+  }
+  state.pointerAt = pointOf(mp1);
+  const RECTL area = textArea(hwnd);
+  const bool past = state.pointerAt.y >= area.yTop || state.pointerAt.y < area.yBottom;
+  if (past && !state.going)
+    startRepeat(hwnd, false);
+  else if (!past && state.going)
+    WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer);
+  state.going = past;
+  pointTo(hwnd, state.pointerAt, true);
+}
+
+void repeat(HWND hwnd)
+{
+  const auto held = stateOf(hwnd);
+  if (held->selecting && held->going)
+    pointTo(hwnd, held->pointerAt, true);
+  else
+    trackBars(hwnd, [&](BarTracking& t, const std::vector<Bar>& bars) { return t.repeat(hwnd, bars); });
+}
+
+void buttonUp(HWND hwnd)
+{
+  const auto held = stateOf(hwnd);
+  held->selecting = false;
+  if (std::exchange(held->going, false))
+    WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer);
+  held->pointer.release(hwnd);
+}
+
+// A double click on the text selects the word under the pointer.
+void doubleClick(HWND hwnd, MPARAM mp1)
+{
+  if (!WinIsWindowEnabled(hwnd) || pressBars(hwnd, pointOf(mp1)))
+    return;
+  const auto held = stateOf(hwnd);
+  MleState& state = *held;
+  const auto [first, last] = wordAround(state.core.text(), offsetAtPoint(hwnd, state, pointOf(mp1)));
+  const Snapshot before = snapshotOf(state.core);
+  state.core.select(first, last);
   afterEdit(hwnd, state, before, false);
 }
 
@@ -978,6 +1288,9 @@ MRESULT stateMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
 MRESULT mleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
+  if (auto reply = followPress(hwnd, msg, mp1, mp2, [&] { pointerMove(hwnd, mp1); }, [&] { buttonUp(hwnd); },
+                               [&] { repeat(hwnd); }))
+    return *reply;
   switch (msg) {
     case WM_CREATE:
       create(hwnd, reinterpret_cast<const CREATESTRUCT*>(mp2));
@@ -1057,6 +1370,9 @@ MRESULT mleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return FALSE;
     case WM_BUTTON1DOWN:
       buttonDown(hwnd, mp1, mp2);
+      return TRUE;
+    case WM_BUTTON1DBLCLK:
+      doubleClick(hwnd, mp1);
       return TRUE;
     case WM_QUERYDLGCODE:
       return DLGC_MLE;

@@ -1,6 +1,7 @@
 // The notebook class (predefined class 40): ordered pages with ids, the top
-// page, tabs and page buttons the scripted user clicks, the BKM_ messages and
-// the notifications to the owner. nexa/win.h gives the page area's insets.
+// page, tabs and page buttons the scripted user clicks, the keys that turn
+// its pages and lead into them, the BKM_ messages and the notifications to
+// the owner. nexa/win.h gives the page area's insets and the keys.
 #include "win/controls/controls.hpp"
 #include "win/winstate.hpp"
 
@@ -79,6 +80,7 @@ MRESULT badParameter(MRESULT reply)
 }
 constexpr LONG border = 2;
 constexpr LONG backPageDepth = 4;
+constexpr LONG tabShadow = 2;  // the shaded foot of a tab behind the top page
 
 bool majorLeftOrRight(ULONG style)
 {
@@ -522,8 +524,10 @@ LONG cutAt(ULONG style, LONG depth)
 }
 
 // A tab in the shape the style asks: strips parallel to its outer edge, cut
-// at the ends near that edge, outlined except where it meets the page when
-// it is the top page's.
+// at the ends near that edge. The top page's tab is one with its page: no
+// line parts them, the sheet's edge is open along it (and its text is
+// bold). Every other tab is outlined all round and shaded along its foot,
+// so that it stands behind.
 void drawTab(HPS hps, const RECTL& r, int edge, ULONG style, LONG fill, LONG border, bool top)
 {
   const bool across = edge <= 1;  // strips run up and down
@@ -538,13 +542,18 @@ void drawTab(HPS hps, const RECTL& r, int edge, ULONG style, LONG fill, LONG bor
       default: return RECTL{r.xLeft + from, r.yBottom + d, r.xLeft + to, r.yBottom + d + 1};
     }
   };
+  const LONG shade = WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0);
   for (LONG d = 0; d < depth; ++d) {
     const LONG cut = std::min(cutAt(style, d), length / 2);
     const bool inner = d == depth - 1;
-    fillRgb(hps, strip(d, cut, length - cut), static_cast<ULONG>(d == 0 || (inner && !top) ? border : fill));
+    const bool foot = !top && d >= depth - 1 - tabShadow && d > 0 && !inner;
+    const LONG color = d == 0 || (inner && !top) ? border : foot ? shade : fill;
+    fillRgb(hps, strip(d, cut, length - cut), static_cast<ULONG>(color));
     fillRgb(hps, strip(d, cut, cut + 1), static_cast<ULONG>(border));
     fillRgb(hps, strip(d, length - cut - 1, length - cut), static_cast<ULONG>(border));
   }
+  if (top && length > 2)
+    fillRgb(hps, strip(depth, 1, length - 1), static_cast<ULONG>(fill));  // the sheet's edge along it
 }
 
 ULONG alignment(ULONG style, ULONG right, ULONG center)
@@ -552,13 +561,20 @@ ULONG alignment(ULONG style, ULONG right, ULONG center)
   return style & right ? DT_RIGHT : style & center ? DT_CENTER : DT_LEFT;
 }
 
-void drawLabel(HPS hps, RECTL box, const std::string& text, LONG ink, ULONG align)
+// A text in its box; `bold` draws it twice, a pixel apart (the top page's
+// tab).
+void drawLabel(HPS hps, RECTL box, const std::string& text, LONG ink, ULONG align, bool bold = false)
 {
   if (text.empty())
     return;
   box.xLeft += 3;
-  box.xRight -= 3;
+  box.xRight -= bold ? 4 : 3;
   WinDrawText(hps, static_cast<LONG>(text.size()), text.c_str(), &box, ink, 0, align | DT_VCENTER);
+  if (bold) {
+    ++box.xLeft;
+    ++box.xRight;
+    WinDrawText(hps, static_cast<LONG>(text.size()), text.c_str(), &box, ink, 0, align | DT_VCENTER);
+  }
 }
 
 // The sheet: the page with its row of status line and page buttons.
@@ -648,7 +664,7 @@ void paint(HWND hwnd)
             c.border, isTop);
     if (!page->tabText.empty())
       drawLabel(hps, rect, page->tabText, major ? c.majorInk : c.minorInk,
-                alignment(style, BKS_TABTEXTRIGHT, BKS_TABTEXTCENTER));
+                alignment(style, BKS_TABTEXTRIGHT, BKS_TABTEXTCENTER), isTop);
     else if (page->tabBitmap)
       drawImage(hps, page->tabBitmap, {rect.xLeft + 3, rect.yBottom + 3, rect.xRight - 3, rect.yTop - 3}, false);
     else
@@ -688,6 +704,87 @@ void click(HWND hwnd, MPARAM mp1)
     const MRESULT target = queryPageId(hwnd, book.top, next ? BKA_NEXT : BKA_PREV);
     if (target != 0 && target != failure)
       turnTo(hwnd, static_cast<ULONG>(target));
+  }
+}
+
+// The page next to the top page (BKA_NEXT or BKA_PREV); with `tabbed`, the
+// nearest that way that has a tab, else the next one. 0 for none.
+ULONG neighbourPage(HWND hwnd, ULONG way, bool tabbed)
+{
+  const auto held = bookOf(hwnd);
+  const Book& book = *held;
+  auto at = findPage(const_cast<Book&>(book), book.top);
+  if (at == book.pages.end())
+    return 0;
+  const long step = way == BKA_NEXT ? 1 : -1;
+  const long end = way == BKA_NEXT ? static_cast<long>(book.pages.size()) : -1;
+  const long from = at - book.pages.begin();
+  for (long i = from + step; i != end; i += step)
+    if (!tabbed || (book.pages[i].attributes & (BKA_MAJOR | BKA_MINOR)))
+      return book.pages[i].id;
+  return tabbed ? neighbourPage(hwnd, way, false) : 0;
+}
+
+// Whether `window` lies inside the top page's window (or is it).
+bool insideTopPage(HWND hwnd, HWND window)
+{
+  const auto held = bookOf(hwnd);
+  const Page* top = pageWithId(*held, held->top);
+  const HWND page = top ? top->window : 0;
+  for (HWND w = window; page && w > HWND_OBJECT; w = WinQueryWindow(w, QW_PARENT))
+    if (w == page)
+      return true;
+  return false;
+}
+
+// WM_CHAR: the keys of the notebook (win.h); true when it used the key.
+bool useKey(HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
+  const ULONG flags = mp1 & 0xFFFFu;
+  const ULONG vk = (mp2 >> 16) & 0xFFFFu;
+  if ((flags & KC_KEYUP) || !(flags & KC_VIRTUALKEY) || !WinIsWindowEnabled(hwnd))
+    return false;
+  const HWND focus = WinQueryFocus(HWND_DESKTOP);
+  const bool onTabs = focus == hwnd;
+  if ((flags & KC_ALT) && (vk == VK_PAGEUP || vk == VK_PAGEDOWN)) {
+    const bool inPage = insideTopPage(hwnd, focus);
+    if (const ULONG page = neighbourPage(hwnd, vk == VK_PAGEDOWN ? BKA_NEXT : BKA_PREV, false)) {
+      turnTo(hwnd, page);
+      if (inPage)
+        WinSetFocus(HWND_DESKTOP, hwnd);
+    }
+    return true;
+  }
+  if (flags & (KC_ALT | KC_CTRL))
+    return false;
+  switch (vk) {
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+      if (!onTabs)
+        return false;
+      if (const ULONG page = neighbourPage(hwnd, vk == VK_RIGHT || vk == VK_DOWN ? BKA_NEXT : BKA_PREV, true))
+        turnTo(hwnd, page);
+      return true;
+    case VK_TAB: {
+      if (!onTabs)
+        return false;  // out of the page: on to the owner's next item
+      const auto held = bookOf(hwnd);
+      const Page* top = pageWithId(*held, held->top);
+      const HWND page = top ? top->window : 0;
+      if (!page || !WinIsWindowVisible(page) || !WinIsWindowEnabled(page))
+        return false;
+      WinSetFocus(HWND_DESKTOP, page);
+      return true;
+    }
+    case VK_BACKTAB:
+      if (!insideTopPage(hwnd, focus))
+        return false;
+      WinSetFocus(HWND_DESKTOP, hwnd);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -763,6 +860,10 @@ MRESULT notebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_BUTTON1DOWN:
       click(hwnd, mp1);
       return TRUE;
+    case WM_CHAR:
+      if (useKey(hwnd, mp1, mp2))
+        return TRUE;
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_PAINT:
       paint(hwnd);
       return 0;

@@ -1,7 +1,8 @@
 // The slider class (predefined class 38): a shaft with an arm, tick marks
 // and their texts on the primary scale, detents, arrow buttons, the SLM_
 // messages, WM_CONTROL to the owner and, with SLS_OWNERDRAW, WM_DRAWITEM for
-// its parts. The arrow keys along the shaft move the arm as its buttons do.
+// its parts. The arrow keys along the shaft move the arm as its buttons do,
+// Home and End to either end.
 //
 // Geometry is worked out along the shaft and across it, then turned into
 // window coordinates: along is x for a horizontal slider and y for a
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 
 namespace nexa::win {
 namespace {
@@ -42,6 +44,10 @@ struct SliderState {
   USHORT armLength = kArmLength;
   USHORT armBreadth = kShaftBreadth + 8;
   LONG armOffset = 0;
+  // The tick the arm was put on (in ticks, by a step or a snap): it stays on
+  // that tick as the shaft's length changes, also from none at all before
+  // the slider has its size.
+  std::optional<LONG> armTick;
   bool dragging = false;
   LONG grab = 0;  // the pointer's distance from the arm's low end when grabbed
 };
@@ -120,6 +126,28 @@ struct Geometry {
     return vertical ? POINTL{across, along} : POINTL{along, across};
   }
 };
+
+// Where the arm stands now: on its tick while it was put on one the shaft
+// has, else where it was put, within the shaft as it is now.
+LONG armAt(const Geometry& g, const SliderState& s)
+{
+  if (s.armTick && g.tickOffset(*s.armTick) >= 0)
+    return g.tickOffset(*s.armTick);
+  return std::clamp<LONG>(s.armOffset, 0, g.range - 1);
+}
+
+// A place for the arm: an offset in pixels, and the tick when it is put on
+// one.
+struct ArmPlace {
+  LONG offset = 0;
+  std::optional<LONG> tick;
+};
+
+void placeArm(SliderState& s, const ArmPlace& at)
+{
+  s.armOffset = at.offset;
+  s.armTick = at.tick;
+}
 
 // A primary-scale tick's length (0 when none was set) and its text (empty
 // when it has none).
@@ -317,7 +345,7 @@ void paint(HWND hwnd)
     fillRgb(hps, shaft, WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0));
     drawFrame(hps, shaft, border);
   }
-  const LONG armStart = g.armStart(s.armOffset);
+  const LONG armStart = g.armStart(armAt(g, s));
   if (styleOf(hwnd) & SLS_RIBBONSTRIP) {
     // From the home end of the shaft to the arm's middle, inside the shaft's frame.
     const LONG middle = armStart + g.armLength / 2;
@@ -362,12 +390,14 @@ void repaint(HWND hwnd)
 }
 
 // The offset within range, on the nearest tick when the slider snaps.
-LONG settle(HWND hwnd, const Geometry& g, LONG offset)
+ArmPlace settle(HWND hwnd, const Geometry& g, LONG offset)
 {
   offset = std::clamp<LONG>(offset, 0, g.range - 1);
-  if ((styleOf(hwnd) & SLS_SNAPTOINCREMENT) && g.ticks > 0)
-    offset = g.tickOffset(g.nearestTick(offset));
-  return offset;
+  if ((styleOf(hwnd) & SLS_SNAPTOINCREMENT) && g.ticks > 0) {
+    const LONG tick = g.nearestTick(offset);
+    return {g.tickOffset(tick), tick};
+  }
+  return {offset, std::nullopt};
 }
 
 // The failure reply of a message whose tick the primary scale does not
@@ -397,7 +427,9 @@ MRESULT queryInfo(HWND hwnd, USHORT selector, USHORT type)
     case SMA_SLIDERARMDIMENSIONS:
       return pair(g.armLength, g.armBreadth);
     case SMA_SLIDERARMPOSITION:
-      return type == SMA_INCREMENTVALUE ? pair(g.nearestTick(s.armOffset), 0) : pair(s.armOffset, g.range);
+      if (type == SMA_INCREMENTVALUE)
+        return pair(s.armTick && g.tickOffset(*s.armTick) >= 0 ? *s.armTick : g.nearestTick(armAt(g, s)), 0);
+      return pair(armAt(g, s), g.range);
     default:
       return 0;
   }
@@ -430,13 +462,15 @@ MRESULT setInfo(HWND hwnd, USHORT selector, USHORT type, MPARAM mp2)
       break;
     case SMA_SLIDERARMPOSITION:
       if (type == SMA_INCREMENTVALUE) {
+        // A shaft of no length yet (the slider is not laid out) takes any
+        // tick of its scale, for when it has one.
         const auto tick = static_cast<LONG>(mp2 & 0xFFFFu);
         const LONG offset = g.tickOffset(tick);
-        if (offset < 0)
+        if (tick >= g.ticks || (offset < 0 && g.shaftLength > 0))
           return noTick(tick, FALSE);
-        s.armOffset = offset;
+        placeArm(s, {std::max<LONG>(offset, 0), tick});
       } else {
-        s.armOffset = settle(hwnd, g, static_cast<LONG>(mp2 & 0xFFFFu));
+        placeArm(s, settle(hwnd, g, static_cast<LONG>(mp2 & 0xFFFFu)));
       }
       break;
     default:
@@ -491,13 +525,13 @@ LONG alongOf(const Geometry& g, MPARAM mp1)
   return g.vertical ? static_cast<SHORT>(highHalf(mp1)) : static_cast<SHORT>(lowHalf(mp1));
 }
 
-void moveByUser(HWND hwnd, SliderState& s, LONG offset, USHORT code)
+void moveByUser(HWND hwnd, SliderState& s, const Geometry& g, const ArmPlace& to, USHORT code)
 {
-  if (offset == s.armOffset && code != SLN_CHANGE)
+  if (to.offset == armAt(g, s) && code != SLN_CHANGE)
     return;
-  s.armOffset = offset;
+  placeArm(s, to);
   repaint(hwnd);
-  notifyOwner(hwnd, code, offset);
+  notifyOwner(hwnd, code, to.offset);
 }
 
 // An arrow button or key moves the arm one tick toward the low or the high
@@ -505,20 +539,35 @@ void moveByUser(HWND hwnd, SliderState& s, LONG offset, USHORT code)
 void step(HWND hwnd, SliderState& s, const Geometry& g, bool towardLow)
 {
   const bool decrease = towardLow != g.homeHigh;
-  LONG target = s.armOffset + (decrease ? -1 : 1);
+  const LONG from = armAt(g, s);
+  ArmPlace target{std::clamp<LONG>(from + (decrease ? -1 : 1), 0, g.range - 1), std::nullopt};
   if (g.ticks > 1) {
-    const LONG tick = g.nearestTick(s.armOffset) + (decrease ? -1 : 1);
-    const LONG at = g.tickOffset(std::clamp<LONG>(tick, 0, g.ticks - 1));
-    if (at >= 0)
-      target = at;
+    const LONG tick = std::clamp<LONG>(g.nearestTick(from) + (decrease ? -1 : 1), 0, g.ticks - 1);
+    if (const LONG at = g.tickOffset(tick); at >= 0)
+      target = {at, tick};
   }
-  target = std::clamp<LONG>(target, 0, g.range - 1);
-  if (target != s.armOffset)  // at the end already: nothing moved, nothing to tell
-    moveByUser(hwnd, s, target, SLN_CHANGE);
+  if (target.offset != from)  // at the end already: nothing moved, nothing to tell
+    moveByUser(hwnd, s, g, target, SLN_CHANGE);
 }
 
-// The arrow keys along the shaft move the arm, unless the slider is
-// read-only or disabled; every other key goes on to the owner.
+// Home and End put the arm at the home end or the far one: on the first or
+// the last tick the shaft has, else its first or last position.
+void toEnd(HWND hwnd, SliderState& s, const Geometry& g, bool home)
+{
+  ArmPlace target{home ? 0 : g.range - 1, std::nullopt};
+  if (g.ticks > 0) {
+    LONG tick = home ? 0 : g.ticks - 1;
+    while (tick > 0 && g.tickOffset(tick) < 0)
+      --tick;
+    target = {g.tickOffset(tick), tick};
+  }
+  if (target.offset != armAt(g, s))
+    moveByUser(hwnd, s, g, target, SLN_CHANGE);
+}
+
+// The arrow keys along the shaft move the arm, and Home and End put it at
+// either end, unless the slider is read-only or disabled; every other key
+// goes on to the owner.
 MRESULT key(HWND hwnd, MPARAM mp1, MPARAM mp2)
 {
   const ULONG flags = mp1 & 0xFFFFu;
@@ -527,12 +576,16 @@ MRESULT key(HWND hwnd, MPARAM mp1, MPARAM mp2)
   const ULONG lowKey = vertical ? VK_DOWN : VK_LEFT;
   const ULONG highKey = vertical ? VK_UP : VK_RIGHT;
   const bool movable = WinIsWindowEnabled(hwnd) && !(styleOf(hwnd) & SLS_READONLY);
-  if (!(flags & KC_VIRTUALKEY) || (vk != lowKey && vk != highKey) || !movable)
+  const bool ends = vk == VK_HOME || vk == VK_END;
+  if (!(flags & KC_VIRTUALKEY) || (vk != lowKey && vk != highKey && !ends) || !movable)
     return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
   if (!(flags & KC_KEYUP)) {
     const auto held = sliders().at(hwnd);
     SliderState& s = *held;
-    step(hwnd, s, geometryOf(hwnd, s), vk == lowKey);
+    if (ends)
+      toEnd(hwnd, s, geometryOf(hwnd, s), vk == VK_HOME);
+    else
+      step(hwnd, s, geometryOf(hwnd, s), vk == lowKey);
   }
   return TRUE;
 }
@@ -551,14 +604,14 @@ void buttonDown(HWND hwnd, MPARAM mp1)
     step(hwnd, s, g, along < g.buttonsStart + kButton);
     return;
   }
-  const LONG armStart = g.armStart(s.armOffset);
+  const LONG armStart = g.armStart(armAt(g, s));
   if (along >= armStart && along < armStart + g.armLength) {
     s.dragging = true;
     s.grab = along - armStart;
     return;
   }
   if (along >= g.shaftStart && along < g.shaftStart + g.shaftLength)
-    moveByUser(hwnd, s, settle(hwnd, g, g.offsetAt(along - g.armLength / 2)), SLN_CHANGE);
+    moveByUser(hwnd, s, g, settle(hwnd, g, g.offsetAt(along - g.armLength / 2)), SLN_CHANGE);
 }
 
 void pointerMove(HWND hwnd, MPARAM mp1)
@@ -568,7 +621,7 @@ void pointerMove(HWND hwnd, MPARAM mp1)
   if (!s.dragging)
     return;
   const Geometry g = geometryOf(hwnd, s);
-  moveByUser(hwnd, s, g.offsetAt(alongOf(g, mp1) - s.grab), SLN_SLIDERTRACK);
+  moveByUser(hwnd, s, g, {g.offsetAt(alongOf(g, mp1) - s.grab), std::nullopt}, SLN_SLIDERTRACK);
 }
 
 void buttonUp(HWND hwnd)
@@ -578,7 +631,8 @@ void buttonUp(HWND hwnd)
   if (!s.dragging)
     return;
   s.dragging = false;
-  moveByUser(hwnd, s, settle(hwnd, geometryOf(hwnd, s), s.armOffset), SLN_CHANGE);
+  const Geometry g = geometryOf(hwnd, s);
+  moveByUser(hwnd, s, g, settle(hwnd, g, armAt(g, s)), SLN_CHANGE);
 }
 
 }  // namespace
@@ -691,9 +745,11 @@ MRESULT sliderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return TRUE;
     case WM_CHAR:
       return key(hwnd, mp1, mp2);
-    case WM_SETFOCUS:
-      notifyOwner(hwnd, mp2 ? SLN_SETFOCUS : SLN_KILLFOCUS, sliders().at(hwnd)->armOffset);
+    case WM_SETFOCUS: {
+      const auto held = sliders().at(hwnd);
+      notifyOwner(hwnd, mp2 ? SLN_SETFOCUS : SLN_KILLFOCUS, armAt(geometryOf(hwnd, *held), *held));
       return 0;
+    }
     case WM_PAINT:
       paint(hwnd);
       return 0;

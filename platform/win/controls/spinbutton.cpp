@@ -6,15 +6,20 @@
 // index of one of its copied texts) and writes it into the field. The
 // field's notifications become the spin button's own (SPBN_CHANGE,
 // SPBN_SETFOCUS, SPBN_KILLFOCUS); the Up and Down keys the field passes on
-// and the pointer on an arrow spin. A master's arrows spin the servant
-// that has the focus; a servant remembers its master, so nothing is left
-// to clean up when either goes.
+// and the pointer on an arrow spin, an arrow held down again and again
+// while the pointer stays on it (faster and faster with SPBS_FASTSPIN). A
+// numeric field takes only what a number is typed with, and what was typed
+// becomes the value when the focus leaves the field (or an arrow spins from
+// it, or Enter is pressed). A master's arrows spin the servant that has the
+// focus; a servant remembers its master, so nothing is left to clean up when
+// either goes.
 #include "win/controls/controls.hpp"
 #include "win/winstate.hpp"
 
 #include <nexa/gpi.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -26,6 +31,10 @@ namespace {
 
 constexpr LONG kArrowsWidth = 14;
 constexpr ULONG kInitialTextLimit = 255;
+// With SPBS_FASTSPIN the steps of each repeat double every so long an
+// arrow is held, up to a most.
+constexpr std::uint64_t kFastSpinDoubling = 2000;  // ms
+constexpr LONG kFastSpinMost = 64;
 
 struct Spin {
   HWND entry = 0;
@@ -36,6 +45,12 @@ struct Spin {
   ULONG index = 0;                        // texts: the current one
   std::vector<std::string> texts;
   HWND spinning = 0;  // the spin button an arrow held down spins
+  // The arrow the pointer holds down (with `spinning`): which, since when
+  // (the desktop's time) and where the pointer is now.
+  bool holdingUp = false;
+  bool holding = false;
+  std::uint64_t heldSince = 0;
+  POINTL pointer{};
 };
 
 PerWindowState<Spin>& spins()
@@ -90,6 +105,17 @@ void showValue(HWND hwnd, const Spin& s)
   WinSetWindowText(s.entry, valueText(hwnd, s).c_str());
 }
 
+// The text as a number, whatever its size: false for no number.
+bool parseNumber(const std::string& text, std::int64_t& number)
+{
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (first != last && *first == '+')
+    ++first;
+  const auto [end, error] = std::from_chars(first, last, number);
+  return first != last && error == std::errc() && end == last;
+}
+
 // The field's text as a value, when it is one: a number within the
 // limits, or one of the texts.
 bool fieldValue(HWND hwnd, const Spin& s, LONG& value)
@@ -97,12 +123,7 @@ bool fieldValue(HWND hwnd, const Spin& s, LONG& value)
   const std::string text = windowText(s.entry);
   if (numeric(hwnd)) {
     std::int64_t number = 0;
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (first != last && *first == '+')
-      ++first;
-    const auto [end, error] = std::from_chars(first, last, number);
-    if (first == last || error != std::errc() || end != last || number < s.lower || number > s.upper)
+    if (!parseNumber(text, number) || number < s.lower || number > s.upper)
       return false;
     value = static_cast<LONG>(number);
     return true;
@@ -114,12 +135,31 @@ bool fieldValue(HWND hwnd, const Spin& s, LONG& value)
   return true;
 }
 
-// Steps up (positive) or down, wrapping around at either end.
+// What was typed into a numeric field becomes the value: a number beyond a
+// limit is taken as that limit, a text that is no number gives way to the
+// value it replaced.
+void takeTypedValue(Spin& s)
+{
+  std::int64_t number = 0;
+  if (parseNumber(windowText(s.entry), number))
+    s.value = static_cast<LONG>(std::clamp<std::int64_t>(number, s.lower, s.upper));
+}
+
+// The same, and the field shows the value: the two agree again.
+void commitField(HWND hwnd, Spin& s)
+{
+  takeTypedValue(s);
+  showValue(hwnd, s);
+}
+
+// Steps up (positive) or down, wrapping around at either end, from what
+// was typed into a numeric field.
 bool spin(HWND hwnd, LONG steps)
 {
   const auto held = spins().at(hwnd);
   Spin& s = *held;
   if (numeric(hwnd)) {
+    takeTypedValue(s);
     const std::int64_t span = std::int64_t{s.upper} - s.lower + 1;
     const std::int64_t from = std::clamp<std::int64_t>(s.value, s.lower, s.upper) - s.lower;
     s.value = static_cast<LONG>(s.lower + (((from + steps) % span) + span) % span);
@@ -243,40 +283,86 @@ HWND spinTarget(HWND hwnd)
   return hwnd;
 }
 
-// An arrow goes down on `hwnd`: the spun spin button tells its owner, then
-// moves one step.
-void arrowDown(HWND hwnd, bool up)
+// The arrow at a window point: 1 up, -1 down, 0 neither.
+int arrowAt(HWND hwnd, POINTL p)
 {
-  const HWND target = spinTarget(hwnd);
-  spins().at(hwnd)->spinning = target;
+  RECTL rect{};
+  WinQueryWindowRect(hwnd, &rect);
+  if (!hasArrows(hwnd) || p.x < rect.xRight - kArrowsWidth || p.x >= rect.xRight || p.y < 0 || p.y >= rect.yTop)
+    return 0;
+  return p.y >= rect.yTop / 2 ? 1 : -1;
+}
+
+// The spun spin button tells its owner of an arrow, then moves that many
+// steps.
+void arrowSpins(HWND target, bool up, LONG steps)
+{
   notifyOwner(target, up ? SPBN_UPARROW : SPBN_DOWNARROW);
-  spin(target, up ? 1 : -1);
+  spin(target, up ? steps : -steps);
 }
 
 void arrowUp(HWND hwnd)
 {
-  const HWND target = std::exchange(spins().at(hwnd)->spinning, 0);
+  const auto held = spins().at(hwnd);
+  if (std::exchange(held->holding, false))
+    WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer);
+  const HWND target = std::exchange(held->spinning, 0);
   if (!target)
     return;
   if (WinIsWindow(0, target))
     notifyOwner(target, SPBN_ENDSPIN);
 }
 
-void buttonDown(HWND hwnd, MPARAM mp1)
+POINTL pointOf(MPARAM mp1)
 {
-  RECTL rect{};
-  WinQueryWindowRect(hwnd, &rect);
-  const LONG x = static_cast<SHORT>(mp1 & 0xFFFFu), y = static_cast<SHORT>(mp1 >> 16);
-  if (!hasArrows(hwnd) || !WinIsWindowEnabled(hwnd) || x < rect.xRight - kArrowsWidth)
-    return;
-  arrowDown(hwnd, y >= rect.yTop / 2);
+  return {static_cast<SHORT>(mp1 & 0xFFFFu), static_cast<SHORT>((mp1 >> 16) & 0xFFFFu)};
 }
 
-// The Up and Down keys the field did not use; the rest go on to the owner.
+void buttonDown(HWND hwnd, MPARAM mp1)
+{
+  const int arrow = arrowAt(hwnd, pointOf(mp1));
+  if (arrow == 0 || !WinIsWindowEnabled(hwnd))
+    return;
+  const HWND target = spinTarget(hwnd);
+  {
+    const auto held = spins().at(hwnd);
+    held->spinning = target;
+    held->holding = true;
+    held->holdingUp = arrow > 0;
+    held->heldSince = desktopTime();
+    held->pointer = pointOf(mp1);
+  }
+  startRepeat(hwnd, true);
+  arrowSpins(target, arrow > 0, 1);
+}
+
+// The arrow held down repeats while the pointer is on it, each repeat
+// more steps with SPBS_FASTSPIN the longer it is held.
+void repeat(HWND hwnd)
+{
+  const auto held = spins().at(hwnd);
+  if (!held->holding)
+    return;
+  startRepeat(hwnd, false);
+  const HWND target = held->spinning;
+  if (!WinIsWindow(0, target) || arrowAt(hwnd, held->pointer) != (held->holdingUp ? 1 : -1))
+    return;
+  LONG steps = 1;
+  if (styleOf(hwnd) & SPBS_FASTSPIN)
+    for (std::uint64_t t = desktopTime() - held->heldSince; t >= kFastSpinDoubling && steps < kFastSpinMost;
+         t -= kFastSpinDoubling)
+      steps *= 2;
+  arrowSpins(target, held->holdingUp, steps);
+}
+
+// The Up and Down keys the field did not use; the rest go on to the owner,
+// Enter once what was typed is the value, for the owner to read at once.
 MRESULT key(HWND hwnd, MPARAM mp1, MPARAM mp2)
 {
   const ULONG flags = mp1 & 0xFFFFu;
   const ULONG vk = (mp2 >> 16) & 0xFFFFu;
+  if ((flags & KC_VIRTUALKEY) && !(flags & KC_KEYUP) && (vk == VK_ENTER || vk == VK_NEWLINE) && numeric(hwnd))
+    commitField(hwnd, *spins().at(hwnd));
   if ((flags & KC_VIRTUALKEY) && (vk == VK_UP || vk == VK_DOWN) && WinIsWindowEnabled(hwnd)) {
     // A servant's keys spin the servant itself.
     if (flags & KC_KEYUP) {
@@ -291,6 +377,21 @@ MRESULT key(HWND hwnd, MPARAM mp1, MPARAM mp2)
   return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
 }
 
+// A key for the field, offered first: a numeric field takes only digits,
+// and a minus sign where the lower limit is below 0; what else is typed
+// goes nowhere.
+bool fieldKey(HWND hwnd, MPARAM mp1, MPARAM mp2)
+{
+  const ULONG flags = mp1 & 0xFFFFu;
+  const auto character = static_cast<unsigned char>(mp2 & 0xFFu);
+  const bool typed = (flags & KC_CHAR) && !(flags & (KC_CTRL | KC_ALT)) && character >= 0x20 &&
+                     character != 0x7F;
+  if (!numeric(hwnd) || !typed || (flags & KC_KEYUP))
+    return false;
+  const bool minus = character == '-' && spins().at(hwnd)->lower < 0;
+  return !(std::isdigit(character) || minus);
+}
+
 void fieldNotified(HWND hwnd, ULONG code)
 {
   switch (code) {
@@ -301,6 +402,9 @@ void fieldNotified(HWND hwnd, ULONG code)
       notifyOwner(hwnd, SPBN_SETFOCUS);
       break;
     case EN_KILLFOCUS:
+      // Not for a spin button on its way out, whose state is gone.
+      if (const auto held = spins().find(hwnd); held && numeric(hwnd))
+        commitField(hwnd, *held);
       notifyOwner(hwnd, SPBN_KILLFOCUS);
       break;
     default:
@@ -363,6 +467,7 @@ void create(HWND hwnd, const CREATESTRUCT* created)
   s->entry = WinCreateWindow(hwnd, WC_ENTRYFIELD, nullptr, fieldStyle(styleOf(hwnd)), 0, 0, 0, 0, hwnd,
                              HWND_TOP, WinQueryWindowUShort(hwnd, QWS_ID), nullptr, nullptr);
   WinSendMsg(s->entry, EM_SETTEXTLIMIT, kInitialTextLimit, 0);
+  offerPartKeys(s->entry);
   showValue(hwnd, *s);
   if (created)
     layOut(hwnd, created->cx, created->cy);
@@ -372,6 +477,10 @@ void create(HWND hwnd, const CREATESTRUCT* created)
 
 MRESULT spinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
+  if (auto reply = followPress(
+          hwnd, msg, mp1, mp2, [&] { spins().at(hwnd)->pointer = pointOf(mp1); }, [&] { arrowUp(hwnd); },
+          [&] { repeat(hwnd); }))
+    return *reply;
   switch (msg) {
     case WM_CREATE:
       create(hwnd, reinterpret_cast<const CREATESTRUCT*>(mp2));
@@ -417,15 +526,14 @@ MRESULT spinButtonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return 0;
     case WM_CHAR:
       return key(hwnd, mp1, mp2);
+    case WM_PARTKEY:
+      return fieldKey(hwnd, mp1, mp2);
     case WM_SETFOCUS:
       if (mp2)
         WinSetFocus(HWND_DESKTOP, spins().at(hwnd)->entry);
       return 0;
     case WM_BUTTON1DOWN:
       buttonDown(hwnd, mp1);
-      return TRUE;
-    case WM_BUTTON1UP:
-      arrowUp(hwnd);
       return TRUE;
     case WM_ADJUSTWINDOWPOS:
       if (const auto* swp = reinterpret_cast<const SWP*>(mp1); swp && (swp->fl & SWP_SIZE))
