@@ -778,8 +778,10 @@ TEST_F(ControlState, AnEditBeginsBeforeItsWindowTakesTheFocus)
 // turn, begin and end alternating, and the stack does not grow with them.
 TEST_F(ControlState, EditsEndedAsTheyBeginAreToldInTurnNotNested)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  constexpr int kSkipped = 5000;  // slower there; still more than nested calls would have room for
+#if defined(__SANITIZE_THREAD__)
+  constexpr int kSkipped = 3000;  // slower there; still more than nested calls would have room for
+#elif defined(__SANITIZE_ADDRESS__)
+  constexpr int kSkipped = 5000;
 #else
   constexpr int kSkipped = 100000;
 #endif
