@@ -839,7 +839,8 @@ protected:
 // An edit that never begins leaves no edit column: one refused for a
 // read-only datum or heading, and a next edit that its owner ends before
 // it began. F1 on the container then asks for the help of the object under
-// the cursor, and a column deleted since is not read.
+// the cursor, and a column deleted since is not read. One refused while
+// another edit is open leaves that edit's column.
 TEST_F(EditHelpTest, AnEditThatNeverBeganLeavesNoEditColumn)
 {
   auto helper = std::make_unique<HelpRecorder>();
@@ -869,7 +870,15 @@ TEST_F(EditHelpTest, AnEditThatNeverBeganLeavesNoEditColumn)
   EXPECT_EQ(container->editColumn(), nullptr);
   expectObjectsHelp("a heading refused");
 
+  // One refused while an edit is open leaves that edit's column.
   nameColumn->enableDataEditing();
+  container->editObject(items[1], nameColumn);
+  evtfix::expectNamedError<IAccessError>([&] { container->editObject(items[1], numberColumn); }, "CM_OPENEDIT");
+  EXPECT_EQ(container->editColumn(), nameColumn) << "the open edit's column";
+  press(VK_F1);
+  EXPECT_EQ(panelShown(), 678u) << "the open edit's column's panel";
+  container->closeEdit();
+
   hdrfix::Item* const next = items[2];
   editor->next = next;
   editor->column = nameColumn;
