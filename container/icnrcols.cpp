@@ -60,8 +60,7 @@ ICnrCtl& ICnrCtl::removeColumn(const IContainerColumn* column)
   ++columnChanges;
   field->offStruct =
       IContainerColumn::objectRelative(field->offStruct, static_cast<std::uint32_t>(recordHeaderSize()));
-  if (lastColumnBeforeSplit == column)
-    lastColumnBeforeSplit = 0;
+  forgetSplitAndEditOf(column);
   return *this;
 }
 
@@ -87,8 +86,17 @@ void ICnrCtl::forgetColumn(IContainerColumn* column)
   icnr::send(handle(), CM_REMOVEDETAILFIELDINFO, reinterpret_cast<MPARAM>(&field), 0x00020001u);
   column->setContainer(0);
   ++columnChanges;
+  forgetSplitAndEditOf(column);
+}
+
+// A column that leaves the container is no longer its split column or its
+// edit column.
+void ICnrCtl::forgetSplitAndEditOf(const IContainerColumn* column)
+{
   if (lastColumnBeforeSplit == column)
     lastColumnBeforeSplit = 0;
+  if (currentEditColumn == column)
+    setEditColumn(nullptr);
 }
 
 // The close-time step for the columns: deleted when so set, else each
@@ -112,6 +120,7 @@ void ICnrCtl::removeAllColumnsOnClose()
   icnr::send(handle(), CM_REMOVEDETAILFIELDINFO);
   ++columnChanges;
   lastColumnBeforeSplit = 0;
+  setEditColumn(nullptr);
 }
 
 IContainerColumn* ICnrCtl::column(IContainerColumn* from, unsigned long command, Boolean visibleOnly) const

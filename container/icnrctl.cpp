@@ -78,6 +78,11 @@ std::vector<ICnrCtl*> containers()
   return copy;
 }
 
+IWindowHandle hiddenContainerAsMade()
+{
+  return hiddenFallback;
+}
+
 }  // namespace icnr
 
 // ---- Styles and attributes ----------------------------------------------------
@@ -616,19 +621,37 @@ ICnrCtl& ICnrCtl::editContainerTitle()
   return openEdit(nullptr, nullptr, CNRID_TITLE, "ICnrCtl::editContainerTitle()");
 }
 
+// The column goes in as the edit column first: a handler's beginEdit may
+// read it. An open refused (or an exception through it) leaves the edit
+// column as the edit open then has it: that edit's column while it stays
+// open, none when no edit is, and an edit begun meanwhile has set its own.
+ICnrCtl& ICnrCtl::openColumnEdit(IContainerColumn* column, MINIRECORDCORE* record, unsigned long id,
+                                 const char* signature)
+{
+  IContainerColumn* const before = currentEditColumn;
+  const unsigned long openWindow = currentEditWindow ? currentEditWindow->handle().handleValue() : 0;
+  setEditColumn(column);
+  try {
+    return openEdit(column ? column->fieldInfo() : nullptr, record, id, signature);
+  } catch (...) {
+    if (!currentEditWindow)
+      setEditColumn(nullptr);
+    else if (currentEditWindow->handle().handleValue() == openWindow)
+      setEditColumn(before);
+    throw;
+  }
+}
+
 ICnrCtl& ICnrCtl::editColumnTitle(IContainerColumn* column)
 {
   IASSERTPARM(column!=0, source, "ICnrCtl::editColumnTitle(IContainerColumn*)");
-  setEditColumn(column);
-  return openEdit(column->fieldInfo(), nullptr,
-                  isColumnRight(column) ? CNRID_RIGHTHEADING : CNRID_LEFTHEADING,
-                  "ICnrCtl::editColumnTitle(IContainerColumn*)");
+  return openColumnEdit(column, nullptr, isColumnRight(column) ? CNRID_RIGHTHEADING : CNRID_LEFTHEADING,
+                        "ICnrCtl::editColumnTitle(IContainerColumn*)");
 }
 
 ICnrCtl& ICnrCtl::editObject(ICnrObj* object, IContainerColumn* column)
 {
   IASSERTPARM(object!=0, source, "ICnrCtl::editObject(ICnrObj*,IContainerColumn*)");
-  setEditColumn(column);
   unsigned long id = this->id();
   if (column) {
     // Left: among the columns up to and including the split column (all
@@ -643,8 +666,7 @@ ICnrCtl& ICnrCtl::editObject(ICnrObj* object, IContainerColumn* column)
       }
     }
   }
-  return openEdit(column ? column->fieldInfo() : nullptr, object->record(), id,
-                  "ICnrCtl::editObject(ICnrObj*,IContainerColumn*)");
+  return openColumnEdit(column, object->record(), id, "ICnrCtl::editObject(ICnrObj*,IContainerColumn*)");
 }
 
 ICnrCtl& ICnrCtl::closeEdit()

@@ -465,7 +465,10 @@ public:
   virtual ICnrCtl& editObject(ICnrObj* object, IContainerColumn* column = 0);
   // Ends the open edit, if any ("CM_CLOSEEDIT").
   virtual ICnrCtl& closeEdit();
-  // The open edit as the edit handler records it; each 0 when none.
+  // The open edit as the edit handler records it; each 0 when none. The
+  // edit column is stored before an object's or a heading's edit opens;
+  // an open refused leaves it as the open edit has it (none when no edit
+  // is open), and a column removed is no longer the edit column.
   virtual ICnrCtl& setEditWindow(IWindow* window);
   virtual ICnrCtl& setEditColumn(IContainerColumn* column);
   virtual ICnrCtl& setEditObject(ICnrObj* object);
@@ -501,12 +504,15 @@ private:
   void cursorChanged() { ++objectChanges; }
   // Takes a column being deleted out of the container.
   void forgetColumn(IContainerColumn* column);
+  void forgetSplitAndEditOf(const IContainerColumn* column);
   void removeAllColumnsOnClose();
   void removeSelected(Boolean deleteThem);
   IRectangle recordRectangle(const ICnrObj* object, Boolean rightWindow, unsigned long extent,
                              const char* signature) const;
   IRectangle windowViewport(Boolean rightWindow) const;
   ICnrCtl& openEdit(FIELDINFO* field, MINIRECORDCORE* record, unsigned long id, const char* signature);
+  ICnrCtl& openColumnEdit(IContainerColumn* column, MINIRECORDCORE* record, unsigned long id,
+                          const char* signature);
   IPoint workspaceOrigin(Boolean rightWindow) const;
   // The window-x span of the column in its split window; false for a
   // hidden one.

@@ -47,7 +47,7 @@ ICnrCtl::ObjectCursor::~ObjectCursor() = default;
 ICnrObj* ICnrCtl::ObjectCursor::query(const ICnrObj* from, unsigned long command,
                                       unsigned long queryOrder) const
 {
-  return objectOfAnswer(icnr::send(icnr::boundHandleOf(*container), CM_QUERYRECORD,
+  return objectOfAnswer(icnr::ask(icnr::boundHandleOf(*container), CM_QUERYRECORD,
                                    reinterpret_cast<MPARAM>(from ? from->record() : nullptr),
                                    command | (queryOrder << 16)));
 }
@@ -55,7 +55,7 @@ ICnrObj* ICnrCtl::ObjectCursor::query(const ICnrObj* from, unsigned long command
 ICnrObj* ICnrCtl::ObjectCursor::emphasisAfter(const ICnrObj* from) const
 {
   const MPARAM after = from ? reinterpret_cast<MPARAM>(from->record()) : CMA_FIRST;
-  const MRESULT answer = icnr::send(icnr::boundHandleOf(*container), CM_QUERYRECORDEMPHASIS, after, emphasisMask);
+  const MRESULT answer = icnr::ask(icnr::boundHandleOf(*container), CM_QUERYRECORDEMPHASIS, after, emphasisMask);
   return static_cast<std::intptr_t>(answer) <= 0 ? nullptr : objectOfAnswer(answer);
 }
 

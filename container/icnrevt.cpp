@@ -166,8 +166,10 @@ ICnrObj* ICnrHelpEvent::object() const
   return ICnrObj::objectOf(reinterpret_cast<const MINIRECORDCORE*>(parameter2().asULong()));
 }
 
+// No edit open means no edit column: one recorded for an edit that never
+// began is none.
 IContainerColumn* ICnrHelpEvent::column() const
 {
   const ICnrCtl* cnr = container();
-  return cnr ? cnr->editColumn() : nullptr;
+  return cnr && cnr->editWindow() ? cnr->editColumn() : nullptr;
 }

@@ -89,7 +89,9 @@ public:
   // The object being edited while an in-place edit is open, else the
   // cursored object the help is for; 0 when none.
   ICnrObj* object() const override;
-  // The column being edited, 0 when none.
+  // The column being edited, 0 when none: the container's edit column
+  // while an edit window is recorded (one stored for an edit that never
+  // began is none).
   IContainerColumn* column() const;
 };
 

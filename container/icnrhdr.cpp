@@ -176,8 +176,7 @@ IBase::Boolean ICnrHandler::help(ICnrHelpEvent& event)
   IHelpWindow* helpWindow = IHelpWindow::helpWindow(event.controlWindow());
   if (!helpWindow)
     return false;
-  const ICnrCtl* container = event.container();
-  const IContainerColumn* column = container ? container->editColumn() : nullptr;
+  const IContainerColumn* column = event.column();
   const ICnrObj* object = event.object();
   const unsigned long panel = column ? column->helpId() : object ? object->helpId() : 0;
   if (panel == 0)

@@ -17,6 +17,10 @@ namespace icnr {
 // callers may send to them (and containers may come and go) meanwhile.
 std::vector<ICnrCtl*> containers();
 
+// The hidden container the thread made last (0 before it made one), not
+// asked whether it is still a window.
+IWindowHandle hiddenContainerAsMade();
+
 // The visibility filter: the objects whose record lacks the filtered bit.
 class VisibleOnly : public ICnrCtl::FilterFn {
 public:
@@ -40,6 +44,14 @@ inline IWindowHandle boundHandleOf(const ICnrCtl& container)
 inline MRESULT send(const IWindowHandle& window, ULONG msg, MPARAM mp1 = 0, MPARAM mp2 = 0)
 {
   voskui::detail::discardPendingGUIError();
+  return WinSendMsg(window, msg, mp1, mp2);
+}
+
+// Sends a query whose failure reply raises nothing (a cursor's step, whose
+// "none" ends the walk): there is no error to name, so none is discarded
+// first, which a walk would pay at every step.
+inline MRESULT ask(const IWindowHandle& window, ULONG msg, MPARAM mp1 = 0, MPARAM mp2 = 0)
+{
   return WinSendMsg(window, msg, mp1, mp2);
 }
 

@@ -5,6 +5,7 @@
 #include <iapp.hpp>
 #include <iexchelp.hpp>
 #include <ireslib.hpp>
+#include <ithread.hpp>
 #include <itrace.hpp>
 
 #include <cstddef>
@@ -52,11 +53,21 @@ const long ICnrObj::iconOffset = static_cast<long>(offsetof(MINIRECORDCORE, hptr
 
 // ---- Records -------------------------------------------------------------------
 
+// Every object allocates: the hidden container as the thread made it last
+// is asked first, without asking whether it is still a window, which would
+// cost a look at the window table each time. A message to one that is gone
+// answers 0; only then is the hidden container asked for as the
+// allocations of columns ask (made again), and the record asked of it. A
+// failure of a container still there raises at once.
 void* ICnrObj::newRecord(std::size_t size)
 {
-  const IWindowHandle hidden = ICnrCtl::hiddenContainer();
-  auto* record = reinterpret_cast<MINIRECORDCORE*>(
-      icnr::send(hidden, CM_ALLOCRECORD, static_cast<MPARAM>(size), 1));
+  auto allocate = [size](const IWindowHandle& hidden) {
+    return reinterpret_cast<MINIRECORDCORE*>(icnr::send(hidden, CM_ALLOCRECORD, static_cast<MPARAM>(size), 1));
+  };
+  const IWindowHandle made = icnr::hiddenContainerAsMade();
+  MINIRECORDCORE* record = made ? allocate(made) : nullptr;
+  if (!record && !(made && WinIsWindow(static_cast<HAB>(IThread::current().anchorBlock()), made)))
+    record = allocate(ICnrCtl::hiddenContainer());
   if (!record)
     ITHROWGUIERROR("CM_ALLOCRECORD", source, "ICnrObj::newRecord(size_t)",
                    IExceptionHelper::outOfMemory, IException::recoverable);

@@ -19,9 +19,13 @@ std::string systemMessageFile()
 }
 }  // namespace
 
+// Done before every control message: one call, and a second only when an
+// error was pending. The pending error is the calling thread's, whatever
+// anchor block is named.
 void voskui::detail::discardPendingGUIError()
 {
-  WinFreeErrorInfo(WinGetErrorInfo(WinQueryAnchorBlock(HWND_DESKTOP)));
+  if (PERRINFO pending = WinGetErrorInfo(NULLHANDLE))
+    WinFreeErrorInfo(pending);
 }
 
 // ---- IErrorInfo --------------------------------------------------------------

@@ -739,35 +739,61 @@ TEST_F(EditTest, AttachingAndEventChecks)
   expectAssertion<IInvalidRequest>([&] { event.textRef(); }, "editData != 0 && editData->ppszText != 0");
 }
 
-// Help during an edit, with the container handler beside the edit handler.
-class EditHelpTest : public hdrfix::HandlerTest {};
+// Help during an edit, with the container handler beside the edit handler,
+// from a help library of two panels: 345 Bob's, 678 the name column's.
+class EditHelpTest : public hdrfix::HandlerTest {
+protected:
+  void SetUp() override
+  {
+    HandlerTest::SetUp();
+    std::ofstream(library) << ".HELPLIBRARY 1\n:panel 345 bob Bob\nAbout Bob.\n:panel 678 name Names\nAbout names.\n";
+    help = std::make_unique<IHelpWindow>(frame.get());
+    help->addLibraries(library.string().c_str());
+    items[1]->help = 345;
+    nameColumn->setHelpId(678);
+  }
+  void TearDown() override
+  {
+    help->associateWindow(nullptr);
+    help.reset();
+    std::filesystem::remove(library);
+    HandlerTest::TearDown();
+  }
+  // The panel the help window shows last, 0 for none.
+  unsigned long panelShown() const
+  {
+    const auto state = nexa::sim::helpInstance(help->handle().handleValue());
+    return state ? state->panel : 0;
+  }
 
-// Notes the object of each help event, then helps as by default.
+  const std::filesystem::path library = std::filesystem::temp_directory_path() /
+                                        ("voskui-cnredithelp-" + std::to_string(::getpid()) + ".hlp");
+  std::unique_ptr<IHelpWindow> help;
+};
+
+// Notes the object and the column of each help event, then helps as by
+// default.
 class HelpRecorder : public ICnrHandler {
 public:
   std::vector<ICnrObj*> objects;
+  std::vector<IContainerColumn*> columns;
 
 protected:
   Boolean help(ICnrHelpEvent& event) override
   {
     objects.push_back(event.object());
+    columns.push_back(event.column());
     return ICnrHandler::help(event);
   }
 };
 
 TEST_F(EditHelpTest, F1DuringAnEditShowsTheEditColumnsPanel)
 {
-  const auto library = std::filesystem::temp_directory_path() /
-                       ("voskui-cnredithelp-" + std::to_string(::getpid()) + ".hlp");
-  std::ofstream(library) << ".HELPLIBRARY 1\n:panel 345 bob Bob\nAbout Bob.\n:panel 678 name Names\nAbout names.\n";
-  IHelpWindow help(frame.get());
-  help.addLibraries(library.string().c_str());
   auto helper = std::make_unique<HelpRecorder>();
   auto editor = std::make_unique<ICnrEditHandler>();
   helper->handleEventsFor(container.get());
   editor->handleEventsFor(container.get());
-  items[1]->help = 345;
-  nameColumn->setHelpId(678).enableDataEditing();
+  nameColumn->enableDataEditing();
   container->enableEditing(items[1]);
   container->showDetailsView();
   container->setCursored(items[0]);
@@ -783,15 +809,93 @@ TEST_F(EditHelpTest, F1DuringAnEditShowsTheEditColumnsPanel)
   EXPECT_EQ(helpNotices, std::vector<MPARAM>{reinterpret_cast<MPARAM>(items[1]->record())})
       << "the edited record, not the cursored one";
   EXPECT_EQ(helper->objects, std::vector<ICnrObj*>{items[1]});
-  const auto state = nexa::sim::helpInstance(help.handle().handleValue());
-  ASSERT_TRUE(state);
-  EXPECT_EQ(state->panel, 678u) << "the edit column's panel, not the object's";
+  EXPECT_EQ(panelShown(), 678u) << "the edit column's panel, not the object's";
 
   container->closeEdit();
   helper->stopHandlingEventsFor(container.get());
   editor->stopHandlingEventsFor(container.get());
-  help.associateWindow(nullptr);
-  std::filesystem::remove(library);
+}
+
+// Opens the next object's edit of a column as an edit ends, then takes
+// that object out of the container, which ends the next edit before it
+// began.
+class NextEditTakenOut : public ICnrEditHandler {
+public:
+  ICnrObj* next = nullptr;
+  IContainerColumn* column = nullptr;
+
+protected:
+  Boolean endEdit(ICnrEndEditEvent& event) override
+  {
+    const Boolean answer = ICnrEditHandler::endEdit(event);
+    if (ICnrObj* going = std::exchange(next, nullptr)) {
+      event.container()->editObject(going, column);
+      event.container()->removeObject(going);
+    }
+    return answer;
+  }
+};
+
+// An edit that never begins leaves no edit column: one refused for a
+// read-only datum or heading, and a next edit that its owner ends before
+// it began. F1 on the container then asks for the help of the object under
+// the cursor, and a column deleted since is not read. One refused while
+// another edit is open leaves that edit's column.
+TEST_F(EditHelpTest, AnEditThatNeverBeganLeavesNoEditColumn)
+{
+  auto helper = std::make_unique<HelpRecorder>();
+  auto editor = std::make_unique<NextEditTakenOut>();
+  helper->handleEventsFor(container.get());
+  editor->handleEventsFor(container.get());
+  container->showDetailsView();
+  for (hdrfix::Item* item : items)
+    container->enableEditing(item);
+  container->setCursored(items[1]);
+  auto expectObjectsHelp = [&](const char* after) {
+    SCOPED_TRACE(after);
+    container->setFocus();
+    const size_t before = helper->columns.size();
+    press(VK_F1);
+    ASSERT_EQ(helper->columns.size(), before + 1);
+    EXPECT_EQ(helper->columns.back(), nullptr) << "no edit column";
+    EXPECT_EQ(helper->objects.back(), items[1]);
+    EXPECT_EQ(panelShown(), 345u) << "the object's panel, not the column's";
+  };
+
+  nameColumn->disableDataEditing().disableHeadingEditing();
+  evtfix::expectNamedError<IAccessError>([&] { container->editObject(items[1], nameColumn); }, "CM_OPENEDIT");
+  EXPECT_EQ(container->editColumn(), nullptr);
+  expectObjectsHelp("a datum refused");
+  evtfix::expectNamedError<IAccessError>([&] { container->editColumnTitle(nameColumn); }, "CM_OPENEDIT");
+  EXPECT_EQ(container->editColumn(), nullptr);
+  expectObjectsHelp("a heading refused");
+
+  // One refused while an edit is open leaves that edit's column.
+  nameColumn->enableDataEditing();
+  container->editObject(items[1], nameColumn);
+  evtfix::expectNamedError<IAccessError>([&] { container->editObject(items[1], numberColumn); }, "CM_OPENEDIT");
+  EXPECT_EQ(container->editColumn(), nameColumn) << "the open edit's column";
+  press(VK_F1);
+  EXPECT_EQ(panelShown(), 678u) << "the open edit's column's panel";
+  container->closeEdit();
+
+  hdrfix::Item* const next = items[2];
+  editor->next = next;
+  editor->column = nameColumn;
+  container->editObject(items[0], nameColumn);
+  container->closeEdit();
+  EXPECT_EQ(editor->next, nullptr) << "the next edit was asked for";
+  EXPECT_EQ(WinWindowFromID(cnr(), CNRID_EDIT), 0u) << "and ended before it began";
+  expectObjectsHelp("a next edit ended before it began");
+
+  delete nameColumn;  // leaves the container
+  nameColumn = nullptr;
+  EXPECT_EQ(container->editColumn(), nullptr) << "a column deleted is no edit column";
+  expectObjectsHelp("the column deleted");
+
+  delete next;
+  helper->stopHandlingEventsFor(container.get());
+  editor->stopHandlingEventsFor(container.get());
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -22,6 +24,22 @@ constexpr LONG kRed = 0xC00000, kBlue = 0x0000C0, kGreen = 0x00A000;
 
 class Composition : public WinTest {
 protected:
+  // Each test runs in a folder of its own, which it leaves as it found it:
+  // the pictures kept for a person to look at go to the temporary folder.
+  void SetUp() override
+  {
+    WinTest::SetUp();
+    std::string pattern = ::testing::TempDir() + "compose_cwd_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    workFolder = pattern;
+    homeFolder = std::filesystem::current_path();
+    std::filesystem::current_path(workFolder);
+  }
+  static void keepPicture(HWND h, const char* name)
+  {
+    nexa::sim::writeWindowPng(h, (::testing::TempDir() + name).c_str());
+  }
+
   // A "Probe" window that paints its update rectangle in one colour.
   HWND painted(HWND parent, RECTL at, LONG rgb, ULONG style = 0, HWND behind = HWND_TOP,
                USHORT id = 0)
@@ -90,7 +108,15 @@ protected:
   {
     Probe::handlers().clear();
     WinTest::TearDown();
+    if (workFolder.empty())
+      return;
+    std::filesystem::current_path(homeFolder);
+    EXPECT_TRUE(std::filesystem::is_empty(workFolder)) << "the test wrote into its working directory";
+    std::filesystem::remove_all(workFolder);
   }
+
+private:
+  std::filesystem::path workFolder, homeFolder;
 };
 
 TEST_F(Composition, ATopLevelWindowNeverPaintsOverTheOnesInFrontOfIt)
@@ -485,7 +511,7 @@ TEST_F(Composition, ADragShowsTargetEmphasisAndItsImageUnderThePointer)
            for (LONG x = 0; x < icon; ++x)
              imageInk += seen.at(static_cast<ULONG>(100 + x), seen.height - 1 - static_cast<ULONG>(100 + y)) !=
                          static_cast<ULONG>(kGreen);
-         nexa::sim::writeWindowPng(target, "compose_drag.png");
+         keepPicture(target, "compose_drag.png");
        }},
       {DragStep::cancel, {400, 200}},
   });
@@ -511,6 +537,7 @@ protected:
   // screen, active with the focus in its field, and painted.
   void SetUp() override
   {
+    Composition::SetUp();
     RECTL screen{};
     WinQueryWindowRect(HWND_DESKTOP, &screen);
     const LONG cx = 520, cy = 320;
@@ -583,14 +610,14 @@ TEST_F(FrameComposition, AMessageBoxShowsWholeOverItsFrameAndLeavesNoTraceWhenIt
     EXPECT_TRUE(samePixels(frameUnder(box), again)) << "the frame's picture shows the box on it";
     EXPECT_EQ(titleColour(box), activeTitle);
     EXPECT_NE(titleColour(frame), activeTitle) << "the owner is inactive while the box is up";
-    nexa::sim::writeWindowPng(box, "compose_box_midlife.png");
+    keepPicture(box, "compose_box_midlife.png");
   });
   EXPECT_EQ(WinMessageBox(HWND_DESKTOP, edit, "Save the changes?", "Notes", 1,
                           MB_YESNOCANCEL | MB_ICONQUESTION),
             MBID_CANCEL);
   ASSERT_TRUE(seen);
   nexa::sim::pumpMessages();
-  nexa::sim::writeWindowPng(frame, "compose_box_closed.png");
+  keepPicture(frame, "compose_box_closed.png");
   EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frame);
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), edit) << "the focus goes back where it was";
   EXPECT_TRUE(samePixels(picture(frame), before)) << "the frame is whole again, active, box gone";
@@ -617,7 +644,7 @@ TEST_F(FrameComposition, AModalDialogOverItsFrameAndTheFrameActiveAfterIt)
     nexa::sim::pumpMessages();
     again = picture(dialog);
     under = frameUnder(dialog);
-    nexa::sim::writeWindowPng(frame, "compose_dialog.png");
+    keepPicture(frame, "compose_dialog.png");
     WinDismissDlg(dialog, DID_OK);
     return 0;
   });
@@ -668,7 +695,7 @@ TEST_F(FrameComposition, APopUpMenuShowsOverAContainerWithItsSourceEmphasisAroun
   WinInvalidateRect(cnr, nullptr, FALSE);  // the container paints after the menu
   nexa::sim::pumpMessages();
   EXPECT_TRUE(samePixels(shown, picture(menu))) << "the rows beneath showed through";
-  nexa::sim::writeWindowPng(frame, "compose_popup.png");
+  keepPicture(frame, "compose_popup.png");
   // The container's source emphasis shows round it, beside the menu.
   const auto border = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_WINDOWFRAME, 0));
   const Image withMenu = picture(cnr);

@@ -131,9 +131,15 @@ TEST_F(ControlState, AControlDestroyedByItsOwnerDuringANotification)
 {
   HWND owner = makeOwner();
   HWND victim = 0;
+  std::vector<HWND> askedFirst;  // containers the owner asks before it destroys the victim
   Probe::on(owner, [&](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
-    if (msg == WM_CONTROL && victim && WinIsWindow(0, victim))
+    if (msg == WM_CONTROL && victim && WinIsWindow(0, victim)) {
+      for (HWND other : askedFirst) {
+        CNRINFO info{};
+        WinSendMsg(other, CM_QUERYCNRINFO, reinterpret_cast<MPARAM>(&info), sizeof info);
+      }
       WinDestroyWindow(victim);
+    }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
   });
   struct Case {
@@ -210,6 +216,17 @@ TEST_F(ControlState, AControlDestroyedByItsOwnerDuringANotification)
            fill(h, {"leaf"}, fill(h, {parent}));
          WinSendMsg(h, CM_EXPANDTREE, 0, 0);  // every parent, one notification each
        }},
+      {"container tree expanded, two other containers asked meanwhile", WC_CONTAINER, cnrStyle,
+       [&](HWND h) {
+         for (const char* parent : {"first", "second"})
+           fill(h, {"leaf"}, fill(h, {parent}));
+         const HWND other = WinCreateWindow(HWND_OBJECT, WC_CONTAINER, "", CCS_MINIRECORDCORE, 0, 0, 0, 0, 0,
+                                            HWND_TOP, 2, nullptr, nullptr);
+         askedFirst = {keeper, other};
+         WinSendMsg(h, CM_EXPANDTREE, 0, 0);
+         askedFirst.clear();
+         WinDestroyWindow(other);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -252,7 +269,9 @@ public:
       insertColumn(heading);
     Probe::on(owner, [this](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
       const ULONG code = static_cast<ULONG>(mp1 >> 16);
-      if (msg != WM_CONTROL || code < CN_REALLOCTEXT || code > CN_ENDEDIT)
+      if (msg == WM_CONTROL && (mp1 & 0xFFFFu) != 7 && others)
+        others(static_cast<ULONG>(mp1 & 0xFFFFu), code);
+      if (msg != WM_CONTROL || (mp1 & 0xFFFFu) != 7 || code < CN_REALLOCTEXT || code > CN_ENDEDIT)
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
       auto* block = reinterpret_cast<CNREDITDATA*>(mp2);
       heard.push_back({code, *block, nameOf(block->pRecord), nameOf(block->pFieldInfo)});
@@ -293,7 +312,7 @@ public:
     return f;
   }
   // Opens an edit of the record's text (no column), a datum (both) or a
-  // heading (no record), and types over its text.
+  // heading (no record), and types over its text (unless `typed` is null).
   MRESULT open(const char* record, const char* column, ULONG id, const char* typed = "typed")
   {
     return openOn(record ? recordNamed(record) : nullptr, column ? columnNamed(column) : nullptr, id, typed);
@@ -302,7 +321,7 @@ public:
   {
     CNREDITDATA block{sizeof block, cnr, record, column, nullptr, 0, id};
     const MRESULT opened = WinSendMsg(cnr, CM_OPENEDIT, reinterpret_cast<MPARAM>(&block), 0);
-    if (opened)
+    if (opened && typed)
       WinSetWindowText(WinQueryFocus(HWND_DESKTOP), typed);  // the new edit window has the focus
     return opened;
   }
@@ -394,6 +413,8 @@ public:
   std::map<const void*, std::string> live;  // what the container holds, with its text or heading
   std::vector<Heard> heard;
   std::function<MRESULT(ULONG code, CNREDITDATA& block)> act;
+  // Runs at the notices of the owner's other controls (id, code).
+  std::function<void(ULONG id, ULONG code)> others;
 
 private:
   const char* keep(const std::string& text) { return texts.emplace_back(text).c_str(); }
@@ -465,7 +486,8 @@ TEST_F(ControlState, WhatTheOwnerTakesOutAsItMakesRoomForTheEditedTextIsNeitherW
 // that changes its records or columns as it hears of the end (a list read
 // again after each rename) may take what the second edit is for, which
 // then does not open: not even when the allocator gives a new record or
-// column its address, or the owner inserts it again.
+// column its address. One the owner moves (takes out and inserts again,
+// keeping its list in order) is the same record or column, and opens.
 TEST_F(ControlState, ASecondEditOpensOnlyOnWhatTheEndOfTheFirstLeft)
 {
   HWND owner = makeOwner();
@@ -486,8 +508,8 @@ TEST_F(ControlState, ASecondEditOpensOnlyOnWhatTheEndOfTheFirstLeft)
       {"its record freed as the first ends", CV_TEXT, CN_ENDEDIT, freed, "y", "y", nullptr, 7, false},
       {"its column freed as the first ends", CV_DETAIL, CN_ENDEDIT, freed, "B", "x", "B", CNRID_LEFTDETAILS, false},
       {"another record freed", CV_TEXT, CN_ENDEDIT, freed, "z", "y", nullptr, 7, true},
-      {"its record inserted again", CV_TEXT, CN_ENDEDIT, insertedAgain, "y", "y", nullptr, 7, false},
-      {"its column inserted again", CV_DETAIL, CN_ENDEDIT, insertedAgain, "B", nullptr, "B", CNRID_LEFTHEADING, false},
+      {"its record moved", CV_TEXT, CN_ENDEDIT, insertedAgain, "y", "y", nullptr, 7, true},
+      {"its column moved", CV_DETAIL, CN_ENDEDIT, insertedAgain, "B", nullptr, "B", CNRID_LEFTHEADING, true},
       {"every record freed, its address another's", CV_TEXT, CN_ENDEDIT, reloaded, "more39", "more39", nullptr, 7,
        false},
       {"every column freed, its address another's", CV_DETAIL, CN_REALLOCTEXT, reloaded, "D11", nullptr, "D11",
@@ -524,7 +546,8 @@ TEST_F(ControlState, ASecondEditOpensOnlyOnWhatTheEndOfTheFirstLeft)
     std::vector<ULONG> codes{CN_BEGINEDIT, CN_REALLOCTEXT, CN_ENDEDIT};
     if (c.opens) {
       codes.push_back(CN_BEGINEDIT);
-      EXPECT_EQ(e.heard.back().record, c.record);
+      EXPECT_EQ(e.heard.back().record, c.record ? c.record : "");
+      EXPECT_EQ(e.heard.back().column, c.column ? c.column : "");
     } else {
       EXPECT_EQ(lastError(), PMERR_INVALID_PARAMETER);
       EXPECT_EQ(e.editWindows(), 0u) << "no edit open";
@@ -623,57 +646,67 @@ TEST_F(ControlState, TheNextEditOpenedAsOneEndsOpensAndEndsLikeAnyOther)
 
 // A removal ends an edit of what it takes out first; the owner, as it
 // hears of the end, may open its next edit on what is going too, which
-// ends as well, or take out and insert again what the removal names: the
-// removal takes out only what it named, as it was inserted then.
+// ends as well; it may move what the removal names (take it out and insert
+// it again, keeping its list in order), which is the same record or column
+// and goes; or read its list again, freeing everything and making new
+// records or columns until one has the address of one named, which stays:
+// the removal takes out only what it named.
 TEST_F(ControlState, ARemovalEndsTheEditsOfWhatGoesAndTakesOutOnlyWhatItNamed)
 {
   HWND owner = makeOwner();
-  enum InTheEnd { opensNext, insertsAgain };
+  enum InTheEnd { opensNext, moves, reloads };
   struct Case {
     const char* what;
     ULONG view;
     const char* column;                 // the edit's, or nullptr
     std::vector<const char*> removed;   // records, or columns
     InTheEnd inTheEnd;
-    const char* other;                  // what the owner opens its next edit on, or inserts again
+    const char* other;                  // what the owner opens its next edit on, moves, or wants the address of
     std::vector<ULONG> codes;
-    std::vector<std::string> left;      // the records, or the columns, held after
+    std::vector<std::string> left;      // the records, or the columns, held after (a reload: those it made)
   };
+  const std::vector<ULONG> once{CN_BEGINEDIT, CN_REALLOCTEXT, CN_ENDEDIT};
+  const std::vector<ULONG> twice{CN_BEGINEDIT, CN_REALLOCTEXT, CN_ENDEDIT, CN_BEGINEDIT, CN_REALLOCTEXT, CN_ENDEDIT};
   const Case cases[] = {
-      {"records, the next edit on one going", CV_TEXT, nullptr, {"x", "y"}, opensNext, "y",
-       {CN_BEGINEDIT, CN_REALLOCTEXT, CN_ENDEDIT, CN_BEGINEDIT, CN_REALLOCTEXT, CN_ENDEDIT}, {"z"}},
-      {"records, one inserted again", CV_TEXT, nullptr, {"x", "y"}, insertsAgain, "y",
-       {CN_BEGINEDIT, CN_REALLOCTEXT, CN_ENDEDIT}, {"z", "y"}},
-      {"columns, the next edit on one going", CV_DETAIL, "A", {"A", "B"}, opensNext, "B",
-       {CN_BEGINEDIT, CN_REALLOCTEXT, CN_ENDEDIT, CN_BEGINEDIT, CN_REALLOCTEXT, CN_ENDEDIT}, {}},
-      {"columns, one inserted again", CV_DETAIL, "A", {"A", "B"}, insertsAgain, "B",
-       {CN_BEGINEDIT, CN_REALLOCTEXT, CN_ENDEDIT}, {"B"}},
+      {"records, the next edit on one going", CV_TEXT, nullptr, {"x", "y"}, opensNext, "y", twice, {"z"}},
+      {"records, one moved", CV_TEXT, nullptr, {"x", "y"}, moves, "y", once, {"z"}},
+      {"records, every one freed and made anew", CV_TEXT, nullptr, {"x", "more39"}, reloads, "more39", once, {}},
+      {"columns, the next edit on one going", CV_DETAIL, "A", {"A", "B"}, opensNext, "B", twice, {}},
+      {"columns, one moved", CV_DETAIL, "A", {"A", "B"}, moves, "B", once, {}},
+      {"columns, every one freed and made anew", CV_DETAIL, "A", {"A", "D11"}, reloads, "D11", once, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EditOwner e(owner);
     e.view(c.view);
+    const bool columns = c.column != nullptr;
+    // What a reload wants the address of comes late among more than the
+    // allocator keeps aside.
+    for (int i = 0; c.inTheEnd == reloads && i < (columns ? 12 : 40); ++i)
+      columns ? (void)e.insertColumn("D" + std::to_string(i)) : (void)e.insertRecord("more" + std::to_string(i));
     const ULONG id = c.column ? CNRID_LEFTDETAILS : 7;
     std::deque<std::vector<char>> rooms;
+    bool cameBack = false;
     e.act = [&](ULONG code, CNREDITDATA& block) -> MRESULT {
       if (code == CN_REALLOCTEXT)
         *block.ppszText = rooms.emplace_back(block.cbText, '\0').data();
       if (code == CN_ENDEDIT && e.heard.size() == 3) {
         if (c.inTheEnd == opensNext)
           EXPECT_TRUE(c.column ? e.open("x", c.other, id, "next") : e.open(c.other, nullptr, id, "next"));
-        else
+        else if (c.inTheEnd == moves)
           e.insertAgain(c.other);
+        else
+          cameBack = e.reload(columns, e.named.at(c.other));
       }
       return code == CN_REALLOCTEXT;
     };
     ASSERT_TRUE(e.open("x", c.column, id));
-    const bool columns = c.column != nullptr;
     std::vector<void*> named;
     for (const char* what : c.removed)
       named.push_back(e.named.at(what));
     const MPARAM count = named.size() | (MPARAM{CMA_FREE} << 16);
-    WinSendMsg(e.cnr, columns ? CM_REMOVEDETAILFIELDINFO : CM_REMOVERECORD, reinterpret_cast<MPARAM>(named.data()),
-               count);
+    const MRESULT held = WinSendMsg(e.cnr, columns ? CM_REMOVEDETAILFIELDINFO : CM_REMOVERECORD,
+                                    reinterpret_cast<MPARAM>(named.data()), count);
     EXPECT_EQ(e.codes(), c.codes);
     EXPECT_EQ(e.editWindows(), 0u);
     const ULONG query = columns ? CM_QUERYDETAILFIELDINFO : CM_QUERYRECORD;
@@ -682,10 +715,131 @@ TEST_F(ControlState, ARemovalEndsTheEditsOfWhatGoesAndTakesOutOnlyWhatItNamed)
           WinSendMsg(e.cnr, query, reinterpret_cast<MPARAM>(from), command | (MPARAM{columns ? 0 : CMA_ITEMORDER} << 16)));
     };
     std::vector<std::string> left;
-    for (void* held = step(nullptr, CMA_FIRST); held; held = step(held, CMA_NEXT))
-      left.push_back(e.nameOf(held));
-    EXPECT_EQ(left, c.left);
+    for (void* at = step(nullptr, CMA_FIRST); at; at = step(at, CMA_NEXT))
+      left.push_back(e.nameOf(at));
+    std::vector<std::string> expected = c.left;
+    for (size_t made = 0; c.inTheEnd == reloads && e.named.count((columns ? "C" : "file") + std::to_string(made));
+         ++made)
+      expected.push_back((columns ? "C" : "file") + std::to_string(made));
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(held, left.size());
+    EXPECT_TRUE(cameBack || c.inTheEnd != reloads || !kFreedAddressesComeBack) << "a new one has an address named";
   }
+  WinDestroyWindow(owner);
+}
+
+// An owner that reads its list again, removes a record or ends the edit
+// as one of its entry fields loses the focus does so when the new edit's
+// window takes it: after it heard the edit begin, on what it asked for.
+// Begin and end alternate, and the edit opened (the end is the owner's).
+TEST_F(ControlState, AnEditBeginsBeforeItsWindowTakesTheFocus)
+{
+  HWND owner = makeOwner();
+  enum AsTheFocusGoes { reloads, freesIt, closesTheEdit };
+  const std::pair<AsTheFocusGoes, const char*> cases[] = {
+      {reloads, "the owner reads its records again"},
+      {freesIt, "the owner removes the record, freeing it"},
+      {closesTheEdit, "the owner ends the edit"},
+  };
+  for (const auto& [then, what] : cases) {
+    SCOPED_TRACE(what);
+    EditOwner e(owner);
+    e.view(CV_TEXT);
+    for (int i = 0; i < 40; ++i)
+      e.insertRecord("more" + std::to_string(i));
+    const HWND field = WinCreateWindow(owner, WC_ENTRYFIELD, "", WS_VISIBLE, 10, 250, 100, 20, owner, HWND_TOP, 9,
+                                       nullptr, nullptr);
+    WinSetFocus(HWND_DESKTOP, field);
+    bool cameBack = false;
+    e.others = [&](ULONG id, ULONG code) {
+      if (id != 9 || code != EN_KILLFOCUS)
+        return;
+      if (then == reloads)
+        cameBack = e.reload(false, e.recordNamed("more39"));
+      else if (then == freesIt)
+        e.takeOut("more39");
+      else
+        WinSendMsg(e.cnr, CM_CLOSEEDIT, 0, 0);
+    };
+    EXPECT_EQ(e.open("more39", nullptr, 7), MRESULT{TRUE});
+    EXPECT_EQ(e.codes(), (std::vector<ULONG>{CN_BEGINEDIT, CN_ENDEDIT}));
+    EXPECT_EQ(e.heard.empty() ? "" : e.heard.front().record, "more39") << "begun on what was asked for";
+    EXPECT_EQ(e.heard.empty() ? "" : e.heard.back().record, "more39") << "ended as it went, while it was held";
+    EXPECT_EQ(e.editWindows(), 0u);
+    EXPECT_TRUE(cameBack || then != reloads || !kFreedAddressesComeBack) << "a new record has its address";
+    WinDestroyWindow(field);
+  }
+  WinDestroyWindow(owner);
+}
+
+// An owner renaming items in turn opens the next one's edit as an edit
+// ends, and ends at once, as it hears it begin, each edit of an item it
+// will not let be renamed: edits skipped one after another are told in
+// turn, begin and end alternating, and the stack does not grow with them.
+TEST_F(ControlState, EditsEndedAsTheyBeginAreToldInTurnNotNested)
+{
+#if defined(__SANITIZE_THREAD__)
+  constexpr int kSkipped = 3000;  // slower there; still more than nested calls would have room for
+#elif defined(__SANITIZE_ADDRESS__)
+  constexpr int kSkipped = 5000;
+#else
+  constexpr int kSkipped = 100000;
+#endif
+  HWND owner = makeOwner();
+  EditOwner e(owner);
+  e.view(CV_TEXT);
+  int begins = 0, ends = 0;
+  bool alternate = true;
+  const char* deepest = nullptr;
+  const char* shallowest = nullptr;
+  e.act = [&](ULONG code, CNREDITDATA&) -> MRESULT {
+    const auto* here = static_cast<const char*>(__builtin_frame_address(0));
+    deepest = deepest ? std::min(deepest, here) : here;
+    shallowest = shallowest ? std::max(shallowest, here) : here;
+    e.heard.clear();  // only the counts are kept
+    if (code == CN_BEGINEDIT) {
+      alternate = alternate && begins == ends;
+      if (++begins <= kSkipped)
+        WinSendMsg(e.cnr, CM_CLOSEEDIT, 0, 0);  // not this one
+    } else if (code == CN_ENDEDIT) {
+      alternate = alternate && ++ends == begins;
+      if (ends <= kSkipped && !e.open(ends % 2 ? "y" : "x", nullptr, 7, nullptr))
+        ADD_FAILURE() << "the next item's edit did not open";
+    }
+    return 0;
+  };
+  EXPECT_EQ(e.open("x", nullptr, 7, nullptr), MRESULT{TRUE});
+  EXPECT_EQ(begins, kSkipped + 1);
+  EXPECT_EQ(ends, kSkipped);
+  EXPECT_TRUE(alternate) << "begin and end alternate";
+  EXPECT_LT(shallowest - deepest, 64 * 1024) << "the edits are told one after another, not one inside another";
+  EXPECT_EQ(e.editWindows(), 1u) << "the last one is open";
+  WinSendMsg(e.cnr, CM_CLOSEEDIT, 0, 0);
+  EXPECT_EQ(e.editWindows(), 0u);
+  WinDestroyWindow(owner);
+}
+
+// An owner that makes more room than CN_REALLOCTEXT asks for and writes
+// its room's size back into the block gets the text and its zero, the
+// size asked for, and nothing after them.
+TEST_F(ControlState, TheEditedTextCopiedIsTheSizeAskedFor)
+{
+  HWND owner = makeOwner();
+  EditOwner e(owner);
+  e.view(CV_TEXT);
+  std::vector<char> room(4096, '#');
+  e.act = [&](ULONG code, CNREDITDATA& block) -> MRESULT {
+    if (code != CN_REALLOCTEXT)
+      return 0;
+    EXPECT_EQ(block.cbText, 5u);
+    *block.ppszText = room.data();
+    block.cbText = static_cast<ULONG>(room.size());
+    return TRUE;
+  };
+  ASSERT_TRUE(e.open("x", nullptr, 7, "abcd"));
+  EXPECT_TRUE(WinSendMsg(e.cnr, CM_CLOSEEDIT, 0, 0));
+  EXPECT_EQ(std::string(room.data()), "abcd");
+  EXPECT_EQ(std::count(room.begin() + 5, room.end(), '#'), 4096 - 5) << "nothing copied past the text's zero";
   WinDestroyWindow(owner);
 }
 

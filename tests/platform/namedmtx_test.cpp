@@ -146,26 +146,40 @@ TEST(NamedMutexAcrossProcesses, AProcessThatDiesOwningItFreesIt)
       << "the dead child does not keep it in the system";
 }
 
+// Other processes of the user (other tests, run at the same time) sweep
+// stale objects at their first use too, each under the object's record
+// lock. This process holds that lock from before the child dies until its
+// own first use, so only its own sweep (record locks belong to the
+// process) can remove the object meanwhile.
 TEST(NamedMutexAcrossProcesses, ObjectsLeftByDeadProcessesAreRemovedByTheNextUser)
 {
   const std::string name = sharedName("LEFT");
   Forked child([&](Forked& parent) {
     HMTX mutex;
     parent.tell(DosCreateMutexSem(name.c_str(), &mutex, 0, TRUE));
-    return 0;  // dies with it open and owned
+    parent.hear();  // told to die
+    return 0;       // dies with it open and owned
   });
   ASSERT_TRUE(child.started());
   ASSERT_EQ(child.hear(), static_cast<int>(NO_ERROR));
+  const std::string object = nexa::detail::SharedMutex::objectName(name);
+  const int fd = ::shm_open(object.c_str(), O_RDWR, 0);
+  ASSERT_GE(fd, 0);
+  struct flock whole = {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(fd, F_SETLKW, &whole), 0);
+  child.tell(1);
   ASSERT_EQ(child.waitForExit(), 0);
-  std::string object = nexa::detail::SharedMutex::objectName(name);
-  int fd = ::shm_open(object.c_str(), O_RDONLY, 0);
-  EXPECT_GE(fd, 0) << "the dead child could not remove it";
-  if (fd >= 0)
-    ::close(fd);
+  // Looked for by path: closing any descriptor of the object would let go
+  // of this process's lock.
+  const std::string path = "/dev/shm" + object;
+  EXPECT_EQ(::access(path.c_str(), F_OK), 0) << "the dead child could not remove it";
 
   HMTX other;
   EXPECT_EQ(DosOpenMutexSem(sharedName("NONE").c_str(), &other), ERROR_SEM_NOT_FOUND);
-  EXPECT_EQ(::shm_open(object.c_str(), O_RDONLY, 0), -1) << "this process's first use removed it";
+  EXPECT_NE(::access(path.c_str(), F_OK), 0) << "this process's first use removed it";
+  ::close(fd);
 }
 
 TEST(NamedMutexMalformedObjects, AnotherNamesObjectLeavesThisNameWorking)

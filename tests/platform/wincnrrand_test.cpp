@@ -1,25 +1,29 @@
 // A container whose owner changes it inside every notice and callback it
 // sends, at random, as an application may: it frees records (parents with
-// their children), takes them out and inserts them again, inserts fresh
-// ones and columns, frees every record and inserts a fresh batch, frees
-// every column and inserts as many anew, makes records, columns and the
-// title read only, sets emphasis, expands and collapses, scrolls, opens and
-// ends in-place edits (the next one also as one ends), and throws.
+// their children), takes them out and inserts them again, moves them (out
+// and in again at once, as a list kept in order does) and columns too,
+// inserts fresh ones and columns, frees every record and inserts a fresh
+// batch, frees every column and inserts as many anew, makes records,
+// columns and the title read only, sets emphasis, expands and collapses,
+// scrolls, opens and ends in-place edits (the next one also as one ends or
+// begins), and throws.
 //
 // The owner knows each record and column by a number of its own, given as
-// it allocates it, and each insertion by another: the allocator hands a
-// freed record's or column's address to the next one, so an address only
-// tells which one lives there now. A model of what the container holds
-// checks every record and column a notice or callback names (a drop, none
-// taken out since its drag-over), and after every step the container's own
-// walk, counts and columns, its edit windows, and that no presentation
-// space is left open.
+// it allocates it: a record is that record until it is freed, wherever it
+// was moved, and the allocator hands a freed record's or column's address
+// to the next one, so an address only tells which one lives there now.
+// Each insertion has a number too, for a drop: it names the record of its
+// drag-over only while that insertion holds it. A model of what the
+// container holds checks every record and column a notice or callback
+// names, and after every step the container's own walk, counts and
+// columns, its edit windows, and that no presentation space is left open.
 //
-// Every CM_OPENEDIT the owner sends opens on the very insertions of record
-// and column it asked for (the CN_BEGINEDIT that follows, at once or once
-// the ending edit's CN_ENDEDIT has returned, names them), or is refused for
-// a reason the model agrees with: what it names is not held, not shown or
-// read only, or the owner opened an edit of its own as the open one ended.
+// Every CM_OPENEDIT the owner sends opens on the very record and column it
+// asked for (the CN_BEGINEDIT that follows, at once or once the ending
+// edit's CN_ENDEDIT or the CN_BEGINEDIT the owner hears has returned, names
+// them), or is refused for a reason the model agrees with: what it names is
+// not held, not shown or read only, or the owner opened an edit of its own
+// as the open one ended.
 // CN_BEGINEDIT and CN_ENDEDIT alternate, and an end names what the edit was
 // of while that is still held. Every text the owner makes has guard bytes
 // after it and a known content: the container may write only the room the
@@ -307,11 +311,12 @@ private:
 using Id = int;
 
 // A record or column as one insertion held it: its number and that of the
-// insertion (0: it was not held).
+// insertion (0: it was not held). Two are the same record or column
+// whichever insertions held them.
 struct Insertion {
   Id id = 0;
   int number = 0;
-  bool operator==(const Insertion&) const = default;
+  bool operator==(const Insertion& other) const { return id == other.id; }
 };
 
 // A record the owner allocated: where it lives, the insertion that holds
@@ -482,6 +487,16 @@ public:
   void insertAgain();
   void takeOut() { removeRecords(victims(), false); }
   void freeRecords() { removeRecords(victims(), true); }
+  void moveRecord()
+  {
+    if (Id r = pickRecord())
+      moveRecord(r);
+  }
+  void moveColumn()
+  {
+    if (Id c = pickColumn())
+      moveColumn(c);
+  }
   void freeTakenOut();
   void reload();
   void insertColumn();
@@ -509,6 +524,7 @@ public:
 private:
   class Nest;
   class Ending;
+  class Beginning;
   class Asking;
   struct DragSeen {
     const DRAGINFO* info = nullptr;
@@ -576,12 +592,14 @@ private:
   void insertRecord(Id record);
   MRESULT sendRemoval(ULONG msg, void* list, size_t count, bool free);
   void removeRecords(const std::vector<Id>& ids, bool free);
+  void moveRecord(Id record);
   bool inSubtreeOf(const Insertion& record, const std::vector<Insertion>& named) const;
   void recordsGone(const std::vector<Id>& gone, bool freed);
   void forgetRecord(Id record);
   Id allocColumn();
   void insertColumnAt(Id column);
   void removeColumns(const std::vector<Id>& ids, bool free);
+  void moveColumn(Id column);
   void forgetColumn(Id column);
   std::vector<HWND> editWindows() const;
 
@@ -592,6 +610,7 @@ private:
   Insertion columnNamed(const void* p) const;
   bool held(const Insertion& record) const;
   bool heldColumn(const Insertion& column) const;
+  bool stillInserted(const Insertion& record) const;
   std::string recordName(Id id) const;
   std::string columnName(Id id) const;
   std::string insertionName(const Insertion& what, bool column) const;
@@ -643,6 +662,7 @@ private:
 
   int step = 0;
   int depth = 0;                    // notices and callbacks in progress
+  int beginsHeard = 0;              // CN_BEGINEDITs in progress
   std::vector<std::string> trail;   // what the owner is doing, for messages
   std::vector<std::string> history; // what it did in the step
   std::vector<Id> hot;              // what notices, edits and removals in progress name
@@ -660,6 +680,8 @@ const Action kActions[] = {
     {"insert fresh records", 8, 5, &RandomOwner::insertFresh},
     {"insert a record again", 3, 3, &RandomOwner::insertAgain},
     {"take records out", 3, 3, &RandomOwner::takeOut},
+    {"move a record", 2, 4, &RandomOwner::moveRecord},
+    {"move a column", 1, 2, &RandomOwner::moveColumn},
     {"free records", 5, 5, &RandomOwner::freeRecords},
     {"free records taken out", 1, 0, &RandomOwner::freeTakenOut},
     {"reload", 1, 3, &RandomOwner::reload},
@@ -943,15 +965,22 @@ Insertion RandomOwner::columnNamed(const void* p) const
   return {id, id ? columns.at(id).insertion : 0};
 }
 
-// Whether the container holds that very insertion still.
+// Whether the container holds that record (column) still, by whichever
+// insertion.
 bool RandomOwner::held(const Insertion& record) const
 {
-  return record.id && record.number && records.at(record.id).insertion == record.number;
+  return record.id && records.at(record.id).insertion;
 }
 
 bool RandomOwner::heldColumn(const Insertion& column) const
 {
-  return column.id && column.number && columns.at(column.id).insertion == column.number;
+  return column.id && columns.at(column.id).insertion;
+}
+
+// Whether that very insertion of the record holds it still.
+bool RandomOwner::stillInserted(const Insertion& record) const
+{
+  return record.id && record.number && records.at(record.id).insertion == record.number;
 }
 
 std::string RandomOwner::recordName(Id id) const
@@ -971,7 +1000,7 @@ std::string RandomOwner::columnName(Id id) const
 }
 
 // r12#5: r12 as its fifth insertion counted by the owner held it; with a
-// note when it is held no more.
+// note when it is held no more (by any insertion).
 std::string RandomOwner::insertionName(const Insertion& what, bool column) const
 {
   if (!what.id)
@@ -1124,9 +1153,30 @@ MRESULT RandomOwner::dragNotice(ULONG code, const CNRDRAGINFO& info)
   return over ? MRFROMDRAGOVER(DOR_DROP, DO_MOVE) : 0;
 }
 
+// While the owner hears of an edit's begin. An edit it opens meanwhile
+// begins once this notice is over; an exception out of it drops that edit,
+// unheard.
+class RandomOwner::Beginning {
+public:
+  explicit Beginning(RandomOwner& o) : o(o) { ++o.beginsHeard; }
+  Beginning(const Beginning&) = delete;
+  Beginning& operator=(const Beginning&) = delete;
+  ~Beginning()
+  {
+    --o.beginsHeard;
+    if (std::uncaught_exceptions() > exceptions)
+      o.pending.reset();
+  }
+
+private:
+  RandomOwner& o;
+  const int exceptions = std::uncaught_exceptions();
+};
+
 MRESULT RandomOwner::beginEditNotice(const CNREDITDATA& block)
 {
   Nest nest(*this, "CN_BEGINEDIT", {recordIdAt(block.pRecord), columnIdAt(block.pFieldInfo)}, true);
+  const Beginning beginning(*this);
   if (!beginEdit(block))
     return 0;
   // The user types a new text, so that the edit's end hands it over.
@@ -1278,8 +1328,8 @@ void RandomOwner::checkDragNotice(ULONG code, const CNRDRAGINFO& info)
 }
 
 // A drop names the record of its drag's last drag-over, and none once that
-// record was taken out since, even when it is back (or its address is
-// another's now).
+// record was taken out since, even when it is back elsewhere (or its
+// address is another's now): the drop is where the drag-over was.
 void RandomOwner::checkDrop(const CNRDRAGINFO& info)
 {
   if (!info.pRecord)
@@ -1290,7 +1340,7 @@ void RandomOwner::checkDrop(const CNRDRAGINFO& info)
   if (info.pDragInfo != dropExpected.info || first != dropExpected.first ||
       (!first && (!named || named != dropExpected.record.id)))
     fail("CN_DROP names " + name + ", where its drag's last drag-over was not");
-  else if (!first && !held(dropExpected.record))
+  else if (!first && !stillInserted(dropExpected.record))
     fail("CN_DROP names " + insertionName(dropExpected.record, false) +
          ", taken out after the drag-over");
 }
@@ -1310,13 +1360,14 @@ Edit RandomOwner::asked(ULONG area, Id record, Id column)
 }
 
 // CM_OPENEDIT answered TRUE: its CN_BEGINEDIT came and was checked, or it
-// was asked for as another edit ends and begins once that end is over.
+// was asked for as another edit ends, or as the owner hears one begin, and
+// begins once that end or that begin is over.
 void RandomOwner::opened(const Request& request)
 {
   if (request.began)
     return;
   const std::string what = "CM_OPENEDIT of " + describe(request.asked);
-  if (!ending)
+  if (!ending && beginsHeard == 0)
     return fail(what + " answered TRUE, and no CN_BEGINEDIT came");
   ULONG error = 0;
   if (const std::string why = whyRefused(request, error); !why.empty())
@@ -1357,7 +1408,8 @@ std::string RandomOwner::whyRefused(const Request& request, ULONG& error)
   if (std::string locked = readOnlyPart(edit); !locked.empty())
     return locked;
   error = PMERR_INVALID_PARAMETER;
-  if (request.ownOpen)
+  // Its own begins once the CN_BEGINEDIT the owner hears is over.
+  if (request.ownOpen || (request.endSeen && pending))
     return "the owner opened an edit of its own as the edit before ended";
   return {};
 }
@@ -1603,9 +1655,9 @@ void RandomOwner::actOnEnd(const Edit& edit, int percentToChange)
     helpInEndingEdit(edit);
 }
 
-// As the owner hears of an edit's end: takes out (mostly frees) what it
-// was of or another record or column, frees every record and inserts a
-// fresh batch, or frees every column and inserts as many anew.
+// As the owner hears of an edit's end: takes out (mostly frees) or moves
+// what it was of or another record or column, frees every record and
+// inserts a fresh batch, or frees every column and inserts as many anew.
 void RandomOwner::changeWhatIsEdited(const Edit& edit)
 {
   Nest nest(*this, "change what is edited", {}, false);
@@ -1615,13 +1667,15 @@ void RandomOwner::changeWhatIsEdited(const Edit& edit)
     return reload();
   if (what < (needsColumn(edit.area) ? 7u : 5u))
     return rebuildColumns();
-  const bool free = percent(70);
+  // Mostly freed; at times moved, as a list kept in order moves the record
+  // renamed.
+  const bool move = percent(30), free = !move && percent(70);
   const Id record = held(edit.record) && percent(50) ? edit.record.id : pickRecord();
   const Id column = heldColumn(edit.column) && percent(50) ? edit.column.id : pickColumn();
   if (column && (!record || percent(50)))
-    removeColumns({column}, free);
+    move ? moveColumn(column) : removeColumns({column}, free);
   else if (record)
-    removeRecords({record}, free);
+    move ? moveRecord(record) : removeRecords({record}, free);
 }
 
 // F1 in the window of an edit whose end the owner hears of.
@@ -1857,13 +1911,20 @@ void RandomOwner::removeRecords(const std::vector<Id>& ids, bool free)
     named.push_back({r, records.at(r).insertion});
     list.push_back(records.at(r).at);
   }
-  if (pending && needsRecord(pending->area) && (ids.empty() || inSubtreeOf(pending->record, named)))
-    pending.reset();
+  // An edit not begun yet of what goes ends unheard: one opened before,
+  // and one the owner opens as it hears of an end the removal causes, as
+  // it hears an edit begin.
+  auto endUnheard = [&] {
+    if (pending && needsRecord(pending->area) && (ids.empty() || inSubtreeOf(pending->record, named)))
+      pending.reset();
+  };
+  endUnheard();
   // The owner that hears of an edit's end first may open one on them.
   Nest nest(*this, "CM_REMOVERECORD", ids, false);
   const MRESULT left = sendRemoval(CM_REMOVERECORD, list.data(), list.size(), free);
   if (left == static_cast<MRESULT>(-1))
     return fail("CM_REMOVERECORD refused records the owner knows it holds");
+  endUnheard();
   if (ids.empty()) {
     const auto top = model.childrenOf(0);
     for (Id r : top)
@@ -1914,6 +1975,24 @@ void RandomOwner::forgetRecord(Id id)
   record.insertion = 0;
   if (recordIdAt(record.at) == id)
     recordAt.erase(record.at);
+}
+
+// Takes a record out and inserts it again at once, as an owner that keeps
+// its list in order moves a record to its place (its children stay out):
+// it is the same record, wherever it goes. Unless the owner freed it or
+// took it out itself as the removal ended an edit.
+void RandomOwner::moveRecord(Id r)
+{
+  removeRecords({r}, false);
+  if (!failed && std::erase(out, r))
+    insertRecord(r);
+}
+
+void RandomOwner::moveColumn(Id c)
+{
+  removeColumns({c}, false);
+  if (!failed && std::erase(outColumns, c))
+    insertColumnAt(c);
 }
 
 void RandomOwner::freeTakenOut()
@@ -2021,13 +2100,17 @@ void RandomOwner::removeColumns(const std::vector<Id>& ids, bool free)
     named.push_back({c, columns.at(c).insertion});
     list.push_back(columns.at(c).at);
   }
-  if (pending && needsColumn(pending->area) &&
-      (ids.empty() || std::find(named.begin(), named.end(), pending->column) != named.end()))
-    pending.reset();
+  auto endUnheard = [&] {
+    if (pending && needsColumn(pending->area) && heldColumn(pending->column) &&
+        (ids.empty() || std::find(named.begin(), named.end(), pending->column) != named.end()))
+      pending.reset();
+  };
+  endUnheard();
   Nest nest(*this, "CM_REMOVEDETAILFIELDINFO", ids, false);
   const MRESULT left = sendRemoval(CM_REMOVEDETAILFIELDINFO, list.data(), list.size(), free);
   if (left == static_cast<MRESULT>(-1))
     return fail("CM_REMOVEDETAILFIELDINFO refused columns the owner knows it holds");
+  endUnheard();
   if (ids.empty())
     for (Id c : model.columns)
       named.push_back({c, columns.at(c).insertion});
@@ -2254,13 +2337,12 @@ void RandomOwner::openEdit()
     refused(request);
 }
 
-// Ends the open edit. One opened as another ends and not begun yet ends
-// unheard; one begun tells its end.
+// Ends the open edit. One opened as another ends or begins and not begun
+// yet ends unheard; one begun tells its end.
 void RandomOwner::endEdit()
 {
   const int before = begun ? begun->number : 0;
-  if (ending)
-    pending.reset();
+  pending.reset();
   WinSendMsg(cnr, CM_CLOSEEDIT, 0, 0);
   if (before && begun && begun->number == before)
     fail("CM_CLOSEEDIT left " + describe(*begun) + " open");

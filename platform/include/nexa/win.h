@@ -2472,30 +2472,39 @@ struct CNREDITDATA {
 };
 typedef CNREDITDATA* PCNREDITDATA;
 // mp1 PCNREDITDATA, mp2 0: ends an open edit, opens the edit window over
-// the area holding the text, gives it the focus, then CN_BEGINEDIT. 0
-// (PMERR_INVALID_PARAMETER) for a block that names another container, a
-// record or column not held, an area not shown or not text; 0 with
-// PMERR_TEXT_READONLY for a read-only container (CCS_READONLY), record,
-// column, heading or title. The open edit ends first, and its owner may
-// change the container as it hears of the end: the edit then opens only on
-// the record and the column found before, as inserted then (one taken out
-// meanwhile is not held, even when it or another is back at its address),
-// and not when the owner opened an edit of its own meanwhile (both
-// PMERR_INVALID_PARAMETER).
+// the area holding the text, sends CN_BEGINEDIT, then gives the window the
+// focus (what the owner does as its windows lose the focus comes after the
+// begin). 0 (PMERR_INVALID_PARAMETER) for a block that names another
+// container, a record or column not held, an area not shown or not text;
+// 0 with PMERR_TEXT_READONLY for a read-only container (CCS_READONLY),
+// record, column, heading or title. The open edit ends first, and its
+// owner may change the container as it hears of the end: the edit then
+// opens only on the record and the column found before (one freed
+// meanwhile is not held, even when another is at its address now; one the
+// owner took out and inserted again is the same, wherever it is), and not
+// when the owner opened an edit of its own meanwhile (both
+// PMERR_INVALID_PARAMETER). A record is one record from CM_ALLOCRECORD
+// until it is freed, a column from CM_ALLOCDETAILFIELDINFO until it is
+// freed.
 // Inside an edit's CN_REALLOCTEXT and CN_ENDEDIT that edit is no longer
-// the open one, and the owner may open its next edit: it opens at once,
-// and its CN_BEGINEDIT follows the ending edit's CN_ENDEDIT, once that
-// edit's window went. Ended before then (by the owner), it ends without
-// notifications and nothing is written; an exception out of the ending
-// edit's notifications ends it so too.
+// the open one, and the owner may open its next edit: it opens at once and
+// takes the focus, and its CN_BEGINEDIT follows the ending edit's
+// CN_ENDEDIT, once that edit's window went. So does one opened as the
+// owner hears an edit begin, after that CN_BEGINEDIT: edits begun and
+// ended one after another, each from the last one's notices, are told
+// in turn, not one inside another. Ended before then (by the owner), it
+// ends without notifications and nothing is written; an exception out of
+// the notifications ends it so too. 0 (PMERR_INVALID_PARAMETER) when the
+// owner ended it already as its window took the focus.
 #define CM_OPENEDIT 0x034Cu
 #define PMERR_TEXT_READONLY 0x1030u
 // Ends the open edit (TRUE also when none is open). So does a click of
 // button 1 on the container outside the edit window. With the text
 // changed: CN_REALLOCTEXT with cbText the new size; on a TRUE reply
-// exactly cbText bytes go to *ppszText as it then is, unless the owner took
-// the record (that insertion of it) or the column the text lives in out
-// meanwhile. Then CN_ENDEDIT, whose block then names no such record or
+// exactly cbText bytes (the size sent, whatever the owner writes back into
+// the block) go to *ppszText as it then is, unless the owner took the
+// record or the column the text lives in out meanwhile and did not insert
+// it again. Then CN_ENDEDIT, whose block then names no such record or
 // column and no text pointer, then the edit window is destroyed. F1 in the
 // open edit's window sends CN_HELP with the record edited (0 for a heading
 // or the title, and in an edit that is ending) to the owner; other keys
@@ -2503,8 +2512,8 @@ typedef CNREDITDATA* PCNREDITDATA;
 // CM_REMOVEDETAILFIELDINFO end the edit so first when they take out its
 // record (or a parent of it) or its column, and so the next edit the owner
 // opens as it hears of the end, while that is going too; then they take
-// out only the records and columns named as they were inserted when the
-// message came.
+// out only the records and columns named, wherever they are now: not
+// another the owner allocated at the address of one it freed meanwhile.
 #define CM_CLOSEEDIT 0x034Du
 // Enter (either key) in the open edit's window ends the edit as CM_CLOSEEDIT
 // does; Esc ends it leaving the text as it was: CN_ENDEDIT, no

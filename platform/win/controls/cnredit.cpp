@@ -3,7 +3,9 @@
 // by it, so that the keys it does not use go on to the container. An edit
 // whose end notifications are on their way is no longer the open one: the
 // owner may open its next edit meanwhile, which it hears begin once that
-// end is over.
+// end is over. The owner hears an edit begin before its window takes the
+// focus, and the begins of edits opened one after another come one after
+// another, however many the owner ends again at once.
 #include "win/controls/cnredit.hpp"
 
 #include "win/controls/controls.hpp"
@@ -27,11 +29,13 @@ struct EditSession {
   bool begun = false;    // CN_BEGINEDIT sent
 };
 
-// A container's edits: the open one, and whether an earlier one's end
-// notifications are on their way.
+// A container's edits: the open one, whether an earlier one's end
+// notifications are on their way, and whether the owner is being told that
+// edits begin (beginEdits).
 struct EditState {
   std::optional<EditSession> open;
   bool ending = false;
+  bool beginning = false;
 };
 
 // The edits of every container by its window.
@@ -142,6 +146,36 @@ void dropEditWindow(HWND container, HWND edit)
     WinSetFocus(HWND_DESKTOP, container);
 }
 
+// An edit the owner opened as another ended, or as it heard one begin, and
+// has not heard begin: its block and window.
+using Unbegun = std::pair<CNREDITDATA, HWND>;
+
+// That edit, marked begun, once nothing of the container's edits is on its
+// way.
+std::optional<Unbegun> nextToBegin(HWND container)
+{
+  return sessions().read(container, [](EditState* s) -> std::optional<Unbegun> {
+    if (!s || !s->open || s->open->begun || s->ending || s->beginning)
+      return std::nullopt;
+    s->open->begun = true;
+    return Unbegun(s->open->block, s->open->edit);
+  });
+}
+
+// That edit goes without a word: the owner raised out of what it was told.
+void dropUnheard(HWND container)
+{
+  HWND unheard = 0;
+  sessions().read(container, [&](EditState* s) {
+    if (s && s->open && !s->open->begun) {
+      unheard = s->open->edit;
+      s->open.reset();
+    }
+  });
+  if (unheard)
+    dropEditWindow(container, unheard);
+}
+
 // The end of an edit, from the moment it is no longer the open one: its
 // window goes, and an edit the owner opened meanwhile begins. An exception
 // from the owner ends it too, and then the edit opened meanwhile, of which
@@ -157,34 +191,22 @@ public:
       finish();
   }
 
-  // Answers the block of the edit opened meanwhile, to go with its
-  // CN_BEGINEDIT.
-  std::optional<CNREDITDATA> finish()
+  // Answers the edit opened meanwhile, to begin now, unless the owner is
+  // being told of begins already (beginEdits goes on with it).
+  std::optional<Unbegun> finish()
   {
     finished = true;
     const bool thrown = std::uncaught_exceptions() > exceptions;
     dropEditWindow(container, edit);
-    std::optional<CNREDITDATA> next;
-    HWND unheard = 0;
-    sessions().read(container, [&](EditState* s) {
-      if (!s)
-        return;  // the container went
-      s->ending = false;
-      if (!s->open || s->open->begun)
-        return;
-      if (thrown) {
-        unheard = s->open->edit;
-        s->open.reset();
-      } else {
-        s->open->begun = true;
-        next = s->open->block;
-      }
+    sessions().read(container, [](EditState* s) {
+      if (s)
+        s->ending = false;
     });
-    if (unheard)
-      dropEditWindow(container, unheard);
+    if (thrown)
+      dropUnheard(container);
     if (WinIsWindow(0, container))
       WinInvalidateRect(container, nullptr, FALSE);
-    return next;
+    return thrown ? std::nullopt : nextToBegin(container);
   }
 
 private:
@@ -193,6 +215,45 @@ private:
   bool finished = false;
   const int exceptions = std::uncaught_exceptions();
 };
+
+// Tells the owner that the edit began, then gives its window the focus, so
+// that what the owner does as its own windows lose the focus comes after
+// the begin. Each edit the owner opens meanwhile (as it ends this one
+// again, say) begins here after it, in turn and not a call deeper: an
+// owner that ends edit after edit as it hears each begin does not nest. An
+// exception from the owner ends the telling, and an edit opened meanwhile,
+// of which the owner has not heard, goes as well.
+void beginEdits(HWND container, Unbegun edit)
+{
+  class Telling {
+  public:
+    explicit Telling(HWND container) : container(container) { sessions().at(container)->beginning = true; }
+    Telling(const Telling&) = delete;
+    Telling& operator=(const Telling&) = delete;
+    ~Telling()
+    {
+      sessions().read(container, [](EditState* s) {
+        if (s)
+          s->beginning = false;
+      });
+      if (std::uncaught_exceptions() > exceptions)
+        dropUnheard(container);
+    }
+
+  private:
+    HWND container;
+    const int exceptions = std::uncaught_exceptions();
+  };
+  for (std::optional<Unbegun> next = edit; next; next = nextToBegin(container)) {
+    auto& [block, window] = *next;
+    {
+      const Telling telling(container);
+      notify(container, CN_BEGINEDIT, reinterpret_cast<MPARAM>(&block));
+      if (sessions().read(container, [window](const EditState* s) { return s && s->open && s->open->edit == window; }))
+        WinSetFocus(HWND_DESKTOP, window);
+    }
+  }
+}
 
 }  // namespace
 
@@ -229,19 +290,24 @@ MRESULT openContainerEdit(HWND container, const CNREDITDATA& request, const Edit
     return 0;
   WinSubclassWindow(session.edit, editProc);
   fitToText(session.edit);
-  // Opened as another edit's end notifications are on their way, it begins
-  // once that end is over.
+  // Opened as another edit's end notifications are on their way, or as the
+  // owner hears an edit begin, it begins once that is over: its window
+  // takes the focus at once, and should the owner end it meanwhile, it did
+  // not open.
   const auto state = sessions().at(container);
-  session.begun = !state->ending;
+  session.begun = !state->ending && !state->beginning;
   state->open = session;
   // Typing replaces the whole text.
   WinSendMsg(session.edit, MLM_SETSEL, 0, session.original.size());
-  WinSetFocus(HWND_DESKTOP, session.edit);
   if (session.begun) {
-    CNREDITDATA block = session.block;
-    notify(container, CN_BEGINEDIT, reinterpret_cast<MPARAM>(&block));
+    beginEdits(container, Unbegun(session.block, session.edit));
+    return TRUE;
   }
-  return TRUE;
+  WinSetFocus(HWND_DESKTOP, session.edit);
+  const bool stillOpen = sessions().read(container, [edit = session.edit](const EditState* s) {
+    return s && s->open && s->open->edit == edit;
+  });
+  return stillOpen ? TRUE : refuse(0, PMERR_INVALID_PARAMETER);
 }
 
 MRESULT closeContainerEdit(HWND container, bool keepText)
@@ -283,7 +349,7 @@ MRESULT closeContainerEdit(HWND container, bool keepText)
   // through the pointer as it now is, and the end names nothing taken out.
   const EditTarget held = heldPartOf(container, session.target);
   if (roomMade && held.text && *held.text)
-    std::memcpy(*held.text, text.c_str(), block.cbText);
+    std::memcpy(*held.text, text.c_str(), text.size() + 1);  // the size asked for, whatever the owner wrote back
   if (held.text != session.target.text)
     block.ppszText = nullptr;
   if (held.record != session.target.record)
@@ -292,7 +358,7 @@ MRESULT closeContainerEdit(HWND container, bool keepText)
     block.pFieldInfo = nullptr;
   notify(container, CN_ENDEDIT, reinterpret_cast<MPARAM>(&block));
   if (auto next = end.finish())
-    notify(container, CN_BEGINEDIT, reinterpret_cast<MPARAM>(&*next));
+    beginEdits(container, *next);
   return TRUE;
 }
 

@@ -14,7 +14,8 @@ namespace nexa::win {
 // What an edit data block names: the area in the container's window
 // coordinates and the address of the text pointer edited, and what that
 // pointer lives in: the record and the column (null for what the text is
-// not part of), each with the serial of the insertion that holds it.
+// not part of), each with its stamp, which tells it from another allocated
+// at its address since (container.cpp).
 struct EditTarget {
   RECTL area{};
   PSZ* text = nullptr;
@@ -24,8 +25,8 @@ struct EditTarget {
   ULONG columnSerial = 0;
 };
 
-// The target as far as the container still holds it (container.cpp): the
-// record and the column of those very insertions, each null once it went,
+// The target as far as the container still holds it (container.cpp): that
+// very record and column, wherever they are now, each null once it went,
 // and the text pointer null when either went or the container is gone.
 EditTarget heldPartOf(HWND container, const EditTarget& target);
 

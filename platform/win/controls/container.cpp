@@ -40,13 +40,21 @@ namespace {
 struct RecordEntry {
   TID owner = 0;     // the thread that allocated it
   ULONG holders = 0; // containers that hold it
-  size_t bytes = 0;  // its size, header included
+  ULONG bytes = 0;   // its size, header included
+  // Which record or column lives at the address: stamped as it is
+  // allocated. Taken out of a container and inserted again it is the same
+  // one; freed, its address may go to another, with a stamp of its own.
+  ULONG serial = 0;
 };
 
 // Records and column descriptions by address, each in its own ledger.
 using Ledger = AddressTable<RecordEntry>;
 
 std::mutex recordMutex;
+// The stamp given last, under recordMutex; never 0. It comes round again
+// only after 2^32 allocations, far more than any batch of notices sees.
+ULONG lastAllocation = 0;
+
 Ledger& liveRecords()
 {
   static auto* map = new Ledger;  // never freed
@@ -83,8 +91,11 @@ T* allocateChain(Ledger& ledger, size_t size, ULONG count, Next next)
   }
   const TID tid = self().tid;
   std::lock_guard lock(recordMutex);
-  for (T* block = first; block; block = next(block))
-    ledger.insert(block, RecordEntry{tid, 0, size});
+  for (T* block = first; block; block = next(block)) {
+    if (++lastAllocation == 0)
+      ++lastAllocation;
+    ledger.insert(block, RecordEntry{tid, 0, static_cast<ULONG>(size), lastAllocation});
+  }
   return first;
 }
 
@@ -170,29 +181,34 @@ void changeHolders(Ledger& ledger, const void* block, int delta)
 // ---- One container -----------------------------------------------------------
 
 struct Node {
+  // The record and the next sibling side by side, in one cache line: a
+  // walk reads both of every node.
   PMINIRECORDCORE record = nullptr;
+  Node* next = nullptr;   // siblings in item order
+  Node* prev = nullptr;
   Node* parent = nullptr;
   Node* firstChild = nullptr;
   Node* lastChild = nullptr;
-  Node* prev = nullptr;   // siblings in item order
-  Node* next = nullptr;
   Node* zAbove = nullptr; // top-level records only, from the top of the z-order
   Node* zBelow = nullptr;
   ULONG attributes = 0;   // this container's word
   POINTL icon{};
   // Which insertion of a record the node holds: stamped when the record
-  // goes in, 0 once the node is given back to the pool.
+  // goes in, 0 once the node is given back to the pool. What is laid out
+  // where (an item, the place of a drag) goes by it.
   ULONG serial = 0;
   // The width of the record's text, measured for the text and the font of
   // that stamp (0: never).
   const char* measuredText = nullptr;
-  size_t measuredLength = 0;
+  ULONG measuredLength = 0;
   LONG textWidth = 0;
   ULONG widthStamp = 0;
   // The node's place among the laid-out items, while the layout of that
   // stamp holds; a node laid out by no layout of the stamp is not shown.
   ULONG layoutStamp = 0;
   ULONG item = 0;
+  // The record's own stamp (RecordEntry): which record it is.
+  ULONG identity = 0;
 };
 
 // Where a drag over the container is: over a record or the background
@@ -202,11 +218,21 @@ struct DragPlace {
   PMINIRECORDCORE record = nullptr;  // CNRDRAG_FIRSTPOSITION: before the first
 };
 
-// A node as a batch found it before it began to tell the owner of each:
-// any notification may let the owner remove, free or insert records, and
-// the pool may then hand the node to another record. Ask stillHeld before
-// each notice that names it.
+// A record as a message found it before it began to tell the owner of
+// anything: any notification may let the owner remove, free or insert
+// records, and the allocator may then hand a freed record's address to
+// another. Ask stillHeld before each notice that names it. A record the
+// owner took out and inserted again (moving it to its place in a list of
+// its own, say) is still the same record, wherever it is now.
 struct HeldNode {
+  PMINIRECORDCORE record = nullptr;
+  ULONG identity = 0;
+};
+
+// A node where a message found it laid out: ask stillPlaced before taking
+// it for the one found there. A record taken out and inserted again is
+// somewhere else.
+struct PlacedNode {
   Node* node = nullptr;
   ULONG serial = 0;
 };
@@ -233,8 +259,8 @@ struct Container {
   LONG scrollY = 0;
   BarTracking barPointer;  // button 1 on the scroll bars
   std::vector<PFIELDINFO> columns;  // the details view's, left to right
-  // Beside each column, the serial of the insertion that holds it: the
-  // pool of descriptions hands an address back once a column is freed.
+  // Beside each column, its stamp (RecordEntry): the pool of descriptions
+  // hands an address back once a column is freed.
   std::vector<ULONG> columnSerials;
   // The drag of the last drag-over and where it was, for its drop and
   // drop help; the address is only compared, never read. The record's
@@ -242,9 +268,9 @@ struct Container {
   // the node holds that insertion.
   const DRAGINFO* dragInfo = nullptr;
   DragPlace dragPlace;
-  HeldNode dragNode;
-  // Where an extended selection made by the user starts: the item last
-  // clicked or moved to without Shift (see pick).
+  PlacedNode dragNode;
+  // Where an extended selection made by the user starts: the record of the
+  // item last clicked or moved to without Shift (see pick).
   HeldNode anchor;
   // Where everything shown lies: made again after a change of the records,
   // the view, the columns, the font or the window's size (layoutOf), never
@@ -259,9 +285,8 @@ struct Container {
   // owner destroyed it in a notification): the records are no longer this
   // container's, so the call touches none of them and tells no one more.
   bool destroyed = false;
-  // The serial stamped last, on a record's node or a column. It comes
-  // round again only after 2^32 insertions, far more than any batch of
-  // notices sees.
+  // The serial stamped last on a record's node. It comes round again only
+  // after 2^32 insertions, far more than any batch of notices sees.
   ULONG lastSerial = 0;
   // Counts the removals of records and columns: a paint, a filter or a
   // sort, which find their nodes and columns before they offer each to the
@@ -294,17 +319,30 @@ struct Container {
   }
 };
 
-HeldNode hold(Node* node)
+HeldNode hold(const Node* node)
+{
+  return {node->record, node->identity};
+}
+
+// The record's node while the container holds that very record and is
+// still the window's; null otherwise.
+Node* stillHeld(Container& c, const HeldNode& held)
+{
+  Node* node = held.record && !c.destroyed ? c.find(held.record) : nullptr;
+  return node && node->identity == held.identity ? node : nullptr;
+}
+
+PlacedNode placed(Node* node)
 {
   return {node, node->serial};
 }
 
-// The node while it holds the very insertion that was found and the
+// The node while it holds the very insertion that was found there and the
 // container is still the window's; null otherwise. A node given back stays
 // in the pool, which lives as long as the container, so reading it is safe.
-Node* stillHeld(const Container& c, const HeldNode& held)
+Node* stillPlaced(const Container& c, const PlacedNode& at)
 {
-  return held.node && !c.destroyed && held.node->serial == held.serial ? held.node : nullptr;
+  return at.node && !c.destroyed && at.node->serial == at.serial ? at.node : nullptr;
 }
 
 // Every container by window. Only the container's own thread reads and
@@ -324,28 +362,65 @@ std::shared_ptr<Container> containerOf(HWND hwnd)
 // container's messages come one after another, often in turn with the
 // thread's hidden container's (a record allocated there, then inserted
 // here), and only its own thread runs its procedure and destroys it (which
-// forgets it here).
+// forgets it here). Plain addresses, valid while the table holds the
+// states: a message costs no change of a shared count.
 constinit thread_local HWND lastWindows[2] NEXA_INITIAL_EXEC_TLS = {};
-constinit thread_local std::shared_ptr<Container> lastContainers[2] NEXA_INITIAL_EXEC_TLS = {};
+constinit thread_local Container* lastContainers[2] NEXA_INITIAL_EXEC_TLS = {};
 constinit thread_local unsigned lastReplaced NEXA_INITIAL_EXEC_TLS = 0;
+// The container procedure calls of this thread in progress, and whether
+// a container destroyed in one of them waits for the outermost to end.
+constinit thread_local unsigned callsInProgress NEXA_INITIAL_EXEC_TLS = 0;
+constinit thread_local bool anyRetired NEXA_INITIAL_EXEC_TLS = false;
 
-std::shared_ptr<Container> ownContainer(HWND hwnd)
+// The states of the thread's containers destroyed while a procedure call
+// was in progress: the owner may destroy a container in any notification a
+// call sends, and every call that holds its state goes on with it.
+std::vector<std::shared_ptr<Container>>& retired()
+{
+  static thread_local std::vector<std::shared_ptr<Container>> states;
+  return states;
+}
+
+// While alive: a container procedure call of this thread. The states
+// destroyed during the calls end when the outermost one does.
+class ProcedureCall {
+public:
+  ProcedureCall() { ++callsInProgress; }
+  ProcedureCall(const ProcedureCall&) = delete;
+  ProcedureCall& operator=(const ProcedureCall&) = delete;
+  ~ProcedureCall()
+  {
+    if (--callsInProgress == 0 && anyRetired) {
+      anyRetired = false;
+      std::vector<std::shared_ptr<Container>> ending;
+      ending.swap(retired());
+    }
+  }
+};
+
+// The container state of a window that is not among the two served last.
+[[gnu::noinline]] Container* lookUpOwnContainer(HWND hwnd)
+{
+  lastReplaced ^= 1u;
+  lastContainers[lastReplaced] = containerOf(hwnd).get();  // the table holds it
+  lastWindows[lastReplaced] = hwnd;
+  return lastContainers[lastReplaced];
+}
+
+[[gnu::always_inline]] inline Container* ownContainer(HWND hwnd)
 {
   for (unsigned i = 0; i < 2; ++i) {
     if (lastWindows[i] == hwnd && lastContainers[i])
       return lastContainers[i];
   }
-  lastReplaced ^= 1u;
-  lastContainers[lastReplaced] = containerOf(hwnd);
-  lastWindows[lastReplaced] = hwnd;
-  return lastContainers[lastReplaced];
+  return lookUpOwnContainer(hwnd);
 }
 
 void forgetOwnContainer(HWND hwnd)
 {
   for (unsigned i = 0; i < 2; ++i) {
     if (lastWindows[i] == hwnd)
-      lastContainers[i].reset();
+      lastContainers[i] = nullptr;
   }
 }
 
@@ -473,13 +548,15 @@ void notifyEmphasis(HWND hwnd, PMINIRECORDCORE record, ULONG changed)
 
 // ---- Messages ----------------------------------------------------------------
 
-// Whether an address occurs twice in the list.
-template <class T>
-bool hasRepeats(const std::vector<T>& list)
+// Whether a record occurs twice in the list.
+bool hasRepeats(const std::vector<HeldNode>& list)
 {
   if (list.size() < 2)
     return false;
-  std::vector<T> sorted(list);
+  std::vector<PMINIRECORDCORE> sorted;
+  sorted.reserve(list.size());
+  for (const HeldNode& r : list)
+    sorted.push_back(r.record);
   std::sort(sorted.begin(), sorted.end());
   return std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
 }
@@ -511,41 +588,47 @@ MRESULT insertRecords(HWND hwnd, Container& c, PMINIRECORDCORE record, const REC
   // thread, none held here already, none twice. One record (the usual
   // insertion) needs no list.
   const TID tid = self().tid;
-  PMINIRECORDCORE one[1] = {record};
-  std::vector<PMINIRECORDCORE> many;
+  HeldNode one[1] = {{record}};
+  std::vector<HeldNode> many;
   {
     std::lock_guard lock(recordMutex);
+    // The record's entry while it may go in: a record no container holds
+    // needs no look in this one's index.
     auto holdable = [&](PMINIRECORDCORE r) {
-      // A record no container holds needs no look in this one's index.
-      const RecordEntry* entry = r ? entryOfLocked(liveRecords(), r, tid) : nullptr;
-      return entry && (entry->holders == 0 || !c.find(r));
+      RecordEntry* entry = r ? liveRecords().find(r) : nullptr;
+      return entry && entry->owner == tid && (entry->holders == 0 || !c.find(r)) ? entry : nullptr;
     };
     if (where->cRecordsInsert == 1) {
-      if (!holdable(record)) {
+      RecordEntry* entry = holdable(record);
+      if (!entry) {
         fail(PMERR_INVALID_PARAMETER);
         return 0;
       }
+      one[0].identity = entry->serial;
+      ++entry->holders;
     } else {
       many.reserve(std::min<ULONG>(where->cRecordsInsert, 1024));
       for (PMINIRECORDCORE r = record; r && many.size() < where->cRecordsInsert; r = r->preccNextRecord) {
-        if (!holdable(r)) {
+        const RecordEntry* entry = holdable(r);
+        if (!entry) {
           fail(PMERR_INVALID_PARAMETER);
           return 0;
         }
-        many.push_back(r);
+        many.push_back({r, entry->serial});
       }
       if (many.size() != where->cRecordsInsert || hasRepeats(many)) {
         fail(PMERR_INVALID_PARAMETER);
         return 0;
       }
+      for (const HeldNode& r : many)
+        changeHoldersLocked(liveRecords(), r.record, +1);
     }
-    for (PMINIRECORDCORE r : where->cRecordsInsert == 1 ? std::span(one) : std::span(many))
-      changeHoldersLocked(liveRecords(), r, +1);
   }
-  for (PMINIRECORDCORE r : where->cRecordsInsert == 1 ? std::span(one) : std::span(many)) {
+  for (const auto& [r, identity] : where->cRecordsInsert == 1 ? std::span(one) : std::span(many)) {
     Node* node = c.pool.make();
     c.nodes.insert(r, node);
     node->record = r;
+    node->identity = identity;
     node->serial = c.stamp();
     node->attributes = r->flRecordAttr;  // the container's word starts as the record's
     node->icon = r->ptlIcon;
@@ -579,7 +662,7 @@ void endEditBeforeRemoval(HWND hwnd, const Container& c, Leaves leaves)
 // Whether the edited record, or one of its parents, is one of the nodes.
 bool inSubtreeOf(Container& c, const EditTarget& edited, const std::vector<HeldNode>& nodes)
 {
-  for (const Node* node = stillHeld(c, {c.find(edited.record), edited.serial}); node; node = node->parent) {
+  for (const Node* node = stillHeld(c, {edited.record, edited.serial}); node; node = node->parent) {
     if (std::any_of(nodes.begin(), nodes.end(), [&](const HeldNode& held) { return stillHeld(c, held) == node; }))
       return true;
   }
@@ -589,8 +672,8 @@ bool inSubtreeOf(Container& c, const EditTarget& edited, const std::vector<HeldN
 MRESULT removeRecords(HWND hwnd, Container& c, PMINIRECORDCORE* records, ULONG count, ULONG flags)
 {
   const bool all = !records || count == 0;
-  // The records named, as held now: the owner, as it hears of an edit's
-  // end, may free them and insert others at their addresses.
+  // The records named: the owner, as it hears of an edit's end, may free
+  // them and insert others at their addresses, or move them.
   std::vector<HeldNode> named;
   if (!all) {
     named.reserve(count);
@@ -814,8 +897,8 @@ HeldColumn holdColumn(const Container& c, size_t at)
   return {c.columns[at], c.columnSerials[at]};
 }
 
-// The column's place while the container holds the very insertion that
-// was found, or columns.size().
+// The column's place while the container holds the very column that was
+// found, or columns.size().
 size_t heldIndex(const Container& c, const HeldColumn& held)
 {
   const size_t at = columnIndex(c, held.field);
@@ -844,6 +927,7 @@ MRESULT insertColumns(HWND hwnd, Container& c, PFIELDINFO first, const FIELDINFO
   // descriptions, none held anywhere, none twice.
   const TID tid = self().tid;
   std::vector<PFIELDINFO> chain;
+  std::vector<ULONG> stamps;
   for (PFIELDINFO f = first; f && chain.size() < where->cFieldInfoInsert; f = f->pNextFieldInfo) {
     const auto entry = entryOf(liveFields(), f, tid);
     if (!entry || entry->holders != 0 || std::find(chain.begin(), chain.end(), f) != chain.end()) {
@@ -851,17 +935,16 @@ MRESULT insertColumns(HWND hwnd, Container& c, PFIELDINFO first, const FIELDINFO
       return 0;
     }
     chain.push_back(f);
+    stamps.push_back(entry->serial);
   }
   if (chain.size() != where->cFieldInfoInsert) {
     fail(PMERR_INVALID_PARAMETER);
     return 0;
   }
   c.columns.insert(c.columns.begin() + static_cast<std::ptrdiff_t>(at), chain.begin(), chain.end());
-  c.columnSerials.insert(c.columnSerials.begin() + static_cast<std::ptrdiff_t>(at), chain.size(), 0);
-  for (size_t i = 0; i < chain.size(); ++i) {
-    c.columnSerials[at + i] = c.stamp();
-    changeHolders(liveFields(), chain[i], +1);
-  }
+  c.columnSerials.insert(c.columnSerials.begin() + static_cast<std::ptrdiff_t>(at), stamps.begin(), stamps.end());
+  for (PFIELDINFO f : chain)
+    changeHolders(liveFields(), f, +1);
   relinkColumns(c);
   c.relayout();
   if (where->fInvalidateFieldInfo)
@@ -1368,7 +1451,7 @@ struct Metrics {
 struct Item {
   Node* node = nullptr;
   int depth = 0;
-  ULONG serial = 0;  // the node's when laid out: see heldOf
+  ULONG serial = 0;  // the node's when laid out: see placeOf
   RECTL icon{};    // empty in the text and details views
   RECTL text{};
   RECTL expand{};  // a tree node with children only
@@ -1841,10 +1924,17 @@ POINTL scrollOf(const Container& c, const Layout& l, int window)
 }
 
 // The item's node as the layout found it. A caller that holds a layout
-// while the owner hears of one item after another asks stillHeld of it.
-HeldNode heldOf(const Item& item)
+// while the owner hears of one item after another asks stillPlaced of it.
+PlacedNode placeOf(const Item& item)
 {
   return {item.node, item.serial};
+}
+
+// The record of the item, to be found again wherever it goes; none once
+// the item's node holds another insertion than the layout found there.
+HeldNode heldOf(const Item& item)
+{
+  return item.node->serial == item.serial ? hold(item.node) : HeldNode{};
 }
 
 // The node's item in the layout; null when the layout does not show it.
@@ -2019,7 +2109,7 @@ std::optional<EditTarget> editTarget(HWND hwnd, Container& c, const CNREDITDATA&
         return EditTarget{.area = {left, item->text.yBottom + by.y, right, item->text.yTop + by.y},
                           .text = reinterpret_cast<PSZ*>(reinterpret_cast<char*>(block.pRecord) + field->offStruct),
                           .record = block.pRecord,
-                          .serial = node->serial,
+                          .serial = node->identity,
                           .column = field,
                           .columnSerial = columnSerial};
       }
@@ -2032,12 +2122,12 @@ std::optional<EditTarget> editTarget(HWND hwnd, Container& c, const CNREDITDATA&
   // Room for a few characters more than an empty or short text takes.
   RECTL area = itemRect(c, l, *item, 0, CMA_TEXT);
   area.xRight = std::max(area.xRight, area.xLeft + 8 * l.m.A);
-  return EditTarget{.area = area, .text = &block.pRecord->pszIcon, .record = block.pRecord, .serial = node->serial};
+  return EditTarget{.area = area, .text = &block.pRecord->pszIcon, .record = block.pRecord, .serial = node->identity};
 }
 
 // What the block names, when the user may change it and, with `found`
-// given, it is what was found there before: the same insertions of its
-// record and its column. Else nothing, with the error that says why.
+// given, it is what was found there before: the same record and column,
+// wherever they are now. Else nothing, with the error that says why.
 std::optional<EditTarget> editableTarget(HWND hwnd, Container& c, const CNREDITDATA& block,
                                          const EditTarget* found = nullptr)
 {
@@ -2083,7 +2173,7 @@ EditTarget heldPartOf(HWND hwnd, const EditTarget& target)
   if (!c || c->destroyed)
     return {};
   EditTarget held = target;
-  if (target.record && !stillHeld(*c, HeldNode{c->find(target.record), target.serial}))
+  if (target.record && !stillHeld(*c, HeldNode{target.record, target.serial}))
     held.record = nullptr;
   if (target.column && heldIndex(*c, HeldColumn{target.column, target.columnSerial}) == c->columns.size())
     held.column = nullptr;
@@ -2246,8 +2336,9 @@ MRESULT expandTree(HWND hwnd, Container& c, PMINIRECORDCORE record, bool expand)
   }
   const ULONG on = expand ? CRA_EXPANDED : CRA_COLLAPSED, off = expand ? CRA_COLLAPSED : CRA_EXPANDED;
   for (const HeldNode& held : nodes) {
-    held.node->attributes = (held.node->attributes & ~off) | on;
-    held.node->record->flRecordAttr = (held.node->record->flRecordAttr & ~off) | on;
+    Node* node = c.find(held.record);
+    node->attributes = (node->attributes & ~off) | on;
+    node->record->flRecordAttr = (node->record->flRecordAttr & ~off) | on;
   }
   c.relayout();
   WinInvalidateRect(hwnd, nullptr, FALSE);
@@ -2267,7 +2358,7 @@ MRESULT expandTree(HWND hwnd, Container& c, PMINIRECORDCORE record, bool expand)
 // removed its record since the item was found.
 void emphasize(HWND hwnd, Container& c, const Item& item, ULONG bit, bool on)
 {
-  Node* node = stillHeld(c, heldOf(item));
+  Node* node = stillPlaced(c, placeOf(item));
   if (node && ((node->attributes & bit) != 0) != on)
     setRecordEmphasis(hwnd, c, node->record, (on ? 1u : 0u) | (bit << 16));
 }
@@ -2733,7 +2824,7 @@ MRESULT noticeDrag(HWND hwnd, Container& c, ULONG msg, MPARAM mp1, MPARAM mp2)
       c.dragInfo = info;
       c.dragPlace = place;
       Node* over = place.record && place.record != CNRDRAG_FIRSTPOSITION ? c.find(place.record) : nullptr;
-      c.dragNode = over ? hold(over) : HeldNode{};
+      c.dragNode = over ? placed(over) : PlacedNode{};
       break;
     }
     case DM_DRAGLEAVE:
@@ -2741,7 +2832,7 @@ MRESULT noticeDrag(HWND hwnd, Container& c, ULONG msg, MPARAM mp1, MPARAM mp2)
       break;
     default: {
       PMINIRECORDCORE record = c.dragInfo == info ? c.dragPlace.record : nullptr;
-      if (record && record != CNRDRAG_FIRSTPOSITION && !stillHeld(c, c.dragNode))
+      if (record && record != CNRDRAG_FIRSTPOSITION && !stillPlaced(c, c.dragNode))
         record = nullptr;  // taken out since, though the address may hold a record again
       place = {msg == DM_DROP ? CN_DROP : CN_DROPHELP, record};
     }
@@ -3180,10 +3271,13 @@ void paint(HWND hwnd, Container& c)
   }
 }
 
-// The state itself ends with the last procedure call that holds it.
+// The state itself ends with the outermost procedure call in progress.
 void destroy(HWND hwnd, Container& c)
 {
-  containers().erase(hwnd);
+  if (auto state = containers().take(hwnd)) {
+    retired().push_back(std::move(state));
+    anyRetired = true;
+  }
   forgetOwnContainer(hwnd);
   forgetContainerEdit(hwnd);
   c.destroyed = true;
@@ -3199,18 +3293,20 @@ void destroy(HWND hwnd, Container& c)
   }
 }
 
-}  // namespace
-
-MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+// Every message but those containerProc answers at once (before
+// WM_CREATE, a container has no state). The state lives
+// for the whole call: the owner may destroy the container in any
+// notification the call sends. Out of line, so that the quick answers
+// need none of its frame.
+[[gnu::noinline]] MRESULT heldCall(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
   if (msg == WM_CREATE) {
     containers().reset(hwnd)->info.cb = sizeof(CNRINFO);
+    forgetOwnContainer(hwnd);
     return 0;
   }
-  // Held for the whole call: the owner may destroy the container in any
-  // notification the call sends.
-  const std::shared_ptr<Container> held = ownContainer(hwnd);
-  Container* const c = held.get();
+  const ProcedureCall call;
+  Container* const c = ownContainer(hwnd);
   if (msg == WM_DESTROY) {
     if (c)
       destroy(hwnd, *c);
@@ -3229,17 +3325,10 @@ MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
   const auto count = static_cast<ULONG>(mp2 & 0xFFFFu);
   const auto flags = static_cast<ULONG>((mp2 >> 16) & 0xFFFFu);
   switch (msg) {
-    case CM_ALLOCRECORD:
-      return reinterpret_cast<MRESULT>(allocateRecords(static_cast<ULONG>(mp1), static_cast<ULONG>(mp2)));
     case CM_FREERECORD:
       return freeBlocks(liveRecords(), reinterpret_cast<void* const*>(mp1), static_cast<ULONG>(mp2));
-    case CM_INSERTRECORD:
-      return insertRecords(hwnd, *c, reinterpret_cast<PMINIRECORDCORE>(mp1),
-                           reinterpret_cast<const RECORDINSERT*>(mp2));
     case CM_REMOVERECORD:
       return removeRecords(hwnd, *c, recordArray, count, flags);
-    case CM_QUERYRECORD:
-      return queryRecord(*c, reinterpret_cast<PMINIRECORDCORE>(mp1), count, flags);
     case CM_QUERYRECORDEMPHASIS:
       return queryEmphasis(*c, mp1, static_cast<ULONG>(mp2 & 0xFFFFu));
     case CM_SETRECORDEMPHASIS:
@@ -3344,6 +3433,34 @@ MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
+}
+
+// CM_ALLOCRECORD and CM_INSERTRECORD, among containerProc's quick answers:
+// out of line, so that a cursor's step needs none of their frame.
+[[gnu::noinline]] MRESULT allocateOrInsert(HWND hwnd, Container& c, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  if (msg == CM_ALLOCRECORD)
+    return reinterpret_cast<MRESULT>(allocateRecords(static_cast<ULONG>(mp1), static_cast<ULONG>(mp2)));
+  return insertRecords(hwnd, c, reinterpret_cast<PMINIRECORDCORE>(mp1), reinterpret_cast<const RECORDINSERT*>(mp2));
+}
+
+}  // namespace
+
+MRESULT containerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  // A cursor's step, a record's allocation and its insertion call no one
+  // (no notice, callback or other window runs meanwhile, so nothing can
+  // destroy the container during them): they go without the watch of
+  // heldCall, which a walk or a fill would pay at every step.
+  if (msg == CM_QUERYRECORD || msg == CM_ALLOCRECORD || msg == CM_INSERTRECORD) {
+    if (Container* const c = ownContainer(hwnd)) {
+      if (msg == CM_QUERYRECORD)
+        return queryRecord(*c, reinterpret_cast<PMINIRECORDCORE>(mp1), static_cast<ULONG>(mp2 & 0xFFFFu),
+                           static_cast<ULONG>((mp2 >> 16) & 0xFFFFu));
+      return allocateOrInsert(hwnd, *c, msg, mp1, mp2);
+    }
+  }
+  return heldCall(hwnd, msg, mp1, mp2);
 }
 
 }  // namespace nexa::win

@@ -80,13 +80,19 @@ public:
   }
   void erase(HWND hwnd)
   {
-    Handle gone;  // a state no one holds any more ends after the lock
+    take(hwnd);  // a state no one holds any more ends after the lock
+  }
+  // Takes the window's state out of the map; null when it has none.
+  Handle take(HWND hwnd)
+  {
+    Handle gone;
     std::lock_guard lock(mutex);
     auto found = states.find(hwnd);
     if (found == states.end())
-      return;
+      return gone;
     gone = std::move(found->second);
     states.erase(found);
+    return gone;
   }
   // Calls f with the window's state, or with null when it has none, under
   // the lock: f must not send messages. For readers outside the window's
