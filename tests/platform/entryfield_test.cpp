@@ -127,6 +127,7 @@ TEST_F(EntryFieldTest, ClipboardCutCopyPasteAndClear)
 {
   HWND from = field("copy me");
   HWND to = field("12", 0, 200, 30, nullptr, 6);
+  nexa::sim::setWinError(0);  // what an earlier test left pending is not this call's
   EXPECT_FALSE(WinQueryClipbrdFmtInfo(setup.hab, CF_TEXT, nullptr));
   EXPECT_EQ(lastError(), 0u) << "an empty clipboard is no failure";
   EXPECT_EQ(WinSendMsg(to, EM_PASTE, 0, 0), 0u) << "nothing to paste";

@@ -245,7 +245,8 @@ void beginEdits(HWND container, Unbegun edit)
     const int exceptions = std::uncaught_exceptions();
   };
   for (std::optional<Unbegun> next = edit; next; next = nextToBegin(container)) {
-    auto& [block, window] = *next;
+    auto& [block, editWindow] = *next;
+    const HWND window = editWindow;
     {
       const Telling telling(container);
       notify(container, CN_BEGINEDIT, reinterpret_cast<MPARAM>(&block));
