@@ -107,6 +107,28 @@ TEST_F(DialogKeys, TheDialogProcedureIsTheDialogsKeyboardInterface)
   WinDestroyWindow(dialog);
 }
 
+// A default push button the application has disabled (a form not yet
+// complete) is not pressed by Enter, nor by a mnemonic or a click message.
+TEST_F(DialogKeys, EnterDoesNotPressADisabledDefaultButton)
+{
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, 0, proc, 0, 53, nullptr);
+  ASSERT_NE(dialog, 0u) << lastError();
+  WinShowWindow(dialog, TRUE);
+  WinSetFocus(HWND_DESKTOP, dialog);
+  nexa::sim::pumpMessages();
+  const HWND ok = WinWindowFromID(dialog, DID_OK);
+  WinEnableWindow(ok, FALSE);
+  press(VK_ENTER);
+  EXPECT_EQ(WinSendMsg(ok, BM_CLICK, FALSE, 0), static_cast<MRESULT>(FALSE));
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(commands, std::vector<ULONG>{}) << "nothing is pressed";
+  EXPECT_EQ(focusedId(), 11u);
+  WinEnableWindow(ok, TRUE);
+  press(VK_ENTER);
+  EXPECT_EQ(commands, std::vector<ULONG>{DID_OK}) << "enabled again, it is pressed";
+  WinDestroyWindow(dialog);
+}
+
 TEST_F(DialogKeys, AFrameGivenTheFocusPassesItToItsClientElseItsFirstTabItem)
 {
   HWND item = 0;

@@ -414,7 +414,9 @@ MRESULT buttonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_DESTROY:
       buttons().erase(hwnd);
       return 0;
-    case BM_CLICK:
+    case BM_CLICK:  // as a click of the pointer: a disabled button takes none
+      if (!WinIsWindowEnabled(hwnd))
+        return FALSE;
       click(hwnd, false);
       return TRUE;
     case BM_QUERYCHECKINDEX:
