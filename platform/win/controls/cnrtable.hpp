@@ -93,17 +93,18 @@ private:
   size_t mask() const { return slots.size() - 1; }
   // Blocks allocated one after another lie close together, and are mostly
   // looked up in the order they were made: the entries of one 4 KB page of
-  // addresses share a run of 256 slots (a page has 256 16-byte granules,
-  // the alignment of every block, so they never collide with each other),
-  // so consecutive blocks find their entries in neighbouring cache lines
-  // instead of one miss each. The runs of the pages, and where in its run
-  // a page starts, are scattered by a hash of the page.
+  // addresses share a run of 64 slots, one for each 64-byte granule (a
+  // record or a column description takes at least 64 bytes of the heap, so
+  // two rarely share one), so consecutive blocks find their entries in the
+  // same or the next cache line instead of one miss each. The runs of the
+  // pages, and where in its run a page starts, are scattered by a hash of
+  // the page.
   size_t home(const void* key) const
   {
     const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(key);
     const std::uint64_t page = (static_cast<std::uint64_t>(address >> 12) * 0x9E3779B97F4A7C15ull) >> 32;
-    const size_t granule = ((address >> 4) + page) & 255;
-    return static_cast<size_t>((page << 8) | granule) & mask();
+    const size_t granule = ((address >> 6) + page) & 63;
+    return static_cast<size_t>((page << 6) | granule) & mask();
   }
   void grow()
   {
