@@ -270,6 +270,30 @@ TEST_F(EntryFieldTest, ClipboardKeys)
   EXPECT_EQ(WinSendMsg(h, EM_SETINSERTMODE, 1, 0), 0u) << "Insert alone overwrites";
 }
 
+// Ctrl with Left or Right moves the cursor a word: to the start of the
+// next word, or back to the start of this one; with Shift it selects.
+TEST_F(EntryFieldTest, CtrlAndAnArrowMoveAWord)
+{
+  HWND h = field("one two_3  four");
+  WinSetFocus(HWND_DESKTOP, h);
+  WinSendMsg(h, EM_SETSEL, range(0, 0), 0);
+  const struct {
+    ULONG vk, shift;
+    MPARAM selection;
+  } steps[] = {
+      {VK_RIGHT, KC_CTRL, range(4, 4)},   {VK_RIGHT, KC_CTRL, range(11, 11)},
+      {VK_RIGHT, KC_CTRL, range(15, 15)}, {VK_RIGHT, KC_CTRL, range(15, 15)},
+      {VK_LEFT, KC_CTRL, range(11, 11)},  {VK_LEFT, KC_CTRL | KC_SHIFT, range(4, 11)},
+      {VK_LEFT, KC_CTRL, range(0, 0)},
+  };
+  for (const auto& step : steps) {
+    nexa::sim::pressKey(step.vk, 0, 0, step.shift);
+    nexa::sim::pumpMessages();
+    EXPECT_EQ(selectionOf(h), step.selection) << "after step " << (&step - steps);
+  }
+  EXPECT_EQ(textOf(h), "one two_3  four");
+}
+
 // A field with ES_AUTOTAB moves the focus on as Tab does once typing fills
 // it, and what is typed after goes to the next field, though typed before
 // the first field was full.

@@ -338,6 +338,29 @@ TEST_F(MleTest, TypingMovingAndSelectingWithTheKeys)
   EXPECT_EQ(held(h), "first\nsecond") << "read-only";
 }
 
+// Ctrl with Left or Right moves a word, over line ends as over spaces;
+// with Shift it selects.
+TEST_F(MleTest, CtrlAndAnArrowMoveAWord)
+{
+  HWND h = mle();
+  WinSetFocus(HWND_DESKTOP, h);
+  WinSendMsg(h, MLM_FORMAT, MLFIE_CFTEXT, 0);
+  WinSetWindowText(h, "ab, cd\r\nef");
+  select(h, 0, 0);
+  const struct {
+    ULONG vk, shift;
+    ULONG minimum, maximum;
+  } steps[] = {
+      {VK_RIGHT, KC_CTRL, 4, 4}, {VK_RIGHT, KC_CTRL, 8, 8},           {VK_RIGHT, KC_CTRL, 10, 10},
+      {VK_LEFT, KC_CTRL, 8, 8},  {VK_LEFT, KC_CTRL | KC_SHIFT, 4, 8}, {VK_LEFT, KC_CTRL, 0, 0},
+  };
+  for (const auto& step : steps) {
+    key(step.vk, step.shift);
+    EXPECT_EQ(query(h, MLFQS_MINSEL), step.minimum) << "after step " << (&step - steps);
+    EXPECT_EQ(query(h, MLFQS_MAXSEL), step.maximum) << "after step " << (&step - steps);
+  }
+}
+
 // Page Down and Page Up move the cursor a window of rows at the same
 // column, the text scrolling with it, never past its last line; Shift
 // selects as they go.

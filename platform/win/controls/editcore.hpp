@@ -9,6 +9,7 @@
 
 #include <nexa/win.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -93,15 +94,19 @@ using EditCore = BasicEditCore<std::string>;
 // that holds the character at `at`, or the one before it when that one is
 // none of those (a click just past a word's end); (at, at) when neither is.
 template <class Content>
+bool isWordCharacter(const Content& text, ULONG i)
+{
+  if (i >= text.size())
+    return false;
+  const auto c = static_cast<unsigned char>(text[i]);
+  return c == '_' || c >= 0x80 || (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+}
+
+template <class Content>
 std::pair<ULONG, ULONG> wordAround(const Content& text, ULONG at)
 {
   const auto size = static_cast<ULONG>(text.size());
-  auto isWord = [&](ULONG i) {
-    if (i >= size)
-      return false;
-    const auto c = static_cast<unsigned char>(text[i]);
-    return c == '_' || c >= 0x80 || (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
-  };
+  auto isWord = [&](ULONG i) { return isWordCharacter(text, i); };
   if (at > size)
     at = size;
   if (!(at < size && isWord(at))) {
@@ -115,6 +120,32 @@ std::pair<ULONG, ULONG> wordAround(const Content& text, ULONG at)
   while (last < size && isWord(last))
     ++last;
   return {first, last};
+}
+
+// Where Ctrl+Right takes the cursor from `at`: past the rest of its word
+// and what follows it, to the start of the next word (or the end).
+template <class Content>
+ULONG nextWordStart(const Content& text, ULONG at)
+{
+  const auto size = static_cast<ULONG>(text.size());
+  while (at < size && isWordCharacter(text, at))
+    ++at;
+  while (at < size && !isWordCharacter(text, at))
+    ++at;
+  return at;
+}
+
+// Where Ctrl+Left takes it: back to the start of the word it is in or
+// after (or the start).
+template <class Content>
+ULONG previousWordStart(const Content& text, ULONG at)
+{
+  at = std::min<ULONG>(at, static_cast<ULONG>(text.size()));
+  while (at > 0 && !isWordCharacter(text, at - 1))
+    --at;
+  while (at > 0 && isWordCharacter(text, at - 1))
+    --at;
+  return at;
 }
 
 }  // namespace nexa::win

@@ -270,14 +270,16 @@ bool useKey(HWND hwnd, ULONG flags, ULONG character, ULONG key)
   const auto held = stateOf(hwnd);
   EditCore& core = *held;
   const bool editable = !core.readOnly && WinIsWindowEnabled(hwnd);
-  const bool extend = flags & KC_SHIFT;
+  const bool extend = flags & KC_SHIFT, word = flags & KC_CTRL;
   switch ((flags & KC_VIRTUALKEY) ? key : 0) {
-    case VK_LEFT:
-      core.moveCursor(core.cursorPosition() > 0 ? core.cursorPosition() - 1 : 0, extend);
+    case VK_LEFT:  // with Ctrl: a word
+      core.moveCursor(word ? previousWordStart(core.text(), core.cursorPosition())
+                           : core.cursorPosition() > 0 ? core.cursorPosition() - 1 : 0,
+                      extend);
       afterEdit(hwnd, core, false);
       return true;
     case VK_RIGHT:
-      core.moveCursor(core.cursorPosition() + 1, extend);
+      core.moveCursor(word ? nextWordStart(core.text(), core.cursorPosition()) : core.cursorPosition() + 1, extend);
       afterEdit(hwnd, core, false);
       return true;
     case VK_HOME:

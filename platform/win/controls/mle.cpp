@@ -907,10 +907,10 @@ bool useKey(HWND hwnd, ULONG flags, ULONG character, ULONG key)
     return true;
   };
   switch ((flags & KC_VIRTUALKEY) ? key : 0) {
-    case VK_LEFT:
-      return moved(stepLeft(text, core.cursorPosition()));
+    case VK_LEFT:  // with Ctrl: a word
+      return moved(ctrl ? previousWordStart(text, core.cursorPosition()) : stepLeft(text, core.cursorPosition()));
     case VK_RIGHT:
-      return moved(stepRight(text, core.cursorPosition()));
+      return moved(ctrl ? nextWordStart(text, core.cursorPosition()) : stepRight(text, core.cursorPosition()));
     case VK_UP:
     case VK_DOWN:
       return moved(cursorToRow(hwnd, state, key == VK_DOWN));
