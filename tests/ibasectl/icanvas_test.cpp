@@ -401,6 +401,22 @@ TEST_F(DialogNavigation, AMnemonicPassesOverTheStaticTextAndEnterClicksTheDefaul
   EXPECT_EQ(count(frame, WM_COMMAND, CMDSRC_PUSHBUTTON | 0x8000), 4u);
 }
 
+// Disabled, the default push button is not pressed by Enter, and a push
+// button is not pressed by its mnemonic.
+TEST_F(DialogNavigation, DisabledButtonsAreNotPressedByEnterOrTheirMnemonic)
+{
+  WinEnableWindow(two->handle(), FALSE);
+  WinEnableWindow(next->handle(), FALSE);
+  WinSetFocus(HWND_DESKTOP, red->handle());
+  press(VK_NEWLINE, '\r');
+  press(0, 'n');
+  EXPECT_EQ(count(frame, WM_COMMAND), 0u);
+  EXPECT_EQ(focus(), red->handle());
+  WinEnableWindow(two->handle(), TRUE);
+  press(VK_NEWLINE, '\r');
+  EXPECT_EQ(lastCommand(frame), 12u) << "enabled again, Enter presses it";
+}
+
 TEST_F(DialogNavigation, ATabThatWrapsOnANotebookPageStaysOnThePage)
 {
   IWindow& notebook = makeWindow(HWND_DESKTOP, 400, 0, 200, 150, WC_NOTEBOOK);

@@ -108,8 +108,9 @@ TEST_F(DialogKeys, TheDialogProcedureIsTheDialogsKeyboardInterface)
 }
 
 // A default push button the application has disabled (a form not yet
-// complete) is not pressed by Enter, nor by a mnemonic or a click message.
-TEST_F(DialogKeys, EnterDoesNotPressADisabledDefaultButton)
+// complete) is not pressed by Enter, nor by a click message; a disabled
+// check box's mnemonic neither ticks it nor takes the focus there.
+TEST_F(DialogKeys, EnterAndMnemonicsDoNotPressDisabledButtons)
 {
   HWND dialog = WinLoadDlg(HWND_DESKTOP, 0, proc, 0, 53, nullptr);
   ASSERT_NE(dialog, 0u) << lastError();
@@ -123,6 +124,10 @@ TEST_F(DialogKeys, EnterDoesNotPressADisabledDefaultButton)
   nexa::sim::pumpMessages();
   EXPECT_EQ(commands, std::vector<ULONG>{}) << "nothing is pressed";
   EXPECT_EQ(focusedId(), 11u);
+  WinEnableWindow(WinWindowFromID(dialog, 12), FALSE);
+  press(0, 'w', KC_ALT);
+  EXPECT_EQ(focusedId(), 11u) << "the disabled check box's mnemonic";
+  EXPECT_FALSE(checked(dialog, 12));
   WinEnableWindow(ok, TRUE);
   press(VK_ENTER);
   EXPECT_EQ(commands, std::vector<ULONG>{DID_OK}) << "enabled again, it is pressed";
