@@ -733,10 +733,10 @@ MRESULT afterEdit(HWND hwnd, MleState& state, const Snapshot& before, bool textC
   if (textChanged)
     state.undo = Undo{state.core.lastEdit(), before.anchor, before.cursor};
   showChange(hwnd, state, before, textChanged);
-  if (textChanged)
+  if (textChanged) {
     invalidateBars(hwnd, state);
-  if (textChanged)
     notifyOwner(hwnd, MLN_CHANGE);
+  }
   return reply;
 }
 
