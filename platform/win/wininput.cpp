@@ -217,10 +217,6 @@ bool takeInput(ThreadState& me, HWND hwndFilter, ULONG first, ULONG last, bool r
   return true;
 }
 
-}  // namespace nexa::win
-
-namespace nexa::win {
-
 std::optional<std::uint64_t> keyRepeatDue()
 {
   std::lock_guard lock(desktop().lock);
