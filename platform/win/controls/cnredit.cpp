@@ -146,6 +146,12 @@ void dropEditWindow(HWND container, HWND edit)
     WinSetFocus(HWND_DESKTOP, container);
 }
 
+// Whether `edit` is the window of the container's open edit still.
+bool isOpenEdit(HWND container, HWND edit)
+{
+  return sessions().read(container, [edit](const EditState* s) { return s && s->open && s->open->edit == edit; });
+}
+
 // An edit the owner opened as another ended, or as it heard one begin, and
 // has not heard begin: its block and window.
 using Unbegun = std::pair<CNREDITDATA, HWND>;
@@ -245,12 +251,11 @@ void beginEdits(HWND container, Unbegun edit)
     const int exceptions = std::uncaught_exceptions();
   };
   for (std::optional<Unbegun> next = edit; next; next = nextToBegin(container)) {
-    auto& [block, editWindow] = *next;
-    const HWND window = editWindow;
+    auto& [block, window] = *next;
     {
       const Telling telling(container);
       notify(container, CN_BEGINEDIT, reinterpret_cast<MPARAM>(&block));
-      if (sessions().read(container, [window](const EditState* s) { return s && s->open && s->open->edit == window; }))
+      if (isOpenEdit(container, window))
         WinSetFocus(HWND_DESKTOP, window);
     }
   }
@@ -305,10 +310,7 @@ MRESULT openContainerEdit(HWND container, const CNREDITDATA& request, const Edit
     return TRUE;
   }
   WinSetFocus(HWND_DESKTOP, session.edit);
-  const bool stillOpen = sessions().read(container, [edit = session.edit](const EditState* s) {
-    return s && s->open && s->open->edit == edit;
-  });
-  return stillOpen ? TRUE : refuse(0, PMERR_INVALID_PARAMETER);
+  return isOpenEdit(container, session.edit) ? TRUE : refuse(0, PMERR_INVALID_PARAMETER);
 }
 
 MRESULT closeContainerEdit(HWND container, bool keepText)
