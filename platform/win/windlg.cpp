@@ -12,6 +12,9 @@
 
 #include <charconv>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -354,19 +357,53 @@ MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
   }
 }
 
-ULONG WinProcessDlg(HWND hwndDlg)
+namespace {
+
+// The scripted user's steps inside modal loops, taken in order by whichever
+// loop next has nothing to read.
+std::mutex modalStepMutex;
+std::deque<std::function<void(HWND)>>& modalSteps()
 {
-  if (injectedFailure("WinProcessDlg"))
-    return 0;
-  if (!WinIsWindow(0, hwndDlg))
-    return 0;
+  static auto* steps = new std::deque<std::function<void(HWND)>>;  // lives as long as the process
+  return *steps;
+}
+
+std::function<void(HWND)> nextModalStep()
+{
+  std::lock_guard lock(modalStepMutex);
+  if (modalSteps().empty())
+    return {};
+  std::function<void(HWND)> step = std::move(modalSteps().front());
+  modalSteps().pop_front();
+  return step;
+}
+
+bool dismissed(HWND dialog)
+{
+  return !WinIsWindow(0, dialog) || (WinQueryWindowUShort(dialog, QWS_FLAGS) & FF_DLGDISMISSED);
+}
+
+}  // namespace
+
+ULONG nexa::win::runModalLoop(HWND dialog, const std::function<bool(HWND)>& whenIdle)
+{
   HAB hab = WinQueryAnchorBlock(HWND_DESKTOP);
-  setFrameFlags(hwndDlg, FF_MODALLOOP, 0);
-  WinShowWindow(hwndDlg, TRUE);
-  WinSetFocus(HWND_DESKTOP, hwndDlg);
+  setFrameFlags(dialog, FF_MODALLOOP, 0);
+  WinShowWindow(dialog, TRUE);
+  WinSetFocus(HWND_DESKTOP, dialog);
   QMSG qmsg{};
-  ModalLoopMark mark(hwndDlg);
-  while (WinIsWindow(0, hwndDlg) && !(WinQueryWindowUShort(hwndDlg, QWS_FLAGS) & FF_DLGDISMISSED)) {
+  ModalLoopMark mark(dialog);
+  while (!dismissed(dialog)) {
+    if (!WinPeekMsg(hab, &qmsg, 0, 0, 0, PM_NOREMOVE)) {
+      // Nothing to read: the scripted user acts, else the window's own idle
+      // work; what either does is read before the next step.
+      if (std::function<void(HWND)> step = nextModalStep()) {
+        step(dialog);
+        continue;
+      }
+      if (whenIdle && whenIdle(dialog))
+        continue;
+    }
     if (!WinGetMsg(hab, &qmsg, 0, 0, 0)) {
       // The program is ending: the loop outside sees the quit as well.
       WinPostQueueMsg(HMQ_CURRENT, WM_QUIT, qmsg.mp1, qmsg.mp2);
@@ -374,12 +411,33 @@ ULONG WinProcessDlg(HWND hwndDlg)
     }
     WinDispatchMsg(hab, &qmsg);
   }
-  if (!WinIsWindow(0, hwndDlg)) {
+  if (!WinIsWindow(0, dialog)) {
     nexa::sim::setWinError(0);
     return DID_CANCEL;
   }
-  setFrameFlags(hwndDlg, 0, FF_MODALLOOP);
-  return WinQueryWindowULong(hwndDlg, QWL_DLGRESULT);
+  setFrameFlags(dialog, 0, FF_MODALLOOP);
+  return WinQueryWindowULong(dialog, QWL_DLGRESULT);
+}
+
+ULONG WinProcessDlg(HWND hwndDlg)
+{
+  if (injectedFailure("WinProcessDlg"))
+    return 0;
+  if (!WinIsWindow(0, hwndDlg))
+    return 0;
+  return runModalLoop(hwndDlg, {});
+}
+
+void nexa::sim::queueModalStep(std::function<void(HWND dialog)> step)
+{
+  std::lock_guard lock(modalStepMutex);
+  modalSteps().push_back(std::move(step));
+}
+
+void nexa::sim::clearModalSteps()
+{
+  std::lock_guard lock(modalStepMutex);
+  modalSteps().clear();
 }
 
 bool nexa::win::runsModalLoop(HWND h)

@@ -490,6 +490,16 @@ bool releaseOwnWindow(ThreadState& me, HWND h);
 // window. Destroying such a window wakes the loop, which may be waiting for
 // a message while it serves the destroy that another thread sent.
 bool runsModalLoop(HWND h);
+// The modal loop of a dialog, a message box or a standard dialog: shows the
+// dialog and gets and dispatches messages until WinDismissDlg ends it or it
+// is destroyed, and answers its result (DID_CANCEL when it was destroyed).
+// Each time the thread has nothing to read (no posted message, input, timer
+// or paint), the scripted user's next modal step runs (nexa/sim.h
+// queueModalStep); when none is queued, `whenIdle` runs: a window the system
+// puts up of its own plays its scripted answers there, or ends with its
+// default. Without `whenIdle`, or when it answers false, the loop waits for
+// a message, as for a person.
+ULONG runModalLoop(HWND dialog, const std::function<bool(HWND dialog)>& whenIdle);
 // Destroys the calling thread's windows, with messages.
 void destroyWindowsOf(ThreadState& me, std::exception_ptr& error);
 

@@ -190,4 +190,32 @@ TEST_F(DialogKeys, AFrameTakesATabRoundAndEscCancelsOnlyWhenItRunsModally)
   WinDestroyWindow(frame);
 }
 
+// The scripted user acts inside a modal loop: each step runs when the loop
+// has nothing to read, with the dialog up, and the loop reads what it typed
+// before the next step runs.
+TEST_F(DialogKeys, AScriptActsInsideAModalLoopWhenItHasNothingToRead)
+{
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, 0, WinDefDlgProc, 0, 53, nullptr);
+  ASSERT_NE(dialog, 0u) << lastError();
+  std::vector<ULONG> seen;  // the focus at each step
+  nexa::sim::queueModalStep([&](HWND up) {
+    EXPECT_EQ(up, dialog);
+    EXPECT_TRUE(WinIsWindowVisible(up)) << "the dialog is up while the step runs";
+    seen.push_back(focusedId());
+    nexa::sim::pressKey(VK_TAB);
+  });
+  nexa::sim::queueModalStep([&](HWND) {
+    seen.push_back(focusedId());
+    nexa::sim::typeText("b");  // the radio button's mnemonic
+  });
+  nexa::sim::queueModalStep([&](HWND) {
+    seen.push_back(focusedId());
+    nexa::sim::pressKey(VK_ESC);
+  });
+  EXPECT_EQ(WinProcessDlg(dialog), DID_CANCEL);
+  EXPECT_EQ(seen, (std::vector<ULONG>{11, 12, 15}));
+  EXPECT_TRUE(checked(dialog, 15));
+  WinDestroyWindow(dialog);
+}
+
 }  // namespace

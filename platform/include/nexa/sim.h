@@ -489,6 +489,21 @@ void startAccelLog();
 // Stops logging and hands over what was logged.
 std::vector<AccelEvent> stopAccelLog();
 
+// ---- Inside modal loops ----------------------------------------------------------
+// Queues a step of the scripted user for the next modal loop that has
+// nothing to read (no posted message, input, timer or paint waiting): a
+// dialog run by WinProcessDlg (a frame shown modally among them), a message
+// box or a standard dialog. The step runs on that loop's thread, with the
+// loop's window (the dialog's frame, the box's frame) up, so that a test can
+// look at it and type into it while it is up; the loop reads what the step
+// typed before it takes the next step. Steps are taken in order, one each
+// time a loop runs out of messages, before a message box's answers
+// (answerMessageBox) and a standard dialog's sessions. A dialog of the
+// application's with no step left waits for a message, as for a person.
+void queueModalStep(std::function<void(HWND dialog)> step);
+// Drops the steps not yet taken.
+void clearModalSteps();
+
 // ---- Message boxes -------------------------------------------------------------
 // One box WinMessageBox showed, as it was asked for and answered.
 struct MessageBoxRecord {

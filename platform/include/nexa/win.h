@@ -1995,7 +1995,8 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP proc, HMODULE module, ULO
 MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Shows the dialog and gets and dispatches messages until WinDismissDlg
 // ends it (FF_DLGDISMISSED); answers the result. A WM_QUIT ends the loop too
-// and is posted again for the loop outside.
+// and is posted again for the loop outside. While the loop has nothing to
+// read, the scripted user's modal steps run (nexa/sim.h queueModalStep).
 ULONG WinProcessDlg(HWND hwndDlg);
 // Stores the result, sets FF_DLGDISMISSED and hides the dialog.
 BOOL WinDismissDlg(HWND hwndDlg, ULONG result);
