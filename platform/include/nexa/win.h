@@ -1361,11 +1361,12 @@ typedef ENTRYFDATA* PENTRYFDATA;
 // PMERR_LISTBOX_FULL. An index that names no item answers its failure reply
 // with PMERR_INVALID_ITEM (the detail names the index).
 #define LISTBOX_MAX_ITEMS 32767u
-// Milliseconds of the desktop's time between two characters typed in a list
-// after which the second starts a new search.
-#define LISTBOX_TYPEAHEAD_PAUSE 1000u
 #define PMERR_LISTBOX_FULL 0x1032u
 #define PMERR_INVALID_ITEM 0x1033u
+// Milliseconds of the desktop's time between two characters typed in a list
+// after which the second starts a new search: the time between the keys as
+// they were typed, however late the list reads them.
+#define LISTBOX_TYPEAHEAD_PAUSE 1000u
 
 #define LM_QUERYITEMCOUNT 0x0160u       // reply: the number of items
 #define LM_INSERTITEM 0x0161u           // mp1 index or LIT_END/LIT_SORT*; mp2 text; reply: the new index
