@@ -9,11 +9,17 @@
 // isEmpty() is the list's (no items); the entry part's text is empty when
 // IEntryField::isEmpty() says so.
 //
-// At the keyboard Up and Down move the list's selection (with Alt they drop
-// the list down or take it up), Enter is the enter event and Esc takes a
-// dropped list up. In a drop-down list a letter typed selects the next item
-// that begins with it, as in a list box; in the other kinds it is typed
-// into the entry part.
+// At the keyboard Up and Down move the list's selection; F4, Alt+Down and
+// Alt+Up drop the list down or take it up, with the list-shown notice a
+// click on the button gives (IShowListHandler). Esc takes a dropped list up
+// with the choice and text it had before it dropped down, and cancels
+// nothing; Enter on a dropped list chooses the item and takes the list up.
+// Enter on a closed list (or a simple combo box) is the enter event
+// (ISelectHandler::enter) and then goes on to the owner, so that a dialog
+// or canvas presses its default push button. In a drop-down list letters
+// typed select the item they begin, as in a list box, and Home and End
+// select the first and the last item; in the other kinds letters are typed
+// into the entry part and Home and End move in its text.
 #ifndef ICOMBOBX_HPP
 #define ICOMBOBX_HPP
 

@@ -106,6 +106,9 @@ public:
   IEntryField& setColor(ColorArea area, const IColor& color);
 
   // ---- Editing and the clipboard ----
+  // At the keyboard the field cuts with Ctrl+X or Shift+Delete, copies with
+  // Ctrl+C or Ctrl+Insert and pastes with Ctrl+V or Shift+Insert; a frame's
+  // accelerator for one of these keys takes it first.
   virtual IEntryField& cut();
   virtual IEntryField& copy();
   virtual IEntryField& paste();

@@ -10,8 +10,14 @@
 // At the keyboard the arrows, the page keys, Home and End move the cursor
 // and select as they go (Shift: an extended list selects from the anchor;
 // Ctrl: only the cursor moves), the space bar selects the cursor's item and
-// Enter is the enter event. A character typed moves to the next item that
-// begins with it, whatever the case; the list uses every character, so none
+// Enter is the enter event (ISelectHandler::enter) and then goes on to the
+// owner, so that a dialog or canvas presses its default push button.
+// Characters typed one after another find the item that begins with all of
+// them, whatever the case ("me" finds "Melon"); a pause of the desktop's
+// LISTBOX_TYPEAHEAD_PAUSE (<nexa/win.h>: a second) between two of them
+// starts the search again, the same letter typed again moves to the next
+// item that begins with it, and a character that finds nothing with those
+// before it searches on its own. The list uses every character, so none
 // goes on to a canvas as a mnemonic.
 #ifndef ILISTBOX_HPP
 #define ILISTBOX_HPP

@@ -122,6 +122,9 @@ public:
   IMultiLineEdit& setCursorPosition(unsigned long offset);
 
   // ---- Editing and the clipboard ----
+  // At the keyboard the editor cuts with Ctrl+X or Shift+Delete, copies with
+  // Ctrl+C or Ctrl+Insert and pastes with Ctrl+V or Shift+Insert; a frame's
+  // accelerator for one of these keys takes it first.
   virtual IMultiLineEdit& cut();
   virtual IMultiLineEdit& copy();
   virtual IMultiLineEdit& paste();

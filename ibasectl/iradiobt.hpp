@@ -3,9 +3,10 @@
 //
 // At the keyboard a group's radio buttons are one tab item, its selected
 // button: Tab and back-tab into the group land on it and change no choice,
-// and leave the group at once; the arrow keys move within the group and
-// select the button they reach (unless noCursorSelect), the space bar
-// selects the button that has the focus.
+// and leave the group at once; the arrow keys move within the group, round
+// from its last button to its first and back, passing over its labels and
+// group boxes, and select the button they reach (unless noCursorSelect);
+// the space bar selects the button that has the focus.
 #ifndef IRADIOBT_HPP
 #define IRADIOBT_HPP
 

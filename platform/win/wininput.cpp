@@ -53,7 +53,7 @@ void wakeForInput(ThreadState& owner)
 // virtual keys held now.
 InputMessage inputMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-  InputMessage input{QMSG{hwnd, msg, mp1, mp2, messageTime(), user().pointer, 0}, {}, ++user().made};
+  InputMessage input{QMSG{hwnd, msg, mp1, mp2, messageTime(), user().pointer, 0}, {}, ++user().made, desktopTime()};
   for (ULONG key : user().keysDown)
     if (key <= 0xFFFFu)
       input.keysHeld.push_back(key);
@@ -208,6 +208,7 @@ bool takeInput(ThreadState& me, HWND hwndFilter, ULONG first, ULONG last, bool r
   me.lastTaken = PostedMessage{out, me.tid};
   if (remove) {
     me.keysHeld = std::move(taken.keysHeld);
+    me.inputMadeAt = taken.madeAt;
     if (key)
       desk.keys.pop_front();
     else

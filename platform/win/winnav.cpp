@@ -105,6 +105,15 @@ long radioGroupTabItem(const std::vector<Item>& items, long found)
   return found;
 }
 
+// Whether the arrow keys may bring the focus to the item: a window that
+// shows no focus (a label, a group box: a static, by its dialog code) is
+// passed over, so that the arrows go round a radio group whose group runs on
+// into the label of the next field. Asked without the desktop lock.
+bool takesArrowFocus(const Item& item)
+{
+  return item.usable && !(WinSendMsg(item.handle, WM_QUERYDLGCODE, 0, 0) & DLGC_STATIC);
+}
+
 // The next (step +1) or previous (-1) tab item from the item `from`
 // (-1: from outside, the first or the last). A radio button's own group is
 // passed over: within it the arrow keys move.
@@ -164,7 +173,7 @@ HWND WinEnumDlgItem(HWND hwndDlg, HWND hwnd, ULONG code)
       long first = 0, last = 0;
       groupOf(items, from, first, last);
       found = walk(from, code == EDI_NEXTGROUPITEM ? 1 : -1, first, last,
-                   [&](long i) { return items[i].usable; });
+                   [&](long i) { return takesArrowFocus(items[i]); });
       break;
     }
     default:

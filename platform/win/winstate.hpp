@@ -79,6 +79,7 @@ struct InputMessage {
   QMSG qmsg{};
   std::vector<ULONG> keysHeld;
   std::uint64_t order = 0;
+  std::uint64_t madeAt = 0;  // the desktop's time when the user made it
 };
 
 struct PostedMessage {
@@ -163,6 +164,7 @@ struct ThreadState {
   unsigned spinsToSkip = 0;
   unsigned spinBackOff = 0;
   std::vector<ULONG> keysHeld; // virtual keys held when the input taken last was made
+  std::uint64_t inputMadeAt = 0;  // the desktop's time when it was made
   PostedMessage lastTaken;     // the message WinGetMsg/WinPeekMsg handed out last
 
   // Under the desktop lock: other threads mark it when they give one of

@@ -6,6 +6,7 @@
 // spin buttons' values, the notebook's page, the command that arrived and
 // which push button shows the default emphasis.
 #include "ctlfix.hpp"
+#include "formfix.hpp"
 
 #include <icanvas.hpp>
 #include <icheckbx.hpp>
@@ -29,6 +30,9 @@
 #include <vector>
 
 using namespace ctlfix;
+using formfix::findInside;
+using formfix::runScript;
+using formfix::Script;
 
 namespace {
 
@@ -42,19 +46,6 @@ enum Id : unsigned long {
 };
 const char* const fruits[] = {"Apple", "Banana", "Cherry", "Grape"};
 const char* const sizes[] = {"Small", "Medium", "Large"};
-constexpr ULONG runScript = WM_USER + 7;  // posted to the frame: the person starts
-
-HWND findInside(HWND parent, unsigned long id)
-{
-  for (HWND w = WinQueryWindow(parent, QW_TOP); w; w = WinQueryWindow(w, QW_NEXT)) {
-    if (WinQueryWindowUShort(w, QWS_ID) == id)
-      return w;
-    if (HWND deeper = findInside(w, id))
-      return deeper;
-  }
-  return 0;
-}
-
 std::string textOf(HWND hwnd)
 {
   char text[100] = {};
@@ -78,14 +69,7 @@ public:
     const HWND field = findInside(control, id);
     return textOf(field ? field : control);
   }
-  bool holdsFocus(unsigned long id) const
-  {
-    const HWND target = item(id);
-    for (HWND w = WinQueryFocus(HWND_DESKTOP); w > HWND_OBJECT; w = WinQueryWindow(w, QW_PARENT))
-      if (w == target)
-        return true;
-    return false;
-  }
+  bool holdsFocus(unsigned long id) const { return formfix::holdsFocus(item(id)); }
   bool checked(unsigned long id) const { return WinSendMsg(item(id), BM_QUERYCHECK, 0, 0) == 1; }
   // Which push button shows the default emphasis, as drawn: its border two
   // pixels wide rather than one.
@@ -172,13 +156,8 @@ private:
 class CanvasForm : public Form {
 public:
   explicit CanvasForm(IWindow& owner)
-      : window(IResourceId(settingsDialog + 1), nullptr, &owner, IRectangle(20, 20, 460, 350),
-               IFrameWindow::titleBar | IFrameWindow::systemMenu | IFrameWindow::dialogBorder |
-                   IFrameWindow::dialogBackground,
-               "Settings"),
-        canvas(FID_CLIENT, &window, &window, IRectangle(0, 0, 434, 304))
+      : client(settingsDialog + 1, owner, "Settings")
   {
-    window.setClient(&canvas);
     const auto tab = IControl::tabStop | IControl::group;
     label(nameLabel, "~Name:", IRectangle(10, 275, 70, 295));
     add<IEntryField>(name, IRectangle(75, 275, 225, 295), IEntryField::defaultStyle() | tab);
@@ -207,13 +186,13 @@ public:
     fill(*blueButton);
   }
   ~CanvasForm() override { release(); }
-  IFrameWindow& frame() const override { return window; }
+  IFrameWindow& frame() const override { return client.window; }
 
 private:
   template <class Control, class StyleType>
   Control* add(unsigned long id, const IRectangle& place, const StyleType& style)
   {
-    auto made = std::make_unique<Control>(id, &canvas, &canvas, place, style);
+    auto made = std::make_unique<Control>(id, &client.canvas, &client.canvas, place, style);
     Control* raw = made.get();
     kept.push_back(std::move(made));
     return raw;
@@ -223,8 +202,7 @@ private:
     add<IStaticText>(id, place, IStaticText::defaultStyle() | IStaticText::mnemonic)->setText(text);
   }
 
-  mutable IFrameWindow window;
-  ICanvas canvas;
+  formfix::CanvasFrame client;
 };
 
 // The commands that reach the frame; DID_CANCEL ends the modal showing.
@@ -240,24 +218,6 @@ protected:
       static_cast<IFrameWindow*>(event.window())->dismiss(DID_CANCEL);
     return true;
   }
-};
-
-// Runs the person's script when the modal loop hands it the first message.
-class Script : public IHandler {
-public:
-  explicit Script(std::function<void()> run) : run(std::move(run)) {}
-
-protected:
-  Boolean dispatchHandlerEvent(IEvent& event) override
-  {
-    if (event.id() != runScript)
-      return false;
-    run();
-    return true;
-  }
-
-private:
-  std::function<void()> run;
 };
 
 // What the person does in one step: a key (with Shift, Ctrl or Alt) or a

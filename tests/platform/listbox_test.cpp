@@ -6,7 +6,9 @@
 #include <nexa/gpi.h>
 
 #include <functional>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace wintest;
@@ -332,6 +334,36 @@ TEST_F(ListClassTest, ALetterTypedMovesToTheNextItemThatBeginsWithIt)
     EXPECT_FALSE(WinSendMsg(combo, CBM_ISLISTSHOWING, 0, 0));
     WinDestroyWindow(combo);
   }
+}
+
+// Letters typed one after another find the item that begins with them all;
+// a pause starts the search again, and the pause is the person's, between
+// the keys as they were typed: keys that wait for a busy thread keep it.
+TEST_F(ListClassTest, LettersTypedInARowFindAnItemAndAPauseAsTypedStartsAgain)
+{
+  std::promise<HWND> made;
+  std::promise<void> go;
+  std::promise<LONG> found;
+  std::thread busy([&] {
+    ThreadSetup thread;
+    HWND h = WinCreateWindow(HWND_DESKTOP, WC_LISTBOX, "", WS_VISIBLE, 10, 10, 200, 150, 0, HWND_TOP, 5, nullptr,
+                             nullptr);
+    for (const char* item : {"Elder", "Mango", "Melon"})
+      WinSendMsg(h, LM_INSERTITEM, static_cast<ULONG>(LIT_END), text(item));
+    WinSetFocus(HWND_DESKTOP, h);
+    made.set_value(h);
+    go.get_future().wait();  // busy while the person types
+    nexa::sim::pumpMessages();
+    found.set_value(static_cast<LONG>(WinSendMsg(h, LM_QUERYSELECTION, static_cast<USHORT>(LIT_FIRST), 0)));
+    WinDestroyWindow(h);
+  });
+  made.get_future().wait();
+  nexa::sim::typeText("m");  // Mango
+  nexa::sim::passTime(LISTBOX_TYPEAHEAD_PAUSE);
+  nexa::sim::typeText("me");
+  go.set_value();
+  EXPECT_EQ(found.get_future().get(), 2) << "after the pause \"me\" finds Melon";
+  busy.join();
 }
 
 // ---- The scroll bars, as a person uses them ----

@@ -140,10 +140,14 @@ TEST_F(Navigation, EnumDlgItemWalksTabItemsAndGroups)
   HWND d = child(dialog, tab);
   HWND e = child(dialog, WS_TABSTOP);          // invisible
   HWND f = child(dialog, WS_VISIBLE);
+  // A label in the group, the next field's, takes no focus: passed over.
+  HWND label = WinCreateWindow(dialog, WC_STATIC, "~Next:", WS_VISIBLE | SS_TEXT, 0, 0, 10, 10, dialog,
+                               HWND_BOTTOM, 0, nullptr, nullptr);
   HWND g = child(dialog, tab | WS_GROUP);
   HWND inner = child(d, WS_VISIBLE);          // stands for d
   (void)b;
   (void)e;
+  (void)label;
   struct Case {
     HWND from;
     ULONG code;

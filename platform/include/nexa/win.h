@@ -910,7 +910,8 @@ LONG WinGetKeyState(HWND hwndDesktop, LONG vkey);
 // enabled children with WS_TABSTOP; the next and previous ones wrap around.
 // A group runs from a child with WS_GROUP (or the first child) to the child
 // before the next one with WS_GROUP; its next and previous items (visible and
-// enabled) wrap around inside it. Answers 0 when there is no such item.
+// enabled, and no static: the arrow keys pass over a group's labels and
+// group boxes) wrap around inside it. Answers 0 when there is no such item.
 // A group's radio buttons are one tab item, its checked one (else the one
 // with WS_TABSTOP): the next and previous tab items from a radio button lie
 // outside its group, and a tab item reached in a radio group is the group's
@@ -1332,9 +1333,14 @@ typedef ENTRYFDATA* PENTRYFDATA;
 // the whole 32-bit -1 for none. The keys move the cursor as they move it in
 // every list (the arrows, the page keys, Home, End; with Shift an extended
 // list selects from the anchor, with Ctrl only the cursor moves), Space
-// selects the cursor's item, Enter tells the owner (LN_ENTER), and a
-// character typed moves to the next item that begins with it, whatever the
-// case; a character goes no further, whether an item begins with it or not.
+// selects the cursor's item, and Enter tells the owner (LN_ENTER) and then
+// goes on to it, so that a dialog presses its default push button.
+// Characters typed one after another, with no pause of
+// LISTBOX_TYPEAHEAD_PAUSE between them, find the item that begins with all of
+// them, whatever the case ("me" finds "Melon"); the same letter typed again
+// moves to the next item that begins with it, and a character that finds
+// nothing with those before it starts a new search. A character goes no
+// further, whether an item begins with it or not.
 #define LS_MULTIPLESEL 0x0001u
 #define LS_OWNERDRAW 0x0002u    // the owner draws the items (WM_MEASUREITEM, WM_DRAWITEM)
 #define LS_NOADJUSTPOS 0x0004u
@@ -1357,6 +1363,10 @@ typedef ENTRYFDATA* PENTRYFDATA;
 #define LISTBOX_MAX_ITEMS 32767u
 #define PMERR_LISTBOX_FULL 0x1032u
 #define PMERR_INVALID_ITEM 0x1033u
+// Milliseconds of the desktop's time between two characters typed in a list
+// after which the second starts a new search: the time between the keys as
+// they were typed, however late the list reads them.
+#define LISTBOX_TYPEAHEAD_PAUSE 1000u
 
 #define LM_QUERYITEMCOUNT 0x0160u       // reply: the number of items
 #define LM_INSERTITEM 0x0161u           // mp1 index or LIT_END/LIT_SORT*; mp2 text; reply: the new index
@@ -1403,8 +1413,15 @@ typedef ENTRYFDATA* PENTRYFDATA;
 // CBID_LIST). CBS_SIMPLE shows the list below the entry part; the drop-down
 // kinds show a button at the entry part's right that drops the list down as
 // a window of its own below the combo box. CBS_DROPDOWNLIST makes the entry
-// part read-only: it shows the selected item, and a letter typed in it moves
-// the list's selection as in a list box. A dropped list goes up when the
+// part read-only: it shows the selected item, and letters typed in it, Home
+// and End move the list's selection as in a list box (in the other kinds
+// Home and End move in the text). The arrows move the list's selection; F4,
+// Alt+Down and Alt+Up drop the list down or take it up (CBN_SHOWLIST first,
+// as for a click on the button). Esc takes a dropped list up and puts back
+// the choice and the text it had when it dropped down; Enter on it takes it
+// up with the item chosen (CBN_ENTER). Enter on a closed list or a simple
+// combo box tells the owner (CBN_ENTER) and then goes on to it, so that a
+// dialog presses its default push button. A dropped list goes up when the
 // focus leaves the combo box. The combo box takes the entry
 // field's EM_ messages and window text and the list's LM_ messages; choosing
 // an item puts its text into the entry part. ES_SBCS, ES_DBCS and ES_MIXED
@@ -1482,7 +1499,11 @@ typedef ENTRYFDATA* PENTRYFDATA;
 
 // ---- Clipboard ---------------------------------------------------------------
 // One clipboard per desktop. The entry field's EM_CUT, EM_COPY and EM_PASTE
-// use it; nexa/sim.h puts text on it, reads it and empties it.
+// use it, and the multi-line edit's MLM_CUT, MLM_COPY and MLM_PASTE; at the
+// keyboard both cut with Ctrl+X or Shift+Delete, copy with Ctrl+C or
+// Ctrl+Insert and paste with Ctrl+V or Shift+Insert (the letters in either
+// case), each key after the frame's accelerator tables, which may take it
+// first. nexa/sim.h puts text on it, reads it and empties it.
 #define CF_TEXT 1u
 #define CFI_POINTER 0x0400u  // the format's data is a pointer (text)
 // TRUE when the clipboard holds data of the format, with the format's CFI_

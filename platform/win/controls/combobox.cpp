@@ -12,8 +12,8 @@
 // (CBN_LBSELECT, after its text went into the entry part), an item was
 // chosen (CBN_ENTER). Selecting an item with the pointer in a dropped-down
 // list takes the list up again. In a drop-down list (CBS_DROPDOWNLIST, whose
-// entry part cannot be typed into) a letter typed moves the list's
-// selection to the next item that begins with it.
+// entry part cannot be typed into) letters typed, Home and End move the
+// list's selection as in a list box.
 #include "win/controls/controls.hpp"
 #include "win/winstate.hpp"
 
@@ -28,6 +28,13 @@ namespace {
 struct Combo {
   HWND entry = 0;
   HWND list = 0;
+  // What the combo box showed when its list dropped down, for Esc to put
+  // back: the selected item (LIT_NONE for none) and the entry part's text.
+  MRESULT selectedBefore = 0;
+  std::string textBefore;
+  // The list part told of an Enter typed in it (LN_ENTER) and the list was
+  // dropped down: the key, which the list passes on, goes no further.
+  bool enterClosedList = false;
 };
 
 PerWindowState<Combo>& combos()
@@ -115,6 +122,13 @@ void showList(HWND hwnd, bool show)
     return;
   }
   notifyOwner(hwnd, CBN_SHOWLIST);
+  const Combo parts = partsOf(hwnd);
+  const MRESULT selected = WinSendMsg(parts.list, LM_QUERYSELECTION, static_cast<USHORT>(LIT_FIRST), 0);
+  const std::string text = windowText(parts.entry);
+  if (const auto combo = combos().find(hwnd)) {
+    combo->selectedBefore = selected;
+    combo->textBefore = text;
+  }
   RECTL rect{};
   WinQueryWindowRect(hwnd, &rect);
   const LONG entry = entryHeight(hwnd);
@@ -123,6 +137,23 @@ void showList(HWND hwnd, bool show)
   WinMapWindowPoints(hwnd, HWND_DESKTOP, &corner, 1);
   WinSetWindowPos(list, HWND_TOP, corner.x, corner.y - height, rect.xRight, height,
                   SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW);
+}
+
+// Esc on a dropped list: it goes up, and the choice and the text it showed
+// when it dropped down come back.
+void cancelList(HWND hwnd)
+{
+  showList(hwnd, false);
+  const Combo before = partsOf(hwnd);
+  const MRESULT now = WinSendMsg(before.list, LM_QUERYSELECTION, static_cast<USHORT>(LIT_FIRST), 0);
+  if (now != before.selectedBefore) {
+    if (before.selectedBefore == 0xFFFFFFFFu)
+      WinSendMsg(before.list, LM_SELECTITEM, static_cast<USHORT>(LIT_NONE), FALSE);
+    else
+      WinSendMsg(before.list, LM_SELECTITEM, before.selectedBefore, TRUE);
+  }
+  if (WinIsWindow(0, before.entry) && windowText(before.entry) != before.textBefore)
+    WinSetWindowText(before.entry, before.textBefore.c_str());
 }
 
 // The selected item's text goes into the entry part.
@@ -155,6 +186,9 @@ void partNotified(HWND hwnd, ULONG id, ULONG code)
     }
     notifyOwner(hwnd, CBN_LBSELECT);
   } else if (id == CBID_LIST && code == LN_ENTER) {
+    const bool dropped = dropsDown(hwnd) && listShowing(hwnd);
+    if (const auto state = combos().find(hwnd))
+      state->enterClosedList = dropped;
     showList(hwnd, false);
     notifyOwner(hwnd, CBN_ENTER);
   } else if ((id == CBID_EDIT && code == EN_KILLFOCUS) || (id == CBID_LIST && code == LN_KILLFOCUS)) {
@@ -165,9 +199,24 @@ void partNotified(HWND hwnd, ULONG id, ULONG code)
   }
 }
 
-// Keys the parts did not use: the arrows move the list's selection (Alt
-// with an arrow drops the list down or takes it up), Enter chooses, Escape
-// takes the list up; the rest go on to the owner.
+// Enter: on a dropped list it chooses the item and takes the list up; else
+// the owner hears of it (CBN_ENTER) and the key goes on to it, so that a
+// dialog presses its default push button. True when the key goes no further.
+bool enterKey(HWND hwnd)
+{
+  const Combo combo = partsOf(hwnd);
+  if (WinQueryFocus(HWND_DESKTOP) == combo.list)
+    return combo.enterClosedList;  // the list part told of it (partNotified)
+  const bool dropped = dropsDown(hwnd) && listShowing(hwnd);
+  showList(hwnd, false);
+  notifyOwner(hwnd, CBN_ENTER);
+  return dropped || !WinIsWindow(0, hwnd);
+}
+
+// Keys the parts did not use: the arrows move the list's selection, F4 and
+// Alt with an arrow drop the list down or take it up, Enter chooses, Escape
+// takes a dropped list up with the choice it had before; the rest go on to
+// the owner.
 MRESULT key(HWND hwnd, MPARAM mp1, MPARAM mp2)
 {
   const ULONG flags = mp1 & 0xFFFFu;
@@ -181,14 +230,19 @@ MRESULT key(HWND hwnd, MPARAM mp1, MPARAM mp2)
         else
           WinSendMsg(partsOf(hwnd).list, WM_CHAR, mp1 & ~static_cast<MPARAM>(KC_ALT), mp2);
         return TRUE;
+      case VK_F4:
+        if (!dropsDown(hwnd) || (flags & (KC_SHIFT | KC_CTRL | KC_ALT)))
+          break;
+        showList(hwnd, !listShowing(hwnd));
+        return TRUE;
       case VK_NEWLINE:
       case VK_ENTER:
-        showList(hwnd, false);
-        notifyOwner(hwnd, CBN_ENTER);
-        return TRUE;
+        if (enterKey(hwnd))
+          return TRUE;
+        break;
       case VK_ESC:
         if (dropsDown(hwnd) && listShowing(hwnd)) {
-          showList(hwnd, false);
+          cancelList(hwnd);
           return TRUE;
         }
         break;
@@ -201,15 +255,17 @@ MRESULT key(HWND hwnd, MPARAM mp1, MPARAM mp2)
   return FALSE;
 }
 
-// A key for the entry part, offered first: the letters of a drop-down list
-// go to the list part.
+// A key for the entry part, offered first: the letters, Home and End of a
+// drop-down list go to the list part.
 bool entryKey(HWND hwnd, MPARAM mp1, MPARAM mp2)
 {
   const ULONG flags = mp1 & 0xFFFFu;
+  const ULONG vk = (mp2 >> 16) & 0xFFFFu;
   const bool typed = (flags & KC_CHAR) && !(flags & (KC_VIRTUALKEY | KC_CTRL | KC_ALT));
-  if (!typed || !dropsDown(hwnd) || !(styleOf(hwnd) & CBS_DROPDOWNLIST))
+  const bool end = (flags & KC_VIRTUALKEY) && !(flags & (KC_CTRL | KC_ALT)) && (vk == VK_HOME || vk == VK_END);
+  if (!(typed || end) || !dropsDown(hwnd) || !(styleOf(hwnd) & CBS_DROPDOWNLIST))
     return false;
-  WinSendMsg(partsOf(hwnd).list, WM_CHAR, mp1, mp2);
+  WinSendMsg(partsOf(hwnd).list, WM_CHAR, mp1 & ~static_cast<MPARAM>(end ? KC_SHIFT : 0), mp2);
   return true;
 }
 

@@ -89,6 +89,21 @@ private:
 
 using EditCore = BasicEditCore<std::string>;
 
+// Ctrl+C, Ctrl+X and Ctrl+V (the letter in either case, without Alt): the
+// editor's clipboard message `copy`, `cut` or `paste` the key stands for, as
+// Ctrl+Insert, Shift+Delete and Shift+Insert do; 0 for any other key.
+inline ULONG clipboardShortcut(ULONG flags, ULONG character, ULONG copy, ULONG cut, ULONG paste)
+{
+  if ((flags & (KC_KEYUP | KC_ALT)) || !(flags & KC_CTRL) || !(flags & KC_CHAR))
+    return 0;
+  switch (character | 0x20u) {
+    case 'c': return copy;
+    case 'x': return cut;
+    case 'v': return paste;
+    default: return 0;
+  }
+}
+
 // The word a double click at `at` selects, as (first, after last): the run
 // of letters, digits and underscores (and the code page's bytes above 0x7F)
 // that holds the character at `at`, or the one before it when that one is

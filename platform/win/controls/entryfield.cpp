@@ -11,8 +11,9 @@
 // Keys the
 // field does not use (Tab, back-tab, Enter, Escape, function keys, key-up
 // messages) go on to its owner, so that a dialog or canvas moves the focus;
-// a field with ES_AUTOTAB sends itself a Tab as typing fills it. Shift+Delete
-// cuts, Ctrl+Insert copies and Shift+Insert pastes.
+// a field with ES_AUTOTAB sends itself a Tab as typing fills it. Ctrl+X and
+// Shift+Delete cut, Ctrl+C and Ctrl+Insert copy, Ctrl+V and Shift+Insert
+// paste.
 #include "win/controls/controls.hpp"
 #include "win/controls/editcore.hpp"
 #include "win/winstate.hpp"
@@ -311,6 +312,10 @@ bool useKey(HWND hwnd, ULONG flags, ULONG character, ULONG key)
       break;
     default:
       return false;  // Tab, Enter, Escape and the other keys are the owner's
+  }
+  if (const ULONG msg = clipboardShortcut(flags, character, EM_COPY, EM_CUT, EM_PASTE)) {
+    clipboardMessage(hwnd, msg);
+    return true;
   }
   const bool typed = (flags & KC_CHAR) && !(flags & (KC_CTRL | KC_ALT)) && character >= 0x20 &&
                      character != 0x7F && character <= 0xFF;

@@ -19,8 +19,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string>
 
 namespace nexa::win {
 namespace {
@@ -52,6 +54,10 @@ struct List {
   // again after a change that may have narrowed it.
   mutable LONG widest = -1;
   BarTracking pointer;  // button 1 on the bars
+  // The characters typed one after another without a pause (upper case),
+  // and the desktop's time the last of them was typed.
+  std::string typed;
+  std::uint64_t typedAt = 0;
 };
 
 // The indexes of the items whose selection a change flipped.
@@ -616,19 +622,42 @@ void buttonDown(HWND hwnd, MPARAM mp1, MPARAM mp2)
     pick(hwnd, static_cast<ULONG>(index), (mp2 >> 16) & 0xFFFFu, true);
 }
 
-// The next item after the cursor, round from the last to the first, whose
-// text begins with the character, whatever the case.
-std::optional<ULONG> itemStartingWith(const List& list, unsigned char character)
+// The first item from the cursor (`from` 0) or after it (1), round from the
+// last to the first, whose text begins with `wanted` (upper case), whatever
+// the case.
+std::optional<ULONG> itemStartingWith(const List& list, const std::string& wanted, ULONG from)
 {
   const ULONG n = count(list);
-  const auto folded = [](unsigned char c) { return std::toupper(c); };
-  for (ULONG k = 1; k <= n; ++k) {
+  const auto begins = [&](const std::string& text) {
+    return text.size() >= wanted.size() &&
+           std::equal(wanted.begin(), wanted.end(), text.begin(), [](char w, char t) {
+             return w == static_cast<char>(std::toupper(static_cast<unsigned char>(t)));
+           });
+  };
+  for (ULONG k = from; k < n + from; ++k) {
     const ULONG i = (list.cursor + k) % n;
-    const std::string& text = list.items[i].text;
-    if (!text.empty() && folded(static_cast<unsigned char>(text[0])) == folded(character))
+    if (begins(list.items[i].text))
       return i;
   }
   return std::nullopt;
+}
+
+// A character typed at the desktop's time `at`: with those typed before it
+// without a pause, the item that begins with them all; the same letter again
+// the next item that begins with it; a character that finds nothing with
+// those before it starts the search again.
+std::optional<ULONG> itemTyped(List& list, unsigned char character, std::uint64_t at)
+{
+  if (at - list.typedAt >= LISTBOX_TYPEAHEAD_PAUSE)
+    list.typed.clear();
+  list.typedAt = at;
+  list.typed += static_cast<char>(std::toupper(character));
+  if (list.typed.find_first_not_of(list.typed.back()) != std::string::npos) {
+    if (const std::optional<ULONG> found = itemStartingWith(list, list.typed, 0))
+      return found;
+    list.typed.erase(0, list.typed.size() - 1);
+  }
+  return itemStartingWith(list, list.typed.substr(0, 1), 1);
 }
 
 // The cursor moved by a key: it selects the item, but in a multiple-selection
@@ -647,9 +676,10 @@ void moveCursor(HWND hwnd, ULONG to, ULONG flags, LONG height)
   }
 }
 
-// WM_CHAR: the keys of a list; true when the list used the key. A character
-// typed moves to the next item that begins with it, as an arrow moves; the
-// letter goes no further, whether an item begins with it or not.
+// WM_CHAR: the keys of a list; true when the list used the key. Characters
+// typed move to the item they find (itemTyped), as an arrow moves; a
+// character goes no further, whether an item begins with it or not. Enter
+// tells the owner and then goes on to it, as an entry field's does.
 bool useKey(HWND hwnd, ULONG flags, ULONG character, ULONG key)
 {
   const bool typed = (flags & KC_CHAR) && !(flags & (KC_VIRTUALKEY | KC_CTRL | KC_ALT)) &&
@@ -664,7 +694,7 @@ bool useKey(HWND hwnd, ULONG flags, ULONG character, ULONG key)
   ULONG to = list.cursor;
   if (typed) {
     // An upper-case letter (Shift) extends no selection.
-    if (const std::optional<ULONG> found = itemStartingWith(list, static_cast<unsigned char>(character)))
+    if (const std::optional<ULONG> found = itemTyped(*held, static_cast<unsigned char>(character), self().inputMadeAt))
       moveCursor(hwnd, *found, flags & ~static_cast<ULONG>(KC_SHIFT), height);
     return true;
   }
@@ -681,7 +711,7 @@ bool useKey(HWND hwnd, ULONG flags, ULONG character, ULONG key)
     case VK_NEWLINE:
     case VK_ENTER:
       notifyOwner(hwnd, LN_ENTER);
-      return true;
+      return false;
     default:
       return false;
   }

@@ -949,6 +949,10 @@ bool useKey(HWND hwnd, ULONG flags, ULONG character, ULONG key)
     default:
       return false;  // back-tab, Escape and the other keys are the owner's
   }
+  if (const ULONG msg = clipboardShortcut(flags, character, MLM_COPY, MLM_CUT, MLM_PASTE)) {
+    clipboardMessage(hwnd, msg);
+    return true;
+  }
   const bool typed = (flags & KC_CHAR) && !(flags & (KC_CTRL | KC_ALT)) && character >= 0x20 &&
                      character != 0x7F && character <= 0xFF;
   if (!typed)
