@@ -20,6 +20,7 @@
 #include <ipushbut.hpp>
 #include <iradiobt.hpp>
 #include <ispinbt.hpp>
+#include <isetcanv.hpp>
 #include <istattxt.hpp>
 
 #include <algorithm>
@@ -410,7 +411,12 @@ protected:
         {{key(VK_LEFT)}, book, page(0), "the arrow back"},
         {{alt('s')}, book, page(0), "a mnemonic on a hidden page"},
         {{tab}, firstPageBox, nullptr, "Tab from the tabs goes into the page"},
-        {{tab}, ok, nullptr, "and on out of it"},
+        {{tab}, firstPageBox, nullptr, "round the page's one item: Tab stays inside the page"},
+        {{key(VK_PAGEDOWN, KC_ALT)}, book, page(1), "Alt+PageDown from inside the page brings the focus to the tabs"},
+        {{backTab, backTab, backTab, backTab, backTab, backTab, backTab, backTab, backTab}, name, nullptr,
+         "Shift+Tab back through the form"},
+        {{backTab}, cancel, pressed(0, cancel, ok), "round to the last item"},
+        {{backTab}, ok, nullptr, "and back onto OK"},
         {{tab}, cancel, pressed(0, cancel, ok), "the focused push button shows the emphasis"},
         {{enter}, cancel, pressed(cancel, cancel, ok), "Enter presses the focused push button"},
         {{tab}, name, pressed(cancel, ok, cancel), "Tab wraps; the default comes back"},
@@ -435,6 +441,119 @@ TEST_F(FormKeys, AFormOnACanvasThatIsAFramesClient)
 {
   CanvasForm form(*owner);
   walk(form);
+}
+
+// A notebook's pages at the keyboard: a page made from a dialog template
+// and a canvas page, whose first items lie in a set canvas of their own.
+// Tab from the tabs goes into the page and on through its items, round
+// inside the page; Alt+PageDown turns the page and brings the focus back to
+// the tabs.
+class NotebookPages : public FormKeys {
+protected:
+  enum PageId : unsigned long { before = 1, book, after, bold = 71, colour, small = 81, large, shadow };
+
+  struct Book {
+    static unsigned long tabItem() { return IControl::tabStop | IControl::group; }
+    explicit Book(IWindow& owner)
+        : frame(IResourceId(63), nullptr, &owner, IRectangle(20, 20, 420, 320),
+                IFrameWindow::titleBar | IFrameWindow::dialogBorder | IFrameWindow::dialogBackground, "Pages"),
+          canvas(FID_CLIENT, &frame, &frame, IRectangle(0, 0, 394, 274)),
+          first(before, &canvas, &canvas, IRectangle(5, 5, 80, 30), IPushButton::defaultStyle() | tabItem()),
+          notebook(book, &canvas, &canvas, IRectangle(5, 40, 385, 265), INotebook::defaultStyle() | tabItem()),
+          last(after, &canvas, &canvas, IRectangle(90, 5, 165, 30), IPushButton::defaultStyle() | tabItem()),
+          dialogPage(IResourceId(64), &notebook, &notebook),
+          canvasPage(90, &notebook, &notebook, IRectangle(0, 0, 200, 150)),
+          sizes(91, &canvasPage, &canvasPage, IRectangle(10, 60, 190, 90)),
+          smallBox(small, &sizes, &sizes, IRectangle(0, 0, 70, 20), ICheckBox::defaultStyle() | tabItem()),
+          largeBox(large, &sizes, &sizes, IRectangle(0, 0, 70, 20), ICheckBox::defaultStyle() | tabItem()),
+          shadowBox(shadow, &canvasPage, &canvasPage, IRectangle(10, 20, 120, 40), ICheckBox::defaultStyle() | tabItem())
+    {
+      frame.setClient(&canvas);
+      first.setText("Before");
+      last.setText("After");
+      smallBox.setText("Small");
+      largeBox.setText("Large");
+      shadowBox.setText("Shadow");
+      using Settings = INotebook::PageSettings;
+      notebook.addLastPage(Settings("Dialog", nullptr, Settings::autoPageSize), &dialogPage);
+      notebook.addLastPage(Settings("Canvas", nullptr, Settings::autoPageSize), &canvasPage);
+      frame.show();
+      first.setFocus();
+      nexa::sim::pumpMessages();
+    }
+    HWND item(unsigned long id) const { return findInside(frame.handle(), id); }
+    unsigned long focused() const { return WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID); }
+    bool checked(unsigned long id) const { return WinSendMsg(item(id), BM_QUERYCHECK, 0, 0) == 1; }
+
+    IFrameWindow frame;
+    ICanvas canvas;
+    IPushButton first;
+    INotebook notebook;
+    IPushButton last;
+    IFrameWindow dialogPage;
+    ICanvas canvasPage;
+    ISetCanvas sizes;
+    ICheckBox smallBox, largeBox, shadowBox;
+  };
+
+  struct PageStep {
+    Keys keys;
+    unsigned long focus;
+    const char* what;
+  };
+  static std::vector<PageStep> steps()
+  {
+    return {
+        {tab, book, "Tab onto the tabs"},
+        {tab, bold, "Tab from the tabs: the dialog page's first item"},
+        {space, bold, "Space ticks it"},
+        {tab, colour, "on through the page's items"},
+        {typed("red"), colour, "typing"},
+        {tab, bold, "round inside the page"},
+        {key(VK_PAGEDOWN, KC_ALT), book, "Alt+PageDown turns the page; the focus on the tabs"},
+        {tab, small, "Tab from the tabs: the canvas page's first item, in its set canvas"},
+        {tab, large, "on"},
+        {tab, shadow, "out of the set canvas to the page's next item"},
+        {space, shadow, "Space ticks it"},
+        {tab, small, "round inside the page"},
+        {backTab, shadow, "Shift+Tab round inside the page"},
+    };
+  }
+  static void press(const Keys& keys)
+  {
+    if (keys.text)
+      nexa::sim::typeText(keys.text);
+    else
+      nexa::sim::pressKey(keys.vk, keys.ch, 0, keys.shift);
+  }
+  static void expectEnd(const Book& b)
+  {
+    EXPECT_TRUE(b.checked(bold));
+    EXPECT_EQ(textOf(b.item(colour)), "red");
+    EXPECT_TRUE(b.checked(shadow));
+    EXPECT_FALSE(b.checked(small));
+    EXPECT_EQ(b.focused(), shadow);
+  }
+};
+
+TEST_F(NotebookPages, TabLeadsIntoThePageAndRoundItsItemsKeyByKey)
+{
+  Book b(*owner);
+  for (const PageStep& step : steps()) {
+    press(step.keys);
+    nexa::sim::pumpMessages();
+    EXPECT_EQ(b.focused(), step.focus) << step.what;
+  }
+  expectEnd(b);
+}
+
+TEST_F(NotebookPages, TabLeadsIntoThePageAndRoundItsItemsTypedAhead)
+{
+  Book b(*owner);
+  for (const PageStep& step : steps())
+    press(step.keys);
+  nexa::sim::pumpMessages();
+  expectEnd(b);
 }
 
 }  // namespace
