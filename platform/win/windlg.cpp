@@ -184,8 +184,8 @@ bool cancelKey(HWND frame, ULONG vk)
 
 // The dialog procedure's keys, those its items did not use: mnemonics (a
 // character typed, or with Ctrl or Alt; a label's leads to the item after
-// it), Tab, back-tab, the arrows within
-// a group, Enter for the default push button, Esc.
+// it), Tab, back-tab, the arrows within a group, Enter for the default push
+// button, Esc.
 bool dialogKey(HWND dialog, MPARAM mp1, MPARAM mp2)
 {
   const ULONG flags = mp1 & 0xFFFFu;
