@@ -64,6 +64,19 @@ using IDMDragIntl::entryFieldClass;
 using IDMDragIntl::multiLineEditClass;
 using IDMDragIntl::predefinedClassNumber;
 
+namespace {
+
+// Whether any item of the drag is of the type "Text".
+bool carriesText(const IDMTargetOperation& operation)
+{
+  for (unsigned long i = 1; i <= operation.numberOfItems(); ++i)
+    if (operation.item(static_cast<unsigned>(i))->hasType(IDM::typeText))
+      return true;
+  return false;
+}
+
+}  // namespace
+
 IDMItemProvider::IDMItemProvider() {}
 
 IDMItemProvider::~IDMItemProvider() {}
@@ -85,6 +98,12 @@ IBase::Boolean IDMItemProvider::checkEnter(IDMTargetEnterEvent& event)
     // Text dragged onto the window it comes from.
     if (operation->sourceWindowHandle() == operation->targetWindowHandle()) {
       event.setDropIndicator(DOR_NEVERDROP);
+      return false;
+    }
+    // A text control takes text alone: a drag none of whose items carries
+    // any would empty an entry field.
+    if (!carriesText(*operation)) {
+      event.setDropIndicator(DOR_NODROP);
       return false;
     }
     return true;

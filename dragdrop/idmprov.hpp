@@ -28,7 +28,12 @@ public:
   // item (IDMItem::generateSourceItems). Answers true.
   virtual Boolean makeSourceItems(IReference<IDMSourceOperation>& sourceOperation);
   // Decides whether the drag over the window may drop, leaving the answer
-  // in the event's drop indicator.
+  // in the event's drop indicator. Over an entry field or a multi-line
+  // edit: text dragged from that very window never drops there (indicator
+  // 3), and a drag none of whose items is of the type "Text" (container
+  // objects, say) does not drop there (indicator 0): the control keeps
+  // its text. Over a container: an object under the pointer that takes no
+  // drop, or a move the source container refuses, does not drop (0).
   virtual Boolean checkEnter(IDMTargetEnterEvent& event);
   // False and nothing done.
   virtual Boolean checkLeave(IDMTargetLeaveEvent& event);

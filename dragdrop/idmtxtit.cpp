@@ -110,12 +110,16 @@ IBase::Boolean generateTextItem(IDMSourceOperation* sourceOperation)
   return true;
 }
 
-// The control of the drop's target window, when it is one of that kind.
+// The control of the drop's target window, when it is one of that kind and
+// the item carries text; none for an item of another type (a container
+// object, say), whose empty contents must not reach the control.
 template <class Control>
 Control* targetControl(const IDMItem& item)
 {
   IDMTargetOperation* operation = item.targetOperation();
-  return operation ? dynamic_cast<Control*>(operation->targetWindow()) : nullptr;
+  if (!operation || !item.hasType(IDM::typeText))
+    return nullptr;
+  return dynamic_cast<Control*>(operation->targetWindow());
 }
 
 }  // namespace

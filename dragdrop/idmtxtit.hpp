@@ -10,7 +10,10 @@
 //
 // A dropped item replaces an entry field's whole text, and goes into a
 // multi-line edit at its cursor. Text that came through shared memory ends
-// with the block's zero byte, which never reaches the control.
+// with the block's zero byte, which never reaches the control. The text
+// controls take text alone: a drag none of whose items is of the type
+// "Text" is refused over them (IDMItemProvider::checkEnter), and an item
+// of another type dropped with a text changes nothing.
 #ifndef IDMTXTIT_HPP
 #define IDMTXTIT_HPP
 
@@ -31,7 +34,8 @@ public:
 
   // The address of the item's contents (an IString*).
   void* object() const override;
-  // The contents become the target entry field's whole text.
+  // The contents become the target entry field's whole text; an item not
+  // of the type "Text" changes nothing and answers false.
   Boolean targetDrop(IDMTargetDropEvent& event) override;
 
   // One item for the operation's source entry field, with one image per
@@ -47,7 +51,8 @@ public:
 
   void* object() const override;
   // The contents go in at the target multi-line edit's cursor; the rest of
-  // its text stays.
+  // its text stays. An item not of the type "Text" changes nothing and
+  // answers false.
   Boolean targetDrop(IDMTargetDropEvent& event) override;
 
   static Boolean generateSourceItems(IDMSourceOperation* sourceOperation);

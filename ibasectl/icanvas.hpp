@@ -57,7 +57,9 @@ public:
   // children's own defaultPushButton().
   IWindowHandle defaultPushButton() const override;
   // The first child, not a static, whose mnemonic is the character; else
-  // the first answer of the children's own matchForMnemonic().
+  // the first answer of the children's own matchForMnemonic(). A static
+  // text's mnemonic (a label's) is no child's here: unlike a dialog of the
+  // window system, a canvas does not pass it on to the item after it.
   IWindowHandle matchForMnemonic(unsigned short character) const override;
   // Lays the canvas out and answers its layout size.
   ISize calcMinimumSize() const override;

@@ -9,6 +9,14 @@
 // A field that disable() found editable is read-only while it is disabled;
 // enable(true) makes editable again only a field that disable() made
 // read-only.
+//
+// At the keyboard: the focus that comes to the field by any way but a click
+// on it (Tab, Shift+Tab, a mnemonic, the first focus of a dialog or a form,
+// the program's setFocus) selects its whole text, so that what is typed
+// next replaces it; a click places the cursor and selects nothing. Left
+// and Right without Shift, while text is selected, leave the cursor at the
+// selection's start or end and take the selection away; with Shift they
+// move the cursor and the selection follows it.
 #ifndef IENTRYFD_HPP
 #define IENTRYFD_HPP
 

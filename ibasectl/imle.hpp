@@ -13,6 +13,11 @@
 //
 // Text files hold the text's bytes in the chosen format followed by one
 // byte 0x1A; importing drops every 0x1A.
+//
+// At the keyboard, Left and Right without Shift, while text is selected,
+// leave the cursor at the selection's start or end and take the selection
+// away, so that what is typed next goes there; with Shift they move the
+// cursor and the selection follows it.
 #ifndef IMLE_HPP
 #define IMLE_HPP
 

@@ -3,6 +3,14 @@
 // background fill, alignment, word break, mnemonic, halftone, underscore
 // and strikeout, multi-line text line by line. It sizes itself from its
 // text, or from a number of characters (the limit).
+//
+// A label's mnemonic: with the mnemonic style, a "~" in the text marks the
+// character drawn underlined (the "~" is not drawn). In a dialog of the
+// window system (loaded from a template) that character, with Alt or alone
+// where the focus takes no letters, gives the focus to the next tab item
+// after the label, as Tab would reach it. On a canvas static texts are left
+// out of the mnemonics (ICanvas::matchForMnemonic): there the character
+// leads nowhere, and a label names its control with its text alone.
 #ifndef ISTATTXT_HPP
 #define ISTATTXT_HPP
 

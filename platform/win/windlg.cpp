@@ -130,13 +130,16 @@ HWND findInside(HWND window, Test test)
   return 0;
 }
 
-// The item whose mnemonic the character is; static texts are passed over,
-// as on a canvas.
-HWND mnemonicItem(HWND dialog, MPARAM character)
+// The window whose mnemonic the character is, a label or an item.
+HWND mnemonicOwner(HWND dialog, MPARAM character)
 {
-  return findInside(dialog, [character](HWND w) {
-    return WinSendMsg(w, WM_MATCHMNEMONIC, character, 0) && !(dialogCode(w) & DLGC_STATIC);
-  });
+  return findInside(dialog, [character](HWND w) { return WinSendMsg(w, WM_MATCHMNEMONIC, character, 0) != 0; });
+}
+
+// The item a label names: the next tab item after it among its siblings.
+HWND labelledItem(HWND label)
+{
+  return WinEnumDlgItem(WinQueryWindow(label, QW_PARENT), label, EDI_NEXTTABITEM);
 }
 
 // The push button Enter presses: the dialog's default push button while it
@@ -183,8 +186,9 @@ bool cancelKey(HWND frame, ULONG vk)
 }
 
 // The dialog procedure's keys, those its items did not use: mnemonics (a
-// character typed, or with Ctrl or Alt), Tab, back-tab, the arrows within
-// a group, Enter for the default push button, Esc.
+// character typed, or with Ctrl or Alt; a label's leads to the item after
+// it), Tab, back-tab, the arrows within a group, Enter for the default push
+// button, Esc.
 bool dialogKey(HWND dialog, MPARAM mp1, MPARAM mp2)
 {
   const ULONG flags = mp1 & 0xFFFFu;
@@ -194,7 +198,14 @@ bool dialogKey(HWND dialog, MPARAM mp1, MPARAM mp2)
     return false;
   const bool mnemonicKey = (flags & KC_CHAR) || ((flags & (KC_CTRL | KC_ALT)) && (character & 0xFFu));
   if (mnemonicKey && character)
-    if (HWND item = mnemonicItem(dialog, character)) {
+    if (HWND item = mnemonicOwner(dialog, character)) {
+      if (dialogCode(item) & DLGC_STATIC) {
+        // A label's mnemonic brings the focus to the item after it, as Tab
+        // would reach it.
+        if (HWND named = labelledItem(item))
+          reachItem(named);
+        return true;
+      }
       WinSetFocus(HWND_DESKTOP, item);
       WinSendMsg(item, BM_CLICK, TRUE, 0);
       return true;

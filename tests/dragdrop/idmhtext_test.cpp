@@ -5,6 +5,7 @@
 #include "../common/textink.hpp"
 #include "txtfix.hpp"
 
+#include <icnrctl.hpp>
 #include <idmhandl.hpp>
 #include <idmprov.hpp>
 #include <idmsrch.hpp>
@@ -268,6 +269,144 @@ TEST_F(TextSessionTest, TextOntoItsOwnControlIsNeverDropped)
   }
   EXPECT_EQ(text(field->text()), "my own text");
   EXPECT_EQ(text(editor->text()), "my own lines");
+}
+
+// A palette of shapes (a container enabled as a drag source) below the
+// text controls: its objects carry no text.
+class PaletteSession : public TextSessionTest {
+protected:
+  void SetUp() override
+  {
+    TextSessionTest::SetUp();
+    // The fixture's plain windows would lie over the palette.
+    WinShowWindow(source, FALSE);
+    WinShowWindow(target, FALSE);
+    palette = std::make_unique<ICnrCtl>(104, owner, owner, IRectangle(10, 10, 390, 110));
+    palette->setDeleteObjectsOnClose(true);
+    circle = new cnrfix::Tracked("Circle");
+    palette->addObject(circle);
+    palette->arrangeIconView();
+    IDMHandler::enableSourceFor(palette.get());
+  }
+  void TearDown() override
+  {
+    IDMSourceHandler::defaultHandler()->stopHandlingEventsFor(palette.get());
+    palette->setItemProvider(nullptr);
+    palette.reset();
+    TextSessionTest::TearDown();
+  }
+
+  // The user drags the circle with button 2 onto the window and lets go.
+  nexa::sim::DragCall dragCircleOnto(const IWindow& window)
+  {
+    nexa::sim::clearDragCalls();
+    const POINTL to = nexa::sim::screenPoint(window.handle());
+    nexa::sim::queueDragScript({DragStep(DragStep::over, to), DragStep(DragStep::drop, to)});
+    const IRectangle icon = palette->iconRectangle(circle, true);
+    const POINTL start = nexa::sim::screenPoint(
+        palette->handle(), POINTL{static_cast<LONG>(icon.center().x()), static_cast<LONG>(icon.center().y())});
+    nexa::sim::drag(start, {start.x + 6, start.y + 6}, 2);
+    nexa::sim::pumpMessages();
+    const std::vector<nexa::sim::DragCall> calls = nexa::sim::dragCalls();
+    EXPECT_EQ(calls.size(), 1u) << "the drag ran";
+    return calls.empty() ? nexa::sim::DragCall() : calls[0];
+  }
+
+  std::unique_ptr<ICnrCtl> palette;
+  cnrfix::Tracked* circle = nullptr;
+};
+
+// A shape carries no text: a text control refuses it over itself (no drop
+// here) and keeps what it holds.
+TEST_F(PaletteSession, AShapeOverATextControlIsRefusedAndItsTextStays)
+{
+  field->setText("keep me");
+  editor->setText("keep these lines");
+  for (const IWindow* window : {static_cast<IWindow*>(field.get()), static_cast<IWindow*>(editor.get())}) {
+    const nexa::sim::DragCall call = dragCircleOnto(*window);
+    EXPECT_EQ(call.result, 0u) << "nobody took the drop";
+    bool over = false;
+    for (const nexa::sim::DragCall::Sent& sent : call.sent) {
+      EXPECT_NE(sent.msg, DM_DROP);
+      if (sent.msg == DM_DRAGOVER && sent.window == window->handle()) {
+        over = true;
+        EXPECT_EQ(reply(sent.reply) & 0xFF, DOR_NODROP) << "the pointer says no drop here";
+      }
+    }
+    EXPECT_TRUE(over);
+  }
+  EXPECT_EQ(text(field->text()), "keep me");
+  EXPECT_EQ(text(editor->text()), "keep these lines");
+  EXPECT_TRUE(palette->containsObject(circle)) << "the palette keeps its shape";
+}
+
+// With the palette about, text still goes from the field into the editor
+// and back.
+TEST_F(PaletteSession, TextBetweenTheFieldAndTheEditorStillArrives)
+{
+  field->setText("there");
+  editor->setText("back");
+  editor->setCursorPosition(4);
+  EXPECT_EQ(dragAndDrop(*field, nexa::sim::screenPoint(editor->handle())).result, editor->handle());
+  EXPECT_EQ(text(editor->text()), "backthere");
+  EXPECT_EQ(dragAndDrop(*editor, nexa::sim::screenPoint(field->handle())).result, field->handle());
+  EXPECT_EQ(text(field->text()), "backthere");
+}
+
+// A window of the program's own whose drags carry an item of no type the
+// text controls know (a shape, say) and a text.
+class MixedDragSession : public TextSessionTest {
+protected:
+  class TextAndShape : public IDMItemProvider {
+  public:
+    Boolean makeSourceItems(IDMSourceOperation::Handle& operation) override
+    {
+      const IString pair = IDMItem::rmfFrom(IDM::mechanismLibrary, IDMItem::processFormat());
+      IDMItem::Handle words(new IDMItem(operation.valueOf(), IDM::typeText,
+                                        IDMItem::allowCopy | IDMItem::allowMove, IDMItem::controlNone));
+      words->setContents("arrived");
+      words->setRMFList(pair);
+      IDMItem::Handle shape(new IDMItem(operation.valueOf(), IDM::typeUnknown,
+                                        IDMItem::allowCopy | IDMItem::allowMove, IDMItem::controlNone));
+      shape->setRMFList(pair);
+      // A drop renders the items last first: the shape comes after the text.
+      operation->addItem(shape);
+      operation->addItem(words);
+      return true;
+    }
+  };
+
+  void SetUp() override
+  {
+    TextSessionTest::SetUp();
+    WinShowWindow(source, FALSE);
+    WinShowWindow(target, FALSE);
+    board = &makeWindow(owner->handle(), 10, 10, 380, 100);
+    board->setItemProvider(provider.get());
+    IDMHandler::enableSourceFor(board);
+  }
+  void TearDown() override
+  {
+    IDMSourceHandler::defaultHandler()->stopHandlingEventsFor(board);
+    board->setItemProvider(nullptr);
+    TextSessionTest::TearDown();
+  }
+
+  // Held apart: a provider's destructor may raise, a fixture's may not.
+  std::unique_ptr<TextAndShape> provider = std::make_unique<TextAndShape>();
+  IWindow* board = nullptr;
+};
+
+// The text arrives; the shape dropped with it changes nothing.
+TEST_F(MixedDragSession, OnlyTheTextOfADropReachesATextControl)
+{
+  field->setText("old");
+  editor->setText("head tail");
+  editor->setCursorPosition(5);
+  EXPECT_EQ(dragAndDrop(*board, nexa::sim::screenPoint(field->handle())).result, field->handle());
+  EXPECT_EQ(text(field->text()), "arrived");
+  EXPECT_EQ(dragAndDrop(*board, nexa::sim::screenPoint(editor->handle())).result, editor->handle());
+  EXPECT_EQ(text(editor->text()), "head arrivedtail");
 }
 
 // 300 characters into the editor's text at its cursor.

@@ -64,7 +64,7 @@ TEST_F(ProviderTest, GenericProvider)
 
 // The generic drop check: text dragged onto the entry field it comes from
 // never drops; text from elsewhere, and any window of no predefined class,
-// pass unchanged.
+// pass unchanged; an item that carries no text does not drop on the field.
 TEST_F(ProviderTest, CheckEnterRefusesAnEntryFieldsOwnText)
 {
   HWND fieldHandle = WinCreateWindow(source->handle(), WC_ENTRYFIELD, "text", WS_VISIBLE, 0, 0,
@@ -78,18 +78,21 @@ TEST_F(ProviderTest, CheckEnterRefusesAnEntryFieldsOwnText)
     const char* name;
     IWindow* over;
     HWND dragSource;
+    const char* type;
     bool accepted;
     unsigned char indicator;
   } cases[] = {
-      {"entry field, its own text", &field, fieldHandle, false, DOR_NEVERDROP},
-      {"entry field, other text", &field, sourceHandle, true, DOR_DROP},
-      {"plain window, its own drag", source, sourceHandle, true, DOR_DROP},
+      {"entry field, its own text", &field, fieldHandle, "Text", false, DOR_NEVERDROP},
+      {"entry field, other text", &field, sourceHandle, "Plain Text", true, DOR_DROP},
+      {"entry field, a container object", &field, sourceHandle, "Container Object", false, DOR_NODROP},
+      {"plain window, its own drag", source, sourceHandle, "Unknown", true, DOR_DROP},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     dragfix::DragInfo info(1);
     info.info->hwndSource = c.dragSource;
     info.item(0)->hwndItem = c.dragSource;
+    info.item(0)->hstrType = DrgAddStrHandle(c.type);
     IDMTargetOperation::Handle operation = dragfix::targetOperation(*c.over, info.info);
     IDMTargetOperation::setCurrentTargetOperation(operation);
     IEvent message(c.over, DM_DRAGOVER, IEventParameter1(reinterpret_cast<std::uintptr_t>(info.info)),
@@ -100,6 +103,7 @@ TEST_F(ProviderTest, CheckEnterRefusesAnEntryFieldsOwnText)
     IDMTargetOperation::setCurrentTargetOperation(IDMTargetOperation::Handle());
     for (unsigned long n = operation->numberOfItems(); n > 0; --n)
       operation->removeItem(n);
+    dragfix::deleteHandles(*info.item(0));
   }
 }
 

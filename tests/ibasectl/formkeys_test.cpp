@@ -21,9 +21,11 @@
 #include <ipushbut.hpp>
 #include <iradiobt.hpp>
 #include <ispinbt.hpp>
+#include <isetcanv.hpp>
 #include <istattxt.hpp>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,6 +61,9 @@ class Form {
 public:
   virtual ~Form() noexcept(false) = default;
   virtual IFrameWindow& frame() const = 0;
+  // Whether a label's mnemonic leads to the item after it: in a dialog of
+  // the window system, not on a canvas, which passes static texts over.
+  virtual bool labelsLead() const = 0;
 
   HWND item(unsigned long id) const { return findInside(frame().handle(), id); }
   // The text the control shows: a spin button's is its field's, the child
@@ -71,6 +76,13 @@ public:
   }
   bool holdsFocus(unsigned long id) const { return formfix::holdsFocus(item(id)); }
   bool checked(unsigned long id) const { return WinSendMsg(item(id), BM_QUERYCHECK, 0, 0) == 1; }
+  // A field's selection (first, after last); equal ends are the cursor.
+  using Selection = std::pair<ULONG, ULONG>;
+  Selection selection(unsigned long id) const
+  {
+    const MRESULT reply = WinSendMsg(item(id), EM_QUERYSEL, 0, 0);
+    return {static_cast<ULONG>(reply & 0xFFFFu), static_cast<ULONG>((reply >> 16) & 0xFFFFu)};
+  }
   // Which push button shows the default emphasis, as drawn: its border two
   // pixels wide rather than one.
   bool showsDefault(unsigned long id) const
@@ -146,6 +158,7 @@ public:
   }
   ~DialogForm() override { release(); }
   IFrameWindow& frame() const override { return dialog; }
+  bool labelsLead() const override { return true; }
 
 private:
   mutable IFrameWindow dialog;
@@ -187,6 +200,7 @@ public:
   }
   ~CanvasForm() override { release(); }
   IFrameWindow& frame() const override { return client.window; }
+  bool labelsLead() const override { return false; }
 
 private:
   template <class Control, class StyleType>
@@ -225,8 +239,10 @@ protected:
 struct Keys {
   ULONG vk = 0, ch = 0, shift = 0;
   const char* text = nullptr;
+  unsigned long clickAtEnd = 0;  // a click near the right end of this control instead
 };
 Keys typed(const char* text) { return {0, 0, 0, text}; }
+Keys clickEnd(unsigned long id) { return {0, 0, 0, nullptr, id}; }
 Keys key(ULONG vk, ULONG shift = 0) { return {vk, 0, shift}; }
 Keys alt(char letter) { return {0, static_cast<unsigned char>(letter), KC_ALT}; }
 const Keys tab = key(VK_TAB), backTab = key(VK_BACKTAB, KC_SHIFT), space = typed(" "),
@@ -266,24 +282,33 @@ protected:
     evtfix::EventTest::TearDown();
   }
 
-  // The whole table, inside the form's modal loop; the last step's Esc ends it.
-  void walk(Form& form)
+  // The whole table, inside the form's modal loop; the last step's Esc ends
+  // it. The keys of a step go one by one, or all typed ahead of the form.
+  void walk(Form& form, std::vector<Step> (*tableOf)(const Commands&) = table, bool typedAhead = false)
   {
     Commands commands;
     commands.handleEventsFor(&form.frame());
-    const std::vector<Step> steps = table(commands);
+    const std::vector<Step> steps = tableOf(commands);
     size_t done = 0;
     Script script([&] {
       nexa::sim::pumpMessages();
       for (const Step& step : steps) {
         SCOPED_TRACE("step " + std::to_string(done + 1) + ": " + step.what);
         for (const Keys& keys : step.keys) {
-          if (keys.text)
+          if (keys.clickAtEnd) {
+            const HWND control = form.item(keys.clickAtEnd);
+            SWP place{};
+            WinQueryWindowPos(control, &place);
+            nexa::sim::click(nexa::sim::screenPoint(control, POINTL{place.cx - 4, place.cy / 2}));
+          } else if (keys.text) {
             nexa::sim::typeText(keys.text);
-          else
+          } else {
             nexa::sim::pressKey(keys.vk, keys.ch, 0, keys.shift);
-          nexa::sim::pumpMessages();
+          }
+          if (!typedAhead)
+            nexa::sim::pumpMessages();
         }
+        nexa::sim::pumpMessages();
         ++done;
         if (step.focus) {
           EXPECT_TRUE(form.holdsFocus(step.focus)) << "the focus";
@@ -370,7 +395,12 @@ protected:
         {{key(VK_LEFT)}, book, page(0), "the arrow back"},
         {{alt('s')}, book, page(0), "a mnemonic on a hidden page"},
         {{tab}, firstPageBox, nullptr, "Tab from the tabs goes into the page"},
-        {{tab}, ok, nullptr, "and on out of it"},
+        {{tab}, firstPageBox, nullptr, "round the page's one item: Tab stays inside the page"},
+        {{key(VK_PAGEDOWN, KC_ALT)}, book, page(1), "Alt+PageDown from inside the page brings the focus to the tabs"},
+        {{backTab, backTab, backTab, backTab, backTab, backTab, backTab, backTab, backTab}, name, nullptr,
+         "Shift+Tab back through the form"},
+        {{backTab}, cancel, pressed(0, cancel, ok), "round to the last item"},
+        {{backTab}, ok, nullptr, "and back onto OK"},
         {{tab}, cancel, pressed(0, cancel, ok), "the focused push button shows the emphasis"},
         {{enter}, cancel, pressed(cancel, cancel, ok), "Enter presses the focused push button"},
         {{tab}, name, pressed(cancel, ok, cancel), "Tab wraps; the default comes back"},
@@ -395,6 +425,255 @@ TEST_F(FormKeys, AFormOnACanvasThatIsAFramesClient)
 {
   CanvasForm form(*owner);
   walk(form);
+}
+
+// The fields of the form as a person types into them: the focus the
+// keyboard gives a field selects its text, a click does not; Left and Right
+// with a selection start from its ends; a label's mnemonic leads to its
+// field in a dialog, and leaves the focus alone on a canvas.
+std::vector<Step> fieldTable(const Commands&)
+{
+  using Selection = Form::Selection;
+  const auto text = [](unsigned long id, const char* want) {
+    return [id, want](Form& f) { EXPECT_EQ(f.shownText(id), want) << "the text of " << id; };
+  };
+  const auto selected = [](unsigned long id, const char* want) {
+    return [id, want](Form& f) {
+      EXPECT_EQ(f.shownText(id), want);
+      EXPECT_EQ(f.selection(id), (Selection{0, static_cast<ULONG>(std::string(want).size())}))
+          << "its whole text selected";
+    };
+  };
+  const auto cursorAt = [](unsigned long id, ULONG at) {
+    return [id, at](Form& f) { EXPECT_EQ(f.selection(id), (Selection{at, at})) << "nothing selected"; };
+  };
+  return {
+      {{}, name, selected(name, "Ann"), "the form's first focus selects the field's text"},
+      {{typed("Bea")}, name, text(name, "Bea"), "what is typed replaces it"},
+      {{tab}, place, selected(place, "Rome"), "Tab into a field selects its text"},
+      {{key(VK_LEFT), typed("(")}, place, text(place, "(Rome"), "Left with a selection: the cursor at its start"},
+      {{backTab}, name, selected(name, "Bea"), "Shift+Tab into a field selects its text"},
+      {{key(VK_RIGHT), typed("t")}, name, text(name, "Beat"), "Right with a selection: the cursor at its end"},
+      {{key(VK_HOME), key(VK_RIGHT, KC_SHIFT), key(VK_RIGHT, KC_SHIFT)}, name,
+       [](Form& f) { EXPECT_EQ(f.selection(name), (Selection{0, 2})); }, "Shift+Right still selects on"},
+      {{key(VK_RIGHT), typed("-")}, name, text(name, "Be-at"), "and Right leaves the selection at its end"},
+      {{clickEnd(place)}, place, cursorAt(place, 5), "a click into a field places the cursor, selecting nothing"},
+      {{typed(")")}, place, text(place, "(Rome)"), "typing goes in there"},
+      {{alt('n')}, 0,
+       [](Form& f) {
+         if (f.labelsLead()) {
+           EXPECT_TRUE(f.holdsFocus(name)) << "the field after the label";
+           EXPECT_EQ(f.selection(name), (Selection{0, 5})) << "its text selected";
+         } else {
+           EXPECT_TRUE(f.holdsFocus(place)) << "a canvas passes labels over";
+           EXPECT_EQ(f.selection(place), (Selection{6, 6}));
+         }
+       },
+       "a label's mnemonic"},
+      {{typed("Cy")}, 0,
+       [](Form& f) {
+         EXPECT_EQ(f.shownText(name), f.labelsLead() ? "Cy" : "Be-at");
+         EXPECT_EQ(f.shownText(place), f.labelsLead() ? "(Rome)" : "(Rome)Cy");
+       },
+       "typing after it"},
+      {{key(VK_ESC)}, 0, nullptr, "Esc cancels"},
+  };
+}
+
+class FormFields : public FormKeys {
+protected:
+  // The field table through a new form of the kind whose fields hold "Ann"
+  // and "Rome", key by key and typed ahead.
+  template <class FormType>
+  void walkFields()
+  {
+    for (bool typedAhead : {false, true}) {
+      SCOPED_TRACE(typedAhead ? "typed ahead" : "key by key");
+      FormType form(*owner);
+      WinSetWindowText(form.item(name), "Ann");
+      WinSetWindowText(form.item(place), "Rome");
+      walk(form, fieldTable, typedAhead);
+    }
+  }
+};
+
+TEST_F(FormFields, OfADialogLoadedFromAResourceScript)
+{
+  walkFields<DialogForm>();
+}
+
+TEST_F(FormFields, OfAFormOnACanvas)
+{
+  walkFields<CanvasForm>();
+}
+
+// A notebook's pages at the keyboard: a page made from a dialog template
+// and a canvas page, whose first items lie in a set canvas of their own.
+// Tab from the tabs goes into the page and on through its items, round
+// inside the page; Alt+PageDown turns the page and brings the focus back to
+// the tabs.
+class NotebookPages : public FormKeys {
+protected:
+  enum PageId : unsigned long { before = 1, book, after, bold = 71, colour, small = 81, large, shadow };
+
+  struct Book {
+    static unsigned long tabItem() { return IControl::tabStop | IControl::group; }
+    explicit Book(IWindow& owner)
+        : frame(IResourceId(63), nullptr, &owner, IRectangle(20, 20, 420, 320),
+                IFrameWindow::titleBar | IFrameWindow::dialogBorder | IFrameWindow::dialogBackground, "Pages"),
+          canvas(FID_CLIENT, &frame, &frame, IRectangle(0, 0, 394, 274)),
+          first(before, &canvas, &canvas, IRectangle(5, 5, 80, 30), IPushButton::defaultStyle() | tabItem()),
+          notebook(book, &canvas, &canvas, IRectangle(5, 40, 385, 265), INotebook::defaultStyle() | tabItem()),
+          last(after, &canvas, &canvas, IRectangle(90, 5, 165, 30), IPushButton::defaultStyle() | tabItem()),
+          dialogPage(IResourceId(64), &notebook, &notebook),
+          canvasPage(90, &notebook, &notebook, IRectangle(0, 0, 200, 150)),
+          sizes(91, &canvasPage, &canvasPage, IRectangle(10, 60, 190, 90)),
+          smallBox(small, &sizes, &sizes, IRectangle(0, 0, 70, 20), ICheckBox::defaultStyle() | tabItem()),
+          largeBox(large, &sizes, &sizes, IRectangle(0, 0, 70, 20), ICheckBox::defaultStyle() | tabItem()),
+          shadowBox(shadow, &canvasPage, &canvasPage, IRectangle(10, 20, 120, 40), ICheckBox::defaultStyle() | tabItem())
+    {
+      frame.setClient(&canvas);
+      first.setText("Before");
+      last.setText("After");
+      smallBox.setText("Small");
+      largeBox.setText("Large");
+      shadowBox.setText("Shadow");
+      using Settings = INotebook::PageSettings;
+      notebook.addLastPage(Settings("Dialog", nullptr, Settings::autoPageSize), &dialogPage);
+      notebook.addLastPage(Settings("Canvas", nullptr, Settings::autoPageSize), &canvasPage);
+      frame.show();
+      first.setFocus();
+      nexa::sim::pumpMessages();
+    }
+    HWND item(unsigned long id) const { return findInside(frame.handle(), id); }
+    unsigned long focused() const { return WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID); }
+    bool checked(unsigned long id) const { return WinSendMsg(item(id), BM_QUERYCHECK, 0, 0) == 1; }
+
+    IFrameWindow frame;
+    ICanvas canvas;
+    IPushButton first;
+    INotebook notebook;
+    IPushButton last;
+    IFrameWindow dialogPage;
+    ICanvas canvasPage;
+    ISetCanvas sizes;
+    ICheckBox smallBox, largeBox, shadowBox;
+  };
+
+  struct PageStep {
+    Keys keys;
+    unsigned long focus;
+    const char* what;
+  };
+  static std::vector<PageStep> steps()
+  {
+    return {
+        {tab, book, "Tab onto the tabs"},
+        {tab, bold, "Tab from the tabs: the dialog page's first item"},
+        {space, bold, "Space ticks it"},
+        {tab, colour, "on through the page's items"},
+        {typed("red"), colour, "typing"},
+        {tab, bold, "round inside the page"},
+        {key(VK_PAGEDOWN, KC_ALT), book, "Alt+PageDown turns the page; the focus on the tabs"},
+        {tab, small, "Tab from the tabs: the canvas page's first item, in its set canvas"},
+        {tab, large, "on"},
+        {tab, shadow, "out of the set canvas to the page's next item"},
+        {space, shadow, "Space ticks it"},
+        {tab, small, "round inside the page"},
+        {backTab, shadow, "Shift+Tab round inside the page"},
+    };
+  }
+  static void press(const Keys& keys)
+  {
+    if (keys.text)
+      nexa::sim::typeText(keys.text);
+    else
+      nexa::sim::pressKey(keys.vk, keys.ch, 0, keys.shift);
+  }
+  static void expectEnd(const Book& b)
+  {
+    EXPECT_TRUE(b.checked(bold));
+    EXPECT_EQ(textOf(b.item(colour)), "red");
+    EXPECT_TRUE(b.checked(shadow));
+    EXPECT_FALSE(b.checked(small));
+    EXPECT_EQ(b.focused(), shadow);
+  }
+};
+
+TEST_F(NotebookPages, TabLeadsIntoThePageAndRoundItsItemsKeyByKey)
+{
+  Book b(*owner);
+  for (const PageStep& step : steps()) {
+    press(step.keys);
+    nexa::sim::pumpMessages();
+    EXPECT_EQ(b.focused(), step.focus) << step.what;
+  }
+  expectEnd(b);
+}
+
+TEST_F(NotebookPages, TabLeadsIntoThePageAndRoundItsItemsTypedAhead)
+{
+  Book b(*owner);
+  for (const PageStep& step : steps())
+    press(step.keys);
+  nexa::sim::pumpMessages();
+  expectEnd(b);
+}
+
+// The label "~Name:" shows "Name:" with its N underlined: beside the same
+// text drawn without a mnemonic, it differs in one row of pixels, under the
+// N alone, in the ink of the text. In a dialog the window system draws it,
+// on a canvas the static text's own painter.
+TEST_F(FormKeys, ALabelShowsItsMnemonicUnderlinedWithoutTheTilde)
+{
+  DialogForm dialog(*owner);
+  CanvasForm canvas(*owner);
+  for (Form* form : std::initializer_list<Form*>{&dialog, &canvas}) {
+    SCOPED_TRACE(form->labelsLead() ? "dialog" : "canvas");
+    form->frame().show();
+    const HWND label = form->item(nameLabel);
+    SWP place{};
+    WinQueryWindowPos(label, &place);
+    const nexa::sim::Image underlined = shown(label);
+    // In its place, the same text without the mnemonic, of the same kind.
+    WinShowWindow(label, FALSE);
+    const HWND plain = WinCreateWindow(WinQueryWindow(label, QW_PARENT), WC_STATIC, "Name:",
+                                       (WinQueryWindowULong(label, QWL_STYLE) & ~DT_MNEMONIC) | WS_VISIBLE,
+                                       place.x, place.y, place.cx, place.cy, 0, HWND_TOP, 99, nullptr, nullptr);
+    ASSERT_NE(plain, 0u);
+    const nexa::sim::Image reference = shown(plain);
+    ASSERT_EQ(underlined.width, reference.width);
+    // The N: the first character's cell, from the left edge (the text is
+    // aligned left).
+    std::array<LONG, 256> widths{};
+    const HPS space = WinGetPS(plain);
+    GpiQueryWidthTable(space, 0, 256, widths.data());
+    WinReleasePS(space);
+    const ULONG first = 0, past = static_cast<ULONG>(widths['N']);
+    ASSERT_GT(past, 2u);
+    std::vector<ULONG> rows;
+    ULONG ink = 0;
+    long differing = 0;
+    for (ULONG y = 0; y < reference.height; ++y)
+      for (ULONG x = 0; x < reference.width; ++x)
+        if (underlined.at(x, y) != reference.at(x, y)) {
+          ++differing;
+          ink = underlined.at(x, y);
+          EXPECT_GE(x, first) << "under the N only";
+          EXPECT_LT(x, past) << "under the N only";
+          if (std::find(rows.begin(), rows.end(), y) == rows.end())
+            rows.push_back(y);
+        }
+    EXPECT_EQ(rows.size(), 1u) << "one line of pixels: the underline, and no tilde shifting the text";
+    EXPECT_GE(differing, static_cast<long>(past - first) - 1) << "the whole width of the N";
+    bool inkOfText = false;
+    for (ULONG y = 0; y < reference.height; ++y)
+      for (ULONG x = first; x < past; ++x)
+        inkOfText |= reference.at(x, y) == ink;
+    EXPECT_TRUE(inkOfText) << "drawn in the N's colour";
+    WinDestroyWindow(plain);
+    WinShowWindow(label, TRUE);
+  }
 }
 
 }  // namespace

@@ -786,4 +786,39 @@ TEST_F(MultiLineEditTest, IgnoreTabPassesTabToTheOwner)
   EXPECT_TRUE(tabSeen);
 }
 
+// A find has selected a word (21 to 24, inclusive): Right and Left without
+// Shift leave the cursor at the selection's end or start and take the
+// selection away, so that what is typed next goes there; Shift extends it.
+// The keys go one by one, and typed ahead.
+TEST_F(MultiLineEditTest, RightAndLeftWithASelectionStartFromItsEnds)
+{
+  struct Case {
+    ULONG virtualKey, shift;
+    const char* text;  // after "!" is typed
+    const char* what;
+  } cases[] = {
+      {VK_RIGHT, 0, "first line\r\nfind the LINE! here", "Right: at the selection's end"},
+      {VK_LEFT, 0, "first line\r\nfind the !LINE here", "Left: at its start"},
+      {VK_RIGHT, KC_SHIFT, "first line\r\nfind the !here", "Shift+Right selects one more"},
+  };
+  auto edit = editor();
+  edit->setFocus();
+  for (bool typedAhead : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (typedAhead ? ", typed ahead" : ""));
+      edit->setText("first line\r\nfind the LINE here");
+      edit->selectRange(IRange(21, 24));
+      ASSERT_EQ(bytesOf(edit->selectedText()), std::string("LINE") + '\0');
+      nexa::sim::pressKey(c.virtualKey, 0, 0, c.shift);
+      if (!typedAhead) {
+        nexa::sim::pumpMessages();
+        EXPECT_EQ(edit->hasSelectedText(), c.shift != 0) << "the selection goes without Shift";
+      }
+      nexa::sim::typeText("!");
+      nexa::sim::pumpMessages();
+      EXPECT_EQ(bytesOf(edit->text()), c.text);
+    }
+  }
+}
+
 }  // namespace

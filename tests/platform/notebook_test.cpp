@@ -1,5 +1,6 @@
 // The notebook class at the keyboard: the arrows among the tabs, Alt with
-// PageUp and PageDown, Tab into the page and back-tab out of it.
+// PageUp and PageDown, Tab into the page and back-tab out of it; and where
+// the page windows live.
 #include "winfixture.hpp"
 
 #include <nexa/sim.h>
@@ -63,6 +64,50 @@ TEST_F(NotebookKeys, TheKeysTurnThePagesAndLeadIntoThem)
   for (const auto& m : nexa::sim::stopSpy(owner))
     passed += m.msg == WM_CHAR && !(m.mp1 & KC_KEYUP);
   EXPECT_EQ(passed, 1u) << "back-tab on the tabs goes on to the owner";
+  WinDestroyWindow(owner);
+}
+
+// A page window lies in the notebook's page area, a window of its own inside
+// the notebook, so that the page is its parent's parent; it goes back to the
+// parent it had when it leaves its page, and until then lies where the page
+// area shows it.
+TEST_F(NotebookKeys, PageWindowsLieInThePageAreaAndGoBackWhenTheyLeave)
+{
+  HWND owner = WinCreateWindow(HWND_DESKTOP, "Probe", "", WS_VISIBLE, 0, 0, 400, 300, 0, HWND_TOP, 0,
+                               nullptr, nullptr);
+  HWND book = WinCreateWindow(owner, WC_NOTEBOOK, "", WS_VISIBLE, 0, 0, 300, 250, owner, HWND_TOP, 7,
+                              nullptr, nullptr);
+  const auto addPage = [book] {
+    return static_cast<ULONG>(WinSendMsg(book, BKM_INSERTPAGE, 0, BKA_MAJOR | (static_cast<MPARAM>(BKA_LAST) << 16)));
+  };
+  const ULONG first = addPage(), second = addPage();
+  HWND inOwner = WinCreateWindow(owner, "Probe", "", 0, 0, 0, 50, 50, book, HWND_TOP, 0, nullptr, nullptr);
+  HWND inBook = WinCreateWindow(book, "Probe", "", 0, 0, 0, 50, 50, book, HWND_TOP, 0, nullptr, nullptr);
+  HWND other = WinCreateWindow(owner, "Probe", "", 0, 0, 0, 50, 50, book, HWND_TOP, 0, nullptr, nullptr);
+  WinSendMsg(book, BKM_SETPAGEWINDOWHWND, first, inOwner);
+  WinSendMsg(book, BKM_SETPAGEWINDOWHWND, second, inBook);
+  const HWND area = WinQueryWindow(inOwner, QW_PARENT);
+  EXPECT_NE(area, owner);
+  EXPECT_NE(area, book);
+  EXPECT_EQ(WinQueryWindow(area, QW_PARENT), book) << "the page's parent's parent is the notebook";
+  EXPECT_EQ(WinQueryWindow(inBook, QW_PARENT), area);
+  RECTL page{0, 0, 300, 250};
+  WinSendMsg(book, BKM_CALCPAGERECT, reinterpret_cast<MPARAM>(&page), TRUE);
+  POINTL corner{0, 0};
+  WinMapWindowPoints(inOwner, book, &corner, 1);
+  EXPECT_EQ(corner.x, page.xLeft) << "the top page's window at the page area's corner";
+  EXPECT_EQ(corner.y, page.yBottom);
+  EXPECT_TRUE(WinIsWindowVisible(inOwner));
+  EXPECT_EQ(WinWindowFromPoint(owner, &corner, TRUE), inOwner) << "the pointer finds it";
+
+  WinSendMsg(book, BKM_SETPAGEWINDOWHWND, first, other);
+  EXPECT_EQ(WinQueryWindow(inOwner, QW_PARENT), owner) << "replaced, the window goes back";
+  EXPECT_FALSE(WinIsWindowVisible(inOwner));
+  EXPECT_EQ(WinQueryWindow(other, QW_PARENT), area);
+  WinSendMsg(book, BKM_DELETEPAGE, first, BKA_SINGLE);
+  EXPECT_EQ(WinQueryWindow(other, QW_PARENT), owner) << "its page deleted, the window goes back";
+  WinSendMsg(book, BKM_DELETEPAGE, 0, BKA_ALL);
+  EXPECT_EQ(WinQueryWindow(inBook, QW_PARENT), book);
   WinDestroyWindow(owner);
 }
 

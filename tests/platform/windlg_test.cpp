@@ -92,9 +92,9 @@ TEST_F(DialogKeys, TheDialogProcedureIsTheDialogsKeyboardInterface)
       {VK_BACKTAB, 0, KC_SHIFT, 14, 0, 14, "back into the group: its choice"},
       {0, 'w', KC_ALT, 12, 0, 14, "Alt and a mnemonic"},
       {0, 'b', 0, 15, 0, 15, "a letter the focused item does not use is a mnemonic"},
-      {0, 'n', 0, 15, 0, 15, "a static text's mnemonic is passed over"},
-      {VK_ENTER, 0, 0, 15, DID_OK, 15, "Enter presses the default push button"},
-      {VK_ESC, 0, 0, 15, DID_CANCEL, 15, "Esc cancels"},
+      {0, 'n', 0, 11, 0, 15, "a static text's mnemonic leads to the item after it"},
+      {VK_ENTER, 0, 0, 11, DID_OK, 15, "Enter presses the default push button"},
+      {VK_ESC, 0, 0, 11, DID_CANCEL, 15, "Esc cancels"},
   };
   for (const Step& step : steps) {
     commands.clear();

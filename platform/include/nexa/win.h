@@ -1033,7 +1033,10 @@ LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore
 // A stack of pages, each with an id (never reused while the notebook lives),
 // attribute bits, a user data word, a status text, a tab text or bitmap and
 // a page window. The top page's window is shown in the page area, the other
-// pages' windows are hidden. Around the page area lie fixed insets: a
+// pages' windows are hidden. The page area is a window of its own, a child
+// of the notebook: a page window is its child while it is a page's (so the
+// notebook is the page's parent's parent) and goes back to the parent it
+// had when it leaves its page. Around the page area lie fixed insets: a
 // 2-pixel border, 4 pixels on each side with back pages, the major tabs'
 // width (tabs left or right) or height (tabs top or bottom) on the major-tab
 // side, the minor tabs' height below the page (major tabs left or right) or
@@ -1041,7 +1044,8 @@ LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore
 // buttons, which also holds the status line, below the page.
 // The keys: with the focus on the notebook itself (its tabs) the arrows turn
 // to the previous or next page that has a tab (Left and Up back, Right and
-// Down on) and Tab goes into the top page's window; back-tab that a page
+// Down on) and Tab goes into the top page's window, which passes the focus
+// on to its first item (a canvas or a dialog does); back-tab that a page
 // passes on comes back to the tabs; Alt with PageUp or PageDown turns to the
 // previous or next page, from the tabs or from inside the page (whose focus
 // then comes back to the tabs). Keys it does not use go on to its owner.

@@ -47,6 +47,15 @@ public:
   // Moves the cursor; with `extend` the anchor stays, so the selection grows
   // or shrinks, else the selection collapses to the cursor.
   void moveCursor(ULONG to, bool extend);
+  // Where Left (forward false) or Right takes the cursor, whose step that
+  // way alone is `step`: without Shift (`extend`) a selection's start or
+  // end, where the selection then collapses; else the step.
+  ULONG arrowTarget(ULONG step, bool forward, bool extend) const
+  {
+    if (extend || !hasSelection())
+      return step;
+    return forward ? selectionEnd() : selectionStart();
+  }
 
   // A typed character: replaces the selection, or in overwrite mode the
   // character at the cursor, else is inserted; never beyond the limit.

@@ -30,6 +30,7 @@ namespace {
 // The editing core, and whether button 1 went down on the field and is not
 // up yet.
 struct Field : EditCore {
+  bool clicked = false;  // the focus comes by a click on the field
   bool selecting = false;
   LONG pointerX = 0;    // where the pointer was last, while selecting
   bool going = false;   // the repeat timer runs: the pointer is past an edge
@@ -275,12 +276,15 @@ bool useKey(HWND hwnd, ULONG flags, ULONG character, ULONG key)
   switch ((flags & KC_VIRTUALKEY) ? key : 0) {
     case VK_LEFT:  // with Ctrl: a word
       core.moveCursor(word ? previousWordStart(core.text(), core.cursorPosition())
-                           : core.cursorPosition() > 0 ? core.cursorPosition() - 1 : 0,
+                           : core.arrowTarget(core.cursorPosition() > 0 ? core.cursorPosition() - 1 : 0,
+                                              false, extend),
                       extend);
       afterEdit(hwnd, core, false);
       return true;
     case VK_RIGHT:
-      core.moveCursor(word ? nextWordStart(core.text(), core.cursorPosition()) : core.cursorPosition() + 1, extend);
+      core.moveCursor(word ? nextWordStart(core.text(), core.cursorPosition())
+                           : core.arrowTarget(core.cursorPosition() + 1, true, extend),
+                      extend);
       afterEdit(hwnd, core, false);
       return true;
     case VK_HOME:
@@ -337,13 +341,28 @@ void buttonDown(HWND hwnd, MPARAM mp1, MPARAM mp2)
 {
   if (!WinIsWindowEnabled(hwnd))
     return;
-  WinSetFocus(HWND_DESKTOP, hwnd);
   const auto held = stateOf(hwnd);
   Field& field = *held;
+  field.clicked = true;
+  WinSetFocus(HWND_DESKTOP, hwnd);
+  field.clicked = false;
   field.selecting = true;
   const LONG x = static_cast<SHORT>(mp1 & 0xFFFFu);
   field.moveCursor(positionAt(hwnd, field, x), ((mp2 >> 16) & KC_SHIFT) != 0);
   afterEdit(hwnd, field, false);
+}
+
+// The focus comes to the field: by the keyboard (Tab, a mnemonic, a
+// dialog's first focus) or the program, its whole text is selected, so
+// that what is typed next replaces it; a click places the cursor instead.
+void focusGained(HWND hwnd)
+{
+  const auto held = stateOf(hwnd);
+  Field& field = *held;
+  if (field.clicked)
+    return;
+  field.select(0, field.length());
+  keepCursorInView(hwnd, field);
 }
 
 // Which way the pointer lies past an edge of the text: -1 left, 1 right, 0
@@ -544,6 +563,8 @@ MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return was;
     }
     case WM_SETFOCUS:
+      if (mp2)
+        focusGained(hwnd);
       WinInvalidateRect(hwnd, nullptr, FALSE);
       notifyOwner(hwnd, mp2 ? EN_SETFOCUS : EN_KILLFOCUS);
       return 0;

@@ -908,9 +908,11 @@ bool useKey(HWND hwnd, ULONG flags, ULONG character, ULONG key)
   };
   switch ((flags & KC_VIRTUALKEY) ? key : 0) {
     case VK_LEFT:  // with Ctrl: a word
-      return moved(ctrl ? previousWordStart(text, core.cursorPosition()) : stepLeft(text, core.cursorPosition()));
+      return moved(ctrl ? previousWordStart(text, core.cursorPosition())
+                        : core.arrowTarget(stepLeft(text, core.cursorPosition()), false, shift));
     case VK_RIGHT:
-      return moved(ctrl ? nextWordStart(text, core.cursorPosition()) : stepRight(text, core.cursorPosition()));
+      return moved(ctrl ? nextWordStart(text, core.cursorPosition())
+                        : core.arrowTarget(stepRight(text, core.cursorPosition()), true, shift));
     case VK_UP:
     case VK_DOWN:
       return moved(cursorToRow(hwnd, state, key == VK_DOWN));

@@ -26,6 +26,7 @@ struct Page {
   std::string tabText;
   HBITMAP tabBitmap = 0;
   HWND window = 0;
+  HWND formerParent = 0;  // the window's parent before it came to the page
 };
 
 struct Book {
@@ -37,6 +38,7 @@ struct Book {
   SIZEL pageButton{20, 20};
   std::map<ULONG, ULONG> colors;  // notebook colour number -> RGB, as last set
   SIZEL pageSize{0, 0};           // the page area's size as last reported
+  HWND area = 0;                  // the page area's window, the page windows' parent
 };
 
 PerWindowState<Book>& notebooks()
@@ -214,6 +216,9 @@ void notifyOwner(HWND hwnd, USHORT code, MPARAM mp2)
 void placePageWindows(HWND hwnd, const Book& book)
 {
   const RECTL area = pageRect(hwnd, book);
+  if (book.area)
+    WinSetWindowPos(book.area, 0, area.xLeft, area.yBottom, std::max<LONG>(area.xRight - area.xLeft, 0),
+                    std::max<LONG>(area.yTop - area.yBottom, 0), SWP_MOVE | SWP_SIZE);
   // The windows are moved from a list of their own: a page window that
   // hears of it may change the notebook's pages.
   struct PageWindow {
@@ -300,6 +305,24 @@ MRESULT insertPage(HWND hwnd, ULONG reference, USHORT attributes, USHORT order)
   return page.id;
 }
 
+// Whether a page of the book other than `except` shows the window.
+bool shownElsewhere(const Book& book, HWND window, ULONG except)
+{
+  return std::any_of(book.pages.begin(), book.pages.end(),
+                     [&](const Page& p) { return p.id != except && p.window == window; });
+}
+
+// A window leaves its page: hidden, and back in its former parent unless
+// another page still shows it.
+void releasePageWindow(const Book& book, const Page& page)
+{
+  if (!page.window || !WinIsWindow(0, page.window))
+    return;
+  WinShowWindow(page.window, FALSE);
+  if (!shownElsewhere(book, page.window, page.id) && page.formerParent && WinIsWindow(0, page.formerParent))
+    WinSetParent(page.window, page.formerParent, FALSE);
+}
+
 MRESULT deletePages(HWND hwnd, ULONG id, ULONG how)
 {
   const auto held = bookOf(hwnd);
@@ -333,10 +356,8 @@ MRESULT deletePages(HWND hwnd, ULONG id, ULONG how)
     else
       book.top = book.pages.empty() ? 0 : book.pages.back().id;
   }
-  for (const Page& p : deleted) {
-    if (p.window && WinIsWindow(0, p.window))
-      WinShowWindow(p.window, FALSE);
-  }
+  for (const Page& p : deleted)
+    releasePageWindow(book, p);
   placePageWindows(hwnd, book);
   WinInvalidateRect(hwnd, nullptr, FALSE);
   for (const Page& p : deleted) {
@@ -436,16 +457,27 @@ MRESULT setPageWindow(HWND hwnd, ULONG id, HWND window)
 {
   if (window && !WinIsWindow(0, window))
     return 0;
-  HWND previous = 0;
-  if (!changePage(hwnd, id, [&](Page& p) {
-        previous = p.window;
-        p.window = window;
-        return true;
-      }))
-    return 0;
-  if (previous && previous != window && WinIsWindow(0, previous))
-    WinShowWindow(previous, FALSE);
-  placePageWindows(hwnd, *bookOf(hwnd));
+  const auto held = bookOf(hwnd);
+  Book& book = *held;
+  const PageIterator page = findPage(book, id);
+  if (page == book.pages.end())
+    return noPage(id, 0);
+  const Page previous = *page;
+  if (window != previous.window) {
+    // The page windows lie in the page area: a page's window is a child of
+    // the notebook's page-area window. A window another page shows is there
+    // already; its former parent is that page's.
+    const auto sharing = std::find_if(book.pages.begin(), book.pages.end(),
+                                      [&](const Page& p) { return p.id != id && window && p.window == window; });
+    const HWND parent = window ? WinQueryWindow(window, QW_PARENT) : 0;
+    page->window = window;
+    page->formerParent = sharing != book.pages.end() ? sharing->formerParent : parent;
+    if (window && book.area && parent != book.area)
+      WinSetParent(window, book.area, FALSE);
+    releasePageWindow(book, previous);
+  }
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+  placePageWindows(hwnd, book);
   return TRUE;
 }
 
@@ -627,21 +659,33 @@ void drawPageButton(HPS hps, const RECTL& r, bool next, LONG border, LONG ink)
   drawArrowMark(hps, r, next ? Toward::right : Toward::left, ink);
 }
 
-void paint(HWND hwnd)
+RECTL shifted(RECTL r, POINTL by)
 {
-  const auto held = bookOf(hwnd);
-  const Book& book = *held;
-  const Layout layout = layoutOf(hwnd, book);
-  RECTL update{};
-  const PaintScope painting(hwnd, &update);
-  const HPS hps = painting.space();
-  if (!hps)
-    return;
+  return {r.xLeft + by.x, r.yBottom + by.y, r.xRight + by.x, r.yTop + by.y};
+}
+
+// The notebook's parts moved by `by`: drawn into a space whose origin lies
+// at -by in the notebook.
+Layout shifted(Layout layout, POINTL by)
+{
+  for (RECTL* r : {&layout.page, &layout.previousButton, &layout.nextButton, &layout.statusLine})
+    *r = shifted(*r, by);
+  for (auto& tab : layout.tabs)
+    tab.second = shifted(tab.second, by);
+  return layout;
+}
+
+// The notebook's picture into the space, moved by `by`; the owner draws
+// the tabs that have no text or bitmap when `askOwner` is set.
+void drawBook(HWND hwnd, const Book& book, HPS hps, POINTL by, bool askOwner)
+{
+  const Layout layout = shifted(layoutOf(hwnd, book), by);
   GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
   const ULONG style = styleOf(hwnd);
   const Palette c = paletteOf(hwnd, book);
   RECTL all{};
   WinQueryWindowRect(hwnd, &all);
+  all = shifted(all, by);
   fillRgb(hps, all, static_cast<ULONG>(c.background));
   const RECTL sheet = sheetOf(layout);
   drawBackPages(hps, style, sheet, c);
@@ -667,7 +711,7 @@ void paint(HWND hwnd)
                 alignment(style, BKS_TABTEXTRIGHT, BKS_TABTEXTCENTER), isTop);
     else if (page->tabBitmap)
       drawImage(hps, page->tabBitmap, {rect.xLeft + 3, rect.yBottom + 3, rect.xRight - 3, rect.yTop - 3}, false);
-    else
+    else if (askOwner)
       ownerDrawn.emplace_back(id, rect);
   }
   LONG position = 0;
@@ -682,6 +726,47 @@ void paint(HWND hwnd)
       WinSendMsg(owner, WM_DRAWITEM, WinQueryWindowUShort(hwnd, QWS_ID),
                  reinterpret_cast<MPARAM>(&item));
   }
+}
+
+void paint(HWND hwnd)
+{
+  const auto held = bookOf(hwnd);
+  const PaintScope painting(hwnd);
+  if (const HPS hps = painting.space())
+    drawBook(hwnd, *held, hps, {0, 0}, true);
+}
+
+// The page area: the notebook's child that holds the page windows, showing
+// the notebook's picture where no page window covers it. Its static class
+// lets the pointer through to the notebook.
+void paintPageArea(HWND area)
+{
+  const HWND hwnd = WinQueryWindow(area, QW_PARENT);
+  const auto held = notebooks().find(hwnd);
+  const PaintScope painting(area);
+  const HPS hps = painting.space();
+  if (!hps || !held)
+    return;
+  SWP place{};
+  WinQueryWindowPos(area, &place);
+  drawBook(hwnd, *held, hps, {-place.x, -place.y}, false);
+}
+
+MRESULT pageAreaProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  if (msg != WM_PAINT)
+    return staticProc(hwnd, msg, mp1, mp2);
+  paintPageArea(hwnd);
+  return 0;
+}
+
+void create(HWND hwnd)
+{
+  const auto held = notebooks().reset(hwnd);
+  held->area = WinCreateWindow(hwnd, WC_STATIC, "", WS_VISIBLE | SS_TEXT, 0, 0, 0, 0, hwnd, HWND_TOP, 0,
+                               nullptr, nullptr);
+  if (held->area)
+    WinSubclassWindow(held->area, pageAreaProc);
 }
 
 void click(HWND hwnd, MPARAM mp1)
@@ -801,7 +886,7 @@ MRESULT notebookProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
   const auto page = static_cast<ULONG>(mp1);
   switch (msg) {
     case WM_CREATE:
-      notebooks().reset(hwnd);
+      create(hwnd);
       pageAreaChanged(hwnd);
       return 0;
     case WM_DESTROY:
