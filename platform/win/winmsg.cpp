@@ -292,7 +292,7 @@ void waitForWork(ThreadState& me, std::uint32_t seen)
     std::unique_lock lock(me.mutex);
     detail::BlockedHere blocked;
     const auto ready = [&] {
-      return me.sendsHead || me.ringCount || !me.input.empty() || me.keysOffered || me.timersWaiting;
+      return me.sendsHead || me.ringCount || !me.input.empty() || me.keysOffered || !me.timers.waiting.empty();
     };
     sleepUntil(me, lock, [&] { return ready() || token.stop_requested(); });
     if (ready())
@@ -634,8 +634,7 @@ BOOL WinDestroyMsgQueue(HMQ hmq)
     me.keysOffered = false;
     if (!findWindow(desk.focus))
       desk.keys.clear();  // its windows have gone, and with them the focus: no one reads these
-    me.timers.clear();  // with their windows
-    me.timersWaiting = 0;
+    me.timers = Timers{};  // with their windows
   }
   forgetQueueAccelTable(me.tid);
   answerAllWithZero(me);

@@ -64,8 +64,10 @@ void releaseLocked(Desktop& desk, Window& w)
     if (other.owner == &w)
       other.owner = nullptr;
   });
-  if (ThreadState* owner = w.thread.load())
+  if (ThreadState* owner = w.thread.load()) {
     purgePosted(*owner, h);
+    forgetTimersLocked(*owner, h);
+  }
   forgetWindowAccelTable(h);
   w.handle.store(0);
   w.thread.store(nullptr);
