@@ -615,6 +615,10 @@ bool isVisible(const Window& w);
 void invalidateLocked(Window& w, RECTL rect, bool descendants);
 // WM_PAINT's default processing: the update rectangle goes.
 void validateDefault(HWND hwnd);
+// WinInvalidateRect's work, without the call's entry: false (error set) for
+// no application window; `shows` tells whether the window shows, so that
+// anything was marked at all.
+bool invalidate(HWND hwnd, const RECTL* rect, bool descendants, bool& shows);
 
 // ---- Painting and drawing (winpaint.cpp, gpi/draw.cpp) ----
 // Takes (or copies) the first WM_PAINT due for a window of the thread that
