@@ -540,6 +540,17 @@ bool postMessage(ThreadState& me, HWND h, ULONG msg, MPARAM mp1, MPARAM mp2, PID
 
 }  // namespace nexa::win
 
+void nexa::detail::endMessageLoopsOfProcess(PID pid)
+{
+  using namespace nexa::win;
+  const QMSG quit{0, WM_QUIT, 0, 0, messageTime(), {0, 0}, 0};
+  const TID from = self().tid;
+  std::lock_guard lock(desktop().lock);
+  for (auto& [hmq, queue] : desktop().queues)
+    if (queue->pid == pid)
+      enqueue(*queue, quit, from);  // a full queue keeps the quit until there is room
+}
+
 using namespace nexa::win;
 
 // ---- Anchor blocks ----
