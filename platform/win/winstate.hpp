@@ -107,8 +107,9 @@ struct PaintOrder {
   size_t first = 0;  // the windows before it have been painted
 };
 
-// A timer of one of the thread's windows (wintimer.cpp): due at `due`
-// milliseconds of the desktop's time, then every `interval`.
+// A timer of one of the thread's windows (wintimer.cpp), known by its
+// window and id: due at `due` milliseconds of the desktop's time, then
+// every `interval`.
 struct TimerKey {
   HWND hwnd = 0;
   ULONG id = 0;

@@ -108,6 +108,15 @@ HWND focusHeirLocked(Desktop& desk, const Window& w)
   return parent->handle.load();
 }
 
+// Under the desktop lock: the windows w owns that are not its children.
+void appendOwnedLocked(Desktop& desk, const Window& w, std::vector<HWND>& out)
+{
+  forEachWindow(desk, [&](Window& other) {
+    if (other.owner == &w && other.parent != &w)
+      out.push_back(other.handle.load());
+  });
+}
+
 // Destroys a window of the calling thread. The windows it owns go first,
 // while it and its controls are whole for them to look at as they go; its
 // children go after it has heard of its end.
@@ -119,10 +128,7 @@ void destroyHere(ThreadState& me, Window& w, HWND h, std::exception_ptr& error)
   std::vector<HWND> owned;
   {
     std::lock_guard lock(desk.lock);
-    forEachWindow(desk, [&](Window& other) {
-      if (other.owner == &w && other.parent != &w)
-        owned.push_back(other.handle.load());
-    });
+    appendOwnedLocked(desk, w, owned);
   }
   for (HWND victim : owned)
     destroyAny(me, victim, error);
@@ -138,10 +144,7 @@ void destroyHere(ThreadState& me, Window& w, HWND h, std::exception_ptr& error)
     std::lock_guard lock(desk.lock);
     for (Window* child = w.firstChild; child; child = child->next)
       victims.push_back(child->handle.load());
-    forEachWindow(desk, [&](Window& other) {  // owned windows made since
-      if (other.owner == &w && other.parent != &w)
-        victims.push_back(other.handle.load());
-    });
+    appendOwnedLocked(desk, w, victims);  // owned windows made since
   }
   for (HWND victim : victims)
     destroyAny(me, victim, error);
