@@ -1,9 +1,10 @@
 // Costs of the platform's controls against what they hold: filling a list
-// box and a combo box with 1,000 and 30,000 items, a character typed at the
-// end and in the middle of a multi-line edit of 1,000 and 100,000 lines, and
-// the library's edit calls (IMultiLineEdit) on such an edit. Each count is
-// its own run, so that the ratio of two runs of one program shows how the
-// cost grows.
+// box and a combo box with 1,000 and 30,000 items, inserts below the shown
+// part of a list box beside inserts into a hidden one, a character typed at
+// the end and in the middle of a multi-line edit of 1,000 and 100,000
+// lines, and the library's edit calls (IMultiLineEdit) on such an edit.
+// Each count is its own run, so that the ratio of two runs of one program
+// shows how the cost grows.
 #include <imle.hpp>
 
 #include <benchmark/benchmark.h>
@@ -84,6 +85,45 @@ void ComboBoxFill(benchmark::State& state)
   fill(state, WC_COMBOBOX, CBS_SIMPLE, LIT_END);
 }
 BENCHMARK(ComboBoxFill)->Arg(1000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+// Items inserted at the end of a list box of 100 items that has been
+// painted, all of them below its shown part, against the same inserts into
+// one that does not show (hidden: it marks nothing to be painted again).
+// The ratio of the two is what showing costs such an insert.
+void insertBelow(benchmark::State& state, ULONG style)
+{
+  const HWND owner = ownerWindow();
+  const auto count = static_cast<size_t>(state.range(0));
+  const std::vector<std::string>& texts = itemTexts(count);
+  for (auto _ : state) {
+    state.PauseTiming();
+    const HWND control = WinCreateWindow(owner, WC_LISTBOX, "", style, 10, 10, 200, 200, owner, HWND_TOP, 5,
+                                         nullptr, nullptr);
+    for (size_t i = 0; i < 100; ++i)
+      WinSendMsg(control, LM_INSERTITEM, static_cast<USHORT>(LIT_END), reinterpret_cast<MPARAM>(texts[i].c_str()));
+    WinUpdateWindow(owner);
+    state.ResumeTiming();
+    for (size_t i = 0; i < count; ++i)
+      WinSendMsg(control, LM_INSERTITEM, static_cast<USHORT>(LIT_END), reinterpret_cast<MPARAM>(texts[i].c_str()));
+    state.PauseTiming();
+    WinDestroyWindow(control);
+    WinUpdateWindow(owner);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void ListBoxInsertShown(benchmark::State& state)
+{
+  insertBelow(state, WS_VISIBLE);
+}
+BENCHMARK(ListBoxInsertShown)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+void ListBoxInsertHidden(benchmark::State& state)
+{
+  insertBelow(state, 0);
+}
+BENCHMARK(ListBoxInsertHidden)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 // A multi-line edit of `lines` lines of 35 characters and a line end (the
 // 3.6 MB of 100,000 lines a long document holds), shown.

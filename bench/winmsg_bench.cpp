@@ -2,7 +2,8 @@
 // whose procedure answers at once, and a post followed by get and dispatch;
 // a send across threads; and what looking for WM_PAINT costs: an idle
 // WinPeekMsg while another thread holds many windows, and a thread that
-// repaints many windows of its own from the queue.
+// repaints many windows of its own from the queue; a key read, and a
+// moment at which one timer of many comes due.
 #include <benchmark/benchmark.h>
 #include <nexa/sim.h>
 #include <nexa/win.h>
@@ -197,5 +198,64 @@ void QueuedRepaint(benchmark::State& state)
   nexa::sim::pumpMessages();
 }
 BENCHMARK(QueuedRepaint)->Arg(125)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// ---- Keys and timers
+
+namespace {
+
+// A key of the scripted user, made and read by WinGetMsg and dispatched to
+// the window that has the focus, while no menu is open; PostGetDispatch is
+// the baseline of the same run. callgrind's counts of WinGetMsg for it are
+// the figures to compare (bench/README.md).
+HWND focusedWindow()
+{
+  static HWND window = [] {
+    benchWindow();
+    WinRegisterClass(0, "Typed", WinDefWindowProc, 0, 0);
+    const HWND typed = WinCreateWindow(HWND_DESKTOP, "Typed", "", WS_VISIBLE, 0, 0, 10, 10, 0, HWND_TOP, 0,
+                                       nullptr, nullptr);
+    WinSetFocus(HWND_DESKTOP, typed);
+    nexa::sim::pumpMessages();
+    return typed;
+  }();
+  return window;
+}
+
+void KeyRead(benchmark::State& state)
+{
+  focusedWindow();
+  QMSG qmsg;
+  for (auto _ : state) {
+    nexa::sim::keyDown(0, 'a', 30);
+    WinGetMsg(0, &qmsg, 0, 0, 0);
+    benchmark::DoNotOptimize(WinDispatchMsg(0, &qmsg));
+  }
+  nexa::sim::keyUp(0, 'a', 30);
+  nexa::sim::pumpMessages();
+}
+BENCHMARK(KeyRead);
+
+// A moment of the desktop's time at which one timer comes due, with
+// n - 1 further timers of the same thread that do not come due in the run:
+// its WM_TIMER is taken and dispatched (nexa::sim::passTime pumps). The
+// ratio of n = 1,000 to n = 10 shows what the timers that are not due cost.
+void TimerTick(benchmark::State& state)
+{
+  benchWindow();
+  static bool registered = WinRegisterClass(0, "Ticked", WinDefWindowProc, 0, 0);
+  benchmark::DoNotOptimize(registered);
+  const HWND window = WinCreateWindow(HWND_DESKTOP, "Ticked", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, nullptr, nullptr);
+  const auto timers = static_cast<ULONG>(state.range(0));
+  WinStartTimer(0, window, 1, 1);
+  for (ULONG id = 2; id <= timers; ++id)
+    WinStartTimer(0, window, id, 0xFFFFFFFFu);
+  for (auto _ : state)
+    nexa::sim::passTime(1);
+  WinDestroyWindow(window);
+  nexa::sim::pumpMessages();
+}
+BENCHMARK(TimerTick)->Arg(10)->Arg(1000)->Arg(2000);
 
 }  // namespace

@@ -59,6 +59,7 @@ void endForeignProcess(PID pid)
       return;
   }
   releaseWindowsOfProcess(pid);
+  endMessageLoopsOfProcess(pid);
   closeQueuesOf(pid);
   releaseSharedMemoryOf(pid);
 }

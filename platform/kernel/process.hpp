@@ -29,6 +29,10 @@ void closeQueuesOf(PID pid);
 // runs), each on the thread that owns it (see nexa/sim.h endProcess); their
 // DDE partners hear the end of their conversations.
 void releaseWindowsOfProcess(PID pid);
+// The message loops of the process's threads end: each queue gets WM_QUIT
+// with both parameters 0 (its windows have gone: there is no window to
+// close, and none to post the quit when its last one goes).
+void endMessageLoopsOfProcess(PID pid);
 
 }  // namespace nexa::detail
 

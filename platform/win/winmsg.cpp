@@ -292,7 +292,7 @@ void waitForWork(ThreadState& me, std::uint32_t seen)
     std::unique_lock lock(me.mutex);
     detail::BlockedHere blocked;
     const auto ready = [&] {
-      return me.sendsHead || me.ringCount || !me.input.empty() || me.keysOffered || me.timersWaiting;
+      return me.sendsHead || me.ringCount || !me.input.empty() || me.keysOffered || !me.timers.waiting.empty();
     };
     sleepUntil(me, lock, [&] { return ready() || token.stop_requested(); });
     if (ready())
@@ -540,6 +540,17 @@ bool postMessage(ThreadState& me, HWND h, ULONG msg, MPARAM mp1, MPARAM mp2, PID
 
 }  // namespace nexa::win
 
+void nexa::detail::endMessageLoopsOfProcess(PID pid)
+{
+  using namespace nexa::win;
+  const QMSG quit{0, WM_QUIT, 0, 0, messageTime(), {0, 0}, 0};
+  const TID from = self().tid;
+  std::lock_guard lock(desktop().lock);
+  for (auto& [hmq, queue] : desktop().queues)
+    if (queue->pid == pid)
+      enqueue(*queue, quit, from);  // a full queue keeps the quit until there is room
+}
+
 using namespace nexa::win;
 
 // ---- Anchor blocks ----
@@ -634,8 +645,7 @@ BOOL WinDestroyMsgQueue(HMQ hmq)
     me.keysOffered = false;
     if (!findWindow(desk.focus))
       desk.keys.clear();  // its windows have gone, and with them the focus: no one reads these
-    me.timers.clear();  // with their windows
-    me.timersWaiting = 0;
+    me.timers = Timers{};  // with their windows
   }
   forgetQueueAccelTable(me.tid);
   answerAllWithZero(me);

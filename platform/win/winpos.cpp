@@ -504,19 +504,26 @@ BOOL WinIsWindowEnabled(HWND hwnd)
 
 // ---- Painting ----
 
+bool nexa::win::invalidate(HWND hwnd, const RECTL* rect, bool descendants, bool& shows)
+{
+  auto locked = lockWindow(hwnd);
+  Window* w = applicationWindow(locked);
+  if (!w)
+    return false;
+  // A window that does not clip its children paints over them: they are
+  // painted again after it, whatever the caller asked.
+  descendants = descendants || !(w->style.load() & WS_CLIPCHILDREN);
+  shows = isVisible(*w);
+  invalidateLocked(*w, rect ? *rect : wholeOf(*w), descendants);
+  return true;
+}
+
 BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeDescendants)
 {
   if (injectedFailure("WinInvalidateRect"))
     return FALSE;
-  auto locked = lockWindow(hwnd);
-  Window* w = applicationWindow(locked);
-  if (!w)
-    return FALSE;
-  // A window that does not clip its children paints over them: they are
-  // painted again after it, whatever the caller asked.
-  const bool descendants = fIncludeDescendants || !(w->style.load() & WS_CLIPCHILDREN);
-  invalidateLocked(*w, prcl ? *prcl : wholeOf(*w), descendants);
-  return TRUE;
+  bool shows = false;
+  return invalidate(hwnd, prcl, fIncludeDescendants, shows);
 }
 
 BOOL WinValidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren)

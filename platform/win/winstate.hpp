@@ -28,6 +28,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,14 +108,29 @@ struct PaintOrder {
   size_t first = 0;  // the windows before it have been painted
 };
 
-// A timer of one of the thread's windows (wintimer.cpp): due at `due`
-// milliseconds of the desktop's time, then every `interval`.
-struct Timer {
+// A timer of one of the thread's windows (wintimer.cpp), known by its
+// window and id: due at `due` milliseconds of the desktop's time, then
+// every `interval`.
+struct TimerKey {
   HWND hwnd = 0;
   ULONG id = 0;
+  auto operator<=>(const TimerKey&) const = default;
+};
+struct Timer {
   ULONG interval = 1;
   std::uint64_t due = 0;
-  bool waiting = false;  // came due and not yet handed out as WM_TIMER (in the order the timers were started)
+  std::uint64_t started = 0;  // its place in the order the thread's timers were started
+  bool waiting = false;       // came due and not yet handed out as WM_TIMER
+};
+// A thread's timers, kept in the orders they are looked for in: by window
+// and id (to start and stop them), by when they come due (so that time
+// passing looks at those that come due only), and those that wait to be
+// handed out, in the order they were started (the order of their WM_TIMERs).
+struct Timers {
+  std::map<TimerKey, Timer> byKey;
+  std::set<std::pair<std::uint64_t, TimerKey>> byDue;
+  std::map<std::uint64_t, TimerKey> waiting;  // by `started`
+  std::uint64_t starts = 0;                   // timers started so far
 };
 
 // Everything the window system keeps for one OS thread. Made on the thread's
@@ -171,10 +187,8 @@ struct ThreadState {
   // the thread's windows an update region.
   PaintOrder paintOrder;
 
-  // The timers of the thread's windows and how many of them wait to be
-  // handed out (under mutex; wintimer.cpp).
-  std::vector<Timer> timers;
-  size_t timersWaiting = 0;
+  // The timers of the thread's windows (under mutex; wintimer.cpp).
+  Timers timers;
 };
 
 // Counts the changes that can change what shows of any window: the tree's
@@ -614,6 +628,10 @@ bool isVisible(const Window& w);
 void invalidateLocked(Window& w, RECTL rect, bool descendants);
 // WM_PAINT's default processing: the update rectangle goes.
 void validateDefault(HWND hwnd);
+// WinInvalidateRect's work, without the call's entry: false (error set) for
+// no application window; `shows` tells whether the window shows, so that
+// anything was marked at all.
+bool invalidate(HWND hwnd, const RECTL* rect, bool descendants, bool& shows);
 
 // ---- Painting and drawing (winpaint.cpp, gpi/draw.cpp) ----
 // Takes (or copies) the first WM_PAINT due for a window of the thread that
@@ -679,6 +697,8 @@ std::uint64_t desktopTime();
 // Takes (or copies) the first waiting WM_TIMER of the thread that passes
 // the filters.
 bool takeTimer(ThreadState& me, HWND hwndFilter, ULONG first, ULONG last, bool remove, QMSG& out);
+// Under the desktop lock, as the window goes: its timers stop.
+void forgetTimersLocked(ThreadState& owner, HWND hwnd);
 
 // ---- Input (wininput.cpp) ----
 // Takes (or copies) the first input message that passes the filters: the

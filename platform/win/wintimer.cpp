@@ -3,10 +3,11 @@
 // comes due to the next (a timer, the repeat of a key held down), so that a
 // script sees the same messages in the same order on every run.
 //
-// A thread's timers sit in its state under its mutex; passTime finds them
-// through the desktop's table of queues under the desktop lock (lock order:
-// the desktop lock, then a thread's mutex), so a thread that has ended,
-// whose queue left the table with it, is never touched.
+// A thread's timers sit in its state under its mutex, kept by when they
+// come due; passTime finds them through the desktop's table of queues under
+// the desktop lock (lock order: the desktop lock, then a thread's mutex), so
+// a thread that has ended, whose queue left the table with it, is never
+// touched. A window's timers go when it does.
 #include "win/winstate.hpp"
 
 #include <nexa/sim.h>
@@ -19,47 +20,47 @@ namespace {
 
 std::atomic<std::uint64_t> now{0};
 
-void dropAt(ThreadState& state, size_t index)
+// Under the thread's mutex: the timer goes from every order it is in.
+void drop(Timers& timers, std::map<TimerKey, Timer>::iterator at)
 {
-  if (state.timers[index].waiting)
-    --state.timersWaiting;
-  state.timers.erase(state.timers.begin() + static_cast<std::ptrdiff_t>(index));
+  timers.byDue.erase({at->second.due, at->first});
+  if (at->second.waiting)
+    timers.waiting.erase(at->second.started);
+  timers.byKey.erase(at);
 }
 
-// Under the desktop lock: when the next timer of any thread is due; timers
-// of windows that have gone are dropped on the way.
+// Under the desktop lock: when the next timer of any thread is due.
 std::optional<std::uint64_t> nextTimerDueLocked()
 {
   std::optional<std::uint64_t> next;
   for (auto& [hmq, state] : desktop().queues) {
     std::lock_guard own(state->mutex);
-    for (size_t i = state->timers.size(); i-- > 0;) {
-      if (!findWindow(state->timers[i].hwnd)) {
-        dropAt(*state, i);
-        continue;
-      }
-      if (!next || state->timers[i].due < *next)
-        next = state->timers[i].due;
-    }
+    const auto& byDue = state->timers.byDue;
+    if (!byDue.empty() && (!next || byDue.begin()->first < *next))
+      next = byDue.begin()->first;
   }
   return next;
 }
 
 // Under the desktop lock: every timer due by `at` waits for its thread,
-// which is woken, and is due again an interval on.
+// which is woken, and is due again an interval on. Only the timers that
+// come due are looked at.
 void comeDueLocked(std::uint64_t at)
 {
   for (auto& [hmq, state] : desktop().queues) {
     std::lock_guard own(state->mutex);
+    Timers& timers = state->timers;
     bool woke = false;
-    for (Timer& timer : state->timers) {
-      if (timer.due > at)
-        continue;
+    while (!timers.byDue.empty() && timers.byDue.begin()->first <= at) {
+      const TimerKey key = timers.byDue.begin()->second;
+      timers.byDue.erase(timers.byDue.begin());
+      Timer& timer = timers.byKey.at(key);
       while (timer.due <= at)
         timer.due += timer.interval;
+      timers.byDue.insert({timer.due, key});
       if (!timer.waiting) {
         timer.waiting = true;
-        ++state->timersWaiting;
+        timers.waiting.emplace(timer.started, key);
         woke = true;
       }
     }
@@ -78,6 +79,15 @@ std::uint64_t desktopTime()
   return now.load();
 }
 
+void forgetTimersLocked(ThreadState& owner, HWND hwnd)
+{
+  std::lock_guard own(owner.mutex);
+  Timers& timers = owner.timers;
+  auto at = timers.byKey.lower_bound(TimerKey{hwnd, 0});
+  while (at != timers.byKey.end() && at->first.hwnd == hwnd)
+    drop(timers, at++);
+}
+
 bool takeTimer(ThreadState& me, HWND hwndFilter, ULONG first, ULONG last, bool remove, QMSG& out)
 {
   if (!inRange(WM_TIMER, first, last))
@@ -86,24 +96,17 @@ bool takeTimer(ThreadState& me, HWND hwndFilter, ULONG first, ULONG last, bool r
   if (hwndFilter)
     treeLock = std::unique_lock(desktop().lock);
   std::lock_guard lock(me.mutex);
-  if (!me.timersWaiting)
-    return false;
+  Timers& timers = me.timers;
   // Waiting timers in the order they were started.
-  for (size_t i = 0; i < me.timers.size();) {
-    Timer& timer = me.timers[i];
-    if (!timer.waiting || (hwndFilter && !underFilter(timer.hwnd, hwndFilter))) {
-      ++i;
+  for (auto at = timers.waiting.begin(); at != timers.waiting.end(); ++at) {
+    const TimerKey key = at->second;
+    if (hwndFilter && !underFilter(key.hwnd, hwndFilter))
       continue;
-    }
-    if (!findOwn(timer.hwnd, me)) {
-      dropAt(me, i);
-      continue;
-    }
-    out = QMSG{timer.hwnd, WM_TIMER, timer.id, 0, messageTime(), {0, 0}, 0};
+    out = QMSG{key.hwnd, WM_TIMER, key.id, 0, messageTime(), {0, 0}, 0};
     me.lastTaken = PostedMessage{out, me.tid};
     if (remove) {
-      timer.waiting = false;
-      --me.timersWaiting;
+      timers.byKey.at(key).waiting = false;
+      timers.waiting.erase(at);
     }
     return true;
   }
@@ -133,14 +136,18 @@ ULONG WinStartTimer(HAB, HWND hwnd, ULONG idTimer, ULONG dtTimeout)
   }
   const ULONG interval = std::max<ULONG>(dtTimeout, 1);
   const std::uint64_t due = desktopTime() + interval;
+  const TimerKey key{hwnd, idTimer};
   std::lock_guard lock(me.mutex);
-  for (Timer& timer : me.timers)
-    if (timer.hwnd == hwnd && timer.id == idTimer) {
-      timer.interval = interval;
-      timer.due = due;
-      return idTimer;
-    }
-  me.timers.push_back(Timer{hwnd, idTimer, interval, due, false});
+  Timers& timers = me.timers;
+  auto [at, made] = timers.byKey.try_emplace(key);
+  Timer& timer = at->second;
+  if (made)
+    timer.started = ++timers.starts;
+  else
+    timers.byDue.erase({timer.due, key});  // started again: keeps its place among those waiting
+  timer.interval = interval;
+  timer.due = due;
+  timers.byDue.insert({due, key});
   return idTimer;
 }
 
@@ -150,17 +157,12 @@ BOOL WinStopTimer(HAB, HWND hwnd, ULONG idTimer)
     return FALSE;
   ThreadState& me = self();
   std::lock_guard lock(me.mutex);
-  bool stopped = false;
-  for (size_t i = me.timers.size(); i-- > 0;) {
-    const Timer& timer = me.timers[i];
-    const bool gone = !findOwn(timer.hwnd, me);  // a destroyed window's timers went with it
-    if (gone || (timer.hwnd == hwnd && timer.id == idTimer)) {
-      stopped = stopped || !gone;
-      dropAt(me, i);
-    }
-  }
-  if (stopped)
+  // A destroyed window's timers went with it.
+  auto at = me.timers.byKey.find(TimerKey{hwnd, idTimer});
+  if (at != me.timers.byKey.end()) {
+    drop(me.timers, at);
     return TRUE;
+  }
   fail(PMERR_INVALID_PARAMETER, "No timer " + std::to_string(idTimer) + " runs for the window.");
   return FALSE;
 }

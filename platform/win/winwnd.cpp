@@ -64,8 +64,10 @@ void releaseLocked(Desktop& desk, Window& w)
     if (other.owner == &w)
       other.owner = nullptr;
   });
-  if (ThreadState* owner = w.thread.load())
+  if (ThreadState* owner = w.thread.load()) {
     purgePosted(*owner, h);
+    forgetTimersLocked(*owner, h);
+  }
   forgetWindowAccelTable(h);
   w.handle.store(0);
   w.thread.store(nullptr);
@@ -89,11 +91,47 @@ void releaseLocked(Desktop& desk, Window& w)
     desk.freeSlots.push_back(static_cast<USHORT>(h & 0xFFFFu));
 }
 
-// Destroys a window of the calling thread.
+// Under the desktop lock, as window w goes: the window that takes the
+// focus from it when it has the focus, 0 for none. A child window's focus
+// goes to its parent, and the keys that wait with it; a parent that is
+// going itself holds it meanwhile and hands it on as it goes. A top-level
+// window's focus goes with the activation (successorLocked).
+HWND focusHeirLocked(Desktop& desk, const Window& w)
+{
+  Window* parent = w.parent;
+  if (desk.focus != w.handle.load() || !parent || parent == desk.desktopWindow || parent == desk.objectWindow)
+    return 0;
+  if (parent->destroying.load()) {
+    desk.focus = parent->handle.load();
+    return 0;
+  }
+  return parent->handle.load();
+}
+
+// Under the desktop lock: the windows w owns that are not its children.
+void appendOwnedLocked(Desktop& desk, const Window& w, std::vector<HWND>& out)
+{
+  forEachWindow(desk, [&](Window& other) {
+    if (other.owner == &w && other.parent != &w)
+      out.push_back(other.handle.load());
+  });
+}
+
+// Destroys a window of the calling thread. The windows it owns go first,
+// while it and its controls are whole for them to look at as they go; its
+// children go after it has heard of its end.
 void destroyHere(ThreadState& me, Window& w, HWND h, std::exception_ptr& error)
 {
   if (w.destroying.exchange(true))
     return;  // already under way further up this thread's stack
+  Desktop& desk = desktop();
+  std::vector<HWND> owned;
+  {
+    std::lock_guard lock(desk.lock);
+    appendOwnedLocked(desk, w, owned);
+  }
+  for (HWND victim : owned)
+    destroyAny(me, victim, error);
   try {
     deliver(w, h, WM_DESTROY, 0, 0, true, me.tid);
   } catch (abi::__forced_unwind&) {
@@ -102,15 +140,11 @@ void destroyHere(ThreadState& me, Window& w, HWND h, std::exception_ptr& error)
     keepFirst(error);
   }
   std::vector<HWND> victims;
-  Desktop& desk = desktop();
   {
     std::lock_guard lock(desk.lock);
     for (Window* child = w.firstChild; child; child = child->next)
       victims.push_back(child->handle.load());
-    forEachWindow(desk, [&](Window& other) {
-      if (other.owner == &w && other.parent != &w)
-        victims.push_back(other.handle.load());
-    });
+    appendOwnedLocked(desk, w, victims);  // owned windows made since
   }
   for (HWND victim : victims)
     destroyAny(me, victim, error);
@@ -118,7 +152,7 @@ void destroyHere(ThreadState& me, Window& w, HWND h, std::exception_ptr& error)
   // window is gone: it looks again once this destroy is over.
   if (runsModalLoop(h))
     WinPostQueueMsg(me.hmq, WM_NULL, 0, 0);
-  HWND successor = 0;
+  HWND successor = 0, heir = 0;
   {
     std::lock_guard lock(desk.lock);
     if (findWindow(h) != &w)
@@ -128,12 +162,15 @@ void destroyHere(ThreadState& me, Window& w, HWND h, std::exception_ptr& error)
     const bool uncovers = parent && isVisible(w) && !parent->destroying.load();
     const RECTL covered = rectInParent(w);
     successor = successorLocked(w);
+    heir = focusHeirLocked(desk, w);
     releaseLocked(desk, w);
     if (uncovers)
       exposeLocked(*parent, covered);
   }
   if (successor)
     activateSuccessor(successor);
+  if (heir)
+    WinSetFocus(HWND_DESKTOP, heir);
 }
 
 }  // namespace

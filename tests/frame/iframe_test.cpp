@@ -5,6 +5,10 @@
 #include <icmdevt.hpp>
 #include <icmdhdr.hpp>
 #include <iframe.hpp>
+#include <ifrmevt.hpp>
+#include <ifrmhdr.hpp>
+#include <imenubar.hpp>
+#include <isysmenu.hpp>
 #include <ititle.hpp>
 
 #include <nexa/sim.h>
@@ -469,6 +473,64 @@ TEST_F(FrameTest, AnAutoDeleteFrameDestroyedInItsModalLoopStillAnswers)
     EXPECT_FALSE(WinIsWindow(0, handle));
     EXPECT_EQ(IWindow::windowWithHandle(handle), nullptr);
   }
+}
+
+// An owned frame that takes itself off its owner's Window menu as it
+// closes, as a program that lists its windows there does.
+class WindowMenuEntry : public IFrameHandler {
+public:
+  WindowMenuEntry(unsigned long item, std::vector<std::string>& left) : item(item), left(left) {}
+
+protected:
+  Boolean closed(IFrameEvent& event) override
+  {
+    IMenuBar bar(dynamic_cast<IFrameWindow*>(event.frameWindow()->owner()), IMenuBar::wrapper);
+    bar.deleteItem(item);
+    std::string names;
+    for (unsigned long i = 0, n = bar.numberOfItems(kWindowMenu); i < n; ++i)
+      names += std::string(i ? " " : "") + static_cast<char*>(bar.menuItem(kWindowMenu + 1 + i).text());
+    left.push_back(names);
+    return IFrameHandler::closed(event);
+  }
+
+public:
+  static constexpr unsigned long kWindowMenu = 700;
+
+private:
+  unsigned long item;
+  std::vector<std::string>& left;
+};
+
+// The person closes the main frame from its system menu while it owns two
+// frames: they close first, while its menu bar is whole, each taking its
+// entry off the Window menu, and then the main frame goes, all of it.
+TEST_F(FrameTest, OwnedFramesCloseWhileTheirOwnerIsWhole)
+{
+  IFrameWindow& main = frame(IFrameWindow::titleBar | IFrameWindow::systemMenu, "Main");
+  {
+    IMenuBar bar(&main, IMenuBar::emptyMenu);
+    bar.setAutoDestroyWindow(false);
+    bar.addText(WindowMenuEntry::kWindowMenu, "~Window").addSubmenu(WindowMenuEntry::kWindowMenu);
+    bar.addText(WindowMenuEntry::kWindowMenu + 1, "One", WindowMenuEntry::kWindowMenu);
+    bar.addText(WindowMenuEntry::kWindowMenu + 2, "Two", WindowMenuEntry::kWindowMenu);
+  }
+  std::vector<std::string> left;  // the Window menu's entries as each owned frame closed
+  std::vector<std::unique_ptr<WindowMenuEntry>> entries;
+  std::vector<IWindowHandle> windows{main.handle()};
+  for (unsigned long item : {WindowMenuEntry::kWindowMenu + 2, WindowMenuEntry::kWindowMenu + 1}) {
+    IFrameWindow& owned = frame(IFrameWindow::titleBar, "Owned", 30, nullptr, &main);
+    entries.push_back(std::make_unique<WindowMenuEntry>(item, left));
+    entries.back()->handleEventsFor(&owned);
+    windows.push_back(owned.handle());
+  }
+  main.show().setFocus();
+  nexa::sim::pumpMessages();
+  ASSERT_TRUE(nexa::sim::clickFrameButton(main.handle(), ISystemMenu::closeId));
+  EXPECT_NO_THROW(nexa::sim::pumpMessages());
+  EXPECT_EQ(left, (std::vector<std::string>{"One", ""})) << "each saw the Window menu whole";
+  for (const IWindowHandle& h : windows)
+    EXPECT_FALSE(WinIsWindow(0, h)) << "every frame went";
+  EXPECT_EQ(IWindow::windowWithHandle(windows[0]), nullptr);
 }
 
 TEST_F(FrameTest, ReplacingTheClient)

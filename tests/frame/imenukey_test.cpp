@@ -9,6 +9,7 @@
 #include <icmdevt.hpp>
 #include <icmdhdr.hpp>
 #include <iframe.hpp>
+#include <imenubar.hpp>
 #include <imenuhdr.hpp>
 #include <ipopmenu.hpp>
 
@@ -265,6 +266,82 @@ TEST_F(MenuGestures, ThePointerMovingOverTheItemsHighlightsThem)
   nexa::sim::pumpMessages();
   EXPECT_EQ(nexa::sim::shownMenu(), submenuOf(kEdit));
   EXPECT_FALSE(WinIsWindowVisible(file));
+}
+
+// An application may destroy a submenu window while an item still names it.
+// Opening that item opens nothing; a display whose innermost menu has gone
+// (its window destroyed without the menu hearing of it) ends at the next
+// key. Either way the keys stay with the menus that show and then with the
+// field: Esc ends the display, and a letter typed after reaches the field,
+// typed key by key or all ahead.
+TEST_F(MenuGestures, AMenuWindowThatHasGoneTakesNoKeys)
+{
+  const HWND edit = submenuOf(kEdit);
+  ASSERT_TRUE(WinDestroyWindow(edit));
+  ASSERT_EQ(submenuOf(kEdit), edit) << "the item still names the window";
+  RECTL r{};
+  WinSendMsg(bar, MM_QUERYITEMRECT, kEdit, reinterpret_cast<MPARAM>(&r));
+  const POINTL atEdit = nexa::sim::screenPoint(bar, POINTL{r.xLeft + 4, r.yBottom + 4});
+  const struct {
+    const char* what;
+    std::function<void()> toTheItem;
+  } cases[] = {
+      {"Alt and the item's letter", [] { alt('e'); }},
+      {"F10, Right to the item, Down", [] { press(VK_F10), press(VK_RIGHT), press(VK_DOWN); }},
+      {"F10, Right to the item, Enter", [] { press(VK_F10), press(VK_RIGHT), press(VK_ENTER); }},
+      {"the pointer on the item", [&] {
+         nexa::sim::click(atEdit);
+         nexa::sim::pumpMessages();
+       }},
+  };
+  for (const auto& c : cases) {
+    WinSetWindowText(field, "");
+    c.toTheItem();
+    EXPECT_EQ(nexa::sim::shownMenu(), 0u) << c.what << ": nothing opens";
+    press(VK_ESC);
+    EXPECT_EQ(highlightedIn(bar), 0u) << c.what << ": Esc ends the display";
+    letter('q');
+    EXPECT_EQ(fieldText(), "q") << c.what;
+  }
+  // The same keys typed ahead, read after.
+  WinSetWindowText(field, "");
+  nexa::sim::keyDown(VK_ALT, 0, 0, KC_ALT);
+  nexa::sim::pressKey(0, 'e', 0, KC_ALT);
+  nexa::sim::keyUp(VK_ALT, 0, 0, KC_ALT);
+  nexa::sim::pressKey(VK_ESC);
+  nexa::sim::typeText("ok");
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(nexa::sim::shownMenu(), 0u);
+  EXPECT_EQ(fieldText(), "ok") << "typed ahead";
+
+  // The File submenu shows, and its window goes under it: an application's
+  // own procedure on it keeps WM_DESTROY from the menu.
+  static PFNWP menuProcedure = nullptr;
+  const auto keepsDestroy = [](HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+    return msg == WM_DESTROY ? 0 : menuProcedure(h, msg, mp1, mp2);
+  };
+  for (const bool typedAhead : {false, true}) {
+    SCOPED_TRACE(typedAhead ? "typed ahead" : "key by key");
+    WinSetWindowText(field, "");
+    alt('f');
+    const HWND file = submenuOf(kFile);
+    ASSERT_EQ(nexa::sim::shownMenu(), file);
+    menuProcedure = WinSubclassWindow(file, keepsDestroy);
+    ASSERT_TRUE(WinDestroyWindow(file));
+    if (typedAhead) {
+      nexa::sim::pressKey(VK_DOWN);
+      nexa::sim::typeText("z");
+      nexa::sim::pumpMessages();
+    } else {
+      press(VK_DOWN);
+      letter('z');
+    }
+    EXPECT_EQ(nexa::sim::shownMenu(), 0u) << "the display ended";
+    EXPECT_EQ(highlightedIn(bar), 0u);
+    EXPECT_EQ(fieldText(), "z") << "the key after the display reached the field";
+    // A new File submenu for the next round.
+    IMenuBar(frame.get(), IMenuBar::wrapper).removeSubmenu(kFile).addSubmenu(kFile).addText(kNew, "~New", kFile);
+  }
 }
 
 // The context-menu key asks for a pop-up menu, which the keys then use.

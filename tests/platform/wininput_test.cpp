@@ -5,6 +5,8 @@
 #include <nexa/gpi.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 using namespace wintest;
 
@@ -90,7 +92,7 @@ TEST_F(Input, KeysGoToTheWindowThatHasTheFocusWhenTheyAreRead)
   EXPECT_EQ(charsOf(typedAt), "") << "the field's owner saw none: it has no owner";
 
   nexa::sim::typeText("c");
-  WinDestroyWindow(field);  // the focus goes with it
+  WinDestroyWindow(field);  // the focus goes to its parent
   WinSetFocus(HWND_DESKTOP, 0);
   nexa::sim::typeText("x");  // typed with no focus: nothing
   nexa::sim::pumpMessages();
@@ -112,6 +114,70 @@ TEST_F(Input, KeysGoToTheWindowThatHasTheFocusWhenTheyAreRead)
   EXPECT_EQ(charsOf(typedAt), "");
   nexa::sim::stopSpy(0);
   WinSetFocus(HWND_DESKTOP, 0);
+}
+
+// A window that has the focus destroys itself at Enter, in its own key
+// handler: the focus goes to its parent, or to the owner of a top-level
+// window, and so do the keys typed after Enter, ahead or one by one, and
+// the key typed once they are read.
+TEST_F(Input, TheFocusWindowGoneInItsKeyHandlerLeavesTheFocusToItsParentOrOwner)
+{
+  enum Heir { parent, grandparent, owner };
+  const struct {
+    const char* what;
+    Heir heir;
+  } cases[] = {
+      {"a child window", parent},
+      {"a child of a child", grandparent},
+      {"an owned top-level window", owner},
+  };
+  for (const auto& c : cases) {
+    for (const bool ahead : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (ahead ? ", typed ahead" : ", typed key by key"));
+      std::map<HWND, std::string> typed;  // the characters each window got, keys going down
+      const auto recordKeys = [&](HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+        if (msg != WM_CHAR)
+          return WinDefWindowProc(h, msg, mp1, mp2);
+        if (!(mp1 & KC_KEYUP)) {
+          typed[h] += static_cast<char>(mp2 & 0xFFu);
+          if ((mp2 & 0xFFu) == '\r')
+            WinDestroyWindow(h);
+        }
+        return TRUE;
+      };
+      const HWND top = visible(HWND_DESKTOP, 0, 0, 100, 100);
+      const HWND middle = visible(top, 10, 10, 80, 80);
+      HWND focused = 0, heir = 0;
+      switch (c.heir) {
+        case parent: focused = visible(top, 10, 10, 20, 20), heir = top; break;
+        case grandparent: focused = visible(middle, 10, 10, 20, 20), heir = middle; break;
+        case owner: focused = visible(HWND_DESKTOP, 200, 0, 50, 50, "Probe", 0, top), heir = top; break;
+      }
+      for (HWND h : {top, middle, focused})
+        Probe::on(h, recordKeys);
+      WinSetFocus(HWND_DESKTOP, top);
+      WinSetFocus(HWND_DESKTOP, focused);
+      nexa::sim::pumpMessages();
+      if (ahead) {
+        nexa::sim::typeText("a\nbc");
+        nexa::sim::pumpMessages();
+      } else {
+        for (const char* key : {"a", "\n", "b", "c"}) {
+          nexa::sim::typeText(key);
+          nexa::sim::pumpMessages();
+        }
+      }
+      EXPECT_FALSE(WinIsWindow(0, focused));
+      EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), heir);
+      EXPECT_EQ(typed[focused], "a\r");
+      nexa::sim::typeText("d");
+      nexa::sim::pumpMessages();
+      EXPECT_EQ(typed[heir], "bcd") << "no key was lost";
+      for (HWND h : {top, middle, focused})
+        Probe::on(h, nullptr);
+      WinDestroyWindow(top);
+    }
+  }
 }
 
 TEST_F(Input, ClicksGoToTheWindowUnderThePointerInItsCoordinates)

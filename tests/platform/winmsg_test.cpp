@@ -60,7 +60,9 @@ TEST_F(Messages, CreateRefusedByTheWindowDestroysItAndFails)
   EXPECT_FALSE(WinIsWindow(0, log[0].window));
 }
 
-TEST_F(Messages, DestroyTellsTheWindowFirstThenItsChildrenAndOwnedWindows)
+// Owned windows go first, while their owner and its children are whole;
+// then the window hears of its end, and its children go after it.
+TEST_F(Messages, DestroyTellsOwnedWindowsFirstThenTheWindowThenItsChildren)
 {
   HWND parent = make();
   HWND first = make(parent);
@@ -80,11 +82,11 @@ TEST_F(Messages, DestroyTellsTheWindowFirstThenItsChildrenAndOwnedWindows)
 
   startSpy(0);
   EXPECT_TRUE(WinDestroyWindow(parent));
-  expectSequence(stopSpy(0), {{parent, WM_DESTROY, 0, 0},
+  expectSequence(stopSpy(0), {{owned, WM_DESTROY, 0, 0},
+                              {parent, WM_DESTROY, 0, 0},
                               {first, WM_DESTROY, 0, 0},
                               {grandchild, WM_DESTROY, 0, 0},
-                              {second, WM_DESTROY, 0, 0},
-                              {owned, WM_DESTROY, 0, 0}});
+                              {second, WM_DESTROY, 0, 0}});
   EXPECT_TRUE(parentStillAWindow);
   EXPECT_EQ(frontChildDuringDestroy, first);
   for (HWND h : {parent, first, grandchild, second, owned})
@@ -315,7 +317,7 @@ TEST_F(Messages, AnExceptionFromDestroyPassesAfterTheWholeTreeIsGone)
   });
   startSpy(0);
   EXPECT_THROW(WinDestroyWindow(parent), ProcFailure);
-  expectSequence(stopSpy(0), {{parent, WM_DESTROY}, {child, WM_DESTROY}, {owned, WM_DESTROY}});
+  expectSequence(stopSpy(0), {{owned, WM_DESTROY}, {parent, WM_DESTROY}, {child, WM_DESTROY}});
   for (HWND h : {parent, child, owned})
     EXPECT_FALSE(WinIsWindow(0, h));
   EXPECT_EQ(nexa::sim::liveWindowCount(), 0u);

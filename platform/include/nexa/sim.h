@@ -81,6 +81,9 @@ PID startProcess();
 // partners hear the end, see WinDdePostMsg), it loses its access to shared
 // blocks and its queues close. A window of another thread goes on that
 // thread, at its next wait in the window system, while the caller waits.
+// The message loops of its threads end: each message queue of the process
+// gets WM_QUIT with both parameters 0 (no window named: its windows have
+// gone), so that a thread waiting in WinGetMsg gets FALSE and can end.
 void endProcess(PID pid);
 
 // While alive, the platform calls of the constructing thread act for

@@ -58,6 +58,13 @@ struct List {
   // and the desktop's time the last of them was typed.
   std::string typed;
   std::uint64_t typedAt = 0;
+  // What the list's changes have marked to be painted again since it last
+  // painted (while it showed): marking it again changes nothing, so that a
+  // fill marks the window once. Showing or sizing the window marks it too,
+  // unknown to the list, which marks what it changes all the same; only its
+  // paint takes the marks away (a caller that validated it would leave its
+  // later changes unpainted until its next paint).
+  enum class Marked { nothing, bars, whole } marked = Marked::nothing;
 };
 
 // The indexes of the items whose selection a change flipped.
@@ -283,26 +290,50 @@ void invalidateItem(HWND hwnd, const List& list, ULONG index)
 // whose boxes the change moves, and where a bar may come or go. Until the
 // height is known (an owner-drawn list asks its owner at its first paint)
 // the whole window.
-void invalidateFrom(HWND hwnd, const List& list, ULONG index)
+void invalidateFrom(HWND hwnd, List& list, ULONG index)
 {
+  if (list.marked == List::Marked::whole)
+    return;
   if (list.height <= 0 || index <= list.top) {
-    WinInvalidateRect(hwnd, nullptr, FALSE);
+    // A window that does not show is marked by nothing: it is painted
+    // whole when it shows, and must be marked after a move to a parent
+    // that shows.
+    bool shows = false;
+    if (invalidate(hwnd, nullptr, false, shows) && shows)
+      list.marked = List::Marked::whole;
+    return;
+  }
+  const RECTL inner = insideBorder(hwnd);
+  // Marks the bars' boxes (the vertical one when asked); answers whether
+  // the window shows.
+  const auto bars = [&](bool vertical) {
+    bool shows = false;
+    if (vertical) {
+      const RECTL strip{inner.xRight - WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL), inner.yBottom, inner.xRight,
+                        inner.yTop};
+      invalidate(hwnd, &strip, false, shows);
+    }
+    // The widest text may change the horizontal bar.
+    if (styleOf(hwnd) & LS_HORZSCROLL) {
+      const RECTL strip{inner.xLeft, inner.yBottom, inner.xRight,
+                        inner.yBottom + WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL)};
+      invalidate(hwnd, &strip, false, shows);
+    }
+    return shows;
+  };
+  // An item whose top edge lies at or below the bottom of the window's
+  // inside does not show, whatever bars the list has: it changes the bars
+  // alone (a list that holds it has a vertical one), as the layout would
+  // find at more cost.
+  if (static_cast<long long>(index - list.top) * list.height >= inner.yTop - inner.yBottom) {
+    if (list.marked != List::Marked::bars && bars(true))
+      list.marked = List::Marked::bars;
     return;
   }
   const Layout l = layoutOf(hwnd, list, list.height);
-  const RECTL inner = insideBorder(hwnd);
-  const LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL), cy = WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL);
-  const bool wide = styleOf(hwnd) & LS_HORZSCROLL;
   // The count nearly or more than fills the list: the vertical bar may
-  // change; the widest text may change the horizontal one.
-  if (count(list) + 1 >= l.rows) {
-    const RECTL strip{inner.xRight - cx, inner.yBottom, inner.xRight, inner.yTop};
-    WinInvalidateRect(hwnd, &strip, FALSE);
-  }
-  if (wide) {
-    const RECTL strip{inner.xLeft, inner.yBottom, inner.xRight, inner.yBottom + cy};
-    WinInvalidateRect(hwnd, &strip, FALSE);
-  }
+  // change.
+  bars(count(list) + 1 >= l.rows);
   RECTL rect = itemRect(l.area, list.top, index, list.height);
   if (rect.yTop <= l.area.yBottom)
     return;
@@ -393,6 +424,7 @@ void paint(HWND hwnd)
   const HPS hps = painting.space();
   if (!hps)
     return;
+  lists().at(hwnd)->marked = List::Marked::nothing;  // what waited is painted now
   RECTL all{};
   WinQueryWindowRect(hwnd, &all);
   const RECTL area = list.layout.area;

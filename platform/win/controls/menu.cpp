@@ -17,6 +17,7 @@
 #include <nexa/templates.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <set>
@@ -84,6 +85,9 @@ struct Display {
 };
 
 std::mutex displayMutex;
+// Whether a display is open, read without the lock: a keystroke read while
+// none is asks the menus nothing more.
+std::atomic<bool> displayOpen{false};
 Display& display()
 {
   static auto* shown = new Display;  // never freed: menus of any thread
@@ -114,6 +118,7 @@ void storeDisplay(const Display& d)
 {
   std::lock_guard lock(displayMutex);
   display() = d;
+  displayOpen.store(d.top != 0, std::memory_order_release);
 }
 
 // ---- Finding items ----
@@ -542,7 +547,9 @@ void notify(HWND top, ULONG msg, MPARAM mp1, MPARAM mp2)
 // is repainted.
 void highlightOnly(HWND menu, LONG keep)
 {
-  const auto s = menus().at(menu);
+  const auto s = menus().find(menu);  // none: no items, or the window has gone
+  if (!s)
+    return;
   bool repaint = false;
   // Copies of the owner-drawn items changed, with their attribute before:
   // drawing one, the owner may change the menu.
@@ -687,7 +694,9 @@ LONG nextSelectable(HWND menu, LONG from, LONG step)
 void openSubmenu(HWND menu, size_t index, bool fromKeys = false)
 {
   const MenuState s = *stateOf(menu);  // a copy: the owner hears of the opening first
-  if (index >= s.items.size() || !s.items[index].submenu)
+  // An item may name a submenu that the application has destroyed since:
+  // that opens nothing, so that the keys stay with the menus that show.
+  if (index >= s.items.size() || !s.items[index].submenu || !WinIsWindow(0, s.items[index].submenu))
     return;
   const Item item = s.items[index];
   Display d = currentDisplay();
@@ -707,6 +716,8 @@ void openSubmenu(HWND menu, size_t index, bool fromKeys = false)
   d.open.push_back({item.submenu, item.id});
   storeDisplay(d);
   notify(d.top, WM_INITMENU, item.id, item.submenu);
+  if (!WinIsWindow(0, item.submenu))
+    return;  // destroyed by its owner as it heard of the opening (which took it out of the display)
   const RECTL r = itemRects(menu, s)[index];
   POINTL corner = lookOf(menu) == Look::list ? POINTL{r.xRight, r.yTop} : POINTL{r.xLeft, r.yBottom};
   WinMapWindowPoints(menu, HWND_DESKTOP, &corner, 1);
@@ -1342,9 +1353,20 @@ void noteMenuInput(const QMSG& qmsg)
 
 bool routeToMenu(QMSG& keystroke)
 {
-  const Display d = currentDisplay();
-  if (!d.top || !findOwn(d.top, self()))
+  if (!displayOpen.load(std::memory_order_acquire))
     return false;
+  const Display d = currentDisplay();
+  if (!d.top)
+    return false;
+  const bool topIsWindow = WinIsWindow(0, d.top);
+  if (topIsWindow && !findOwn(d.top, self()))
+    return false;  // another thread's display
+  // A display whose menu is no window any more takes no keys: it ends, and
+  // the key goes where it would without one.
+  if (!topIsWindow || !WinIsWindow(0, currentMenu(d))) {
+    endDisplay();
+    return false;
+  }
   keystroke.hwnd = currentMenu(d);
   altPending = altAlone = false;
   return true;
