@@ -1801,6 +1801,8 @@ typedef FRAMECDATA* PFRAMECDATA;
 #define FF_FLASHWINDOW 0x0001u  // WinFlashWindow(TRUE) until WinFlashWindow(FALSE)
 #define FF_DLGDISMISSED 0x0010u // WinDismissDlg ended the dialog's loop
 #define FF_DIALOGBOX 0x0100u    // made by WinLoadDlg
+#define FF_NOMOVE 0x0400u       // the frame stays where it is put: a drag of its title bar
+                                // leaves it there (a message box without MB_MOVEABLE)
 #define FF_MODALLOOP 0x8000u    // WinProcessDlg runs for the frame
 
 // Frame messages (WinDefWindowProc's answers are the frame class's):
