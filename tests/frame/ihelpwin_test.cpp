@@ -3,6 +3,7 @@
 #include "evtfix.hpp"
 
 #include <iapp.hpp>
+#include <ientryfd.hpp>
 #include <ierrinfo.hpp>
 #include <iframe.hpp>
 #include <ihelpbnd.hpp>
@@ -50,6 +51,7 @@ protected:
   {
     helpWindows.clear();
     frames.clear();
+    nexa::sim::clearModalSteps();
     nexa::sim::clearMessageBoxAnswers();
     nexa::sim::clearMessageBoxes();
     EventTest::TearDown();
@@ -579,6 +581,54 @@ TEST_F(MessageBoxTest, AHelpPressShowsThePanelThroughTheHookWhileTheBoxIsShown)
   throwing.stopHandlingEventsFor(&window);
   nexa::sim::answerMessageBox(MBID_HELP);
   EXPECT_EQ(IMessageBox(nullptr).show("t", IMessageBox::okButton), IMessageBox::ok);  // no Help button
+}
+
+// The editor's question before it closes, answered from the keyboard with
+// keys typed ahead: the key that answers ends the box, and what is typed
+// after it goes to the entry field that has the focus again.
+TEST_F(MessageBoxTest, KeysTypedAheadAnswerTheBoxAndTheRestReachTheField)
+{
+  IFrameWindow& owner = frame("Editor");
+  IEntryField field(FID_CLIENT, &owner, &owner, IRectangle(0, 0, 10, 10));
+  owner.show();
+  field.setFocus();
+  const struct {
+    ULONG key;
+    char character;
+    IMessageBox::Response response;
+  } cases[] = {{VK_ESC, 0, IMessageBox::cancel}, {0, 'n', IMessageBox::no}, {VK_TAB, 0, IMessageBox::no}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.character ? std::string(1, c.character) : std::to_string(c.key));
+    field.setText("");
+    nexa::sim::pressKey(c.key, static_cast<unsigned char>(c.character));
+    if (c.key == VK_TAB)
+      nexa::sim::typeText("\n");  // Tab, then Enter on the focused No
+    nexa::sim::typeText("zed");
+    EXPECT_EQ(IMessageBox(&owner).show("Save the changes?", IMessageBox::yesNoCancelButton | IMessageBox::queryIcon),
+              c.response);
+    nexa::sim::pumpMessages();
+    EXPECT_TRUE(field.hasFocus());
+    EXPECT_EQ(field.text(), "zed");
+  }
+}
+
+// F1 in a box with a help id asks for help as its Help button does: the
+// panel shows in the owner's help window and the box stays up.
+TEST_F(MessageBoxTest, TheHelpKeyShowsThePanelWhileTheBoxStaysUp)
+{
+  IFrameWindow& owner = frame();
+  IHelpWindow& window = help(&owner);
+  IMessageBox box(&owner);
+  bool upAfterHelp = false;
+  nexa::sim::queueModalStep([](HWND) { nexa::sim::pressKey(VK_F1); });
+  nexa::sim::queueModalStep([&](HWND up) {
+    upAfterHelp = WinIsWindowVisible(up);
+    nexa::sim::pressKey(VK_ESC);
+  });
+  std::vector<Sent> sent =
+      sentTo(window, [&] { EXPECT_EQ(box.show("t", IMessageBox::okButton, 0x10077), IMessageBox::ok); });
+  EXPECT_EQ(sent, (std::vector<Sent>{{HM_DISPLAY_HELP, std::to_string(0x10077), 0}}));
+  EXPECT_TRUE(upAfterHelp);
 }
 
 // ---- The help handler ----
