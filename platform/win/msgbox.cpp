@@ -136,11 +136,12 @@ ULONG defaultId(ULONG style, const std::vector<ButtonKind>& buttons)
   return ids[index < ids.size() ? index : 0];
 }
 
-// What the client window of a box knows, through its first window word.
+// What the box's client and frame know, through their first window words.
 struct Box {
   HAB hab = 0;
   USHORT id = 0;
   HWND frame = 0;
+  HWND client = 0;
   ULONG defaultButton = 0;  // the id of the default button
   ULONG escapeButton = 0;   // the id of the button Esc presses, 0 for none
   bool help = false;        // the box has a Help button
@@ -248,17 +249,15 @@ MRESULT clientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 // (the system's close command) is Esc.
 MRESULT boxFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-  const HWND client = WinWindowFromID(hwnd, FID_CLIENT);
-  auto* box = client ? static_cast<Box*>(WinQueryWindowPtr(client, QWL_USER)) : nullptr;
-  if (box) {
+  if (auto* box = static_cast<Box*>(WinQueryWindowPtr(hwnd, QWL_USER))) {
     switch (msg) {
       case WM_CHAR:
-        return WinSendMsg(client, WM_CHAR, mp1, mp2);
+        return WinSendMsg(box->client, WM_CHAR, mp1, mp2);
       case WM_HELP:
-        pressButton(client, box->help ? MBID_HELP : 0);
+        pressButton(box->client, box->help ? MBID_HELP : 0);
         return 0;
       case WM_CLOSE:
-        pressButton(client, box->escapeButton);
+        pressButton(box->client, box->escapeButton);
         return 0;
       default:
         break;
@@ -318,7 +317,9 @@ HWND makeBox(HWND parent, HWND owner, const std::string& text, const std::string
                   SWP_MOVE | SWP_SIZE | SWP_ZORDER);
   HWND client = WinCreateWindow(frame, kClientClass, "", WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0,
                                 0, frame, HWND_TOP, FID_CLIENT, nullptr, nullptr);
+  box.client = client;
   WinSetWindowPtr(client, QWL_USER, &box);
+  WinSetWindowPtr(frame, QWL_USER, &box);
   WinSubclassWindow(frame, boxFrameProc);
   WinSendMsg(frame, WM_UPDATEFRAME, FCF_TITLEBAR, 0);
 
@@ -395,7 +396,7 @@ bool boxIdle(HWND frame, const Box& box)
   if (answer->whileShown)
     answer->whileShown(frame);
   if (answer->button && !ended(box))
-    if (HWND button = WinWindowFromID(WinWindowFromID(frame, FID_CLIENT), answer->button))
+    if (HWND button = WinWindowFromID(box.client, answer->button))
       sim::click(sim::screenPoint(button));
   return true;
 }
