@@ -3,6 +3,8 @@
 #include "evtfix.hpp"
 
 #include <iapp.hpp>
+#include <icmdevt.hpp>
+#include <icmdhdr.hpp>
 #include <ientryfd.hpp>
 #include <ierrinfo.hpp>
 #include <iframe.hpp>
@@ -583,14 +585,37 @@ TEST_F(MessageBoxTest, AHelpPressShowsThePanelThroughTheHookWhileTheBoxIsShown)
   EXPECT_EQ(IMessageBox(nullptr).show("t", IMessageBox::okButton), IMessageBox::ok);  // no Help button
 }
 
-// The editor's question before it closes, answered from the keyboard with
-// keys typed ahead: the key that answers ends the box, and what is typed
-// after it goes to the entry field that has the focus again.
+// The editor's question before it closes, asked from its menu (Alt+F, X)
+// and answered from the keyboard, everything typed ahead: the key that
+// answers ends the box, and what is typed after it goes to the entry field
+// that has the focus again.
+class AsksBeforeExit : public ICommandHandler {
+public:
+  explicit AsksBeforeExit(IFrameWindow& frame) : frame(frame) {}
+  std::vector<int> answers;  // the responses, as numbers
+
+protected:
+  Boolean command(ICommandEvent& event) override
+  {
+    if (event.commandId() != 609)  // File, Exit
+      return false;
+    answers.push_back(IMessageBox(&frame).show("Save the changes?",
+                                               IMessageBox::yesNoCancelButton | IMessageBox::queryIcon));
+    return true;
+  }
+
+private:
+  IFrameWindow& frame;
+};
+
 TEST_F(MessageBoxTest, KeysTypedAheadAnswerTheBoxAndTheRestReachTheField)
 {
-  IFrameWindow& owner = frame("Editor");
-  IEntryField field(FID_CLIENT, &owner, &owner, IRectangle(0, 0, 10, 10));
-  owner.show();
+  IFrameWindow editor(resource(60), nullptr, nullptr, kPlace, IFrameWindow::titleBar | IFrameWindow::menuBar,
+                      "Editor");
+  IEntryField field(FID_CLIENT, &editor, &editor, IRectangle(0, 0, 10, 10));
+  AsksBeforeExit asking(editor);
+  asking.handleEventsFor(&editor);
+  editor.show();
   field.setFocus();
   const struct {
     ULONG key;
@@ -600,16 +625,22 @@ TEST_F(MessageBoxTest, KeysTypedAheadAnswerTheBoxAndTheRestReachTheField)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.character ? std::string(1, c.character) : std::to_string(c.key));
     field.setText("");
+    asking.answers.clear();
+    nexa::sim::typeText("draft");
+    nexa::sim::keyDown(VK_ALT);
+    nexa::sim::typeText("f");
+    nexa::sim::keyUp(VK_ALT);
+    nexa::sim::typeText("x");
     nexa::sim::pressKey(c.key, static_cast<unsigned char>(c.character));
     if (c.key == VK_TAB)
       nexa::sim::typeText("\n");  // Tab, then Enter on the focused No
     nexa::sim::typeText("zed");
-    EXPECT_EQ(IMessageBox(&owner).show("Save the changes?", IMessageBox::yesNoCancelButton | IMessageBox::queryIcon),
-              c.response);
     nexa::sim::pumpMessages();
+    EXPECT_EQ(asking.answers, std::vector<int>{c.response});
     EXPECT_TRUE(field.hasFocus());
-    EXPECT_EQ(field.text(), "zed");
+    EXPECT_EQ(field.text(), "draftzed");
   }
+  asking.stopHandlingEventsFor(&editor);
 }
 
 // F1 in a box with a help id asks for help as its Help button does: the
