@@ -7,6 +7,23 @@
 // that shows that panel in the owner's help window, through a help hook set
 // while the box is shown. One help-enabled box at a time per process: the
 // help window and help id of the box on display are process-wide.
+//
+// show() runs the box modally until it is answered. A person answers it
+// from the keyboard as a dialog: the focus starts on the default button;
+// Tab, Shift+Tab and the arrows move among the buttons; Enter and Space
+// press the focused one; each button's underlined first letter (Yes, No,
+// Cancel, OK, Retry, Abort, Ignore, Enter, Help), alone or with Alt,
+// presses it; Esc presses Cancel where the box has one, OK or Enter where
+// that is its only button, and nothing in a box that asks Yes or No (or
+// Abort, Retry or Ignore), which waits for an answer; F1 asks for help as
+// the Help button does. Keys typed ahead of the box are read by it in turn;
+// those after the key that answers stay for the window that has the focus
+// after the box (the owner's, which gets it back). A key the box has no use
+// for, such as a letter that is no mnemonic, does nothing.
+// A script answers the same way (nexa/sim.h): keys typed ahead, keys typed
+// in modal steps (queueModalStep) while the box is up, or scripted answers
+// (answerMessageBox); a box left with neither keys nor steps nor answers
+// ends with its default button.
 #ifndef IMSGBOX_HPP
 #define IMSGBOX_HPP
 

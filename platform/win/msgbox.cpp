@@ -3,14 +3,20 @@
 // A box is a frame with a title bar whose client holds the icon, the text
 // and a row of push buttons owned by the client; a button's WM_COMMAND ends
 // the box with the button's id, the Help button's WM_HELP goes to the help
-// hooks. WinMessageBox never waits for a person: it plays the scripted
-// user's answers (nexa/sim.h answerMessageBox) and ends with the default
-// button when they are used up.
+// hooks. The box runs in the modal loop of dialogs and is worked from the
+// keyboard as one: its keys are read from the desktop's line of keys, and
+// those it does not read stay there for the window that has the focus after
+// it. When the loop has nothing to read, the scripted user's modal steps run
+// first, then its answers (nexa/sim.h answerMessageBox); with none left the
+// default button ends the box, so a box never waits.
+#include "win/controls/controls.hpp"
 #include "win/winstate.hpp"
 #include <nexa/sim.h>
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 namespace nexa::win {
 
@@ -66,9 +72,10 @@ struct ButtonKind {
 
 std::vector<ButtonKind> buttonsOf(ULONG style)
 {
-  static const ButtonKind ok{MBID_OK, "OK"}, cancel{MBID_CANCEL, "Cancel"},
-      retry{MBID_RETRY, "Retry"}, abort{MBID_ABORT, "Abort"}, ignore{MBID_IGNORE, "Ignore"},
-      yes{MBID_YES, "Yes"}, no{MBID_NO, "No"}, enter{MBID_ENTER, "Enter"};
+  // Each label's first letter is its mnemonic, distinct within every set.
+  static const ButtonKind ok{MBID_OK, "~OK"}, cancel{MBID_CANCEL, "~Cancel"},
+      retry{MBID_RETRY, "~Retry"}, abort{MBID_ABORT, "~Abort"}, ignore{MBID_IGNORE, "~Ignore"},
+      yes{MBID_YES, "~Yes"}, no{MBID_NO, "~No"}, enter{MBID_ENTER, "~Enter"};
   static const std::vector<ButtonKind> sets[] = {
       {ok},  {ok, cancel}, {retry, cancel}, {abort, retry, ignore}, {yes, no},
       {yes, no, cancel}, {cancel}, {enter}, {enter, cancel}};
@@ -77,7 +84,7 @@ std::vector<ButtonKind> buttonsOf(ULONG style)
     return {};
   std::vector<ButtonKind> buttons = sets[kind];
   if (style & MB_HELP)
-    buttons.push_back({MBID_HELP, "Help"});
+    buttons.push_back({MBID_HELP, "~Help"});
   return buttons;
 }
 
@@ -97,12 +104,47 @@ LONG iconOf(ULONG style)
   }
 }
 
-// What the client window of a box knows, through its first window word.
+// The answer buttons of a box (the Help button not counted).
+std::vector<ULONG> answerIds(const std::vector<ButtonKind>& buttons)
+{
+  std::vector<ULONG> ids;
+  for (const ButtonKind& button : buttons)
+    if (button.id != MBID_HELP)
+      ids.push_back(button.id);
+  return ids;
+}
+
+// The button Esc and closing the box press: Cancel where the box has one,
+// OK or Enter where that is its only answer, else none (0): a box that asks
+// Yes or No, or Abort, Retry or Ignore, waits for an answer.
+ULONG escapeId(const std::vector<ButtonKind>& buttons)
+{
+  const std::vector<ULONG> ids = answerIds(buttons);
+  if (std::find(ids.begin(), ids.end(), MBID_CANCEL) != ids.end())
+    return MBID_CANCEL;
+  if (ids.size() == 1 && (ids[0] == MBID_OK || ids[0] == MBID_ENTER))
+    return ids[0];
+  return 0;
+}
+
+// The button of the style's default (MB_DEFBUTTON1 to 3), the first when
+// the style names one the box does not have.
+ULONG defaultId(ULONG style, const std::vector<ButtonKind>& buttons)
+{
+  const std::vector<ULONG> ids = answerIds(buttons);
+  const size_t index = (style >> 8) & 0xF;
+  return ids[index < ids.size() ? index : 0];
+}
+
+// What the box's client and frame know, through their first window words.
 struct Box {
   HAB hab = 0;
   USHORT id = 0;
-  bool ended = false;
-  ULONG result = 0;
+  HWND frame = 0;
+  HWND client = 0;
+  ULONG defaultButton = 0;  // the id of the default button
+  ULONG escapeButton = 0;   // the id of the button Esc presses, 0 for none
+  bool help = false;        // the box has a Help button
 };
 
 constexpr PCSZ kClientClass = "MessageBoxClient";
@@ -114,6 +156,55 @@ constexpr LONG kButtonHeight = 26;
 constexpr LONG kButtonGap = 8;
 constexpr LONG kLineHeight = 20;
 constexpr LONG kAverageCharWidth = 8;
+
+bool ended(const Box& box)
+{
+  return WinQueryWindowUShort(box.frame, QWS_FLAGS) & FF_DLGDISMISSED;
+}
+
+// The box ends with the answer; the first answer holds.
+void endBox(const Box& box, ULONG answer)
+{
+  if (!ended(box))
+    WinDismissDlg(box.frame, answer);
+}
+
+// Presses the button of the client as the keyboard does (0: none).
+void pressButton(HWND client, ULONG id)
+{
+  if (HWND button = id ? WinWindowFromID(client, id) : 0)
+    WinSendMsg(button, BM_CLICK, FALSE, 0);
+}
+
+// A key of the box's, one that its focused button did not use (Space and
+// Enter press that button): Esc presses the escape button, F1 the Help
+// button; mnemonics, Tab, back-tab and the arrows are a dialog's keys among
+// the buttons. The box reads every key that reaches it, and one it has no
+// use for (a letter that is no mnemonic, Esc in a box that waits for an
+// answer) does nothing, as in a desktop's box.
+void boxKey(HWND client, const Box& box, MPARAM mp1, MPARAM mp2)
+{
+  const ULONG flags = mp1 & 0xFFFFu;
+  const ULONG vk = (mp2 >> 16) & 0xFFFFu;
+  if (flags & KC_KEYUP)
+    return;
+  if (flags & KC_VIRTUALKEY) {
+    switch (vk) {
+      case VK_ESC:
+        pressButton(client, box.escapeButton);
+        return;
+      case VK_F1:
+        pressButton(client, box.help ? MBID_HELP : 0);
+        return;
+      case VK_ENTER:
+      case VK_NEWLINE:
+        return;  // with Ctrl or Alt, which no button takes
+      default:
+        break;
+    }
+  }
+  dialogItemsKey(client, mp1, mp2);
+}
 
 MRESULT clientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
@@ -127,24 +218,52 @@ MRESULT clientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       return 0;
     }
     case WM_COMMAND:
-      if (box && !box->ended) {
-        box->ended = true;
-        box->result = static_cast<USHORT>(mp1);
-      }
+      if (box)
+        endBox(*box, static_cast<USHORT>(mp1));
       return 0;
     case WM_HELP:
-      if (box && !box->ended) {
+      if (box && !ended(*box)) {
         RECTL where{};
         WinQueryWindowRect(hwnd, &where);
-        if (!callHelpHooks(box->hab, HLPM_WINDOW, box->id, 0, &where)) {
-          box->ended = true;
-          box->result = MBID_HELP;
-        }
+        if (!callHelpHooks(box->hab, HLPM_WINDOW, box->id, 0, &where))
+          endBox(*box, MBID_HELP);
       }
       return 0;
+    case WM_SETFOCUS:
+      // The focus the frame passes on goes to the default button.
+      if (box && mp2)
+        if (HWND button = WinWindowFromID(hwnd, box->defaultButton))
+          WinSetFocus(HWND_DESKTOP, button);
+      return 0;
+    case WM_CHAR:
+      if (box)
+        boxKey(hwnd, *box, mp1, mp2);
+      return TRUE;
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
+}
+
+// The box's frame: the keys that reach it go to its client; help asked of
+// it (the help key of an owner with help) is the Help button's; closing it
+// (the system's close command) is Esc.
+MRESULT boxFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  if (auto* box = static_cast<Box*>(WinQueryWindowPtr(hwnd, QWL_USER))) {
+    switch (msg) {
+      case WM_CHAR:
+        return WinSendMsg(box->client, WM_CHAR, mp1, mp2);
+      case WM_HELP:
+        pressButton(box->client, box->help ? MBID_HELP : 0);
+        return 0;
+      case WM_CLOSE:
+        pressButton(box->client, box->escapeButton);
+        return 0;
+      default:
+        break;
+    }
+  }
+  return frameProc(hwnd, msg, mp1, mp2);
 }
 
 // Lines the text takes in the box, wrapped at the text area's width.
@@ -163,8 +282,10 @@ LONG lineCount(const std::string& text, LONG width)
   return lines;
 }
 
-// Makes the box's frame, hidden, with its client and children. The box
-// record is the client's.
+// Makes the box's frame, hidden, with its client and children: the icon,
+// the text and the buttons from left to right, in that order for the
+// keyboard, the first button beginning the group the arrows move in. The
+// box record is the client's.
 HWND makeBox(HWND parent, HWND owner, const std::string& text, const std::string& caption,
              ULONG id, ULONG style, const std::vector<ButtonKind>& buttons, Box& box)
 {
@@ -185,6 +306,9 @@ HWND makeBox(HWND parent, HWND owner, const std::string& text, const std::string
                                HWND_TOP, id, &data, nullptr);
   if (!frame)
     return 0;
+  box.frame = frame;
+  if (!(style & MB_MOVEABLE))
+    WinSetWindowUShort(frame, QWS_FLAGS, WinQueryWindowUShort(frame, QWS_FLAGS) | FF_NOMOVE);
   RECTL rect{0, 0, kClientWidth, height};
   WinCalcFrameRect(frame, &rect, FALSE);
   const LONG cx = rect.xRight - rect.xLeft;
@@ -193,30 +317,39 @@ HWND makeBox(HWND parent, HWND owner, const std::string& text, const std::string
                   SWP_MOVE | SWP_SIZE | SWP_ZORDER);
   HWND client = WinCreateWindow(frame, kClientClass, "", WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0,
                                 0, frame, HWND_TOP, FID_CLIENT, nullptr, nullptr);
+  box.client = client;
   WinSetWindowPtr(client, QWL_USER, &box);
+  WinSetWindowPtr(frame, QWL_USER, &box);
+  WinSubclassWindow(frame, boxFrameProc);
   WinSendMsg(frame, WM_UPDATEFRAME, FCF_TITLEBAR, 0);
 
   if (icon) {
     HWND image = WinCreateWindow(client, WC_STATIC, "", WS_VISIBLE | SS_ICON, kMargin,
                                  height - kMargin - kIconSide, kIconSide, kIconSide, client,
-                                 HWND_TOP, 0, nullptr, nullptr);
+                                 HWND_BOTTOM, 0, nullptr, nullptr);
     WinSendMsg(image, SM_SETHANDLE, WinQuerySysPointer(HWND_DESKTOP, icon, FALSE), 0);
   }
   WinCreateWindow(client, WC_STATIC, text.c_str(), WS_VISIBLE | SS_TEXT | DT_WORDBREAK, textLeft,
-                  buttonsTop + kMargin, textWidth, textHeight, client, HWND_TOP, 0, nullptr,
+                  buttonsTop + kMargin, textWidth, textHeight, client, HWND_BOTTOM, 0, nullptr,
                   nullptr);
 
-  const ULONG defaultIndex = (style >> 8) & 0xF;
+  box.defaultButton = defaultId(style, buttons);
+  box.escapeButton = escapeId(buttons);
   const LONG rowWidth = static_cast<LONG>(buttons.size()) * (kButtonWidth + kButtonGap) - kButtonGap;
   LONG x = (kClientWidth - rowWidth) / 2;
   for (size_t i = 0; i < buttons.size(); ++i) {
-    ULONG buttonStyle = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+    ULONG buttonStyle = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (i == 0 ? WS_GROUP : 0);
     if (buttons[i].id == MBID_HELP)
       buttonStyle |= BS_HELP | BS_NOPOINTERFOCUS;
-    else if (i == defaultIndex)
+    else if (buttons[i].id == box.defaultButton)
       buttonStyle |= BS_DEFAULT;
-    WinCreateWindow(client, WC_BUTTON, buttons[i].label, buttonStyle, x, kMargin, kButtonWidth,
-                    kButtonHeight, client, HWND_TOP, buttons[i].id, nullptr, nullptr);
+    HWND button = WinCreateWindow(client, WC_BUTTON, buttons[i].label, buttonStyle, x, kMargin,
+                                  kButtonWidth, kButtonHeight, client, HWND_BOTTOM, buttons[i].id,
+                                  nullptr, nullptr);
+    // The default emphasis goes with the focus and back to this button.
+    if (buttons[i].id == box.defaultButton)
+      WinSetWindowULong(frame, QWL_DEFBUTTON, button);
+    box.help = box.help || buttons[i].id == MBID_HELP;
     x += kButtonWidth + kButtonGap;
   }
   return frame;
@@ -251,22 +384,29 @@ std::optional<Answer> nextAnswer()
   return answer;
 }
 
-// Plays the scripted answers on the shown box until it ends or they run out.
-void playAnswers(HWND frame, Box& box)
+// The box's work when its loop has nothing to read and no modal step is
+// left: the scripted user's next answer, else the default button ends it.
+bool boxIdle(HWND frame, const Box& box)
 {
-  const HWND client = WinWindowFromID(frame, FID_CLIENT);
-  sim::pumpMessages();
-  while (!box.ended) {
-    std::optional<Answer> answer = nextAnswer();
-    if (!answer)
-      return;
-    if (answer->whileShown)
-      answer->whileShown(frame);
-    if (answer->button)
-      if (HWND button = WinWindowFromID(client, answer->button))
-        sim::click(sim::screenPoint(button));
-    sim::pumpMessages();
+  std::optional<Answer> answer = nextAnswer();
+  if (!answer) {
+    endBox(box, box.defaultButton);
+    return true;
   }
+  if (answer->whileShown)
+    answer->whileShown(frame);
+  if (answer->button && !ended(box))
+    if (HWND button = WinWindowFromID(box.client, answer->button))
+      sim::click(sim::screenPoint(button));
+  return true;
+}
+
+// Whether the handle names a window now, without an error for one that
+// went.
+bool isWindow(HWND h)
+{
+  std::lock_guard lock(desktop().lock);
+  return h && findWindow(h);
 }
 
 // Destroys the box and records it, also when a hook's exception passes.
@@ -312,19 +452,21 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ text, PCSZ caption, UL
   Box box;
   box.hab = WinQueryAnchorBlock(HWND_DESKTOP);
   box.id = static_cast<USHORT>(id);
-  BoxScope scope{makeBox(parent, hwndOwner, record.text, record.caption, id, style, buttons, box),
-                 record};
-  if (!scope.frame)
-    return MBID_ERROR;
-  WinShowWindow(scope.frame, TRUE);
-  WinSetActiveWindow(HWND_DESKTOP, scope.frame);
-  playAnswers(scope.frame, box);
-  if (!box.ended) {
-    const size_t defaultIndex = (style >> 8) & 0xF;
-    box.result = buttons[defaultIndex < buttons.size() ? defaultIndex : 0].id;
+  const HWND focusBefore = WinQueryFocus(HWND_DESKTOP);
+  ULONG result = MBID_ERROR;
+  {
+    BoxScope scope{makeBox(parent, hwndOwner, record.text, record.caption, id, style, buttons, box),
+                   record};
+    if (!scope.frame)
+      return MBID_ERROR;
+    result = runModalLoop(scope.frame, [&box](HWND frame) { return boxIdle(frame, box); });
+    record.result = result;
   }
-  record.result = box.result;
-  return box.result;
+  // The keys typed after the answer go where the focus was: to the owner's
+  // window that had it (the owner is activated again), else back to it.
+  if (!WinQueryFocus(HWND_DESKTOP) && isWindow(focusBefore))
+    WinSetFocus(HWND_DESKTOP, focusBefore);
+  return result;
 }
 
 BOOL WinSetHook(HAB, HMQ hmq, LONG hookType, PFN hook, HMODULE)

@@ -243,6 +243,11 @@ bool dialogKey(HWND dialog, MPARAM mp1, MPARAM mp2)
 
 namespace nexa::win {
 
+bool dialogItemsKey(HWND dialog, MPARAM mp1, MPARAM mp2)
+{
+  return dialogKey(dialog, mp1, mp2);
+}
+
 bool frameKey(HWND frame, MPARAM mp1, MPARAM mp2)
 {
   const ULONG flags = mp1 & 0xFFFFu;
@@ -404,16 +409,25 @@ ULONG nexa::win::runModalLoop(HWND dialog, const std::function<bool(HWND)>& when
   WinSetFocus(HWND_DESKTOP, dialog);
   QMSG qmsg{};
   ModalLoopMark mark(dialog);
+  bool stepTaken = false, closeAsked = false;
   while (!dismissed(dialog)) {
     if (!WinPeekMsg(hab, &qmsg, 0, 0, 0, PM_NOREMOVE)) {
       // Nothing to read: the scripted user acts, else the window's own idle
       // work; what either does is read before the next step.
       if (std::function<void(HWND)> step = nextModalStep()) {
         step(dialog);
+        stepTaken = true;
         continue;
       }
       if (whenIdle && whenIdle(dialog))
         continue;
+      // The script is over and its dialog still up: the scripted user
+      // closes it once, as a person would, rather than leave it waiting.
+      if (stepTaken && !closeAsked) {
+        closeAsked = true;
+        WinPostMsg(dialog, WM_CLOSE, 0, 0);
+        continue;
+      }
     }
     if (!WinGetMsg(hab, &qmsg, 0, 0, 0)) {
       // The program is ending: the loop outside sees the quit as well.

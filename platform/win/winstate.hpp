@@ -514,7 +514,9 @@ bool runsModalLoop(HWND h);
 // queueModalStep); when none is queued, `whenIdle` runs: a window the system
 // puts up of its own plays its scripted answers there, or ends with its
 // default. Without `whenIdle`, or when it answers false, the loop waits for
-// a message, as for a person.
+// a message, as for a person; but a loop that took a step and has none
+// left closes its dialog once (WM_CLOSE), so that a script's slip does not
+// leave the loop waiting.
 ULONG runModalLoop(HWND dialog, const std::function<bool(HWND dialog)>& whenIdle);
 // Destroys the calling thread's windows, with messages.
 void destroyWindowsOf(ThreadState& me, std::exception_ptr& error);

@@ -4,6 +4,7 @@
 
 #include <icmdevt.hpp>
 #include <icmdhdr.hpp>
+#include <ientryfd.hpp>
 #include <iframe.hpp>
 #include <ifrmevt.hpp>
 #include <ifrmhdr.hpp>
@@ -45,6 +46,7 @@ class FrameTest : public EventTest {
 protected:
   void TearDown() override
   {
+    nexa::sim::clearModalSteps();
     frames.clear();
     EventTest::TearDown();
   }
@@ -431,6 +433,82 @@ TEST_F(FrameTest, ShowModallyReturnsWhatDismissGot)
 
   IFrameWindow& ownedByParent = frame(IFrameWindow::titleBar, "x", 30, &owner, &owner);
   EXPECT_THROW(ownedByParent.showModally(), IInvalidParameter);
+}
+
+// The scripted user works inside the modal loop: each step runs with the
+// frame up when the loop has nothing to read, looks at it and types into
+// it, and the loop reads what it typed before the next step.
+TEST_F(FrameTest, AScriptLooksAtAndTypesIntoAFrameShownModally)
+{
+  IWindow& owner = makeWindow();
+  IFrameWindow& made = frame(IFrameWindow::titleBar | IFrameWindow::systemMenu, "modal", 30, nullptr, &owner);
+  IEntryField field(FID_CLIENT, &made, &made, IRectangle(0, 0, 10, 10));
+  Dismisser dismisser(made);
+  dismisser.handleEventsFor(&made);
+  std::vector<std::string> seen;
+  nexa::sim::queueModalStep([&](HWND up) {
+    EXPECT_EQ(up, made.handle().handleValue());
+    EXPECT_TRUE(made.isVisible());
+    EXPECT_TRUE(made.isModal());
+    EXPECT_TRUE(field.hasFocus()) << "the frame passed the focus to its client";
+    nexa::sim::typeText("Ann");
+  });
+  nexa::sim::queueModalStep([&](HWND) {
+    seen.push_back(std::string(field.text()));
+    nexa::sim::typeText(" Lee");
+  });
+  nexa::sim::queueModalStep([&](HWND) {
+    seen.push_back(std::string(field.text()));
+    nexa::sim::pressKey(VK_ESC);  // cancels a frame run modally
+  });
+  EXPECT_EQ(made.showModally(), DID_CANCEL);
+  EXPECT_EQ(seen, (std::vector<std::string>{"Ann", "Ann Lee"}));
+  EXPECT_FALSE(made.isVisible());
+  EXPECT_FALSE(made.isModal());
+  dismisser.stopHandlingEventsFor(&made);
+}
+
+TEST_F(FrameTest, AScriptWorksADialogLoadedFromItsTemplate)
+{
+  IWindow& owner = makeWindow();
+  IFrameWindow dialog(resource(23), &owner);
+  ASSERT_TRUE(dialog.isDialogFrame());
+  IEntryField name(2, &dialog);
+  Dismisser dismisser(dialog);
+  dismisser.handleEventsFor(&dialog);
+  std::string title, typed;
+  nexa::sim::queueModalStep([&](HWND up) {
+    title = textOf(up);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(name.hasFocus()) << "the first tab item";
+    nexa::sim::typeText("Ann");
+  });
+  nexa::sim::queueModalStep([&](HWND) {
+    typed = std::string(name.text());
+    nexa::sim::typeText("\n");  // the default push button, OK
+  });
+  EXPECT_EQ(dialog.showModally(), 3u);
+  EXPECT_EQ(title, "Settings");
+  EXPECT_EQ(typed, "Ann");
+  EXPECT_EQ(name.text(), "Ann");
+  EXPECT_FALSE(dialog.isVisible());
+  dismisser.stopHandlingEventsFor(&dialog);
+}
+
+// A script that ends nothing (a slip: a letter typed where a key that ends
+// the frame was meant) does not leave the test waiting: with its steps used
+// up and the frame still up, the scripted user closes it, as a person would.
+// A loop that took no step waits for a message, as for a person.
+TEST_F(FrameTest, AScriptThatEndsNothingClosesTheModalFrame)
+{
+  IWindow& owner = makeWindow();
+  IFrameWindow& made = frame(IFrameWindow::titleBar | IFrameWindow::systemMenu, "modal", 30, nullptr, &owner);
+  made.setDestroyOnClose(false);
+  IEntryField field(FID_CLIENT, &made, &made, IRectangle(0, 0, 10, 10));
+  nexa::sim::queueModalStep([](HWND) { nexa::sim::typeText("x"); });
+  EXPECT_EQ(made.showModally(), 2u) << "closed";
+  EXPECT_EQ(field.text(), "x");
+  EXPECT_FALSE(made.isVisible());
 }
 
 // Answers a command by setting the result and destroying its own frame.

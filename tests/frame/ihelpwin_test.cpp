@@ -3,6 +3,9 @@
 #include "evtfix.hpp"
 
 #include <iapp.hpp>
+#include <icmdevt.hpp>
+#include <icmdhdr.hpp>
+#include <ientryfd.hpp>
 #include <ierrinfo.hpp>
 #include <iframe.hpp>
 #include <ihelpbnd.hpp>
@@ -50,6 +53,7 @@ protected:
   {
     helpWindows.clear();
     frames.clear();
+    nexa::sim::clearModalSteps();
     nexa::sim::clearMessageBoxAnswers();
     nexa::sim::clearMessageBoxes();
     EventTest::TearDown();
@@ -579,6 +583,83 @@ TEST_F(MessageBoxTest, AHelpPressShowsThePanelThroughTheHookWhileTheBoxIsShown)
   throwing.stopHandlingEventsFor(&window);
   nexa::sim::answerMessageBox(MBID_HELP);
   EXPECT_EQ(IMessageBox(nullptr).show("t", IMessageBox::okButton), IMessageBox::ok);  // no Help button
+}
+
+// The editor's question before it closes, asked from its menu (Alt+F, X)
+// and answered from the keyboard, everything typed ahead: the key that
+// answers ends the box, and what is typed after it goes to the entry field
+// that has the focus again.
+class AsksBeforeExit : public ICommandHandler {
+public:
+  explicit AsksBeforeExit(IFrameWindow& frame) : frame(frame) {}
+  std::vector<int> answers;  // the responses, as numbers
+
+protected:
+  Boolean command(ICommandEvent& event) override
+  {
+    if (event.commandId() != 609)  // File, Exit
+      return false;
+    answers.push_back(IMessageBox(&frame).show("Save the changes?",
+                                               IMessageBox::yesNoCancelButton | IMessageBox::queryIcon));
+    return true;
+  }
+
+private:
+  IFrameWindow& frame;
+};
+
+TEST_F(MessageBoxTest, KeysTypedAheadAnswerTheBoxAndTheRestReachTheField)
+{
+  IFrameWindow editor(resource(60), nullptr, nullptr, kPlace, IFrameWindow::titleBar | IFrameWindow::menuBar,
+                      "Editor");
+  IEntryField field(FID_CLIENT, &editor, &editor, IRectangle(0, 0, 10, 10));
+  AsksBeforeExit asking(editor);
+  asking.handleEventsFor(&editor);
+  editor.show();
+  field.setFocus();
+  const struct {
+    ULONG key;
+    char character;
+    IMessageBox::Response response;
+  } cases[] = {{VK_ESC, 0, IMessageBox::cancel}, {0, 'n', IMessageBox::no}, {VK_TAB, 0, IMessageBox::no}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.character ? std::string(1, c.character) : std::to_string(c.key));
+    field.setText("");
+    asking.answers.clear();
+    nexa::sim::typeText("draft");
+    nexa::sim::keyDown(VK_ALT);
+    nexa::sim::typeText("f");
+    nexa::sim::keyUp(VK_ALT);
+    nexa::sim::typeText("x");
+    nexa::sim::pressKey(c.key, static_cast<unsigned char>(c.character));
+    if (c.key == VK_TAB)
+      nexa::sim::typeText("\n");  // Tab, then Enter on the focused No
+    nexa::sim::typeText("zed");
+    nexa::sim::pumpMessages();
+    EXPECT_EQ(asking.answers, std::vector<int>{c.response});
+    EXPECT_TRUE(field.hasFocus());
+    EXPECT_EQ(field.text(), "draftzed");
+  }
+  asking.stopHandlingEventsFor(&editor);
+}
+
+// F1 in a box with a help id asks for help as its Help button does: the
+// panel shows in the owner's help window and the box stays up.
+TEST_F(MessageBoxTest, TheHelpKeyShowsThePanelWhileTheBoxStaysUp)
+{
+  IFrameWindow& owner = frame();
+  IHelpWindow& window = help(&owner);
+  IMessageBox box(&owner);
+  bool upAfterHelp = false;
+  nexa::sim::queueModalStep([](HWND) { nexa::sim::pressKey(VK_F1); });
+  nexa::sim::queueModalStep([&](HWND up) {
+    upAfterHelp = WinIsWindowVisible(up);
+    nexa::sim::pressKey(VK_ESC);
+  });
+  std::vector<Sent> sent =
+      sentTo(window, [&] { EXPECT_EQ(box.show("t", IMessageBox::okButton, 0x10077), IMessageBox::ok); });
+  EXPECT_EQ(sent, (std::vector<Sent>{{HM_DISPLAY_HELP, std::to_string(0x10077), 0}}));
+  EXPECT_TRUE(upAfterHelp);
 }
 
 // ---- The help handler ----

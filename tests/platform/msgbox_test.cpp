@@ -4,6 +4,8 @@
 #include "win/helplib.hpp"
 #include "winfixture.hpp"
 
+#include <textink.hpp>
+
 #include <nexa/kernel.h>
 #include <nexa/sim.h>
 #include <nexa/win.h>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -227,6 +230,291 @@ TEST_F(MessageBoxTest, AnOwnerThatIsNoWindowIsAnError)
   EXPECT_EQ(WinMessageBox(HWND_DESKTOP, 0x7777, "t", "c", 0, MB_OK), MBID_ERROR);
   EXPECT_EQ(ERRORIDERROR(nexa::sim::pendingWinError()), PMERR_INVALID_HWND);
   EXPECT_TRUE(nexa::sim::messageBoxes().empty());
+}
+
+// ---- Message boxes at the keyboard ----
+
+// An owner frame with an entry field that has the focus: the window below a
+// box, where the keys the box does not read arrive after it.
+class MessageBoxKeys : public MessageBoxTest {
+protected:
+  void SetUp() override
+  {
+    MessageBoxTest::SetUp();
+    FRAMECDATA data{sizeof(FRAMECDATA), FCF_TITLEBAR, 0, 0};
+    owner = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Editor", WS_VISIBLE, 20, 20, 500, 300, 0,
+                            HWND_TOP, 1, &data, nullptr);
+    field = WinCreateWindow(owner, WC_ENTRYFIELD, "", WS_VISIBLE, 20, 20, 300, 24, owner, HWND_TOP, 5,
+                            nullptr, nullptr);
+    WinSetFocus(HWND_DESKTOP, field);
+    nexa::sim::pumpMessages();
+  }
+  void TearDown() override
+  {
+    nexa::sim::clearModalSteps();
+    WinDestroyWindow(owner);
+    MessageBoxTest::TearDown();
+  }
+
+  // A key a person presses, by name: Esc, Tab, Shift+Tab, Enter, Space,
+  // Right, Left, Up, Down, F1, Alt+x; anything else is typed as it stands.
+  static void press(const std::string& key)
+  {
+    static const std::map<std::string, ULONG> named{{"Esc", VK_ESC},   {"Right", VK_RIGHT}, {"Left", VK_LEFT},
+                                                    {"Up", VK_UP},     {"Down", VK_DOWN},   {"F1", VK_F1},
+                                                    {"Tab", VK_TAB}};
+    if (key == "Enter") {
+      nexa::sim::typeText("\n");
+    } else if (key == "Space") {
+      nexa::sim::typeText(" ");
+    } else if (key == "Shift+Tab") {
+      nexa::sim::keyDown(VK_SHIFT);
+      nexa::sim::pressKey(VK_BACKTAB, 0, 15);
+      nexa::sim::keyUp(VK_SHIFT);
+    } else if (key.rfind("Alt+", 0) == 0) {
+      nexa::sim::keyDown(VK_ALT);
+      nexa::sim::typeText(key.substr(4).c_str());
+      nexa::sim::keyUp(VK_ALT);
+    } else if (auto found = named.find(key); found != named.end()) {
+      nexa::sim::pressKey(found->second);
+    } else {
+      nexa::sim::typeText(key.c_str());
+    }
+  }
+  static std::vector<std::string> keysOf(const std::string& keys)
+  {
+    std::istringstream words(keys);
+    std::vector<std::string> each;
+    for (std::string key; words >> key;)
+      each.push_back(key);
+    return each;
+  }
+
+  ULONG show(ULONG style, const char* text = "Save the changes?")
+  {
+    return WinMessageBox(HWND_DESKTOP, owner, text, "Editor", 1, style);
+  }
+  std::string fieldText()
+  {
+    char text[64] = {};
+    WinQueryWindowText(field, sizeof text, text);
+    return text;
+  }
+  // The focused window's id while it is a button of the box.
+  static ULONG focusedButton(HWND box)
+  {
+    const HWND focus = WinQueryFocus(HWND_DESKTOP);
+    return WinQueryWindow(focus, QW_PARENT) == WinWindowFromID(box, FID_CLIENT)
+               ? WinQueryWindowUShort(focus, QWS_ID)
+               : 0;
+  }
+
+  HWND owner = 0, field = 0;
+};
+
+// Each sequence ends with the key that answers; "zed" typed after it goes
+// to the entry field below the box, whether the keys were typed ahead of
+// the box or one by one while it is up.
+TEST_F(MessageBoxKeys, EachKeySequenceGivesItsAnswerAndTheKeysAfterItReachTheWindowBelow)
+{
+  const ULONG yesNoCancel = MB_YESNOCANCEL | MB_ICONQUESTION;
+  const struct {
+    ULONG style;
+    const char* keys;
+    ULONG answer;
+  } cases[] = {
+      {yesNoCancel, "Esc", MBID_CANCEL},
+      {yesNoCancel, "n", MBID_NO},
+      {yesNoCancel, "N", MBID_NO},
+      {yesNoCancel, "Alt+n", MBID_NO},
+      {yesNoCancel, "c", MBID_CANCEL},
+      {yesNoCancel, "Tab Enter", MBID_NO},
+      {yesNoCancel, "Tab Tab Space", MBID_CANCEL},
+      {yesNoCancel, "Tab Tab Tab Enter", MBID_YES},  // round to the first
+      {yesNoCancel, "Shift+Tab Enter", MBID_CANCEL},
+      {yesNoCancel, "Right Enter", MBID_NO},
+      {yesNoCancel, "Down Down Space", MBID_CANCEL},
+      {yesNoCancel, "Left Enter", MBID_CANCEL},
+      {yesNoCancel, "Right Up Space", MBID_YES},
+      {yesNoCancel, "Space", MBID_YES},
+      {yesNoCancel, "Enter", MBID_YES},
+      {yesNoCancel, "x q n", MBID_NO},  // letters that are no mnemonic do nothing
+      {yesNoCancel, "F1 n", MBID_NO},   // no Help button: F1 does nothing
+      {yesNoCancel | MB_DEFBUTTON2, "Enter", MBID_NO},  // the focus starts on the default
+      {yesNoCancel | MB_DEFBUTTON3, "Space", MBID_CANCEL},
+      {MB_YESNO, "Esc n", MBID_NO},  // Esc waits for an answer
+      {MB_YESNO, "Esc Esc Enter", MBID_YES},
+      {MB_ABORTRETRYIGNORE, "Esc i", MBID_IGNORE},
+      {MB_ABORTRETRYIGNORE, "a", MBID_ABORT},
+      {MB_ABORTRETRYIGNORE, "Alt+r", MBID_RETRY},
+      {MB_OK, "Esc", MBID_OK},
+      {MB_OK, "Enter", MBID_OK},
+      {MB_OK, "o", MBID_OK},
+      {MB_OK, "F1 Space", MBID_OK},
+      {MB_OK | MB_HELP, "F1", MBID_HELP},  // no help hook takes it: Help answers
+      {MB_OK | MB_HELP, "h", MBID_HELP},
+      {MB_OK | MB_HELP, "Tab Enter", MBID_HELP},
+      {MB_OK | MB_HELP, "Esc", MBID_OK},
+      {MB_RETRYCANCEL, "Esc", MBID_CANCEL},
+      {MB_RETRYCANCEL, "r", MBID_RETRY},
+      {MB_RETRYCANCEL, "Enter", MBID_RETRY},
+      {MB_RETRYCANCEL, "Tab Space", MBID_CANCEL},
+      {MB_RETRYCANCEL, "Right Enter", MBID_CANCEL},
+      {MB_OKCANCEL, "Esc", MBID_CANCEL},
+      {MB_CANCEL, "Esc", MBID_CANCEL},
+      {MB_ENTER, "Esc", MBID_ENTER},
+      {MB_ENTERCANCEL, "Esc", MBID_CANCEL},
+      {MB_ENTERCANCEL, "e", MBID_ENTER},
+  };
+  for (const auto& c : cases) {
+    for (bool typedAhead : {true, false}) {
+      SCOPED_TRACE(std::string(c.keys) + (typedAhead ? ", typed ahead" : ", one by one") + ", style " +
+                   std::to_string(c.style));
+      WinSetWindowText(field, "");
+      const std::vector<std::string> keys = keysOf(c.keys);
+      if (typedAhead) {
+        for (const std::string& key : keys)
+          press(key);
+        press("zed");
+      } else {
+        for (size_t i = 0; i < keys.size(); ++i) {
+          nexa::sim::queueModalStep([&, i](HWND box) {
+            EXPECT_TRUE(WinIsWindowVisible(box)) << "up before " << keys[i];
+            press(keys[i]);
+            if (i + 1 == keys.size())
+              press("zed");
+          });
+        }
+      }
+      EXPECT_EQ(show(c.style), c.answer);
+      nexa::sim::pumpMessages();
+      EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), field);
+      EXPECT_EQ(fieldText(), "zed");
+      nexa::sim::clearModalSteps();
+    }
+  }
+}
+
+// Whether a button shows the default emphasis: its border two pixels wide.
+bool emphasised(HWND button)
+{
+  Image image;
+  if (!nexa::sim::windowPixels(button, image))
+    return false;
+  const ULONG dark = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0));
+  return image.at(1, image.height / 2) == dark;
+}
+
+// Whether the button's label has its first letter underlined: the lowest
+// row of the label's ink runs under that letter and nowhere else.
+bool firstLetterUnderlined(HWND button)
+{
+  Image image;
+  if (!nexa::sim::windowPixels(button, image))
+    return false;
+  const auto ink = static_cast<ULONG>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_MENUTEXT, 0));
+  const RECTL text = textink::inkBounds(image, ink);
+  char label[16] = {};
+  WinQueryWindowText(button, sizeof label, label);
+  HPS hps = WinGetPS(button);
+  LONG width = 0;
+  GpiQueryWidthTable(hps, static_cast<unsigned char>(label[1]), 1, &width);
+  WinReleasePS(hps);
+  const LONG line = text.yBottom;
+  return label[0] == '~' && textink::inkIn(image, {text.xLeft, line, text.xLeft + width, line + 1}, ink) == width &&
+         textink::inkIn(image, {text.xLeft + width, line, text.xRight, line + 1}, ink) == 0;
+}
+
+// What a person sees: the focus on the default button, which shows the
+// default emphasis; the emphasis goes with the focus; each label shows its
+// mnemonic underlined.
+TEST_F(MessageBoxKeys, TheFocusStartsOnTheDefaultButtonAndTheEmphasisGoesWithIt)
+{
+  const std::string png = testing::TempDir() + "msgbox_keys.png";
+  std::vector<ULONG> focused;
+  std::vector<std::vector<bool>> emphasis;  // Yes, No, Cancel at each step
+  const auto look = [&](HWND box) {
+    focused.push_back(focusedButton(box));
+    std::vector<bool> shown;
+    for (ULONG id : {MBID_YES, MBID_NO, MBID_CANCEL})
+      shown.push_back(emphasised(WinWindowFromID(WinWindowFromID(box, FID_CLIENT), id)));
+    emphasis.push_back(shown);
+  };
+  nexa::sim::queueModalStep([&](HWND box) {
+    look(box);
+    for (ULONG id : {MBID_YES, MBID_NO, MBID_CANCEL})
+      EXPECT_TRUE(firstLetterUnderlined(WinWindowFromID(WinWindowFromID(box, FID_CLIENT), id))) << id;
+    press("Tab");
+  });
+  nexa::sim::queueModalStep([&](HWND box) {
+    look(box);
+    EXPECT_TRUE(nexa::sim::writeWindowPng(box, png.c_str()));
+    press("Shift+Tab");
+    press("Shift+Tab");
+  });
+  nexa::sim::queueModalStep([&](HWND box) {
+    look(box);
+    press("Esc");
+  });
+  EXPECT_EQ(show(MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2), MBID_CANCEL);
+  EXPECT_EQ(focused, (std::vector<ULONG>{MBID_NO, MBID_CANCEL, MBID_YES}));
+  EXPECT_EQ(emphasis, (std::vector<std::vector<bool>>{{false, true, false}, {false, false, true}, {true, false, false}}));
+}
+
+// A step that answers nothing (a slip in a script) leaves no test waiting:
+// the box reads the key, has no use for it, and with no step and no answer
+// left ends with its default. The scripted answers' `whileShown` types into
+// the box as a step does.
+TEST_F(MessageBoxKeys, AStepThatAnswersNothingLeavesTheBoxToItsDefault)
+{
+  nexa::sim::queueModalStep([](HWND) { press("q"); });
+  EXPECT_EQ(show(MB_YESNOCANCEL | MB_DEFBUTTON2), MBID_NO);
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(fieldText(), "") << "the box read the key";
+
+  nexa::sim::answerMessageBox(0, [](HWND) { press("c"); });
+  EXPECT_EQ(show(MB_YESNOCANCEL), MBID_CANCEL);
+
+  // Steps come before answers.
+  ULONG focusAtAnswer = 0;
+  nexa::sim::queueModalStep([](HWND) { press("Right"); });
+  nexa::sim::answerMessageBox(MBID_YES, [&](HWND box) { focusAtAnswer = focusedButton(box); });
+  EXPECT_EQ(show(MB_YESNO), MBID_YES);
+  EXPECT_EQ(focusAtAnswer, MBID_NO);
+}
+
+// Closing the box (the system's close command) is Esc: a box that asks Yes
+// or No stays up until it is answered, and the program goes on.
+TEST_F(MessageBoxKeys, ClosingTheBoxIsEsc)
+{
+  const struct {
+    ULONG style;
+    ULONG answer;
+  } cases[] = {{MB_OKCANCEL, MBID_CANCEL}, {MB_OK, MBID_OK}, {MB_YESNO | MB_DEFBUTTON2, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.style);
+    bool upAfterClose = false;
+    nexa::sim::answerMessageBox(0, [](HWND box) { WinPostMsg(box, WM_CLOSE, 0, 0); });
+    nexa::sim::answerMessageBox(0, [&](HWND box) { upAfterClose = WinIsWindowVisible(box); });
+    nexa::sim::answerMessageBox(MBID_YES);
+    EXPECT_EQ(show(c.style), c.answer ? c.answer : MBID_YES);
+    EXPECT_EQ(upAfterClose, c.answer == 0);
+    nexa::sim::clearMessageBoxAnswers();
+    QMSG quit{};
+    EXPECT_FALSE(WinPeekMsg(setup.hab, &quit, 0, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "the program goes on";
+  }
+}
+
+// A box moves only with MB_MOVEABLE: without it its frame stays where it is
+// put (FF_NOMOVE), for a drag of its title bar.
+TEST_F(MessageBoxKeys, OnlyAMoveableBoxMayBeMoved)
+{
+  for (ULONG style : {MB_OK, MB_OK | MB_MOVEABLE}) {
+    bool fixed = false;
+    nexa::sim::answerMessageBox(MBID_OK, [&](HWND box) { fixed = WinQueryWindowUShort(box, QWS_FLAGS) & FF_NOMOVE; });
+    show(style);
+    EXPECT_EQ(fixed, !(style & MB_MOVEABLE)) << style;
+  }
 }
 
 // ---- Help libraries ----

@@ -493,16 +493,28 @@ void startAccelLog();
 std::vector<AccelEvent> stopAccelLog();
 
 // ---- Inside modal loops ----------------------------------------------------------
-// Queues a step of the scripted user for the next modal loop that has
-// nothing to read (no posted message, input, timer or paint waiting): a
-// dialog run by WinProcessDlg (a frame shown modally among them), a message
-// box or a standard dialog. The step runs on that loop's thread, with the
-// loop's window (the dialog's frame, the box's frame) up, so that a test can
-// look at it and type into it while it is up; the loop reads what the step
-// typed before it takes the next step. Steps are taken in order, one each
-// time a loop runs out of messages, before a message box's answers
-// (answerMessageBox) and a standard dialog's sessions. A dialog of the
-// application's with no step left waits for a message, as for a person.
+// A person works a modal dialog with its keys and the pointer: the keys
+// typed while it is up, or ahead of it, are read by the dialog in turn, and
+// those typed after the key that ends it stay for the window that has the
+// focus after it. A script does the same from steps: queueModalStep queues
+// a step of the scripted user for the next modal loop that has nothing to
+// read (no posted message, input, timer or paint waiting): a dialog run by
+// WinProcessDlg (a frame shown modally among them), a message box or a
+// standard dialog. The step runs on that loop's thread, with the loop's
+// window (the dialog's frame, the box's frame) up, so that a test can look
+// at it and type into it while it is up; the loop reads what the step typed
+// before it takes the next step. Steps are taken in order, one each time a
+// loop runs out of messages, before a message box's answers
+// (answerMessageBox) and a standard dialog's sessions.
+// A script never leaves a test waiting where a person could still act:
+// when the steps are used up and the window of a loop that took one is
+// still up with nothing to read (a step that ended nothing, a slip), the
+// scripted user closes it once (WM_CLOSE: a dialog or a frame shown modally
+// ends with DID_CANCEL, unless it refuses the close); a message box with no
+// step and no answer left ends with its default button, a standard dialog
+// with no session left is cancelled. A dialog of the application's that
+// took no step waits for a message, as for a person (a message posted or
+// sent from another thread, a timer, a destroy).
 void queueModalStep(std::function<void(HWND dialog)> step);
 // Drops the steps not yet taken.
 void clearModalSteps();
@@ -519,11 +531,16 @@ struct MessageBoxRecord {
   std::vector<ULONG> buttons;  // the MBID_ of its buttons, left to right (MBID_HELP last)
   ULONG result;                // what WinMessageBox answered
 };
-// Queues the scripted user's next answer to a message box (answers are used
-// in order, one per press): `whileShown`, when given, runs first with the box
-// shown (to look at it); then the button with id `button` (MBID_OK ...
-// MBID_HELP) is clicked. Button 0 clicks nothing. A box that is not ended
-// by its answers ends with its default button.
+// A person answers a message box from the keyboard (WinMessageBox tells
+// its keys) or with the pointer; a script types the same keys in modal
+// steps (queueModalStep) or in an answer's `whileShown`, or clicks with
+// answers. Queues the scripted user's next answer to a message box (answers
+// are used in order, one each time the box has nothing to read and no
+// modal step is left): `whileShown`, when given, runs first with the box
+// shown (to look at it, to type into it); then the button with id `button`
+// (MBID_OK ... MBID_HELP) is clicked. Button 0 clicks nothing. A box that
+// is not ended by the keys it reads, the steps or the answers ends with its
+// default button: a box never waits.
 void answerMessageBox(ULONG button, std::function<void(HWND box)> whileShown = {});
 // Drops the answers not yet used.
 void clearMessageBoxAnswers();

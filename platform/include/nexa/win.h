@@ -1826,6 +1826,8 @@ typedef FRAMECDATA* PFRAMECDATA;
 #define FF_FLASHWINDOW 0x0001u  // WinFlashWindow(TRUE) until WinFlashWindow(FALSE)
 #define FF_DLGDISMISSED 0x0010u // WinDismissDlg ended the dialog's loop
 #define FF_DIALOGBOX 0x0100u    // made by WinLoadDlg
+#define FF_NOMOVE 0x0400u       // the frame stays where it is put: a drag of its title bar
+                                // leaves it there (a message box without MB_MOVEABLE)
 #define FF_MODALLOOP 0x8000u    // WinProcessDlg runs for the frame
 
 // Frame messages (WinDefWindowProc's answers are the frame class's):
@@ -2021,7 +2023,9 @@ MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Shows the dialog and gets and dispatches messages until WinDismissDlg
 // ends it (FF_DLGDISMISSED); answers the result. A WM_QUIT ends the loop too
 // and is posted again for the loop outside. While the loop has nothing to
-// read, the scripted user's modal steps run (nexa/sim.h queueModalStep).
+// read, the scripted user's modal steps run (nexa/sim.h queueModalStep);
+// once a step was taken and none is left, the dialog is closed (WM_CLOSE)
+// once rather than left waiting.
 ULONG WinProcessDlg(HWND hwndDlg);
 // Stores the result, sets FF_DLGDISMISSED and hides the dialog.
 BOOL WinDismissDlg(HWND hwndDlg, ULONG result);
@@ -2693,11 +2697,27 @@ BOOL WinDdePostMsg(HWND to, HWND from, ULONG msg, const DDESTRUCT* record, ULONG
 #define MBID_ERROR 0xFFFFu
 // Shows a box with the text, the caption as its title, the buttons and the
 // icon of the style, owned by hwndOwner (0: none), and answers the button
-// pressed. It never blocks: the box is made and shown, the scripted user's
-// next answer for message boxes is played on it (nexa/sim.h
-// answerMessageBox: a click on the button, with the calling thread's queue
-// served meanwhile, as the box's modal loop would), and when no answer is
-// left the default button answers. A Help press (MB_HELP) calls the HK_HELP
+// pressed. The box runs in the modal loop of dialogs (WinProcessDlg) and is
+// worked from the keyboard as a dialog: the focus starts on the default
+// button, which shows the default emphasis, and the emphasis goes with the
+// focus; Tab, back-tab and the arrows move round the buttons; Enter and
+// Space press the focused one; each button's label has its first letter as
+// its mnemonic ("~Yes", "~No", "~Cancel", ...), which alone or with Alt
+// presses it; Esc, like closing the box, presses Cancel where the box has
+// one, OK or Enter where that is its only answer, and nothing in a box that
+// asks Yes or No, or Abort, Retry or Ignore, which waits for an answer; F1
+// (and an owner's help key) presses Help where the box has one. The box
+// reads its keys from the desktop's line of keys one at a time and ends at
+// the key that answers: the keys typed after that stay in the line for the
+// window that has the focus after the box (the owner's window that had it,
+// which is activated again; without an owner, the window that had it
+// before). A key the box reads and has no use for (a letter that is no
+// mnemonic, Esc in a box that waits) does nothing, as in a desktop's box.
+// It never blocks: when its loop has nothing to read, the scripted user's
+// modal steps run (nexa/sim.h queueModalStep), then its next answer for
+// message boxes (answerMessageBox: a click on the button), and when none is
+// left the default button answers. Without MB_MOVEABLE the box's frame has
+// FF_NOMOVE. A Help press (MB_HELP) calls the HK_HELP
 // hooks of the caller's queue with HLPM_WINDOW and the box's id as topic; when
 // none takes it the box answers MBID_HELP. MBID_ERROR, with the error set,
 // for an owner or parent that is no window (PMERR_INVALID_HWND) or a thread

@@ -320,6 +320,13 @@ USHORT buttonCheckState(HWND hwnd);
 void formatFrame(HWND frame);
 
 // ---- The keyboard in dialogs and frames (windlg.cpp) ----
+// The dialog procedure's keys for the items that are children of `dialog`
+// (WinDefDlgProc's WM_CHAR): mnemonics, Tab and back-tab round the tab
+// items, the arrows within a group, Enter for the default push button, Esc
+// for a dialog or a frame run modally; TRUE when the key was used. Enter
+// and Esc read the words of a frame: a `dialog` that is no frame (a message
+// box's client) keeps them to itself.
+bool dialogItemsKey(HWND dialog, MPARAM mp1, MPARAM mp2);
 // A frame's keys that its client and items did not use: Tab and back-tab
 // take the focus round its tab items (a client canvas's first or last item
 // when the walk reaches it again), Esc cancels a dialog or a frame run
