@@ -31,6 +31,10 @@ namespace {
 // up yet.
 struct Field : EditCore {
   bool clicked = false;  // the focus comes by a click on the field
+  // The focus left the field for another top-level window (a message box,
+  // another frame): when it comes back with its frame's activation, a frame
+  // that is no dialog gives the field back as it was.
+  bool leftItsFrame = false;
   bool selecting = false;
   LONG pointerX = 0;    // where the pointer was last, while selecting
   bool going = false;   // the repeat timer runs: the pointer is past an edge
@@ -352,17 +356,39 @@ void buttonDown(HWND hwnd, MPARAM mp1, MPARAM mp2)
   afterEdit(hwnd, field, false);
 }
 
+// The top-level window that holds w.
+HWND topLevelOf(HWND w)
+{
+  for (HWND parent = w ? WinQueryWindow(w, QW_PARENT) : 0; parent && parent != HWND_DESKTOP;
+       parent = WinQueryWindow(w, QW_PARENT))
+    w = parent;
+  return w;
+}
+
 // The focus comes to the field: by the keyboard (Tab, a mnemonic, a
 // dialog's first focus) or the program, its whole text is selected, so
-// that what is typed next replaces it; a click places the cursor instead.
+// that what is typed next replaces it. A click places the cursor instead,
+// and the focus given back to a field of a frame that is no dialog, as its
+// frame is activated again (after a message box, say), keeps the text and
+// the cursor as they were, so that typing goes on where it stopped.
 void focusGained(HWND hwnd)
 {
   const auto held = stateOf(hwnd);
   Field& field = *held;
+  const bool returned = field.leftItsFrame;
+  field.leftItsFrame = false;
   if (field.clicked)
+    return;
+  if (returned && !(WinQueryWindowUShort(topLevelOf(hwnd), QWS_FLAGS) & FF_DIALOGBOX))
     return;
   field.select(0, field.length());
   keepCursorInView(hwnd, field);
+}
+
+// The focus goes from the field to `to`.
+void focusLost(HWND hwnd, HWND to)
+{
+  stateOf(hwnd)->leftItsFrame = !to || topLevelOf(to) != topLevelOf(hwnd);
 }
 
 // Which way the pointer lies past an edge of the text: -1 left, 1 right, 0
@@ -565,6 +591,8 @@ MRESULT entryFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_SETFOCUS:
       if (mp2)
         focusGained(hwnd);
+      else
+        focusLost(hwnd, static_cast<HWND>(mp1));
       WinInvalidateRect(hwnd, nullptr, FALSE);
       notifyOwner(hwnd, mp2 ? EN_SETFOCUS : EN_KILLFOCUS);
       return 0;
