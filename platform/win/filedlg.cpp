@@ -77,9 +77,12 @@ struct DrivePath {
   std::string folderText() const { return names.empty() ? text() : text() + '\\'; }
 };
 
+// The path of a drive path ("C:\DATA\A.TXT").
 DrivePath drivePathOf(const std::string& folder)
 {
   DrivePath path;
+  if (folder.empty())
+    return path;
   path.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(folder[0])));
   size_t at = 2;
   while (at < folder.size()) {
@@ -162,8 +165,7 @@ std::optional<std::string> refusal(const std::string& full, bool open)
   return std::nullopt;
 }
 
-// Tells the person why the name cannot be chosen; the dialog stays up with
-// the name field's text selected, for another name.
+// Tells the person why the name cannot be chosen; the dialog stays up.
 void refuse(HWND dialog, const std::string& why)
 {
   if (!changeDialog(dialog, [](Dialog& up) { up.refusing = true; }))
@@ -171,12 +173,8 @@ void refuse(HWND dialog, const std::string& why)
   const std::string title = windowText(dialog);
   WinMessageBox(HWND_DESKTOP, dialog, why.c_str(), title.c_str(), 0,
                 MB_OK | MB_ICONEXCLAMATION | MB_MOVEABLE);
-  if (!changeDialog(dialog, [](Dialog& up) { up.refusing = false; }))
-    return;
-  if (HWND field = WinWindowFromID(dialog, FDID_NAME)) {
-    WinSetFocus(HWND_DESKTOP, field);
-    WinSendMsg(field, EM_SETSEL, static_cast<MPARAM>(0xFFFFu) << 16, 0);
-  }
+  if (changeDialog(dialog, [](Dialog& up) { up.refusing = false; }))
+    focusField(itemOf(dialog, FDID_NAME));  // for another name
 }
 
 // Lists the files of the dialog's folder that match its pattern (each sent
@@ -186,11 +184,14 @@ void list(HWND dialog)
   const std::optional<Dialog> up = dialogOf(dialog);
   if (!up)
     return;
-  const HWND files = WinWindowFromID(dialog, FDID_FILES);
-  const HWND folders = WinWindowFromID(dialog, FDID_FOLDERS);
-  WinSendMsg(files, LM_DELETEALL, 0, 0);
-  WinSendMsg(folders, LM_DELETEALL, 0, 0);
-  if (HWND place = WinWindowFromID(dialog, FDID_PLACE))
+  // A custom template may leave out any of the items.
+  const auto send = [dialog](USHORT id, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    const HWND item = itemOf(dialog, id);
+    return item ? WinSendMsg(item, msg, mp1, mp2) : 0;
+  };
+  send(FDID_FILES, LM_DELETEALL, 0, 0);
+  send(FDID_FOLDERS, LM_DELETEALL, 0, 0);
+  if (HWND place = itemOf(dialog, FDID_PLACE))
     WinSetWindowText(place, (up->folder + up->pattern).c_str());
   std::vector<std::string> fileNames, folderNames;
   std::error_code error;
@@ -209,14 +210,14 @@ void list(HWND dialog)
   if (!drivePathOf(up->folder).names.empty())
     folderNames.insert(folderNames.begin(), "..");
   for (const std::string& name : folderNames)
-    WinSendMsg(folders, LM_INSERTITEM, static_cast<MPARAM>(LIT_END), reinterpret_cast<MPARAM>(name.c_str()));
+    send(FDID_FOLDERS, LM_INSERTITEM, static_cast<MPARAM>(LIT_END), reinterpret_cast<MPARAM>(name.c_str()));
   for (const std::string& name : fileNames) {
     if (fnmatch(up->pattern.c_str(), name.c_str(), FNM_CASEFOLD) != 0)
       continue;
     const bool listed = WinSendMsg(dialog, FDM_FILTER, reinterpret_cast<MPARAM>(name.c_str()), 0) != 0;
     noteFiltered(up->call, name, listed);
-    if (listed && WinIsWindow(0, files))
-      WinSendMsg(files, LM_INSERTITEM, static_cast<MPARAM>(LIT_END), reinterpret_cast<MPARAM>(name.c_str()));
+    if (listed)
+      send(FDID_FILES, LM_INSERTITEM, static_cast<MPARAM>(LIT_END), reinterpret_cast<MPARAM>(name.c_str()));
   }
 }
 
@@ -231,7 +232,7 @@ void changeFolder(HWND dialog, const std::string& folder, const std::string& pat
       }))
     return;
   list(dialog);
-  setFieldText(WinWindowFromID(dialog, FDID_NAME), pattern == "*" ? "" : pattern);
+  setFieldText(itemOf(dialog, FDID_NAME), pattern == "*" ? "" : pattern);
 }
 
 // The index in the record's type list of a type, or -1.
@@ -247,7 +248,7 @@ SHORT typeIndex(const FILEDLG& record, const std::string& type)
 // The type chosen in the dialog's list of types, or -1.
 SHORT chosenType(HWND dialog)
 {
-  const HWND types = WinWindowFromID(dialog, FDID_TYPES);
+  const HWND types = itemOf(dialog, FDID_TYPES);
   if (!types)
     return -1;
   const auto index = static_cast<LONG>(WinSendMsg(types, LM_QUERYSELECTION, static_cast<MPARAM>(LIT_FIRST), 0));
@@ -295,15 +296,17 @@ void choose(HWND dialog, const FILEDLG& record, size_t call, const std::vector<s
   noteValidated(call, names.front(), answer != 0);
   if (answer)
     endFileDialog(dialog, DID_OK, names, type);
+  else if (WinIsWindow(0, dialog))
+    focusField(itemOf(dialog, FDID_NAME));  // for another name
 }
 
 // The names selected in the files list.
 std::vector<std::string> selectedFiles(HWND dialog)
 {
   std::vector<std::string> names;
-  const HWND files = WinWindowFromID(dialog, FDID_FILES);
-  for (auto index = static_cast<LONG>(WinSendMsg(files, LM_QUERYSELECTION, static_cast<MPARAM>(LIT_FIRST), 0));
-       files && index >= 0;
+  const HWND files = itemOf(dialog, FDID_FILES);
+  for (auto index = files ? static_cast<LONG>(WinSendMsg(files, LM_QUERYSELECTION, static_cast<MPARAM>(LIT_FIRST), 0)) : -1;
+       index >= 0;
        index = static_cast<LONG>(WinSendMsg(files, LM_QUERYSELECTION, static_cast<MPARAM>(index), 0)))
     names.push_back(itemText(files, index));
   return names;
@@ -313,7 +316,7 @@ std::vector<std::string> selectedFiles(HWND dialog)
 // selected in a list of several.
 void personOK(HWND dialog, const FILEDLG& record, const Dialog& up)
 {
-  std::string typed = windowText(WinWindowFromID(dialog, FDID_NAME));
+  std::string typed = windowText(itemOf(dialog, FDID_NAME));
   typed.erase(0, typed.find_first_not_of(' '));
   typed.erase(typed.find_last_not_of(' ') + 1);
   std::vector<std::string> chosen = (record.fl & FDS_MULTIPLESEL) ? selectedFiles(dialog) : std::vector<std::string>{};
@@ -387,10 +390,10 @@ void fileControl(HWND dialog, USHORT id, USHORT code)
   const std::optional<Dialog> up = dialogOf(dialog);
   if (!up || up->refusing)
     return;
-  const HWND item = WinWindowFromID(dialog, id);
+  const HWND item = itemOf(dialog, id);
   if (id == FDID_FILES && code == LN_SELECT) {
     const auto index = static_cast<LONG>(WinSendMsg(item, LM_QUERYSELECTION, static_cast<MPARAM>(LIT_FIRST), 0));
-    setFieldText(WinWindowFromID(dialog, FDID_NAME), itemText(item, index));
+    setFieldText(itemOf(dialog, FDID_NAME), itemText(item, index));
   } else if (id == FDID_FILES && code == LN_ENTER) {
     WinSendMsg(dialog, WM_COMMAND, DID_OK, CMDSRC_OTHER);
   } else if (id == FDID_FOLDERS && code == LN_ENTER) {
@@ -469,7 +472,7 @@ HWND fileDialog(HWND parent, HWND owner, PFILEDLG record)
     up.pattern = rest;
   HWND dialog = makeDialog(spec, [&](Items& items) {
     addFileItems(items, *record);
-    setFieldText(WinWindowFromID(items.dialogWindow(), FDID_NAME), rest);
+    setFieldText(itemOf(items.dialogWindow(), FDID_NAME), rest);
   });
   if (!dialog)
     return 0;

@@ -115,10 +115,10 @@ constexpr EmphasisBox emphasisBoxes[] = {
 FontDialogSession personsChoice(HWND dialog)
 {
   FontDialogSession choice;
-  choice.face = windowText(WinWindowFromID(dialog, FNID_NAME));
-  choice.points = pointsOf(windowText(WinWindowFromID(dialog, FNID_SIZE))).value_or(0);
+  choice.face = windowText(itemOf(dialog, FNID_NAME));
+  choice.points = pointsOf(windowText(itemOf(dialog, FNID_SIZE))).value_or(0);
   for (const EmphasisBox& box : emphasisBoxes)
-    if (WinSendMsg(WinWindowFromID(dialog, box.id), BM_QUERYCHECK, 0, 0))
+    if (HWND check = itemOf(dialog, box.id); check && WinSendMsg(check, BM_QUERYCHECK, 0, 0))
       choice.emphasis |= box.bit;
   return choice;
 }
@@ -127,7 +127,7 @@ FontDialogSession personsChoice(HWND dialog)
 // offers them.
 void showSample(HWND dialog)
 {
-  const HWND sample = WinWindowFromID(dialog, FNID_SAMPLE);
+  const HWND sample = itemOf(dialog, FNID_SAMPLE);
   const PFONTDLG record = recordOf(dialog);
   const FontDialogSession choice = personsChoice(dialog);
   const auto font = record ? offeredFont(*record, choice) : std::nullopt;
@@ -188,15 +188,6 @@ void endFontDialog(HWND dialog, LONG button, const FontDialogSession* choice = n
   WinDestroyWindow(dialog);
 }
 
-// The focus goes to a field whose text the dialog cannot take, selected.
-void backTo(HWND dialog, USHORT id)
-{
-  if (HWND field = WinWindowFromID(dialog, id)) {
-    WinSetFocus(HWND_DESKTOP, field);
-    WinSendMsg(field, EM_SETSEL, static_cast<MPARAM>(0xFFFFu) << 16, 0);
-  }
-}
-
 // OK: on the session's choice while the scripted user presses it, else on
 // the person's; a face the dialog does not offer, or no size, leaves it up.
 void fontOK(HWND dialog)
@@ -206,11 +197,12 @@ void fontOK(HWND dialog)
   if (!record || !up)
     return;
   const FontDialogSession choice = up->fontChoice ? *up->fontChoice : personsChoice(dialog);
-  const std::optional<size_t> font = choice.points > 0 ? offeredFont(*record, choice) : std::nullopt;
+  const bool sized = up->fontChoice || choice.points > 0;
+  const std::optional<size_t> font = sized ? offeredFont(*record, choice) : std::nullopt;
   if (font)
     endFontDialog(dialog, DID_OK, &choice, font);
-  else if (!up->fontChoice)
-    backTo(dialog, offeredFont(*record, {choice.face, 10, 0, true}) ? FNID_SIZE : FNID_NAME);
+  else if (!up->fontChoice)  // back to the field the dialog cannot take
+    focusField(itemOf(dialog, offeredFont(*record, {choice.face, 10, 0, true}) ? FNID_SIZE : FNID_NAME));
 }
 
 void fontCancel(HWND dialog)
@@ -225,6 +217,8 @@ thread_local bool listFollowsField = false;
 // The list selects the item its field holds (whatever the case), or none.
 void follow(HWND list, const std::string& text)
 {
+  if (!list)
+    return;
   const auto found = static_cast<LONG>(WinSendMsg(list, LM_SEARCHSTRING, static_cast<MPARAM>(0xFFFFu) << 16,
                                                   reinterpret_cast<MPARAM>(text.c_str())));
   listFollowsField = true;
@@ -240,13 +234,13 @@ void follow(HWND list, const std::string& text)
 // the sample follows every change.
 void fontControl(HWND dialog, USHORT id, USHORT code)
 {
-  const HWND item = WinWindowFromID(dialog, id);
+  const HWND item = itemOf(dialog, id);
   if ((id == FNID_NAMES || id == FNID_SIZES) && code == LN_SELECT && !listFollowsField) {
     const auto index = static_cast<LONG>(WinSendMsg(item, LM_QUERYSELECTION, static_cast<MPARAM>(LIT_FIRST), 0));
     if (index >= 0)
-      setFieldText(WinWindowFromID(dialog, id == FNID_NAMES ? FNID_NAME : FNID_SIZE), itemText(item, index));
+      setFieldText(itemOf(dialog, id == FNID_NAMES ? FNID_NAME : FNID_SIZE), itemText(item, index));
   } else if ((id == FNID_NAME || id == FNID_SIZE) && code == EN_CHANGE) {
-    follow(WinWindowFromID(dialog, id == FNID_NAME ? FNID_NAMES : FNID_SIZES), windowText(item));
+    follow(itemOf(dialog, id == FNID_NAME ? FNID_NAMES : FNID_SIZES), windowText(item));
   } else if ((id == FNID_NAMES || id == FNID_SIZES) && code == LN_ENTER) {
     WinSendMsg(dialog, WM_COMMAND, DID_OK, CMDSRC_OTHER);
     return;
@@ -318,10 +312,10 @@ void showRecord(HWND dialog, const FONTDLG& record)
                                  ? std::string(record.pszFamilyname, strnlen(record.pszFamilyname, record.usFamilyBufLen))
                                  : std::string();
   const double points = record.fxPointSize > 0 ? record.fxPointSize / 65536.0 : 10;
-  setFieldText(WinWindowFromID(dialog, FNID_NAME), family);
-  setFieldText(WinWindowFromID(dialog, FNID_SIZE), sizeText(points));
-  fill(WinWindowFromID(dialog, FNID_NAMES), offeredFaces(record), family);
-  fill(WinWindowFromID(dialog, FNID_SIZES), offeredSizes(record), sizeText(points));
+  setFieldText(itemOf(dialog, FNID_NAME), family);
+  setFieldText(itemOf(dialog, FNID_SIZE), sizeText(points));
+  fill(itemOf(dialog, FNID_NAMES), offeredFaces(record), family);
+  fill(itemOf(dialog, FNID_SIZES), offeredSizes(record), sizeText(points));
   showSample(dialog);
 }
 

@@ -47,20 +47,24 @@ ULONG dialogCode(HWND hwnd)
   return static_cast<ULONG>(WinSendMsg(hwnd, WM_QUERYDLGCODE, 0, 0));
 }
 
-bool canTakeFocus(HWND hwnd)
+bool inside(HWND window, HWND dialog)
 {
-  return WinIsWindowVisible(hwnd) && WinIsWindowEnabled(hwnd) &&
-         (WinQueryWindowULong(hwnd, QWL_STYLE) & WS_TABSTOP);
-}
-
-// Whether the focus is the dialog's or one of its items': a key passed on
-// from a window the dialog owns (a message box) is not the dialog's.
-bool holdsFocus(HWND dialog)
-{
-  for (HWND w = WinQueryFocus(HWND_DESKTOP); w && w != HWND_DESKTOP; w = WinQueryWindow(w, QW_PARENT))
+  for (HWND w = window; w && w != HWND_DESKTOP; w = WinQueryWindow(w, QW_PARENT))
     if (w == dialog)
       return true;
   return false;
+}
+
+// Whether the focus is the dialog's: the dialog's, one of its items' or of
+// a part an item owns (a drop-down list). A key passed on from a window
+// the dialog itself owns (a message box) is not the dialog's.
+bool holdsFocus(HWND dialog)
+{
+  const HWND focus = WinQueryFocus(HWND_DESKTOP);
+  if (inside(focus, dialog))
+    return true;
+  const HWND owner = focus ? WinQueryWindow(focus, QW_OWNER) : 0;
+  return owner && owner != dialog && inside(owner, dialog);
 }
 
 // A label's mnemonic, typed with Alt (or alone where no field takes the
@@ -75,14 +79,14 @@ bool labelKey(HWND dialog, MPARAM mp1, MPARAM mp2)
   for (HWND label = WinQueryWindow(dialog, QW_TOP); label; label = WinQueryWindow(label, QW_NEXT)) {
     if (!(dialogCode(label) & DLGC_STATIC) || !WinSendMsg(label, WM_MATCHMNEMONIC, character, 0))
       continue;
-    for (HWND item = WinQueryWindow(label, QW_NEXT); item; item = WinQueryWindow(item, QW_NEXT))
-      if (canTakeFocus(item)) {
+    const HWND item = WinQueryWindow(label, QW_NEXT);
+    if (item && WinIsWindowVisible(item) && WinIsWindowEnabled(item)) {
+      if (dialogCode(item) & DLGC_ENTRYFIELD)
+        focusField(item);
+      else
         WinSetFocus(HWND_DESKTOP, item);
-        if (dialogCode(item) & DLGC_ENTRYFIELD)
-          WinSendMsg(item, EM_SETSEL, static_cast<MPARAM>(0xFFFFu) << 16, 0);
-        return true;
-      }
-    return false;
+    }
+    return true;
   }
   return false;
 }
@@ -210,6 +214,14 @@ void noteValidated(size_t call, const std::string& name, bool valid)
     s.fileCalls[call].validated.emplace_back(name, valid);
 }
 
+HWND itemOf(HWND dialog, USHORT id)
+{
+  for (HWND child = WinQueryWindow(dialog, QW_TOP); child; child = WinQueryWindow(child, QW_NEXT))
+    if (WinQueryWindowUShort(child, QWS_ID) == id)
+      return child;
+  return 0;
+}
+
 std::string text(PCSZ value)
 {
   return value ? value : "";
@@ -234,12 +246,29 @@ std::string windowText(HWND hwnd)
   return value;
 }
 
+namespace {
+
+void selectAll(HWND field)
+{
+  WinSendMsg(field, EM_SETSEL, static_cast<MPARAM>(0xFFFFu) << 16, 0);
+}
+
+}  // namespace
+
 void setFieldText(HWND field, const std::string& value)
 {
   if (!field)
     return;
   WinSetWindowText(field, value.c_str());
-  WinSendMsg(field, EM_SETSEL, static_cast<MPARAM>(0xFFFFu) << 16, 0);
+  selectAll(field);
+}
+
+void focusField(HWND field)
+{
+  if (!field)
+    return;
+  WinSetFocus(HWND_DESKTOP, field);
+  selectAll(field);
 }
 
 std::string itemText(HWND list, LONG index)

@@ -49,12 +49,18 @@ size_t recordCall(nexa::sim::FontDialogCall call);
 void noteFiltered(size_t call, const std::string& name, bool listed);
 void noteValidated(size_t call, const std::string& name, bool valid);
 
+// The dialog's item of the id, or 0 (a custom template may leave any out),
+// found without an error set.
+HWND itemOf(HWND dialog, USHORT id);
+
 std::string text(PCSZ value);
 // Copies text into a buffer of `size` bytes, cut so that its zero fits.
 void copyCut(PSZ buffer, size_t size, const std::string& value);
 // A window's text, and an entry field's text set and selected whole.
 std::string windowText(HWND hwnd);
 void setFieldText(HWND field, const std::string& value);
+// The focus goes to an entry field, its text selected, to be typed over.
+void focusField(HWND field);
 // The text of a list box's item.
 std::string itemText(HWND list, LONG index);
 

@@ -1800,7 +1800,7 @@ typedef FRAMECDATA* PFRAMECDATA;
 // FF_ flags of QWS_FLAGS.
 #define FF_FLASHWINDOW 0x0001u  // WinFlashWindow(TRUE) until WinFlashWindow(FALSE)
 #define FF_DLGDISMISSED 0x0010u // WinDismissDlg ended the dialog's loop
-#define FF_DIALOGBOX 0x0100u    // made by WinLoadDlg
+#define FF_DIALOGBOX 0x0100u    // made by WinLoadDlg, or a standard dialog (WinFileDlg, WinFontDlg)
 #define FF_MODALLOOP 0x8000u    // WinProcessDlg runs for the frame
 
 // Frame messages (WinDefWindowProc's answers are the frame class's):
