@@ -417,7 +417,7 @@ void runDialog(HWND dialog, bool modal)
   }
   nexa::win::runModalLoop(dialog, [](HWND up) {
     if (!playNextSession(up) && WinIsWindow(0, up))
-      WinDestroyWindow(up);  // ended without being destroyed: nothing is left to read for it
+      WinDestroyWindow(up);  // ended, or kept up by its procedure with no session left
     return true;
   });
 }

@@ -558,6 +558,10 @@ TEST_F(PersonTest, TheFileDialogAtAPersonsKeys)
        {"{F5}", "{Alt+c}"}, FDID_NAME, "*.txt", "*.txt", {}, false, {}},
       {"a new name to save as", IFileDialog::noStyle, true, {"new.txt", "\n"}, FDID_NAME, "new.txt",
        "*.txt", {}, true, {"new.txt"}},
+      {"to save as, the files list is disabled", IFileDialog::noStyle, true, {"{Alt+f}", "{Esc}"}, FDID_NAME,
+       "*.txt", "*.txt", {}, false, {}},
+      {"unless it is enabled", IFileDialog::enableFileListBox, true, {"{Alt+f}", "{Down}\n"}, FDID_FILES,
+       "*.txt", "*.txt", {}, true, {"a.txt"}},
       {"a type chosen by the arrows", IFileDialog::noStyle, false, {"{Tab}{Down}{Down}", "{Alt+n}c.txt", "\n"},
        FDID_NAME, "c.txt", "*.txt", {}, true, {"c.txt"}, "Code"},
   };

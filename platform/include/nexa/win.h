@@ -2811,7 +2811,8 @@ typedef HELPINIT* PHELPINIT;
 //     or "X:\") changes the folder, a pattern the filter (a folder before it
 //     as well), anything else names the file, in the folder unless it has a
 //     drive or starts at "\". With FDS_MULTIPLESEL, OK with the files list's
-//     selection and no other name typed chooses the files selected there.
+//     selection and no other name typed chooses the files selected there. A
+//     save-as dialog's files list is disabled unless FDS_ENABLEFILELB.
 //     A chosen name is refused with a message box owned by the dialog
 //     (WinMessageBox, caption the dialog's title), before FDM_VALIDATE sees
 //     it, and the dialog stays up with the name field's text selected, when
