@@ -1,5 +1,5 @@
-// File and font dialogs against the standard-dialogs module and its
-// scripted user.
+// File and font dialogs against the standard-dialogs module: its records,
+// the scripted user's sessions, and a person's keys.
 #include "evtfix.hpp"
 
 #include <ifiledlg.hpp>
