@@ -1,6 +1,31 @@
 // ifiledlg.hpp: IFileDialog, the window system's standard open and save-as
 // dialog, with its settings, its event and its handler. The dialogs live
 // in the standard-dialogs module "qwctls", bound by name on first use.
+//
+// A person answers the dialog from the keyboard. It opens in the folder of
+// the settings' file name (the boot drive's root "C:\" without one), listing
+// the files that match the rest when that is a pattern ("C:\NOTES\*.TXT"),
+// and its name field has the focus, holding that rest selected. Enter
+// chooses the name typed there; a folder typed (or "..") opens that folder
+// and a pattern typed lists the files that match it instead. Tab and Alt
+// with a label's or a button's underlined letter move among the name field,
+// the list of types (when the settings offer some), the files and folders
+// lists and OK and Cancel; the arrows move in a list, an arrow in the files
+// list puts the file's name into the name field, and Enter in the folders
+// list opens the folder. Esc cancels. No key typed while the dialog is up
+// reaches the window below it; keys typed after the Enter or Esc that ends
+// it reach the window that has the focus then.
+// A script answers it through nexa::sim (nexa/sim.h): by typing keys, ahead
+// or in the dialog's modal loop (queueModalStep), or with sessions
+// (queueFileDialogSession); a dialog left with neither keys nor sessions is
+// cancelled.
+// The dialog itself refuses, with a message box, a name that holds one of
+// the characters " * / : < > ? \ | or a control character (the simulated
+// drives hold no such name), a full name longer than 259 characters, a name
+// in a folder that does not exist and, in an open dialog, a name that
+// names no file; it stays up for another name. Such a name never reaches
+// the handler's validateRequest and isValidFile, which see only the names
+// the dialog would take; the dialog's name checks come first.
 #ifndef IFILEDLG_HPP
 #define IFILEDLG_HPP
 

@@ -1,6 +1,22 @@
 // ifontdlg.hpp: IFontDialog, the window system's standard font dialog, with
 // its settings and its handler. A font given in the settings seeds the
 // dialog and takes the user's choice when the dialog ends with OK.
+//
+// A person answers the dialog from the keyboard. Its face field has the
+// focus, holding the settings' family; the face list below it offers the
+// faces the style lets through, the size field and list the sizes of
+// setPointSizes (numbers apart; 8, 10, 12, 14, 18 and 24 without them), the
+// check boxes Bold, Italic, Underline and Strikeout the emphasis, and a
+// sample shows the font chosen. Tab and Alt with an underlined letter move
+// among them; the arrows move in a list and put the item into its field,
+// Alt with a check box's letter or the space bar on it turns it on or off;
+// Enter presses OK, Esc cancels. OK on a face the dialog does not offer, or
+// on a size that is no number of points, leaves it up with the focus in that
+// field. No key typed while the dialog is up reaches the window below it.
+// A script answers it through nexa::sim (nexa/sim.h): by typing keys, ahead
+// or in the dialog's modal loop (queueModalStep), or with sessions
+// (queueFontDialogSession); a dialog left with neither keys nor sessions is
+// cancelled.
 #ifndef IFONTDLG_HPP
 #define IFONTDLG_HPP
 

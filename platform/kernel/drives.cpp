@@ -81,6 +81,14 @@ bool hasDriveLetter(std::string_view path)
   return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
 }
 
+bool isNameAllowed(std::string_view name)
+{
+  for (char c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || forbiddenNameCharacters.find(c) != std::string_view::npos)
+      return false;
+  return true;
+}
+
 std::optional<std::string> hostPathUnder(std::string_view path, const std::string& root)
 {
   if (!hasDriveLetter(path))
@@ -94,6 +102,8 @@ std::optional<std::string> hostPathUnder(std::string_view path, const std::strin
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     if (part.empty() || part == ".")
       continue;
+    if (!isNameAllowed(part))
+      return std::nullopt;  // a name the drives cannot hold
     if (part == "..") {
       if (parts.empty())
         return std::nullopt;  // would leave the drive's folder

@@ -36,8 +36,8 @@ DriveRoots driveRoots();
 // the user's root when that path exists there, else under the installed
 // root when it exists there, else under the user's root (where a writer
 // makes it). A ".." that would leave the drive's folder is refused (no
-// value). A path without a drive letter is a host path and comes back
-// unchanged.
+// value), and so is a name the drives cannot hold (isNameAllowed). A path
+// without a drive letter is a host path and comes back unchanged.
 std::optional<std::string> hostPath(std::string_view path, const DriveRoots& roots);
 std::optional<std::string> hostPath(std::string_view path);
 
@@ -50,6 +50,15 @@ std::optional<std::string> hostPathUnder(std::string_view path, const std::strin
 // written to the user's area; any other name as a host path. Null with
 // errno set on failure.
 std::FILE* openFile(std::string_view fileName, const char* mode, const DriveRoots& roots);
+
+// The characters that no name on the drives holds (nexa/kernel.h): of the
+// names between the backslashes of a drive path, a folder's or a file's,
+// none holds one of these nor a control character (below 0x20). The colon
+// after the drive letter and the backslashes are the path's own.
+inline constexpr std::string_view forbiddenNameCharacters = "\"*/:<>?\\|";
+// Whether `name`, one name of a drive path (no backslash in it), may stand
+// on the drives.
+bool isNameAllowed(std::string_view name);
 
 // Whether `path` starts with a drive letter and a colon.
 bool hasDriveLetter(std::string_view path);

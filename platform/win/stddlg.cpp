@@ -1,29 +1,22 @@
-// The standard file and font dialogs.
+// What the standard file and font dialogs share (filedlg.cpp, fontdlg.cpp).
 //
 // A dialog is a frame whose window word 0 holds the caller's record and
-// whose procedure is the record's. It never waits for a person: it plays the
-// scripted user's sessions (nexa/sim.h queueFileDialogSession,
-// queueFontDialogSession), one per press of OK or Cancel, and is cancelled
-// when they run out.
+// whose procedure is the record's, with items of the predefined classes that
+// a person works from the keyboard as in any dialog. A modal dialog runs the
+// modal loop of dialogs: when it has nothing to read, the scripted user's
+// modal steps run, then the next of its sessions (nexa/sim.h
+// queueFileDialogSession, queueFontDialogSession), one per press of OK or
+// Cancel; with neither keys nor sessions left it is cancelled.
 #include "win/stddlg.hpp"
 
-#include "gpi/fontcat.hpp"
-#include "kernel/drives.hpp"
+#include "win/controls/controls.hpp"
 #include "win/winstate.hpp"
 
-#include <nexa/sim.h>
-
-#include <fnmatch.h>
-
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <filesystem>
 #include <map>
 #include <mutex>
-#include <optional>
 
 namespace nexa::stddlg {
 
@@ -33,15 +26,6 @@ using nexa::sim::FileDialogCall;
 using nexa::sim::FileDialogSession;
 using nexa::sim::FontDialogCall;
 using nexa::sim::FontDialogSession;
-
-// A dialog that is up: its kind, where its call is recorded and the choice
-// the scripted user is pressing OK on.
-struct Dialog {
-  bool font = false;
-  size_t call = 0;
-  std::optional<FileDialogSession> fileChoice;
-  std::optional<FontDialogSession> fontChoice;
-};
 
 struct State {
   std::mutex mutex;
@@ -58,64 +42,105 @@ State& state()
   return *shared;
 }
 
-std::string text(PCSZ value)
+ULONG dialogCode(HWND hwnd)
 {
-  return value ? value : "";
+  return static_cast<ULONG>(WinSendMsg(hwnd, WM_QUERYDLGCODE, 0, 0));
 }
 
-std::optional<std::vector<std::string>> textList(PSZ* list)
+bool inside(HWND window, HWND dialog)
 {
-  if (!list)
-    return std::nullopt;
-  std::vector<std::string> texts;
-  for (PSZ* entry = list; *entry; ++entry)
-    texts.emplace_back(*entry);
-  return texts;
+  for (HWND w = window; w && w != HWND_DESKTOP; w = WinQueryWindow(w, QW_PARENT))
+    if (w == dialog)
+      return true;
+  return false;
 }
 
-// Copies text into a buffer of `size` bytes, cut so that its zero fits.
-void copyCut(PSZ buffer, size_t size, const std::string& value)
+// Whether the focus is the dialog's: the dialog's, one of its items' or of
+// a part an item owns (a drop-down list). A key passed on from a window
+// the dialog itself owns (a message box) is not the dialog's.
+bool holdsFocus(HWND dialog)
 {
-  if (!buffer || size == 0)
+  const HWND focus = WinQueryFocus(HWND_DESKTOP);
+  if (inside(focus, dialog))
+    return true;
+  const HWND owner = focus ? WinQueryWindow(focus, QW_OWNER) : 0;
+  return owner && owner != dialog && inside(owner, dialog);
+}
+
+// A label's mnemonic, typed with Alt (or alone where no field takes the
+// character), gives the focus to the item after the label; an entry field
+// reached so has its text selected, to be typed over.
+bool labelKey(HWND dialog, MPARAM mp1, MPARAM mp2)
+{
+  const ULONG flags = mp1 & 0xFFFFu;
+  const MPARAM character = mp2 & 0xFFu;
+  if ((flags & KC_KEYUP) || !character || !(flags & (KC_CHAR | KC_ALT)))
+    return false;
+  for (HWND label = WinQueryWindow(dialog, QW_TOP); label; label = WinQueryWindow(label, QW_NEXT)) {
+    if (!(dialogCode(label) & DLGC_STATIC) || !WinSendMsg(label, WM_MATCHMNEMONIC, character, 0))
+      continue;
+    const HWND item = WinQueryWindow(label, QW_NEXT);
+    if (item && WinIsWindowVisible(item) && WinIsWindowEnabled(item)) {
+      if (dialogCode(item) & DLGC_ENTRYFIELD)
+        focusField(item);
+      else
+        WinSetFocus(HWND_DESKTOP, item);
+    }
+    return true;
+  }
+  return false;
+}
+
+// Plays the scripted user's next session on the dialog: one press of OK or
+// Cancel, whose choice the dialog's OK reads while the press lasts; with no
+// session left, Cancel. Answers false when the dialog has ended.
+bool playNextSession(HWND dialog)
+{
+  bool font = false, session = false, ok = false;
+  {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    auto found = s.dialogs.find(dialog);
+    if (found == s.dialogs.end())
+      return false;
+    Dialog& up = found->second;
+    font = up.font;
+    if (font && !s.fontSessions.empty()) {
+      up.fontChoice = s.fontSessions.front();
+      s.fontSessions.pop_front();
+      session = true, ok = up.fontChoice->ok;
+    } else if (!font && !s.fileSessions.empty()) {
+      up.fileChoice = s.fileSessions.front();
+      s.fileSessions.pop_front();
+      session = true, ok = up.fileChoice->ok;
+    }
+  }
+  WinSendMsg(dialog, WM_COMMAND, ok ? DID_OK : DID_CANCEL, CMDSRC_PUSHBUTTON);
+  if (!session) {
+    if (dialogOf(dialog))
+      WinDestroyWindow(dialog);  // a procedure that keeps a cancelled dialog up
+    return false;
+  }
+  return changeDialog(dialog, [](Dialog& up) {
+    up.fileChoice.reset();
+    up.fontChoice.reset();
+  });
+}
+
+// A dialog destroyed before it ended (with its owner, say) ends cancelled.
+void forget(HWND dialog)
+{
+  std::optional<Dialog> ended = takeDialog(dialog);
+  void* record = ended ? WinQueryWindowPtr(dialog, QWL_USER) : nullptr;
+  if (!record)
     return;
-  const size_t n = std::min(value.size(), size - 1);
-  std::memcpy(buffer, value.data(), n);
-  buffer[n] = '\0';
+  if (ended->font)
+    static_cast<PFONTDLG>(record)->lReturn = DID_CANCEL;
+  else
+    static_cast<PFILEDLG>(record)->lReturn = DID_CANCEL;
 }
 
-// The hidden frame of a dialog, with the record in word 0 and the record's
-// procedure; made from the template when one is asked for.
-HWND makeDialog(HWND parent, HWND owner, const std::string& title, bool custom, HMODULE module,
-                USHORT id, bool centre, SHORT x, SHORT y, PVOID record, PFNWP proc)
-{
-  HWND dialog = 0;
-  if (custom) {
-    dialog = WinLoadDlg(parent, owner, nullptr, module, id, nullptr);
-    if (!dialog)
-      return 0;
-    if (!title.empty())
-      WinSetWindowText(dialog, title.c_str());
-  } else {
-    FRAMECDATA data{sizeof(FRAMECDATA), FCF_TITLEBAR | FCF_SYSMENU, 0, 0};
-    dialog = WinCreateWindow(parent, WC_FRAME, title.c_str(), FS_DLGBORDER, 0, 0, 360, 280,
-                             owner, HWND_TOP, 0, &data, nullptr);
-    if (!dialog)
-      return 0;
-  }
-  SWP size{};
-  WinQueryWindowPos(dialog, &size);
-  LONG left = x, bottom = y;
-  if (centre) {
-    RECTL area{};
-    WinQueryWindowRect(parent ? parent : HWND_DESKTOP, &area);
-    left = (area.xRight - size.cx) / 2;
-    bottom = (area.yTop - size.cy) / 2;
-  }
-  WinSetWindowPos(dialog, HWND_TOP, left, bottom, 0, 0, SWP_MOVE);
-  WinSetWindowPtr(dialog, QWL_USER, record);
-  WinSubclassWindow(dialog, proc);
-  return dialog;
-}
+}  // namespace
 
 std::optional<Dialog> dialogOf(HWND hwnd)
 {
@@ -127,250 +152,229 @@ std::optional<Dialog> dialogOf(HWND hwnd)
   return found->second;
 }
 
-// ---- File dialogs ----
-
-// The folder part of a name ("C:\DATA\" of "C:\DATA\*.TXT") and the rest.
-std::pair<std::string, std::string> splitName(const std::string& name)
+bool changeDialog(HWND hwnd, const std::function<void(Dialog&)>& change)
 {
-  const size_t cut = name.find_last_of("\\:");
-  if (cut == std::string::npos)
-    return {"", name};
-  return {name.substr(0, cut + 1), name.substr(cut + 1)};
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  auto found = s.dialogs.find(hwnd);
+  if (found == s.dialogs.end())
+    return false;
+  change(found->second);
+  return true;
 }
 
-// A name the user chose inside the dialog's folder: no folder of its own,
-// and its full name inside the simulated drives.
-std::optional<std::string> fullNameOf(const std::string& folder, const std::string& name)
+void enterDialog(HWND hwnd, Dialog dialog)
 {
-  if (name.empty() || name.find_first_of("\\/:") != std::string::npos || name == "." ||
-      name == "..")
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.dialogs[hwnd] = std::move(dialog);
+}
+
+std::optional<Dialog> takeDialog(HWND hwnd)
+{
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  auto found = s.dialogs.find(hwnd);
+  if (found == s.dialogs.end())
     return std::nullopt;
-  std::string full = folder + name;
-  if (!nexa::detail::hasDriveLetter(full) || !nexa::detail::hostPath(full))
-    return std::nullopt;
-  return full;
+  Dialog taken = std::move(found->second);
+  s.dialogs.erase(found);
+  return taken;
 }
 
-// Sends FDM_FILTER with each file of the record's folder that matches its
-// pattern. Only drive paths are listed.
-void listFiles(HWND dialog, const FILEDLG& record, size_t call)
+size_t recordCall(FileDialogCall call)
 {
-  auto [folder, pattern] = splitName(std::string(record.szFullFile, strnlen(record.szFullFile, CCHMAXPATH)));
-  if (pattern.empty())
-    pattern = "*";
-  if (!nexa::detail::hasDriveLetter(folder))
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.fileCalls.push_back(std::move(call));
+  return s.fileCalls.size() - 1;
+}
+
+size_t recordCall(FontDialogCall call)
+{
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.fontCalls.push_back(std::move(call));
+  return s.fontCalls.size() - 1;
+}
+
+void noteFiltered(size_t call, const std::string& name, bool listed)
+{
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  if (call < s.fileCalls.size())
+    s.fileCalls[call].filtered.emplace_back(name, listed);
+}
+
+void noteValidated(size_t call, const std::string& name, bool valid)
+{
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  if (call < s.fileCalls.size())
+    s.fileCalls[call].validated.emplace_back(name, valid);
+}
+
+HWND itemOf(HWND dialog, USHORT id)
+{
+  for (HWND child = WinQueryWindow(dialog, QW_TOP); child; child = WinQueryWindow(child, QW_NEXT))
+    if (WinQueryWindowUShort(child, QWS_ID) == id)
+      return child;
+  return 0;
+}
+
+std::string text(PCSZ value)
+{
+  return value ? value : "";
+}
+
+void copyCut(PSZ buffer, size_t size, const std::string& value)
+{
+  if (!buffer || size == 0)
     return;
-  const auto host = nexa::detail::hostPath(folder);
-  if (!host)
+  const size_t n = std::min(value.size(), size - 1);
+  std::memcpy(buffer, value.data(), n);
+  buffer[n] = '\0';
+}
+
+std::string windowText(HWND hwnd)
+{
+  const LONG length = hwnd ? WinQueryWindowTextLength(hwnd) : 0;
+  if (length <= 0)
+    return {};
+  std::string value(static_cast<size_t>(length) + 1, '\0');
+  value.resize(static_cast<size_t>(WinQueryWindowText(hwnd, length + 1, value.data())));
+  return value;
+}
+
+namespace {
+
+void selectAll(HWND field)
+{
+  WinSendMsg(field, EM_SETSEL, static_cast<MPARAM>(0xFFFFu) << 16, 0);
+}
+
+}  // namespace
+
+void setFieldText(HWND field, const std::string& value)
+{
+  if (!field)
     return;
-  std::error_code error;
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(*host, error))
-    if (entry.is_regular_file(error))
-      names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : names) {
-    if (name.size() >= CCHMAXPATH || fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) != 0)
-      continue;
-    const MRESULT answer = WinSendMsg(dialog, FDM_FILTER, reinterpret_cast<MPARAM>(name.c_str()), 0);
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (call < s.fileCalls.size())
-      s.fileCalls[call].filtered.emplace_back(name, answer != 0);
-  }
+  WinSetWindowText(field, value.c_str());
+  selectAll(field);
 }
 
-void endFileDialog(HWND dialog, LONG button)
+void focusField(HWND field)
 {
-  auto* record = static_cast<PFILEDLG>(WinQueryWindowPtr(dialog, QWL_USER));
-  std::optional<FileDialogSession> choice;
-  {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    auto found = s.dialogs.find(dialog);
-    if (found == s.dialogs.end() || !record)
-      return;
-    choice = found->second.fileChoice;
-    s.dialogs.erase(found);
-  }
-  record->lReturn = button;
-  record->lSRC = 0;
-  record->sEAType = -1;
-  record->ulFQFCount = 0;
-  record->papszFQFilename = nullptr;
-  if (button == DID_OK && choice) {
-    const std::string folder =
-        splitName(std::string(record->szFullFile, strnlen(record->szFullFile, CCHMAXPATH))).first;
-    std::vector<std::string> chosen;
-    for (const std::string& name : choice->names)
-      if (auto full = fullNameOf(folder, name))
-        chosen.push_back(full->substr(0, CCHMAXPATH - 1));
-    if (!chosen.empty())
-      copyCut(record->szFullFile, CCHMAXPATH, chosen.front());
-    record->ulFQFCount = static_cast<ULONG>(chosen.size());
-    if ((record->fl & FDS_MULTIPLESEL) && !chosen.empty()) {
-      auto* list = static_cast<PSZ*>(std::calloc(chosen.size() + 1, sizeof(PSZ)));
-      for (size_t i = 0; list && i < chosen.size(); ++i)
-        list[i] = strdup(chosen[i].c_str());
-      record->papszFQFilename = list;
-    }
-    if (record->papszITypeList && !choice->type.empty())
-      for (SHORT i = 0; record->papszITypeList[i] && i < 0x7FFF; ++i)
-        if (choice->type == record->papszITypeList[i]) {
-          record->sEAType = i;
-          break;
-        }
-  }
-  WinDestroyWindow(dialog);
-}
-
-// Plays sessions on a dialog until it has ended.
-template <class Session>
-void play(HWND dialog, std::deque<Session> State::*queue, std::optional<Session> Dialog::*choice)
-{
-  while (WinIsWindow(0, dialog) && dialogOf(dialog)) {
-    std::optional<Session> session;
-    {
-      State& s = state();
-      std::lock_guard lock(s.mutex);
-      auto& sessions = s.*queue;
-      if (!sessions.empty()) {
-        session = sessions.front();
-        sessions.pop_front();
-      }
-      auto found = s.dialogs.find(dialog);
-      if (found != s.dialogs.end())
-        found->second.*choice = session;
-    }
-    const bool ok = session && session->ok;
-    WinSendMsg(dialog, WM_COMMAND, ok ? DID_OK : DID_CANCEL, CMDSRC_PUSHBUTTON);
-    if (!session && dialogOf(dialog))
-      WinDestroyWindow(dialog);  // a procedure that keeps a cancelled dialog up
-  }
-}
-
-// A dialog destroyed before it ended (with its owner, say) ends cancelled.
-void forget(HWND dialog)
-{
-  std::optional<Dialog> ended;
-  {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    auto found = s.dialogs.find(dialog);
-    if (found == s.dialogs.end())
-      return;
-    ended = found->second;
-    s.dialogs.erase(found);
-  }
-  void* record = WinQueryWindowPtr(dialog, QWL_USER);
-  if (!record)
+  if (!field)
     return;
-  if (ended->font)
-    static_cast<PFONTDLG>(record)->lReturn = DID_CANCEL;
-  else
-    static_cast<PFILEDLG>(record)->lReturn = DID_CANCEL;
+  WinSetFocus(HWND_DESKTOP, field);
+  selectAll(field);
 }
 
-// ---- Font dialogs ----
-
-// The catalogue font the dialog offers for a choice, or none.
-std::optional<size_t> offeredFont(const FONTDLG& record, const FontDialogSession& choice)
+std::string itemText(HWND list, LONG index)
 {
-  const auto& fonts = nexa::gpi::catalogue();
-  const LONG points = static_cast<LONG>(choice.points);
-  std::optional<size_t> bitmap, outline, anyBitmap;
-  for (size_t i = 0; i < fonts.size(); ++i) {
-    const auto& font = fonts[i];
-    if (!nexa::gpi::sameFace(font.face, choice.face))
-      continue;
-    if (((record.fl & FNTS_BITMAPONLY) && font.outline) ||
-        ((record.fl & FNTS_VECTORONLY) && !font.outline) ||
-        ((record.fl & FNTS_FIXEDWIDTHONLY) && !font.fixedPitch) ||
-        ((record.fl & FNTS_PROPORTIONALONLY) && font.fixedPitch))
-      continue;
-    if (font.outline) {
-      outline = i;
-    } else if (font.xRes == nexa::gpi::displayXRes() && font.yRes == nexa::gpi::displayYRes()) {
-      if (font.points == points)
-        bitmap = i;
-      else if (!anyBitmap)
-        anyBitmap = i;
-    }
-  }
-  return bitmap ? bitmap : outline ? outline : anyBitmap;
+  if (!list || index < 0)
+    return {};
+  const auto length = static_cast<ULONG>(WinSendMsg(list, LM_QUERYITEMTEXTLENGTH, index, 0));
+  std::string value(length + 1, '\0');
+  WinSendMsg(list, LM_QUERYITEMTEXT, static_cast<MPARAM>(index) | ((length + 1) << 16),
+             reinterpret_cast<MPARAM>(value.data()));
+  value.resize(length);
+  return value;
 }
 
-void endFontDialog(HWND dialog, LONG button, std::optional<size_t> font)
+bool takesRecord(const char* call, bool rightSize)
 {
-  auto* record = static_cast<PFONTDLG>(WinQueryWindowPtr(dialog, QWL_USER));
-  std::optional<FontDialogSession> choice;
-  {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    auto found = s.dialogs.find(dialog);
-    if (found == s.dialogs.end() || !record)
-      return;
-    choice = found->second.fontChoice;
-    s.dialogs.erase(found);
-  }
-  record->lReturn = button;
-  record->lSRC = 0;
-  if (button == DID_OK && choice && font) {
-    const auto& chosen = nexa::gpi::catalogue()[*font];
-    nexa::gpi::DrawSize size;
-    if (chosen.outline) {
-      const FIXED step = static_cast<FIXED>(std::lround(choice->points * 65536.0 / 72.0));
-      const SIZEF box{step * nexa::gpi::displayXRes(), step * nexa::gpi::displayYRes()};
-      size = nexa::gpi::outlineSize(box, nexa::gpi::displayXRes(), nexa::gpi::displayYRes());
-    } else {
-      size = nexa::gpi::bitmapSize(chosen);
-    }
-    const FONTMETRICS metrics = nexa::gpi::metricsOf(*font, size, choice->emphasis);
-    if (record->pszFamilyname)
-      copyCut(record->pszFamilyname, record->usFamilyBufLen, chosen.face);
-    record->fxPointSize = static_cast<LONG>(std::lround(choice->points * 65536.0));
-    FATTRS& attrs = record->fAttrs;
-    attrs = FATTRS{};
-    attrs.usRecordLength = sizeof(FATTRS);
-    attrs.fsSelection = choice->emphasis;
-    attrs.lMatch = metrics.lMatch;
-    copyCut(attrs.szFacename, sizeof attrs.szFacename, chosen.face);
-    attrs.idRegistry = metrics.idRegistry;
-    attrs.usCodePage = metrics.usCodePage;
-    if (!chosen.outline) {
-      attrs.lMaxBaselineExt = metrics.lMaxBaselineExt;
-      attrs.lAveCharWidth = metrics.lAveCharWidth;
-    }
-    attrs.fsFontUse = chosen.outline ? FATTR_FONTUSE_OUTLINE : 0;
-    record->flType = record->hpsScreen ? FTYPE_SCREEN : record->hpsPrinter ? FTYPE_PRINTER : 0;
-    record->lEmHeight = metrics.lEmHeight;
-    record->lXHeight = metrics.lXHeight;
-    record->lExternalLeading = metrics.lExternalLeading;
-    record->sNominalPointSize = metrics.sNominalPointSize;
-    record->usWeight = metrics.usWeightClass;
-    record->usWidth = metrics.usWidthClass;
-  }
-  WinDestroyWindow(dialog);
+  if (nexa::win::injectedFailure(call))
+    return false;
+  if (!rightSize)
+    nexa::win::fail(PMERR_INVALID_PARAMETER);
+  return rightSize;
 }
 
-// The default processing both dialogs share; `ok` ends the dialog with OK
-// (or leaves it up).
-MRESULT defaultProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, void (*ok)(HWND),
-                    void (*cancel)(HWND))
+Items::Items(HWND dialog) : dialog(dialog)
+{
+  WinQueryWindowRect(dialog, &inside);
+  WinCalcFrameRect(dialog, &inside, TRUE);
+}
+
+HWND Items::add(PCSZ windowClass, const std::string& text, ULONG style, LONG left, LONG top,
+                LONG cx, LONG cy, USHORT id, bool joinsGroup)
+{
+  style |= WS_VISIBLE | (joinsGroup ? 0 : WS_GROUP);
+  return WinCreateWindow(dialog, windowClass, text.c_str(), style, inside.xLeft + left,
+                         inside.yTop - top - cy, cx, cy, dialog, HWND_BOTTOM, id, nullptr, nullptr);
+}
+
+HWND Items::label(const std::string& text, LONG left, LONG top, LONG cx)
+{
+  return add(WC_STATIC, text, SS_TEXT | DT_MNEMONIC | DT_VCENTER, left, top, cx, lineHeight);
+}
+
+void Items::buttons(PCSZ okText)
+{
+  constexpr LONG buttonWidth = 80;
+  const LONG top = height() - margin - buttonHeight;
+  add(WC_BUTTON, okText ? okText : "~OK", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, margin, top,
+      buttonWidth, buttonHeight, DID_OK);
+  add(WC_BUTTON, "~Cancel", BS_PUSHBUTTON | WS_TABSTOP, 2 * margin + buttonWidth, top, buttonWidth,
+      buttonHeight, DID_CANCEL, true);
+}
+
+HWND makeDialog(const FrameSpec& spec, const std::function<void(Items&)>& addItems)
+{
+  HWND dialog = 0;
+  if (spec.custom) {
+    dialog = WinLoadDlg(spec.parent, spec.owner, nullptr, spec.module, spec.templateId, nullptr);
+    if (!dialog)
+      return 0;
+    if (!spec.title.empty())
+      WinSetWindowText(dialog, spec.title.c_str());
+  } else {
+    FRAMECDATA data{sizeof(FRAMECDATA), FCF_TITLEBAR | FCF_SYSMENU, 0, 0};
+    dialog = WinCreateWindow(spec.parent, WC_FRAME, spec.title.c_str(), FS_DLGBORDER, 0, 0, spec.cx,
+                             spec.cy, spec.owner, HWND_TOP, 0, &data, nullptr);
+    if (!dialog)
+      return 0;
+    // A dialog box: Esc cancels it also while no modal loop runs for it.
+    WinSetWindowUShort(dialog, QWS_FLAGS,
+                       static_cast<USHORT>(WinQueryWindowUShort(dialog, QWS_FLAGS) | FF_DIALOGBOX));
+    // The items' notices of their start reach the frame, not the record's
+    // procedure, which hears of the dialog first at WM_INITDLG.
+    WinSetWindowPtr(dialog, QWL_USER, spec.record);
+    Items items(dialog);
+    addItems(items);
+  }
+  SWP size{};
+  WinQueryWindowPos(dialog, &size);
+  LONG left = spec.x, bottom = spec.y;
+  if (spec.centre) {
+    RECTL area{};
+    WinQueryWindowRect(spec.parent ? spec.parent : HWND_DESKTOP, &area);
+    left = (area.xRight - size.cx) / 2;
+    bottom = (area.yTop - size.cy) / 2;
+  }
+  WinSetWindowPos(dialog, HWND_TOP, left, bottom, 0, 0, SWP_MOVE);
+  WinSetWindowPtr(dialog, QWL_USER, spec.record);
+  WinSubclassWindow(dialog, spec.proc);
+  return dialog;
+}
+
+MRESULT defaultProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, const Kind& kind)
 {
   switch (msg) {
     case WM_COMMAND:
       if ((mp1 & 0xFFFFu) == DID_OK)
-        ok(hwnd);
+        kind.ok(hwnd);
       else if ((mp1 & 0xFFFFu) == DID_CANCEL)
-        cancel(hwnd);
+        kind.cancel(hwnd);
       return 0;
     case WM_CLOSE:
-      cancel(hwnd);
+      kind.cancel(hwnd);
       return 0;
     case WM_SYSCOMMAND:
       if ((mp1 & 0xFFFFu) == SC_CLOSE) {
-        cancel(hwnd);
+        kind.cancel(hwnd);
         return 0;
       }
       break;
@@ -379,6 +383,15 @@ MRESULT defaultProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, void (*ok)(HWN
     case WM_DESTROY:
       forget(hwnd);
       break;
+    case WM_CONTROL:
+      kind.control(hwnd, static_cast<USHORT>(mp1 & 0xFFFFu), static_cast<USHORT>((mp1 >> 16) & 0xFFFFu));
+      return 0;
+    case WM_CHAR:
+      // The keys its items did not use are the dialog's, as any dialog's;
+      // none goes on to the window below it.
+      if (holdsFocus(hwnd) && !labelKey(hwnd, mp1, mp2))
+        nexa::win::dialogKeys(hwnd, mp1, mp2);
+      return TRUE;
     case FDM_FILTER:
     case FDM_VALIDATE:
       return TRUE;
@@ -395,183 +408,43 @@ MRESULT defaultProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, void (*ok)(HWN
   return classProc(hwnd, msg, mp1, mp2);
 }
 
-void fileOK(HWND hwnd)
+void runDialog(HWND dialog, bool modal)
 {
-  auto* record = static_cast<PFILEDLG>(WinQueryWindowPtr(hwnd, QWL_USER));
-  auto dialog = dialogOf(hwnd);
-  if (!record || !dialog)
+  if (!modal) {
+    WinShowWindow(dialog, TRUE);
+    WinSetFocus(HWND_DESKTOP, dialog);
     return;
-  std::string full(record->szFullFile, strnlen(record->szFullFile, CCHMAXPATH));
-  if (dialog->fileChoice)
-    for (const std::string& name : dialog->fileChoice->names)
-      if (auto chosen = fullNameOf(splitName(full).first, name)) {
-        full = chosen->substr(0, CCHMAXPATH - 1);
-        break;
-      }
-  const MRESULT answer = WinSendMsg(hwnd, FDM_VALIDATE, reinterpret_cast<MPARAM>(full.c_str()), 0);
-  {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (dialog->call < s.fileCalls.size())
-      s.fileCalls[dialog->call].validated.emplace_back(full, answer != 0);
   }
-  if (answer)
-    endFileDialog(hwnd, DID_OK);
-}
-
-void fileCancel(HWND hwnd)
-{
-  endFileDialog(hwnd, DID_CANCEL);
-}
-
-void fontOK(HWND hwnd)
-{
-  auto* record = static_cast<PFONTDLG>(WinQueryWindowPtr(hwnd, QWL_USER));
-  auto dialog = dialogOf(hwnd);
-  if (!record || !dialog || !dialog->fontChoice)
-    return;
-  if (auto font = offeredFont(*record, *dialog->fontChoice))
-    endFontDialog(hwnd, DID_OK, font);
-}
-
-void fontCancel(HWND hwnd)
-{
-  endFontDialog(hwnd, DID_CANCEL, std::nullopt);
-}
-
-}  // namespace
-
-HWND fileDialog(HWND parent, HWND owner, PFILEDLG record)
-{
-  if (nexa::win::injectedFailure("WinFileDlg"))
-    return 0;
-  if (!record || record->cbSize != sizeof(FILEDLG)) {
-    nexa::win::fail(PMERR_INVALID_PARAMETER);
-    return 0;
-  }
-  size_t call = 0;
-  {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    FileDialogCall made{*record,
-                        text(record->pszTitle),
-                        text(record->pszOKButton),
-                        text(record->pszIType),
-                        text(record->pszIDrive),
-                        textList(record->papszITypeList),
-                        textList(record->papszIDriveList),
-                        {},
-                        {}};
-    s.fileCalls.push_back(std::move(made));
-    call = s.fileCalls.size() - 1;
-  }
-  const std::string title = record->pszTitle ? record->pszTitle
-                            : (record->fl & FDS_SAVEAS_DIALOG) ? "Save As"
-                                                               : "Open";
-  PFNWP proc = record->pfnDlgProc ? record->pfnDlgProc : defaultFileDialogProc;
-  HWND dialog = makeDialog(parent, owner, title, record->fl & FDS_CUSTOM, record->hMod,
-                           record->usDlgId, record->fl & FDS_CENTER, record->x, record->y,
-                           record, proc);
-  if (!dialog)
-    return 0;
-  {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    s.dialogs[dialog] = Dialog{false, call, {}, {}};
-  }
-  record->sEAType = -1;
-  WinSendMsg(dialog, WM_INITDLG, 0, reinterpret_cast<MPARAM>(record));
-  if (!WinIsWindow(0, dialog))
-    return dialog;
-  listFiles(dialog, *record, call);
-  WinShowWindow(dialog, TRUE);
-  if (!(record->fl & FDS_MODELESS))
-    play(dialog, &State::fileSessions, &Dialog::fileChoice);
-  return dialog;
-}
-
-MRESULT defaultFileDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-  return defaultProc(hwnd, msg, mp1, mp2, fileOK, fileCancel);
-}
-
-BOOL freeFileDialogList(PSZ* list)
-{
-  if (!list)
-    return FALSE;
-  for (PSZ* entry = list; *entry; ++entry)
-    std::free(*entry);
-  std::free(list);
-  return TRUE;
-}
-
-HWND fontDialog(HWND parent, HWND owner, PFONTDLG record)
-{
-  if (nexa::win::injectedFailure("WinFontDlg"))
-    return 0;
-  if (!record || record->cbSize != sizeof(FONTDLG)) {
-    nexa::win::fail(PMERR_INVALID_PARAMETER);
-    return 0;
-  }
-  size_t call = 0;
-  {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    FontDialogCall made{*record, {}, text(record->pszTitle), text(record->pszPreview)};
-    if (record->pszFamilyname)
-      made.family.assign(record->pszFamilyname, record->usFamilyBufLen);
-    s.fontCalls.push_back(std::move(made));
-    call = s.fontCalls.size() - 1;
-  }
-  const std::string title = record->pszTitle ? record->pszTitle : "Font";
-  PFNWP proc = record->pfnDlgProc ? record->pfnDlgProc : defaultFontDialogProc;
-  HWND dialog = makeDialog(parent, owner, title, record->fl & FNTS_CUSTOM, record->hMod,
-                           record->usDlgId, record->fl & FNTS_CENTER, record->x, record->y,
-                           record, proc);
-  if (!dialog)
-    return 0;
-  {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    s.dialogs[dialog] = Dialog{true, call, {}, {}};
-  }
-  WinSendMsg(dialog, WM_INITDLG, 0, reinterpret_cast<MPARAM>(record));
-  if (!WinIsWindow(0, dialog))
-    return dialog;
-  WinShowWindow(dialog, TRUE);
-  if (!(record->fl & FNTS_MODELESS))
-    play(dialog, &State::fontSessions, &Dialog::fontChoice);
-  return dialog;
-}
-
-MRESULT defaultFontDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-  return defaultProc(hwnd, msg, mp1, mp2, fontOK, fontCancel);
+  nexa::win::runModalLoop(dialog, [](HWND up) {
+    if (!playNextSession(up) && WinIsWindow(0, up))
+      WinDestroyWindow(up);  // ended, or kept up by its procedure with no session left
+    return true;
+  });
 }
 
 }  // namespace nexa::stddlg
 
 namespace nexa::sim {
 
-using nexa::stddlg::State;
+using nexa::stddlg::state;
 
 void queueFileDialogSession(FileDialogSession session)
 {
-  State& s = nexa::stddlg::state();
+  auto& s = state();
   std::lock_guard lock(s.mutex);
   s.fileSessions.push_back(std::move(session));
 }
 
 void queueFontDialogSession(FontDialogSession session)
 {
-  State& s = nexa::stddlg::state();
+  auto& s = state();
   std::lock_guard lock(s.mutex);
   s.fontSessions.push_back(std::move(session));
 }
 
 void clearDialogSessions()
 {
-  State& s = nexa::stddlg::state();
+  auto& s = state();
   std::lock_guard lock(s.mutex);
   s.fileSessions.clear();
   s.fontSessions.clear();
@@ -579,32 +452,27 @@ void clearDialogSessions()
 
 void endModelessDialog(HWND dialog)
 {
-  auto found = nexa::stddlg::dialogOf(dialog);
-  if (!found)
-    return;
-  if (found->font)
-    nexa::stddlg::play(dialog, &State::fontSessions, &nexa::stddlg::Dialog::fontChoice);
-  else
-    nexa::stddlg::play(dialog, &State::fileSessions, &nexa::stddlg::Dialog::fileChoice);
+  while (WinIsWindow(0, dialog) && nexa::stddlg::playNextSession(dialog)) {
+  }
 }
 
 std::vector<FileDialogCall> fileDialogCalls()
 {
-  State& s = nexa::stddlg::state();
+  auto& s = state();
   std::lock_guard lock(s.mutex);
   return s.fileCalls;
 }
 
 std::vector<FontDialogCall> fontDialogCalls()
 {
-  State& s = nexa::stddlg::state();
+  auto& s = state();
   std::lock_guard lock(s.mutex);
   return s.fontCalls;
 }
 
 void clearDialogCalls()
 {
-  State& s = nexa::stddlg::state();
+  auto& s = state();
   std::lock_guard lock(s.mutex);
   s.fileCalls.clear();
   s.fontCalls.clear();

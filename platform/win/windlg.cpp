@@ -257,6 +257,11 @@ bool frameKey(HWND frame, MPARAM mp1, MPARAM mp2)
   return tabKey(frame, vk) || cancelKey(frame, vk);
 }
 
+bool dialogKeys(HWND dialog, MPARAM mp1, MPARAM mp2)
+{
+  return dialogKey(dialog, mp1, mp2);
+}
+
 void frameFocused(HWND frame)
 {
   const HWND client = clientOf(frame);

@@ -1,10 +1,12 @@
-// File and font dialogs against the standard-dialogs module and its
-// scripted user.
+// File and font dialogs against the standard-dialogs module: its records,
+// the scripted user's sessions, and a person's keys.
 #include "evtfix.hpp"
 
 #include <ifiledlg.hpp>
 #include <ifont.hpp>
 #include <ifontdlg.hpp>
+#include <ikeyevt.hpp>
+#include <imle.hpp>
 #include <ireslib.hpp>
 
 #include <nexa/sim.h>
@@ -14,6 +16,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -329,6 +334,481 @@ TEST_F(FontDialogTest, AModelessDialogUpdatesTheFontAtItsEnd)
   EXPECT_EQ(nexa::sim::livePresSpaceCount(), spaces);
   EXPECT_EQ(font.name(), "Courier");
   EXPECT_EQ(handler.ends, 1);
+}
+
+// ---- A person at the dialogs ----
+
+void pump()
+{
+  nexa::sim::pumpMessages();
+}
+
+// Types keys as a person does: characters as they stand ('\n' is Enter),
+// and in braces "{Tab}", "{Up}", "{Down}", "{Esc}", "{Space}", "{F5}" and
+// "{Alt+x}".
+void typeKeys(const std::string& keys)
+{
+  static const std::pair<const char*, ULONG> named[] = {
+      {"Tab", VK_TAB}, {"Up", VK_UP}, {"Down", VK_DOWN}, {"Esc", VK_ESC}, {"F5", VK_F5}};
+  for (size_t at = 0; at < keys.size();) {
+    if (keys[at] != '{') {
+      nexa::sim::typeText(keys.substr(at++, 1).c_str());
+      continue;
+    }
+    const size_t end = keys.find('}', at);
+    const std::string name = keys.substr(at + 1, end - at - 1);
+    at = end + 1;
+    if (name.rfind("Alt+", 0) == 0)
+      nexa::sim::pressKey(0, static_cast<unsigned char>(name[4]), 0, KC_ALT);
+    else if (name == "Space")
+      nexa::sim::pressKey(VK_SPACE, ' ');
+    for (const auto& [key, vk] : named)
+      if (name == key)
+        nexa::sim::pressKey(vk);
+  }
+}
+
+USHORT focusedId()
+{
+  return WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID);
+}
+
+std::string textOf(HWND window)
+{
+  char text[300] = {};
+  WinQueryWindowText(window, sizeof text, text);
+  return text;
+}
+
+std::string itemText(HWND dialog, ULONG id)
+{
+  return textOf(WinWindowFromID(dialog, id));
+}
+
+std::vector<std::string> listItems(HWND list)
+{
+  std::vector<std::string> items;
+  const auto count = static_cast<LONG>(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
+  for (LONG i = 0; i < count; ++i) {
+    char text[300] = {};
+    WinSendMsg(list, LM_QUERYITEMTEXT, static_cast<MPARAM>(i) | (sizeof text << 16),
+               reinterpret_cast<MPARAM>(text));
+    items.emplace_back(text);
+  }
+  return items;
+}
+
+// The window below the dialogs: a note (a multi-line edit) in a window of
+// its own, which has the focus when a dialog comes up; the spy counts the
+// keys that reach it.
+class PersonTest : public DialogTest {
+protected:
+  void SetUp() override
+  {
+    DialogTest::SetUp();
+    std::filesystem::create_directories(host / "SUB");
+    std::ofstream(host / "SUB" / "e.txt") << "e";
+    below = &makeWindow(HWND_DESKTOP, 0, 0, 400, 300);
+    note = std::make_unique<IMultiLineEdit>(5, below, below, IRectangle(10, 10, 310, 210));
+    note->setFocus();
+    pump();
+    nexa::sim::startSpy(note->handle());
+  }
+  void TearDown() override
+  {
+    nexa::sim::stopSpy(0);
+    nexa::sim::clearModalSteps();
+    nexa::sim::clearMessageBoxAnswers();
+    nexa::sim::clearMessageBoxes();
+    note.reset();
+    DialogTest::TearDown();
+  }
+  // The keys that have reached the note since the spy started.
+  size_t keysAtTheNote() const
+  {
+    const auto seen = nexa::sim::readSpy(note->handle());
+    return std::count_if(seen.begin(), seen.end(), [](const auto& m) { return m.msg == WM_CHAR; });
+  }
+  // Queues each group of keys as a step of the person inside the dialog's
+  // modal loop; `look` runs at the start of the last step, before its keys.
+  static void queueSteps(const std::vector<std::string>& steps, std::function<void(HWND)> look)
+  {
+    for (size_t i = 0; i < steps.size(); ++i)
+      nexa::sim::queueModalStep([keys = steps[i], look = i + 1 == steps.size() ? look : nullptr](HWND dialog) {
+        if (look)
+          look(dialog);
+        typeKeys(keys);
+      });
+  }
+
+  IWindow* below = nullptr;
+  std::unique_ptr<IMultiLineEdit> note;
+};
+
+// Ctrl+O in the note opens a file dialog on the test's folder and loads the
+// file chosen into the note; it counts the keys the note got meanwhile.
+class Opener : public IKeyboardHandler {
+public:
+  explicit Opener(std::string pattern) : pattern(std::move(pattern)) {}
+  std::string chosen;
+  size_t keysWhileUp = 0;
+
+protected:
+  Boolean characterKeyPress(IKeyboardEvent& event) override
+  {
+    if (!event.isCtrlDown() || (event.character() | 0x20) != 'o')
+      return false;
+    IFileDialog::Settings settings;
+    settings.setFileName(pattern.c_str());
+    auto* note = static_cast<IMultiLineEdit*>(event.window());
+    const size_t before = countKeys(*note);
+    IFileDialog dialog(nullptr, note, settings);
+    keysWhileUp = countKeys(*note) - before;
+    if (dialog.pressedOK()) {
+      chosen = dialog.fileName();
+      note->removeAll();
+      note->importFromFile(dialog.fileName());
+    }
+    return true;
+  }
+
+private:
+  static size_t countKeys(const IMultiLineEdit& note)
+  {
+    const auto seen = nexa::sim::readSpy(note.handle());
+    return std::count_if(seen.begin(), seen.end(), [](const auto& m) { return m.msg == WM_CHAR; });
+  }
+  std::string pattern;
+};
+
+// Ctrl+O, a name and Enter typed ahead or one by one: the dialog has the
+// keys, the name chosen is loaded, and what is typed after the dialog has
+// gone reaches the note; no key reaches the note while the dialog is up.
+TEST_F(PersonTest, KeysTypedAheadOrOneByOneWorkTheFileDialogAndThoseAfterItReachTheNote)
+{
+  std::ofstream(host / "A.TXT") << "letter A";
+  Opener opener(drivePath("*"));
+  opener.handleEventsFor(note.get());
+  for (const bool ahead : {true, false}) {
+    SCOPED_TRACE(ahead ? "typed ahead" : "one by one");
+    note->removeAll();
+    opener.chosen.clear();
+    std::vector<std::string> seen;
+    if (ahead) {
+      nexa::sim::pressKey(0, 'o', 0, KC_CTRL);
+      typeKeys("A.TXT\nmore");
+    } else {
+      queueSteps({"A.TXT", "\n"}, [&](HWND dialog) {
+        seen = {std::to_string(focusedId()), itemText(dialog, FDID_NAME), itemText(dialog, FDID_PLACE)};
+      });
+      nexa::sim::pressKey(0, 'o', 0, KC_CTRL);
+      pump();
+      typeKeys("more");
+    }
+    pump();
+    EXPECT_EQ(opener.chosen, drivePath("A.TXT"));
+    EXPECT_EQ(opener.keysWhileUp, 0u);
+    EXPECT_EQ(std::string(note->text()), "letter Amore")
+        << "the file loaded, the keys after the dialog typed after it, the name and Enter not";
+    if (!ahead) {
+      EXPECT_EQ(seen, (std::vector<std::string>{std::to_string(FDID_NAME), "A.TXT", drivePath("*")}))
+          << "the name field had the focus and took the name";
+    }
+  }
+}
+
+// What a person's keys do in a file dialog on the folder's "*.txt", and
+// what the person saw before the last keys: the focus, the name field, the
+// folder and pattern shown, the files listed.
+TEST_F(PersonTest, TheFileDialogAtAPersonsKeys)
+{
+  struct Case {
+    const char* what;
+    IFileDialog::Style style;
+    bool saveAs;
+    std::vector<std::string> steps;
+    USHORT focus;  // seen before the last step
+    const char* field;
+    const char* place;  // under the folder
+    std::vector<std::string> files;  // listed; empty: not looked at
+    bool ok;
+    std::vector<std::string> chosen;  // under the folder
+    const char* type = "";  // chosen from "Plain Text" and "Code"; "": none offered
+  } cases[] = {
+      {"a name typed and Enter", IFileDialog::noStyle, false, {"c.txt", "\n"}, FDID_NAME, "c.txt",
+       "*.txt", {"a.txt", "b.txt", "c.txt"}, true, {"c.txt"}},
+      {"a folder typed and Enter, then a name", IFileDialog::noStyle, false, {"SUB\n", "e.txt", "\n"},
+       FDID_NAME, "e.txt", "SUB\\*.txt", {"e.txt"}, true, {"SUB\\e.txt"}},
+      {"a path that walks up", IFileDialog::noStyle, false, {"SUB\n", "..\\b.txt", "\n"}, FDID_NAME,
+       "..\\b.txt", "SUB\\*.txt", {}, true, {"b.txt"}},
+      {"a pattern typed changes the filter", IFileDialog::noStyle, false, {"*.dat\n", "{Esc}"},
+       FDID_NAME, "*.dat", "*.dat", {"d.dat"}, false, {}},
+      {"Tab to the files, the arrows and Enter", IFileDialog::noStyle, false,
+       {"{Tab}", "{Down}{Down}", "\n"}, FDID_FILES, "b.txt", "*.txt", {}, true, {"b.txt"}},
+      {"Alt and a label's mnemonic, the folders list", IFileDialog::noStyle, false,
+       {"{Alt+d}", "{Down}{Down}\n", "{Alt+n}e.txt", "\n"}, FDID_NAME, "e.txt", "SUB\\*.txt", {}, true,
+       {"SUB\\e.txt"}},
+      {"several files with the space bar", IFileDialog::multipleSelection, false,
+       {"{Tab}", "{Space}{Down}{Down}{Space}", "\n"}, FDID_FILES, "a.txt", "*.txt", {}, true,
+       {"a.txt", "c.txt"}},
+      {"Esc", IFileDialog::noStyle, false, {"{Esc}"}, FDID_NAME, "*.txt", "*.txt", {}, false, {}},
+      {"Tab round to Cancel and Enter", IFileDialog::noStyle, false, {"{Tab}{Tab}{Tab}{Tab}", "\n"},
+       DID_CANCEL, "*.txt", "*.txt", {}, false, {}},
+      {"Cancel's mnemonic after a key the dialog does not use", IFileDialog::noStyle, false,
+       {"{F5}", "{Alt+c}"}, FDID_NAME, "*.txt", "*.txt", {}, false, {}},
+      {"a new name to save as", IFileDialog::noStyle, true, {"new.txt", "\n"}, FDID_NAME, "new.txt",
+       "*.txt", {}, true, {"new.txt"}},
+      {"to save as, the files list is disabled", IFileDialog::noStyle, true, {"{Alt+f}", "{Esc}"}, FDID_NAME,
+       "*.txt", "*.txt", {}, false, {}},
+      {"unless it is enabled", IFileDialog::enableFileListBox, true, {"{Alt+f}", "{Down}\n"}, FDID_FILES,
+       "*.txt", "*.txt", {}, true, {"a.txt"}},
+      {"a type chosen by the arrows", IFileDialog::noStyle, false, {"{Tab}{Down}{Down}", "{Alt+n}c.txt", "\n"},
+       FDID_NAME, "c.txt", "*.txt", {}, true, {"c.txt"}, "Code"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> files;
+    USHORT focus = 0;
+    std::string field, place;
+    queueSteps(c.steps, [&](HWND dialog) {
+      focus = focusedId();
+      field = itemText(dialog, FDID_NAME);
+      place = itemText(dialog, FDID_PLACE);
+      files = listItems(WinWindowFromID(dialog, FDID_FILES));
+    });
+    IFileDialog::Settings settings;
+    settings.setFileName(drivePath("*.txt").c_str());
+    if (c.saveAs)
+      settings.setSaveAsDialog();
+    if (*c.type)
+      settings.addEAType("Plain Text").addEAType("Code");
+    IFileDialog dialog(nullptr, below, settings, c.style);
+    EXPECT_EQ(std::string(dialog.selectedEAType()), c.type);
+    EXPECT_EQ(focus, c.focus);
+    EXPECT_EQ(field, c.field);
+    EXPECT_EQ(place, drivePath(c.place));
+    if (!c.files.empty()) {
+      EXPECT_EQ(files, c.files);
+    }
+    EXPECT_EQ(dialog.pressedOK(), c.ok);
+    EXPECT_EQ(std::string(dialog.fileName(0)), c.ok ? drivePath(c.chosen.front()) : drivePath("*.txt"));
+    if (c.chosen.size() > 1) {
+      ASSERT_EQ(dialog.selectedFileCount(), c.chosen.size());
+      for (size_t i = 0; i < c.chosen.size(); ++i)
+        EXPECT_EQ(std::string(dialog.fileName(i + 1)), drivePath(c.chosen[i]));
+    }
+    EXPECT_EQ(keysAtTheNote(), 0u) << "no key reached the window below";
+    nexa::sim::clearModalSteps();
+  }
+}
+
+// What a person's keys do in a font dialog that starts on Helv at 10
+// points, and what the person saw before the last keys.
+TEST_F(PersonTest, TheFontDialogAtAPersonsKeys)
+{
+  struct Case {
+    const char* what;
+    std::vector<std::string> steps;
+    USHORT focus;  // seen before the last step
+    const char* face;
+    const char* size;
+    USHORT emphasis;
+    bool ok;
+    const char* chosenFace;
+    long chosenSize;
+    bool bold, italic;
+  } cases[] = {
+      {"a face typed and Enter", {"Courier", "\n"}, FNID_NAME, "Courier", "10", 0, true, "Courier", 10,
+       false, false},
+      {"the face list by the arrows and Enter", {"{Tab}", "{Down}", "\n"}, FNID_NAMES, "Tms Rmn", "10", 0,
+       true, "Tms Rmn", 0, false, false},
+      {"a size typed after its mnemonic", {"{Alt+s}", "12", "\n"}, FNID_SIZE, "Helv", "12", 0, true,
+       "Helv", 12, false, false},
+      {"the size list by the arrows", {"{Alt+s}{Tab}", "{Down}", "\n"}, FNID_SIZES, "Helv", "12", 0, true,
+       "Helv", 12, false, false},
+      {"emphasis by mnemonics and the space bar", {"{Alt+b}", "{Alt+i}{Space}", "\n"}, FNID_ITALIC, "Helv",
+       "10", FATTR_SEL_BOLD, true, "Helv", 10, true, false},
+      {"OK's mnemonic", {"{Alt+i}", "{Alt+o}"}, FNID_ITALIC, "Helv", "10", FATTR_SEL_ITALIC, true, "Helv",
+       10, false, true},
+      {"a face the dialog does not offer keeps it up", {"Nosuch", "\n", "{Esc}"}, FNID_NAME, "Nosuch", "10",
+       0, false, "Helv", 10, false, false},
+      {"no size keeps it up", {"{Alt+s}abc", "\n", "{Esc}"}, FNID_SIZE, "Helv", "abc", 0, false, "Helv",
+       10, false, false},
+      {"Esc", {"{Esc}"}, FNID_NAME, "Helv", "10", 0, false, "Helv", 10, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    USHORT focus = 0, emphasis = 0;
+    std::string face, size;
+    queueSteps(c.steps, [&](HWND dialog) {
+      focus = focusedId();
+      face = itemText(dialog, FNID_NAME);
+      size = itemText(dialog, FNID_SIZE);
+      emphasis = 0;
+      for (auto [id, bit] : {std::pair{FNID_BOLD, FATTR_SEL_BOLD}, {FNID_ITALIC, FATTR_SEL_ITALIC},
+                             {FNID_UNDERSCORE, FATTR_SEL_UNDERSCORE}, {FNID_STRIKEOUT, FATTR_SEL_STRIKEOUT}})
+        if (WinSendMsg(WinWindowFromID(dialog, id), BM_QUERYCHECK, 0, 0))
+          emphasis |= bit;
+    });
+    IFont font("Helv", 10);
+    IFontDialog dialog(nullptr, below, IFontDialog::Settings(&font));
+    EXPECT_EQ(focus, c.focus);
+    EXPECT_EQ(face, c.face);
+    EXPECT_EQ(size, c.size);
+    EXPECT_EQ(emphasis, c.emphasis);
+    EXPECT_EQ(dialog.pressedOK(), c.ok);
+    EXPECT_EQ(std::string(font.name()), c.chosenFace);
+    if (c.chosenSize) {
+      EXPECT_EQ(font.pointSize(), c.chosenSize);
+    }
+    EXPECT_EQ(font.isBold(), c.bold);
+    EXPECT_EQ(font.isItalic(), c.italic);
+    EXPECT_EQ(keysAtTheNote(), 0u) << "no key reached the window below";
+    nexa::sim::clearModalSteps();
+  }
+}
+
+// A name the drives cannot hold, and in an open dialog a name of no file,
+// are refused with a message box the person answers, before the
+// application's check sees them; the dialog stays up, with the name field's
+// text selected, for another name. A session's names are held to the same
+// rules.
+TEST_F(PersonTest, NamesTheDrivesCannotHoldAndToOpenNamesOfNoFileAreRefused)
+{
+  struct Case {
+    const char* what;
+    bool saveAs;
+    bool session;  // the name is a session's, else typed and Enter
+    std::string name;
+    const char* says;  // what the box says after the full name
+  } cases[] = {
+      {"characters the drives cannot hold", true, false, "BAD|NA?ME.TXT", "cannot be used"},
+      {"the same in a session", true, true, "BAD|NA?ME.TXT", "cannot be used"},
+      {"a quote and angle brackets", true, false, "A<B>\"C.TXT", "cannot be used"},
+      {"a control character in a session", true, true, "TAB\tNAME", "cannot be used"},
+      {"no such file to open", false, false, "nosuch.txt", "does not exist"},
+      {"the same in a session", false, true, "nosuch.txt", "does not exist"},
+      {"a folder that is not there", true, false, "NOFOLDER\\x.txt", "does not exist"},
+      {"a name too long for the record", true, false, std::string(250, 'n'), "is too long"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nexa::sim::clearMessageBoxes();
+    nexa::sim::clearDialogCalls();
+    const std::string title = c.saveAs ? "Save As" : "Open";
+    std::string ownerTitle;
+    bool ownerShown = false;
+    const auto lookAtTheBox = [&](HWND box) {
+      const HWND owner = WinQueryWindow(box, QW_OWNER);
+      ownerShown = WinIsWindowVisible(owner);
+      ownerTitle = textOf(owner);
+    };
+    USHORT focus = 0;
+    MRESULT selection = 0;
+    if (c.session) {
+      nexa::sim::answerMessageBox(MBID_OK, lookAtTheBox);
+      nexa::sim::queueFileDialogSession({{c.name}, "", true});
+      nexa::sim::queueFileDialogSession({{"c.txt"}, "", true});
+    } else {
+      // A person types the name and Enter, answers the box with Enter, and
+      // types the next name into the dialog that is still up.
+      queueSteps({c.name, "\n"}, nullptr);
+      nexa::sim::queueModalStep([&](HWND box) {
+        lookAtTheBox(box);
+        typeKeys("\n");
+      });
+      queueSteps({"c.txt\n"}, [&](HWND dialog) {
+        focus = focusedId();
+        selection = WinSendMsg(WinWindowFromID(dialog, FDID_NAME), EM_QUERYSEL, 0, 0);
+      });
+    }
+    IFileDialog::Settings settings;
+    settings.setFileName(drivePath("*.txt").c_str());
+    if (c.saveAs)
+      settings.setSaveAsDialog();
+    IFileDialog dialog(nullptr, below, settings);
+    const auto boxes = nexa::sim::messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string full = c.name.find('\\') == std::string::npos ? drivePath(c.name) : drivePath("NOFOLDER\\");
+    EXPECT_EQ(boxes[0].text.rfind("The ", 0), 0u) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find(full), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find(c.says), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(boxes[0].caption, title);
+    EXPECT_TRUE(ownerShown) << "the dialog is up under its box";
+    EXPECT_EQ(ownerTitle, title);
+    if (!c.session) {
+      EXPECT_EQ(focus, FDID_NAME) << "back in the name field";
+      const auto length = static_cast<MRESULT>(std::min<size_t>(c.name.size(), CCHMAXPATH - 1));
+      EXPECT_EQ(selection, length << 16) << "its text selected, to be typed over";
+    }
+    EXPECT_EQ(lastFileCall().validated, (std::vector<std::pair<std::string, bool>>{{drivePath("c.txt"), true}}))
+        << "the application's check saw the next name only";
+    EXPECT_TRUE(dialog.pressedOK());
+    EXPECT_EQ(std::string(dialog.fileName()), drivePath("c.txt"));
+    nexa::sim::clearModalSteps();
+  }
+}
+
+// The items of a dialog (its frame controls aside) lie inside it, below
+// its title bar, and none covers another but a group box the items in it.
+void expectLaidOut(HWND dialog)
+{
+  RECTL inside{};
+  WinQueryWindowRect(dialog, &inside);
+  WinCalcFrameRect(dialog, &inside, TRUE);
+  struct Item {
+    USHORT id;
+    RECTL box;
+    bool groupBox;
+  };
+  std::vector<Item> items;
+  for (HWND child = WinQueryWindow(dialog, QW_TOP); child; child = WinQueryWindow(child, QW_NEXT)) {
+    const USHORT id = WinQueryWindowUShort(child, QWS_ID);
+    if (id >= FID_SYSMENU && id <= FID_CLIENT)
+      continue;
+    SWP pos{};
+    WinQueryWindowPos(child, &pos);
+    const RECTL box{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
+    EXPECT_TRUE(box.xLeft >= inside.xLeft && box.yBottom >= inside.yBottom && box.xRight <= inside.xRight &&
+                box.yTop <= inside.yTop)
+        << "item " << id << " " << textOf(child);
+    const bool groupBox = (WinSendMsg(child, WM_QUERYDLGCODE, 0, 0) & DLGC_STATIC) &&
+                          (WinQueryWindowULong(child, QWL_STYLE) & SS_KINDS) == SS_GROUPBOX;
+    items.push_back({id, box, groupBox});
+  }
+  const auto holds = [](const RECTL& outer, const RECTL& inner) {
+    return inner.xLeft >= outer.xLeft && inner.xRight <= outer.xRight && inner.yBottom >= outer.yBottom &&
+           inner.yTop <= outer.yTop;
+  };
+  for (size_t i = 0; i < items.size(); ++i)
+    for (size_t j = i + 1; j < items.size(); ++j) {
+      const RECTL& a = items[i].box;
+      const RECTL& b = items[j].box;
+      const bool overlap = a.xLeft < b.xRight && b.xLeft < a.xRight && a.yBottom < b.yTop && b.yBottom < a.yTop;
+      EXPECT_TRUE(!overlap || (items[i].groupBox && holds(a, b)) || (items[j].groupBox && holds(b, a)))
+          << "items " << items[i].id << " and " << items[j].id << " overlap";
+    }
+}
+
+// Each dialog as a person works it, with its pictures written for a person
+// to look at ("file_dialog.png", "font_dialog.png" in the test's temporary
+// folder): labelled fields, lists and buttons, laid out apart.
+TEST_F(PersonTest, PicturesOfTheDialogsAsAPersonWorksThem)
+{
+  const std::string pictures = ::testing::TempDir();
+  queueSteps({"{Alt+f}{Down}{Down}", "{Alt+n}c.t{Esc}"}, [&](HWND dialog) {
+    expectLaidOut(dialog);
+    EXPECT_TRUE(nexa::sim::writeWindowPng(dialog, (pictures + "file_dialog.png").c_str()));
+  });
+  IFileDialog::Settings settings;
+  settings.setFileName(drivePath("*.txt").c_str()).setTitle("Open a note");
+  settings.addEAType("Plain Text").addEAType("Code").setInitialEAType("Code");
+  IFileDialog fileDialog(nullptr, below, settings);
+  queueSteps({"Tms Rmn{Alt+s}12{Alt+b}", "{Esc}"}, [&](HWND dialog) {
+    expectLaidOut(dialog);
+    EXPECT_TRUE(nexa::sim::writeWindowPng(dialog, (pictures + "font_dialog.png").c_str()));
+  });
+  IFontDialog fontDialog(nullptr, below, IFontDialog::Settings());
 }
 
 }  // namespace

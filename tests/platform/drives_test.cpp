@@ -28,6 +28,13 @@ TEST(Drives, PathsWithADriveLetterMapUnderTheRoot)
     {"C:\\..", nullptr},
     {"C:\\A\\..\\..\\C\\X", nullptr},
     {"C:..\\D\\X", nullptr},
+    {"C:\\NOTES\\BAD|NA?ME.TXT", nullptr},  // names the drives cannot hold
+    {"C:\\A<B\\X", nullptr},
+    {"C:\\A\\B:C", nullptr},
+    {"C:\\TAB\tNAME", nullptr},
+    {"C:\\QUOTE\"D", nullptr},
+    {"C:\\STAR*", nullptr},
+    {"C:\\MY NOTES\\A+B,C;D=E[F]~G.TXT", "/root-of-drives/C/MY NOTES/A+B,C;D=E[F]~G.TXT"},
     {"/host/path/x", "/host/path/x"},
     {"relative\\name", "relative\\name"},
   };
@@ -154,6 +161,9 @@ TEST(Drives, TheRunTimesFilesAreReadOverTheInstallationAndWrittenToTheUser)
   errno = 0;
   EXPECT_EQ(nexa::detail::openFile("C:\\..\\installed\\C\\NOTES\\A.TXT", "rb", roots), nullptr);
   EXPECT_EQ(errno, EACCES) << "a path that leaves its drive";
+  errno = 0;
+  EXPECT_FALSE(write("C:\\NOTES\\BAD|NA?ME.TXT", "wb", "x"));
+  EXPECT_EQ(errno, EACCES) << "a name the drives cannot hold";
   EXPECT_EQ(read((folder / "user/C/NOTES/B.TXT").c_str()), "new") << "a host path";
   fs::remove_all(folder);
 }

@@ -111,7 +111,10 @@ APIRET DosGetMessage(PCSZ const* inserts, ULONG insertCount, PCH buffer, ULONG b
 // folder exists on the drive, and an installed file opened for appending or
 // updating is first copied there. `mode` is fopen's. Answers null with
 // errno set on failure: EINVAL for a null argument, EACCES for a drive path
-// whose ".." leaves its drive.
+// whose ".." leaves its drive or that holds a name the drives cannot hold.
+// A name on the drives (a folder's or a file's, between the backslashes)
+// holds none of the characters " * / : < > ? \ | and no control character
+// (below 0x20).
 std::FILE* VrtFopen(const char* fileName, const char* mode);
 
 // ---- Country information -------------------------------------------------

@@ -551,11 +551,30 @@ void clearMessageBoxes();
 ULONG helpHookCount();
 
 // ---- The standard dialogs (the module "qwctls") -----------------------------------
-// What the scripted user does in the next file dialog: chooses names in the
-// dialog's folder (several with FDS_MULTIPLESEL; names with a folder of their
-// own, or leading out of the simulated drives, are not taken) and a type,
-// then presses OK or Cancel. Each session is one press; a dialog with no
-// session left is cancelled.
+// The file and font dialogs are dialogs a person works (nexa/win.h
+// WinFileDlg, WinFontDlg): the keys typed for them, ahead or in a modal step
+// (queueModalStep), go to their items, and none reaches the window below
+// while one is up. A file dialog's name field has the focus: Enter chooses
+// the name typed there (a folder or a pattern typed changes the folder or
+// the filter), Tab and Alt with an underlined letter move among its name
+// field, its types, files and folders lists and its buttons, the arrows
+// move in a list, Esc cancels. A font dialog's face field has the focus,
+// with its face list, its size field and list, the emphasis check boxes
+// (Alt with the letter, or the space bar), OK and Cancel.
+// The sessions are the scripted user's other way in: when a dialog's modal
+// loop has nothing to read and no modal step is left, it plays its next
+// session, one press of OK or Cancel; with neither keys nor sessions left it
+// is cancelled. What the scripted user does in the next file dialog:
+// chooses names in the dialog's folder (several with FDS_MULTIPLESEL; names
+// with a folder of their own, or leading out of the simulated drives, are
+// not taken, and with none taken OK is pressed on what the name field
+// holds) and a type, then presses OK or Cancel. The names are held to the
+// rules a person's are: one that holds a character no name on the drives
+// holds (" * / : < > ? \ | or a control character, nexa/kernel.h), one too
+// long for the record, one in a folder that is not there and, in an open
+// dialog, one that names no file is refused with a message box
+// (answerMessageBox answers it) before FDM_VALIDATE, and the dialog stays
+// up for the next session.
 struct FileDialogSession {
   std::vector<std::string> names;
   std::string type;

@@ -1825,7 +1825,7 @@ typedef FRAMECDATA* PFRAMECDATA;
 // FF_ flags of QWS_FLAGS.
 #define FF_FLASHWINDOW 0x0001u  // WinFlashWindow(TRUE) until WinFlashWindow(FALSE)
 #define FF_DLGDISMISSED 0x0010u // WinDismissDlg ended the dialog's loop
-#define FF_DIALOGBOX 0x0100u    // made by WinLoadDlg
+#define FF_DIALOGBOX 0x0100u    // made by WinLoadDlg, or a standard dialog (WinFileDlg, WinFontDlg)
 #define FF_NOMOVE 0x0400u       // the frame stays where it is put: a drag of its title bar
                                 // leaves it there (a message box without MB_MOVEABLE)
 #define FF_MODALLOOP 0x8000u    // WinProcessDlg runs for the frame
@@ -2844,28 +2844,74 @@ typedef HELPINIT* PHELPINIT;
 // The module's entry points (found by name with DosQueryProcAddr):
 //   HWND WinFileDlg(HWND parent, HWND owner, PFILEDLG): the open or save-as
 //     dialog, a frame whose window word 0 (QWL_USER) holds the record and
-//     whose procedure is the record's (WinDefFileDlgProc when null). It gets
-//     WM_INITDLG, then FDM_FILTER with each file of the folder of
-//     szFullFile that matches its name pattern ("*" and "?"; only drive
-//     paths are listed, and only under the simulated drives). The scripted
-//     user (nexa/sim.h queueFileDialogSession) then chooses; OK sends
-//     FDM_VALIDATE with the full name (0 keeps the dialog up for the next
-//     session). At the end the record holds lReturn (DID_OK, DID_CANCEL),
-//     lSRC, szFullFile, papszFQFilename and ulFQFCount, sEAType, and the
-//     window is destroyed. Modal: returns the (destroyed) dialog's handle
-//     after the sessions (none queued: cancelled at once); FDS_MODELESS:
-//     returns the dialog at once. 0 (error set) for a wrong cbSize or a
-//     template that cannot be loaded.
+//     whose procedure is the record's (WinDefFileDlgProc when null), holding
+//     the items below (FDS_CUSTOM: the template's, those of these ids worked
+//     alike). It starts in the folder of szFullFile ("C:\DATA\" of
+//     "C:\DATA\*.TXT"; without a drive path, the boot drive's root "C:\"),
+//     with the rest as its pattern when it holds "*" or "?" ("*" otherwise)
+//     and in the name field, selected. It gets WM_INITDLG, then FDM_FILTER
+//     with each file of the folder that matches the pattern, and lists those
+//     not refused; folders are listed without FDM_FILTER, ".." first below a
+//     drive's root. OK chooses the name in the name field: a folder (or ".."
+//     or "X:\") changes the folder, a pattern the filter (a folder before it
+//     as well), anything else names the file, in the folder unless it has a
+//     drive or starts at "\". With FDS_MULTIPLESEL, OK with the files list's
+//     selection and no other name typed chooses the files selected there. A
+//     save-as dialog's files list is disabled unless FDS_ENABLEFILELB.
+//     A chosen name is refused with a message box owned by the dialog
+//     (WinMessageBox, caption the dialog's title), before FDM_VALIDATE sees
+//     it, and the dialog stays up with the name field's text selected, when
+//     a name in it holds a character the drives cannot hold (nexa/kernel.h
+//     VrtFopen), when it is longer than CCHMAXPATH - 1, when its folder does
+//     not exist, and in an open dialog when no file has the name. The others
+//     go to FDM_VALIDATE with the full name (0 keeps the dialog up). At the
+//     end the record holds lReturn (DID_OK, DID_CANCEL), lSRC, szFullFile,
+//     papszFQFilename and ulFQFCount, sEAType, and the window is destroyed.
+//     Modal: runs its modal loop and returns the (destroyed) dialog's handle;
+//     FDS_MODELESS: returns the dialog at once. 0 (error set) for a wrong
+//     cbSize or a template that cannot be loaded.
+//     The scripted user's sessions (nexa/sim.h queueFileDialogSession) are
+//     played when the loop has nothing to read, one press each; with neither
+//     keys nor sessions left the dialog is cancelled. A session's names are
+//     held to the rules above.
 //   MRESULT WinDefFileDlgProc(HWND, ULONG, MPARAM, MPARAM): buttons
 //     (WM_COMMAND DID_OK/DID_CANCEL), WM_CLOSE and WM_SYSCOMMAND SC_CLOSE end
-//     the dialog; FDM_FILTER and FDM_VALIDATE answer TRUE.
+//     the dialog; FDM_FILTER and FDM_VALIDATE answer TRUE; the items'
+//     notices (WM_CONTROL) and the keys (WM_CHAR) are the dialog's keyboard
+//     interface, as WinDefDlgProc's (a label's mnemonic gives the focus to
+//     the item after it), and no key goes on to the dialog's owner: Enter
+//     presses OK, Esc Cancel; an arrow in the files list puts the file's
+//     name into the name field, Enter there presses OK; Enter in the
+//     folders list opens the folder.
 //   BOOL WinFreeFileDlgList(PSZ* list): frees a papszFQFilename.
 //   HWND WinFontDlg(HWND parent, HWND owner, PFONTDLG) and
 //   MRESULT WinDefFontDlgProc(HWND, ULONG, MPARAM, MPARAM): alike, offering
-//     the catalogue's faces that the FNTS_ filters let through; OK fills
-//     pszFamilyname (at most usFamilyBufLen bytes), fxPointSize, fAttrs,
-//     flType (FTYPE_SCREEN with an hpsScreen, else FTYPE_PRINTER) and the
-//     metrics fields.
+//     the catalogue's faces that the FNTS_ filters let through, in a face
+//     field and list, the sizes of pszPtSizeList (numbers apart, default
+//     "8 10 12 14 18 24") in a size field and list, the emphasis as check
+//     boxes and a sample in the font; it starts with the record's family,
+//     size (10 when 0) and, with FNTS_INITFROMFATTRS, emphasis. OK takes the
+//     face and size fields: on a face the dialog does not offer, or a size
+//     that is no number of points above 0 and below 1000, the dialog stays
+//     up with the focus in that field. OK fills pszFamilyname (at most
+//     usFamilyBufLen bytes), fxPointSize, fAttrs, flType (FTYPE_SCREEN with
+//     an hpsScreen, else FTYPE_PRINTER) and the metrics fields. Its sessions
+//     are queueFontDialogSession's.
+// The items of the standard dialogs, by id.
+#define FDID_PLACE 0x0F01u    // static: the folder and the pattern ("C:\DATA\*.TXT")
+#define FDID_NAME 0x0F02u     // entry field: the file name
+#define FDID_TYPES 0x0F03u    // drop-down list: the types of papszITypeList (only with one)
+#define FDID_FILES 0x0F04u    // list box: the files listed
+#define FDID_FOLDERS 0x0F05u  // list box: ".." and the folders of the folder
+#define FNID_NAME 0x0F11u     // entry field: the face
+#define FNID_NAMES 0x0F12u    // list box: the faces offered
+#define FNID_SIZE 0x0F13u     // entry field: the size in points
+#define FNID_SIZES 0x0F14u    // list box: the sizes offered
+#define FNID_BOLD 0x0F15u     // check boxes: the emphasis
+#define FNID_ITALIC 0x0F16u
+#define FNID_UNDERSCORE 0x0F17u
+#define FNID_STRIKEOUT 0x0F18u
+#define FNID_SAMPLE 0x0F19u   // static: the sample text in the chosen font
 #define FDS_CENTER 0x0001u
 #define FDS_CUSTOM 0x0002u
 #define FDS_FILTERUNION 0x0004u

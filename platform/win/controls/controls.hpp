@@ -337,6 +337,10 @@ bool frameKey(HWND frame, MPARAM mp1, MPARAM mp2);
 void frameFocused(HWND frame);
 // A top-level frame shown while no window has the focus gets it.
 void frameShown(HWND frame);
+// The dialog procedure's keys (WinDefDlgProc's WM_CHAR: mnemonics, Tab,
+// the arrows in a group, Enter, Esc) for a window the system puts up of its
+// own that passes no key on; TRUE when the key was used.
+bool dialogKeys(HWND dialog, MPARAM mp1, MPARAM mp2);
 
 // ---- The window list (winswitch.cpp) ----
 // The window's entry goes (at its destruction).
