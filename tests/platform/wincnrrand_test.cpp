@@ -2419,12 +2419,16 @@ void RandomOwner::doubleClick()
 }
 
 // A key for the container, or at times for the edit window that has the
-// focus.
+// focus (Tab and back-tab end an edit there). The container takes the
+// focus at times from the owner, as a person comes back to it from a
+// control beside it: an edit left open ends then.
 void RandomOwner::pressKey()
 {
-  const ULONG keys[] = {VK_UP,     VK_DOWN,     VK_LEFT,  VK_RIGHT,   VK_HOME, VK_END,
-                        VK_PAGEUP, VK_PAGEDOWN, VK_ENTER, VK_NEWLINE, VK_F1,   VK_SPACE};
+  const ULONG keys[] = {VK_UP,     VK_DOWN,     VK_LEFT,  VK_RIGHT,   VK_HOME, VK_END, VK_PAGEUP,
+                        VK_PAGEDOWN, VK_ENTER, VK_NEWLINE, VK_F1,   VK_SPACE, VK_TAB, VK_BACKTAB};
   const ULONG shifts[] = {0, 0, 0, KC_SHIFT, KC_CTRL};
+  if (percent(10))
+    WinSetFocus(HWND_DESKTOP, owner);
   if (percent(80))
     WinSetFocus(HWND_DESKTOP, cnr);
   nexa::sim::pressKey(keys[below(std::size(keys))], 0, 0, shifts[below(std::size(shifts))]);
