@@ -1387,13 +1387,13 @@ void RandomOwner::opened(const Request& request)
 void RandomOwner::refused(const Request& request)
 {
   const ULONG error = lastError();
-  ULONG expected = 0;
-  std::string why = whyRefused(request, expected);
-  if (why.empty() && request.began && !begun && !pending) {
-    // Ended as the owner heard it begin, or as its window took the focus.
-    why = "it ended as it began, and no edit is open";
-    expected = PMERR_INVALID_PARAMETER;
-  }
+  ULONG expected = PMERR_INVALID_PARAMETER;
+  // One that began was opened (its begin was checked): it can only have
+  // ended as the owner heard it begin, or as its window took the focus,
+  // whatever the owner changed since.
+  const std::string why = !request.began          ? whyRefused(request, expected)
+                          : begun || pending       ? std::string()
+                                                   : "it ended as it began, and no edit is open";
   const std::string what =
       "CM_OPENEDIT of " + describe(request.asked) + " was refused (error " + hex(error) + ")";
   if (why.empty())
