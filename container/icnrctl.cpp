@@ -625,6 +625,9 @@ ICnrCtl& ICnrCtl::editContainerTitle()
 // read it. An open refused (or an exception through it) leaves the edit
 // column as the edit open then has it: that edit's column while it stays
 // open, none when no edit is, and an edit begun meanwhile has set its own.
+// So does an open that has not begun when it returns (asked for as another
+// edit ended): its beginEdit sets its column, and should it end before it
+// began, no edit column is left behind.
 ICnrCtl& ICnrCtl::openColumnEdit(IContainerColumn* column, MINIRECORDCORE* record, unsigned long id,
                                  const char* signature)
 {
@@ -632,7 +635,7 @@ ICnrCtl& ICnrCtl::openColumnEdit(IContainerColumn* column, MINIRECORDCORE* recor
   const unsigned long openWindow = currentEditWindow ? currentEditWindow->handle().handleValue() : 0;
   setEditColumn(column);
   try {
-    return openEdit(column ? column->fieldInfo() : nullptr, record, id, signature);
+    openEdit(column ? column->fieldInfo() : nullptr, record, id, signature);
   } catch (...) {
     if (!currentEditWindow)
       setEditColumn(nullptr);
@@ -640,6 +643,9 @@ ICnrCtl& ICnrCtl::openColumnEdit(IContainerColumn* column, MINIRECORDCORE* recor
       setEditColumn(before);
     throw;
   }
+  if (!currentEditWindow)
+    setEditColumn(nullptr);
+  return *this;
 }
 
 ICnrCtl& ICnrCtl::editColumnTitle(IContainerColumn* column)

@@ -385,6 +385,13 @@ public:
   IWindow& clearSourceEmphasis() override;
 
   // ---- Filtering and sorting ----
+  // Shows the objects the function accepts and hides the others ("CM_FILTER"
+  // when refused). An object hidden (or under a hidden parent) is no longer
+  // selected: a cursor over the selected objects, and so
+  // removeSelectedObjects and deleteSelectedObjects, never take it. The
+  // cursor on a hidden object moves to the next object shown (else the one
+  // before it). Handlers hear of each change as of any other change of
+  // emphasis; an object shown again comes back unselected.
   ICnrCtl& filter(const FilterFn& filterFunction);
   ICnrCtl& filter();
   ICnrCtl& sort(const CompareFn& compareFunction);
@@ -459,7 +466,10 @@ public:
   // ("CM_OPENEDIT" when it refuses: a read-only text, or one not shown);
   // an ICnrEditHandler attached to the container follows the edit and
   // writes the text back. The column of an object's edit names a details
-  // datum; without one the object's own text is edited.
+  // datum; without one the object's own text is edited. In the edit
+  // window Enter, Tab and Shift+Tab end the edit keeping the text (no tab
+  // or line end goes into it) and Esc ends it leaving the text as it was;
+  // the focus then goes back to the container.
   virtual ICnrCtl& editContainerTitle();
   virtual ICnrCtl& editColumnTitle(IContainerColumn* column);
   virtual ICnrCtl& editObject(ICnrObj* object, IContainerColumn* column = 0);
@@ -468,7 +478,9 @@ public:
   // The open edit as the edit handler records it; each 0 when none. The
   // edit column is stored before an object's or a heading's edit opens;
   // an open refused leaves it as the open edit has it (none when no edit
-  // is open), and a column removed is no longer the edit column.
+  // is open), so does an edit that has not begun when the open returns
+  // (one asked for as another ended: its begin records its column), and a
+  // column removed is no longer the edit column.
   virtual ICnrCtl& setEditWindow(IWindow* window);
   virtual ICnrCtl& setEditColumn(IContainerColumn* column);
   virtual ICnrCtl& setEditObject(ICnrObj* object);

@@ -8,6 +8,7 @@
 #include <icnrcol.hpp>
 #include <icnrehdr.hpp>
 #include <icnrhdr.hpp>
+#include <ientryfd.hpp>
 #include <ihelpwin.hpp>
 #include <ikeyevt.hpp>
 #include <imle.hpp>
@@ -602,6 +603,69 @@ TEST_F(EditTest, ReadOnlyTextsAreRefused)
   container->closeEdit();
 }
 
+// Ends the container's edit as the window it is attached to loses the
+// focus (to the edit window).
+class EndsEditOnLosingFocus : public IHandler {
+public:
+  explicit EndsEditOnLosingFocus(ICnrCtl& container) : container(container) {}
+
+protected:
+  Boolean dispatchHandlerEvent(IEvent& event) override
+  {
+    if (event.id() == WM_SETFOCUS && !event.parameter2().asULong())
+      container.closeEdit();
+    return false;
+  }
+
+private:
+  ICnrCtl& container;
+};
+
+// Ends each edit as it hears it begin.
+class EndsEditAsItBegins : public RecordingEditHandler {
+protected:
+  Boolean beginEdit(ICnrBeginEditEvent& event) override
+  {
+    const Boolean answer = RecordingEditHandler::beginEdit(event);
+    event.container()->closeEdit();
+    return answer;
+  }
+};
+
+// An edit its owner ends as it begins, or as the edit window takes the
+// focus, did not open: the edit call raises "CM_OPENEDIT", and no edit,
+// edit window or edit column is left.
+TEST_F(EditTest, AnEditEndedAsItOpensRaisesAndLeavesNoEdit)
+{
+  showColumns();
+  IEntryField field(50, owner, owner, IRectangle(210, 10, 390, 40));
+  EndsEditOnLosingFocus endsOnFocus(*container);
+  EndsEditAsItBegins endsAsItBegins;
+  const struct {
+    const char* what;
+    std::function<void()> attach, detach;
+  } owners[] = {
+      {"as the edit window takes the focus",
+       [&] {
+         field.setFocus();
+         endsOnFocus.handleEventsFor(&field);
+       },
+       [&] { endsOnFocus.stopHandlingEventsFor(&field); }},
+      {"as it begins", [&] { endsAsItBegins.handleEventsFor(container); },
+       [&] { endsAsItBegins.stopHandlingEventsFor(container); }},
+  };
+  for (const auto& o : owners) {
+    SCOPED_TRACE(o.what);
+    o.attach();
+    evtfix::expectNamedError<IAccessError>([&] { container->editObject(bolt, nameColumn); }, "CM_OPENEDIT");
+    o.detach();
+    EXPECT_EQ(editWindow(), 0u);
+    EXPECT_EQ(container->editWindow(), nullptr);
+    EXPECT_EQ(container->editColumn(), nullptr);
+    EXPECT_EQ(std::string(bolt->name), "Bolt");
+  }
+}
+
 TEST_F(EditTest, ClosingTheContainerEndsTheEdit)
 {
   container->showTextView();
@@ -886,6 +950,7 @@ TEST_F(EditHelpTest, AnEditThatNeverBeganLeavesNoEditColumn)
   container->closeEdit();
   EXPECT_EQ(editor->next, nullptr) << "the next edit was asked for";
   EXPECT_EQ(WinWindowFromID(cnr(), CNRID_EDIT), 0u) << "and ended before it began";
+  EXPECT_EQ(container->editColumn(), nullptr) << "a next edit ended before it began";
   expectObjectsHelp("a next edit ended before it began");
 
   delete nameColumn;  // leaves the container

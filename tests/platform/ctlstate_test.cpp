@@ -731,7 +731,8 @@ TEST_F(ControlState, ARemovalEndsTheEditsOfWhatGoesAndTakesOutOnlyWhatItNamed)
 // An owner that reads its list again, removes a record or ends the edit
 // as one of its entry fields loses the focus does so when the new edit's
 // window takes it: after it heard the edit begin, on what it asked for.
-// Begin and end alternate, and the edit opened (the end is the owner's).
+// Begin and end alternate; with no edit open when it returns, the open
+// answers 0.
 TEST_F(ControlState, AnEditBeginsBeforeItsWindowTakesTheFocus)
 {
   HWND owner = makeOwner();
@@ -761,7 +762,8 @@ TEST_F(ControlState, AnEditBeginsBeforeItsWindowTakesTheFocus)
       else
         WinSendMsg(e.cnr, CM_CLOSEEDIT, 0, 0);
     };
-    EXPECT_EQ(e.open("more39", nullptr, 7), MRESULT{TRUE});
+    EXPECT_EQ(e.open("more39", nullptr, 7), MRESULT{0});
+    EXPECT_EQ(lastError(), PMERR_INVALID_PARAMETER);
     EXPECT_EQ(e.codes(), (std::vector<ULONG>{CN_BEGINEDIT, CN_ENDEDIT}));
     EXPECT_EQ(e.heard.empty() ? "" : e.heard.front().record, "more39") << "begun on what was asked for";
     EXPECT_EQ(e.heard.empty() ? "" : e.heard.back().record, "more39") << "ended as it went, while it was held";

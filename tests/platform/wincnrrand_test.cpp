@@ -582,6 +582,7 @@ private:
   // ---- Checks after every step ----
   void checkAfterStep();
   void checkWalk();
+  void checkHiddenUnselected();
   void checkInfo();
   void checkColumns();
   void checkSpaces();
@@ -669,6 +670,8 @@ private:
   int actionsLeft = 0, throwsLeft = 0;
   bool quiet = false;  // setting up or tearing down: checks only
   bool failed = false; // a check failed: the owner does nothing more
+  int emphasisSets = 0;  // CM_SETRECORDEMPHASIS sent by the owner
+  int setsAtCallback = 0; // the count as the last filter callback returned
   std::set<std::string> noted;
   DragSeen drag;
   DragSeen dropExpected;
@@ -1250,6 +1253,7 @@ BOOL RandomOwner::filterCallback(PMINIRECORDCORE record, void* storage)
   o.expectRecord(record, "the filter callback", false);
   const bool shown = o.percent(85);
   o.react(kActInCallback);
+  o.setsAtCallback = o.emphasisSets;
   return shown;
 }
 
@@ -1359,14 +1363,18 @@ Edit RandomOwner::asked(ULONG area, Id record, Id column)
   return edit;
 }
 
-// CM_OPENEDIT answered TRUE: its CN_BEGINEDIT came and was checked, or it
-// was asked for as another edit ends, or as the owner hears one begin, and
-// begins once that end or that begin is over.
+// CM_OPENEDIT answered TRUE: its CN_BEGINEDIT came and was checked, and an
+// edit is open (the owner may have ended it as it began and opened
+// another), or it was asked for as another edit ends, or as the owner
+// hears one begin, and begins once that end or that begin is over.
 void RandomOwner::opened(const Request& request)
 {
-  if (request.began)
-    return;
   const std::string what = "CM_OPENEDIT of " + describe(request.asked);
+  if (request.began) {
+    if (!begun && !pending)
+      fail(what + " answered TRUE, though it ended as it began and no edit is open");
+    return;
+  }
   if (!ending && beginsHeard == 0)
     return fail(what + " answered TRUE, and no CN_BEGINEDIT came");
   ULONG error = 0;
@@ -1379,8 +1387,13 @@ void RandomOwner::opened(const Request& request)
 void RandomOwner::refused(const Request& request)
 {
   const ULONG error = lastError();
-  ULONG expected = 0;
-  const std::string why = whyRefused(request, expected);
+  ULONG expected = PMERR_INVALID_PARAMETER;
+  // One that began was opened (its begin was checked): it can only have
+  // ended as the owner heard it begin, or as its window took the focus,
+  // whatever the owner changed since.
+  const std::string why = !request.began          ? whyRefused(request, expected)
+                          : begun || pending       ? std::string()
+                                                   : "it ended as it began, and no edit is open";
   const std::string what =
       "CM_OPENEDIT of " + describe(request.asked) + " was refused (error " + hex(error) + ")";
   if (why.empty())
@@ -2237,6 +2250,7 @@ void RandomOwner::setEmphasis()
                            CRA_TARGET};
   const Id r = pickRecord();
   const ULONG bits = r ? choices[below(std::size(choices))] : CRA_SOURCE;
+  ++emphasisSets;
   const MRESULT done = WinSendMsg(cnr, CM_SETRECORDEMPHASIS,
                                   reinterpret_cast<MPARAM>(r ? records.at(r).at : nullptr),
                                   (percent(70) ? 1 : 0) | (MPARAM{bits} << 16));
@@ -2348,11 +2362,40 @@ void RandomOwner::endEdit()
     fail("CM_CLOSEEDIT left " + describe(*begun) + " open");
 }
 
+// A filter that succeeds leaves no record it hides selected or cursored,
+// unless the owner set emphasis again as it heard of the changes (after
+// its callbacks, which all come first).
 void RandomOwner::filter()
 {
+  // Some records selected first, and one cursored, as a person does.
+  for (int i = 0; i < 4 && !failed; ++i) {
+    const Id r = pickRecord();
+    if (r && WinSendMsg(cnr, CM_SETRECORDEMPHASIS, reinterpret_cast<MPARAM>(records.at(r).at),
+                        1 | (MPARAM{i == 0 ? CRA_CURSORED : CRA_SELECTED} << 16)) != TRUE)
+      fail("CM_SETRECORDEMPHASIS refused " + recordName(r));
+  }
   const auto callback = percent(85) ? reinterpret_cast<MPARAM>(&filterCallback) : 0;
-  WinSendMsg(cnr, CM_FILTER, callback, reinterpret_cast<MPARAM>(this));
+  setsAtCallback = emphasisSets;
+  const bool done = WinSendMsg(cnr, CM_FILTER, callback, reinterpret_cast<MPARAM>(this)) == TRUE;
   checkWalk();
+  if (done && emphasisSets == setsAtCallback && !failed)
+    checkHiddenUnselected();
+}
+
+// Every record a filter hides (it or a parent filtered) is neither
+// selected nor cursored in the container.
+void RandomOwner::checkHiddenUnselected()
+{
+  std::map<Id, bool> hidden;
+  for (const auto& [id, parent] : model.walk()) {
+    PMINIRECORDCORE r = records.at(id).at;
+    if (WinSendMsg(cnr, CM_QUERYRECORDINFO, reinterpret_cast<MPARAM>(&r), 1) != TRUE)
+      return fail("CM_QUERYRECORDINFO refused " + recordName(id));
+    hidden[id] = (r->flRecordAttr & CRA_FILTERED) || (parent && hidden.at(parent));
+    if (hidden[id] && (r->flRecordAttr & (CRA_SELECTED | CRA_CURSORED)))
+      return fail("the filter hid " + recordName(id) + " and left it " +
+                  ((r->flRecordAttr & CRA_SELECTED) ? "selected" : "cursored"));
+  }
 }
 
 // A sort that succeeds sorts every sibling list by key; one that fails
@@ -2376,12 +2419,16 @@ void RandomOwner::doubleClick()
 }
 
 // A key for the container, or at times for the edit window that has the
-// focus.
+// focus (Tab and back-tab end an edit there). The container takes the
+// focus at times from the owner, as a person comes back to it from a
+// control beside it: an edit left open ends then.
 void RandomOwner::pressKey()
 {
-  const ULONG keys[] = {VK_UP,     VK_DOWN,     VK_LEFT,  VK_RIGHT,   VK_HOME, VK_END,
-                        VK_PAGEUP, VK_PAGEDOWN, VK_ENTER, VK_NEWLINE, VK_F1,   VK_SPACE};
+  const ULONG keys[] = {VK_UP,     VK_DOWN,     VK_LEFT,  VK_RIGHT,   VK_HOME, VK_END, VK_PAGEUP,
+                        VK_PAGEDOWN, VK_ENTER, VK_NEWLINE, VK_F1,   VK_SPACE, VK_TAB, VK_BACKTAB};
   const ULONG shifts[] = {0, 0, 0, KC_SHIFT, KC_CTRL};
+  if (percent(10))
+    WinSetFocus(HWND_DESKTOP, owner);
   if (percent(80))
     WinSetFocus(HWND_DESKTOP, cnr);
   nexa::sim::pressKey(keys[below(std::size(keys))], 0, 0, shifts[below(std::size(shifts))]);

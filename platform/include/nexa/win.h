@@ -2194,7 +2194,13 @@ typedef SHORT (*PFNCNRCOMPARE)(PMINIRECORDCORE first, PMINIRECORDCORE second, vo
 // the shared record, an invalidation (CM_INVALIDATERECORD) reads them back,
 // CM_SETRECORDEMPHASIS changes both. The filtered bit lives in the record.
 #define CM_ALLOCRECORD 0x0331u    // mp1 data bytes, mp2 count; zero-filled records chained, cb set; 0 on failure
-#define CM_FILTER 0x0334u         // mp1 PFNCNRFILTER (0: show all), mp2 storage; TRUE
+// CM_FILTER: mp1 PFNCNRFILTER (0: show all), mp2 storage; TRUE. A record
+// the filter hides (it or a parent of it filtered) loses its selected
+// emphasis, and the cursored emphasis on one moves to the next record that
+// shows (else the last one before it): each change is told to the owner
+// with CN_EMPHASIS, as any other change of emphasis is, once the filter is
+// done. A record shown again comes back unselected.
+#define CM_FILTER 0x0334u
 #define CM_FREERECORD 0x0336u     // mp1 PMINIRECORDCORE[], mp2 count; TRUE, -1 (nothing freed) when one is not ours or still held
 #define CM_INSERTRECORD 0x0339u   // mp1 first record, mp2 PRECORDINSERT; records held after, 0 on failure
 #define CM_INVALIDATEDETAILFIELDINFO 0x033Au  // TRUE
@@ -2545,9 +2551,15 @@ typedef CNREDITDATA* PCNREDITDATA;
 // out only the records and columns named, wherever they are now: not
 // another the owner allocated at the address of one it freed meanwhile.
 #define CM_CLOSEEDIT 0x034Du
-// Enter (either key) in the open edit's window ends the edit as CM_CLOSEEDIT
-// does; Esc ends it leaving the text as it was: CN_ENDEDIT, no
-// CN_REALLOCTEXT, nothing copied, the edit window's text back as it began.
+// Enter (either key), Tab and Shift+Tab (back-tab) in the open edit's window
+// end the edit as CM_CLOSEEDIT does, and no tab or line end goes into the
+// text; the focus goes back to the container. Esc ends it leaving the text
+// as it was: CN_ENDEDIT, no CN_REALLOCTEXT, nothing copied, the edit
+// window's text back as it began. An edit left open as the focus went to
+// another window ends, keeping its text, once the container takes the
+// focus back from a window other than the edit's (Tab from a control
+// beside it), so that the container's own keys (Tab among them) are its
+// own again.
 // Notifications to the owner, mp2 the container's PCNREDITDATA.
 #define CN_REALLOCTEXT 113u
 #define CN_BEGINEDIT 114u

@@ -88,13 +88,15 @@ void fitToText(HWND edit)
 
 // The edit window's procedure in front of the multi-line edit's own: F1
 // (down; its release is swallowed) asks for help on the record edited
-// (CN_HELP), not on the cursored one. Enter ends the edit as CM_CLOSEEDIT
-// does, and Esc ends it leaving the text as it was; neither reaches the
-// text. What the user types widens the window as the text grows.
+// (CN_HELP), not on the cursored one. Enter, Tab and Shift+Tab end the
+// edit as CM_CLOSEEDIT does, and Esc ends it leaving the text as it was;
+// none reaches the text (the window is a multi-line edit, which would take
+// Enter and Tab as characters). What the user types widens the window as
+// the text grows.
 MRESULT editProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
   const ULONG key = msg == WM_CHAR ? virtualKeyOf(mp1, mp2) : 0;
-  if (key == VK_NEWLINE || key == VK_ENTER || key == VK_ESC) {
+  if (key == VK_NEWLINE || key == VK_ENTER || key == VK_TAB || key == VK_BACKTAB || key == VK_ESC) {
     if (!(mp1 & KC_KEYUP))
       closeContainerEdit(WinQueryWindow(hwnd, QW_PARENT), key != VK_ESC);
     return TRUE;
@@ -118,10 +120,13 @@ MRESULT editProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 }
 
 // Where the edit window goes over a text (the container's coordinates): its
-// border and margin round the text, as high as a line. A text at the
-// container's edge moves it inside, so that its border shows whole.
-RECTL editArea(HWND container, const RECTL& text)
+// border and margin round the text, as high as a line. A text at the edge
+// of what shows it (the rows' part of a split window for a record, else the
+// container) moves it inside, so that its border shows whole: a row that
+// scrolled partly under the headings is edited below them.
+RECTL editArea(HWND container, const EditTarget& target)
 {
+  const RECTL& text = target.area;
   const LONG margin = editMargin();
   FONTMETRICS metrics{};
   if (HPS hps = WinGetPS(container)) {
@@ -130,8 +135,9 @@ RECTL editArea(HWND container, const RECTL& text)
   }
   RECTL a{text.xLeft - margin, 0, text.xRight + margin, text.yTop + margin};
   a.yBottom = std::min(text.yBottom - margin, a.yTop - metrics.lMaxBaselineExt - 2 * margin);
-  RECTL inside{};
-  WinQueryWindowRect(container, &inside);
+  RECTL inside = target.shownIn;
+  if (inside.xRight <= inside.xLeft || inside.yTop <= inside.yBottom)
+    WinQueryWindowRect(container, &inside);
   const LONG up = std::max<LONG>(inside.yBottom - a.yBottom, std::min<LONG>(inside.yTop - a.yTop, 0));
   const LONG right = std::max<LONG>(inside.xLeft - a.xLeft, 0);
   return {a.xLeft + right, a.yBottom + up, a.xRight + right, a.yTop + up};
@@ -288,7 +294,7 @@ MRESULT openContainerEdit(HWND container, const CNREDITDATA& request, const Edit
   session.block.ppszText = target.text;
   session.original = *target.text ? *target.text : "";
   session.block.cbText = static_cast<ULONG>(session.original.size() + 1);
-  const RECTL a = editArea(container, target.area);
+  const RECTL a = editArea(container, target);
   session.edit = WinCreateWindow(container, WC_MLE, session.original.c_str(), WS_VISIBLE | MLS_BORDER, a.xLeft,
                                  a.yBottom, a.xRight - a.xLeft, a.yTop - a.yBottom, container, HWND_TOP,
                                  CNRID_EDIT, nullptr, nullptr);
@@ -307,7 +313,9 @@ MRESULT openContainerEdit(HWND container, const CNREDITDATA& request, const Edit
   WinSendMsg(session.edit, MLM_SETSEL, 0, session.original.size());
   if (session.begun) {
     beginEdits(container, Unbegun(session.block, session.edit));
-    return TRUE;
+    // The owner may have ended it as it heard it begin, or as its window
+    // took the focus: without an edit open now, none opened.
+    return isContainerEditOpen(container) ? TRUE : refuse(0, PMERR_INVALID_PARAMETER);
   }
   WinSetFocus(HWND_DESKTOP, session.edit);
   return isOpenEdit(container, session.edit) ? TRUE : refuse(0, PMERR_INVALID_PARAMETER);
@@ -363,6 +371,15 @@ MRESULT closeContainerEdit(HWND container, bool keepText)
   if (auto next = end.finish())
     beginEdits(container, *next);
   return TRUE;
+}
+
+void containerFocused(HWND container, HWND from)
+{
+  const bool leftBehind = sessions().read(container, [from](const EditState* s) {
+    return s && s->open && s->open->begun && s->open->edit != from && !s->ending && !s->beginning;
+  });
+  if (leftBehind && WinQueryFocus(HWND_DESKTOP) == container)
+    closeContainerEdit(container);
 }
 
 void forgetContainerEdit(HWND container)

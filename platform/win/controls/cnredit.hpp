@@ -18,6 +18,10 @@ namespace nexa::win {
 // at its address since (container.cpp).
 struct EditTarget {
   RECTL area{};
+  // Where the edit window is kept (the container's coordinates): a record's
+  // text or datum within the rows' part of its split window, below the
+  // title and the headings; empty for the whole window.
+  RECTL shownIn{};
   PSZ* text = nullptr;
   PMINIRECORDCORE record = nullptr;
   ULONG serial = 0;
@@ -43,6 +47,12 @@ bool isContainerEditOpen(HWND container);
 // What the open edit's text lives in; nothing when no edit is open (an
 // edit whose end has begun is no longer open).
 std::optional<EditTarget> openEditTarget(HWND container);
+// The container itself took the focus from `from`, another window than its
+// begun edit's (Tab brought the person back to it from a window beside
+// it): that edit ends as a click on the container ends it, keeping its
+// text, so that the container's keys are its own again. Not while an
+// edit's end or begin is being told.
+void containerFocused(HWND container, HWND from);
 // The container is being destroyed: its edit goes with it, unannounced.
 void forgetContainerEdit(HWND container);
 

@@ -258,6 +258,9 @@ struct Container {
   LONG scrollX[2] = {};  // the left and right window's horizontal scroll amount
   LONG scrollY = 0;
   BarTracking barPointer;  // button 1 on the scroll bars
+  // Button 1 on the details view's split bar: the pointer's distance from
+  // the bar's left edge as it went down, while the bar follows it.
+  std::optional<LONG> splitGrab;
   std::vector<PFIELDINFO> columns;  // the details view's, left to right
   // Beside each column, its stamp (RecordEntry): the pool of descriptions
   // hands an address back once a column is freed.
@@ -774,12 +777,25 @@ MRESULT queryEmphasis(Container& c, MPARAM after, ULONG mask)
   return 0;
 }
 
+// The records whose emphasis changed, with the bits that changed.
+using EmphasisChanges = std::vector<std::pair<HeldNode, ULONG>>;
+
+// The owner hears of every change after the state is whole again, of those
+// records only that it has not removed meanwhile.
+void notifyEmphasisChanges(HWND hwnd, Container& c, const EmphasisChanges& changed)
+{
+  for (const auto& [held, changedBits] : changed) {
+    if (Node* still = stillHeld(c, held))
+      notifyEmphasis(hwnd, still->record, changedBits);
+  }
+}
+
 // Sets or clears emphasis bits on one node; under single selection a new
 // selection takes it from the others, and one record at most is cursored.
 // Answers the nodes whose word changed, with the changed bits.
-std::vector<std::pair<HeldNode, ULONG>> setEmphasis(HWND hwnd, Container& c, Node& node, ULONG bits, bool on)
+EmphasisChanges setEmphasis(HWND hwnd, Container& c, Node& node, ULONG bits, bool on)
 {
-  std::vector<std::pair<HeldNode, ULONG>> changed;
+  EmphasisChanges changed;
   const ULONG exclusive = ((styleOf(hwnd) & CCS_SINGLESEL) ? CRA_SELECTED : 0) | CRA_CURSORED;
   if (on && (bits & exclusive)) {
     forEachNode(c, [&](Node& other) {
@@ -818,12 +834,7 @@ MRESULT setRecordEmphasis(HWND hwnd, Container& c, PMINIRECORDCORE record, MPARA
   const auto changed = setEmphasis(hwnd, c, *node, bits, on);
   if (!changed.empty())
     WinInvalidateRect(hwnd, nullptr, FALSE);
-  // The owner hears of every change after the state is whole again, of
-  // those records only that it has not removed meanwhile.
-  for (const auto& [held, changedBits] : changed) {
-    if (Node* still = stillHeld(c, held))
-      notifyEmphasis(hwnd, still->record, changedBits);
-  }
+  notifyEmphasisChanges(hwnd, c, changed);
   return TRUE;
 }
 
@@ -1306,6 +1317,8 @@ private:
   ULONG insertions;
 };
 
+EmphasisChanges unselectHidden(Container& c);
+
 // Asks the callback of every record first and changes the bits only when
 // all answered, so an exception from the callback changes nothing; nor
 // does a callback that takes records out or inserts any, which fails the
@@ -1326,8 +1339,10 @@ MRESULT filterRecords(HWND hwnd, Container& c, PFNCNRFILTER filter, void* storag
     node->attributes = (node->attributes & ~CRA_FILTERED) | bit;
     node->record->flRecordAttr = (node->record->flRecordAttr & ~CRA_FILTERED) | bit;
   }
+  const EmphasisChanges changed = unselectHidden(c);
   c.relayout();
   WinInvalidateRect(hwnd, nullptr, FALSE);
+  notifyEmphasisChanges(hwnd, c, changed);
   return TRUE;
 }
 
@@ -1579,6 +1594,52 @@ bool isShown(const Node* node, bool tree)
       return false;
   }
   return true;
+}
+
+// Whether a filter hides the node: it or one of its parents is filtered.
+bool isFilteredOut(const Node* node)
+{
+  for (; node; node = node->parent) {
+    if (node->record->flRecordAttr & CRA_FILTERED)
+      return true;
+  }
+  return false;
+}
+
+// After a filter: a record it hides is no longer selected, and the cursor
+// on one moves to the next record that shows (else the one before it), as
+// a desktop's list views do, so that nothing the user cannot see is
+// selected, cursored or taken with the selection. A record shown again
+// comes back unselected. Answers the records whose emphasis changed.
+EmphasisChanges unselectHidden(Container& c)
+{
+  EmphasisChanges changed;
+  const bool tree = viewOf(c) == CV_TREE;
+  Node* cursorLost = nullptr;
+  Node* shownBefore = nullptr;  // the last record that shows before the cursor's
+  Node* shownAfter = nullptr;
+  for (Node* node = c.first; node; node = walkNext(node)) {
+    const ULONG lose = isFilteredOut(node) ? node->attributes & (CRA_SELECTED | CRA_CURSORED) : 0;
+    if (lose) {
+      node->attributes &= ~lose;
+      node->record->flRecordAttr &= ~lose;
+      changed.emplace_back(hold(node), lose);
+      if (lose & CRA_CURSORED)
+        cursorLost = node;
+    } else if (!isShown(node, tree)) {
+      continue;
+    } else if (!cursorLost) {
+      shownBefore = node;
+    } else if (!shownAfter) {
+      shownAfter = node;
+    }
+  }
+  if (Node* to = shownAfter ? shownAfter : shownBefore; cursorLost && to) {
+    to->attributes |= CRA_CURSORED;
+    to->record->flRecordAttr |= CRA_CURSORED;
+    changed.emplace_back(hold(to), CRA_CURSORED);
+  }
+  return changed;
 }
 
 int depthOf(const Node* node)
@@ -2107,6 +2168,7 @@ std::optional<EditTarget> editTarget(HWND hwnd, Container& c, const CNREDITDATA&
           return std::nullopt;
         readOnly = (field->flData & CFA_FIREADONLY) || (node->attributes & CRA_RECORDREADONLY);
         return EditTarget{.area = {left, item->text.yBottom + by.y, right, item->text.yTop + by.y},
+                          .shownIn = l.viewport[w],
                           .text = reinterpret_cast<PSZ*>(reinterpret_cast<char*>(block.pRecord) + field->offStruct),
                           .record = block.pRecord,
                           .serial = node->identity,
@@ -2122,7 +2184,11 @@ std::optional<EditTarget> editTarget(HWND hwnd, Container& c, const CNREDITDATA&
   // Room for a few characters more than an empty or short text takes.
   RECTL area = itemRect(c, l, *item, 0, CMA_TEXT);
   area.xRight = std::max(area.xRight, area.xLeft + 8 * l.m.A);
-  return EditTarget{.area = area, .text = &block.pRecord->pszIcon, .record = block.pRecord, .serial = node->identity};
+  return EditTarget{.area = area,
+                    .shownIn = l.viewport[0],
+                    .text = &block.pRecord->pszIcon,
+                    .record = block.pRecord,
+                    .serial = node->identity};
 }
 
 // What the block names, when the user may change it and, with `found`
@@ -2506,6 +2572,37 @@ bool pressBars(HWND hwnd, Container& c, POINTL p)
   return true;
 }
 
+// The details view's split bar (a split window's coordinates): 2 pixels
+// wide between the split windows, from the window's bottom up through the
+// headings; the pointer takes it within kSplitGrip pixels on either side.
+constexpr LONG kSplitGrip = 2;
+
+bool onSplitBar(const Layout& l, POINTL p)
+{
+  return l.view == CV_DETAIL && l.split && p.x >= l.viewport[0].xRight - kSplitGrip &&
+         p.x < l.viewport[1].xLeft + kSplitGrip && p.y >= l.window.yBottom && p.y < topOfPanes(l);
+}
+
+// The split bar follows the pointer (window coordinates), within the
+// window's room left of the vertical scroll bar; the split windows lay
+// out again.
+void moveSplitBar(HWND hwnd, Container& c, POINTL p)
+{
+  if (!c.splitGrab || c.destroyed)
+    return;
+  const auto held = layoutOf(hwnd, c);
+  const Layout& l = *held;
+  if (!l.split)
+    return;
+  const LONG room = l.window.xRight - l.key.vScroll - l.window.xLeft - 2;
+  const LONG position = std::clamp<LONG>(p.x - *c.splitGrab - l.window.xLeft, 0, std::max<LONG>(room, 0));
+  if (position == c.info.xVertSplitbar)
+    return;
+  c.info.xVertSplitbar = position;
+  c.relayout();
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+}
+
 void buttonDown(HWND hwnd, Container& c, MPARAM mp1, MPARAM mp2)
 {
   if (!WinIsWindowEnabled(hwnd) || (!c.destroyed && pressBars(hwnd, c, pointOf(mp1))))
@@ -2514,6 +2611,10 @@ void buttonDown(HWND hwnd, Container& c, MPARAM mp1, MPARAM mp2)
   if (c.destroyed)
     return;
   const POINTL p = pointOf(mp1);
+  if (const auto held = layoutOf(hwnd, c); onSplitBar(*held, p)) {
+    c.splitGrab = p.x - held->viewport[0].xRight;
+    return;
+  }
   const RECTL point{p.x, p.y, p.x + 1, p.y + 1};
   const auto held = layoutOf(hwnd, c);
   const Layout& l = *held;
@@ -3128,14 +3229,16 @@ struct Painter {
   }
 
   // The data of a split window's rows. The rows scroll under the headings,
-  // which stay put: nothing of a row is drawn above the headings' bottom.
+  // which stay put: nothing of a row is drawn above the headings' bottom,
+  // nor past its split window's sides into the split bar or the other
+  // window.
   void detailRows(int w, POINTL by) const
   {
     const RECTL& vp = l.viewport[w];
     std::vector<const Item*> rows;
     forItemsMeeting(l, toWorkspace(c, l, w, update), [&](size_t i) { rows.push_back(&l.items[i]); });
-    const ClipTo underHeadings(
-        hps, {l.window.xLeft, l.window.yBottom, l.window.xRight, isEmpty(l.heading) ? vp.yTop : l.heading.yBottom});
+    const LONG right = l.split && w == 0 ? vp.xRight : l.window.xRight;
+    const ClipTo underHeadings(hps, {vp.xLeft, l.window.yBottom, right, vp.yTop});
     for (const ColumnSpan& col : l.columns[w]) {
       for (const Item* item : rows) {
         if (stopped)
@@ -3317,8 +3420,14 @@ void destroy(HWND hwnd, Container& c)
   using Bars = const std::vector<Bar>&;
   if (auto reply = followPress(
           hwnd, msg, mp1, mp2,
-          [&] { followBars(hwnd, *c, [&](BarTracking& t, Bars bars) { return t.move(bars, pointOf(mp1)); }); },
-          [&] { c->barPointer.release(hwnd); },
+          [&] {
+            moveSplitBar(hwnd, *c, pointOf(mp1));
+            followBars(hwnd, *c, [&](BarTracking& t, Bars bars) { return t.move(bars, pointOf(mp1)); });
+          },
+          [&] {
+            c->splitGrab.reset();
+            c->barPointer.release(hwnd);
+          },
           [&] { followBars(hwnd, *c, [&](BarTracking& t, Bars bars) { return t.repeat(hwnd, bars); }); }))
     return *reply;
   auto* recordArray = reinterpret_cast<PMINIRECORDCORE*>(mp1);
@@ -3420,6 +3529,10 @@ void destroy(HWND hwnd, Container& c)
     case WM_CONTEXTMENU:
       noticeContextMenu(hwnd, *c, mp1, mp2);
       return TRUE;
+    case WM_SETFOCUS:
+      if (mp2)
+        containerFocused(hwnd, static_cast<HWND>(mp1));
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_HELP:  // F1 in a frame with help: as the key
       notifyOwner(hwnd, CN_HELP, cursoredRecord(*c));
       return 0;
