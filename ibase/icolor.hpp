@@ -67,9 +67,9 @@ public:
   // blue. To draw the colour itself, put the presentation space in RGB mode
   // (GpiCreateLogColorTable with LCOLF_RGB, nexa/gpi.h) and pass
   // rgbValue(); until then WinFillRect and the Gpi colour calls refuse an
-  // RGB value (they answer FALSE and draw nothing). In RGB mode an index 0
-  // to 15 is taken as an RGB value (near black); the negative indexes
-  // (white, black, IGUIColor's) keep their colours.
+  // RGB value above 15 (they answer FALSE and draw nothing). In RGB mode
+  // an index 0 to 15 is taken as an RGB value (near black); the negative
+  // indexes (white, black, IGUIColor's) keep their colours.
   virtual long index() const;
 
 protected:
