@@ -4,6 +4,14 @@ function(voskui_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
+# voskui_install_module(target): a module that the library or the platform
+# loads by name at run time, installed beside the libraries and built by the
+# `library` target with everything else the installation holds.
+function(voskui_install_module target)
+  install(TARGETS ${target} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  add_dependencies(library ${target})
+endfunction()
+
 # voskui_add_test(NAME name SOURCES files... [LIBS libs...] [LABEL label]
 #                 [ENV VAR=value...])
 # One test executable; every GoogleTest case in it becomes a CTest test that

@@ -2,10 +2,14 @@
 # compiler, the reference of the formats in docs/ and a package
 # configuration, so that an application can find_package(voskui), link
 # voskui::voskui and compile its resource scripts with
-# voskui_add_resources().
+# voskui_add_resources(). The `library` target (the `library` build
+# preset) builds all of it and nothing else, so that a tree built only in
+# part (by the demo) installs whole after it.
 include(CMakePackageConfigHelpers)
 
-install(TARGETS voskui voskcc nexa nexa-rc EXPORT voskuiTargets
+set(voskui_installed_targets voskui voskcc nexa nexa-rc)
+add_dependencies(library ${voskui_installed_targets})
+install(TARGETS ${voskui_installed_targets} EXPORT voskuiTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}

@@ -46,6 +46,9 @@ public:
   };
   using HeadingStyle = Style;
   using DataStyle = Style;
+  // number shows the object's word as an unsigned 32-bit whole number in
+  // decimal: no sign, no fraction. Show other numbers as text, through a
+  // string column of an IString member.
   static const Style left, right, centered, top, verticallyCentered, bottom, invisible, icon,
       verticalSeparator, horizontalSeparator, string, ownerDrawn, date, time, readOnlyData,
       readOnlyHeading, number;

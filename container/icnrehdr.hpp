@@ -49,6 +49,12 @@ protected:
 
   // Each answers true when it handled the event.
   virtual Boolean beginEdit(ICnrBeginEditEvent& event);
+  // The user ended an edit with the text changed: this default makes room
+  // for the new text where the text lives (above) and sets the event's
+  // result true, so that the container copies the text there. To refuse a
+  // text, override it to call event.setResult(false) and answer true
+  // without calling this one: nothing is copied, and the text stays as it
+  // was.
   virtual Boolean reallocateText(ICnrReallocStringEvent& event);
   virtual Boolean endEdit(ICnrEndEditEvent& event);
 

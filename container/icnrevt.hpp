@@ -44,7 +44,8 @@ public:
   ICnrEnterEvent(const IEvent& event);
   ~ICnrEnterEvent() override;
 
-  // The object opened; 0 when the container's background was.
+  // The object opened; 0 when the container's background was. The notice
+  // names no column, in the details view too.
   ICnrObj* object() const override;
   Boolean hasObject() const { return object() != 0; }
   // True when the object was opened from the keyboard.

@@ -131,6 +131,10 @@ public:
   virtual IDDEClientConversation& requestData(const char* item, const char* format);
   virtual IDDEClientConversation& pokeData(const char* item, const void* data,
                                            unsigned long dataLength, const char* format);
+  // Beginning a hot link brings no data: the item's data (or, with
+  // sendData false, hotLinkInform) comes when the server next reports a
+  // change of it (IDDETopicServer::hotLinkUpdate). Ask for the present value
+  // with requestData.
   virtual IDDEClientConversation& beginHotLink(const char* item, const char* format,
                                                Boolean sendData = true,
                                                Boolean acknowledgeEachUpdate = false);

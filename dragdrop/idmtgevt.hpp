@@ -16,8 +16,9 @@ public:
   IDMTargetEnterEvent(IEvent& event);
   ~IDMTargetEnterEvent() override;
 
-  // The pointer: from the drag-over message's second parameter, else from
-  // the drag information (raising "DrgAccessDraginfo" when it is none).
+  // The pointer, in desktop coordinates (as dropPosition below): from the
+  // drag-over message's second parameter, else from the drag information
+  // (raising "DrgAccessDraginfo" when it is none).
   virtual IPoint position() const;
   virtual unsigned char dropIndicator() const;
   virtual unsigned long defaultOperation() const;
@@ -50,6 +51,9 @@ public:
   IDMTargetDropEvent(IEvent& event);
   ~IDMTargetDropEvent() override;
 
+  // Where the pointer was at the drop, in desktop coordinates, not the
+  // window's: IWindow::mapPoint(dropPosition(),
+  // IWindow::desktopWindow()->handle(), window) gives the window's own.
   virtual IPoint dropPosition() const;
   // The target renderer's word: a shared-memory rendering's size, then the
   // block's address.

@@ -75,7 +75,7 @@ public:
   static const unsigned long styleMask;   // 0xFFC889FF: the bits the frame window gets
 
   // The frame flags.
-  static const unsigned long destroyOnClose;  // 0x01
+  static const unsigned long destroyOnClose;  // 0x01: set at construction
   static const unsigned long handlerAttached; // 0x02
   static const unsigned long modal;           // 0x04
   static const unsigned long updatePending;   // 0x08
@@ -131,6 +131,14 @@ public:
                        const IWindowHandle& owner, const IRectangle& initRect,
                        const void* controlData, const void* presParams,
                        SiblingOrder ordering) override;
+  // Posts WM_CLOSE. The user's Close, from the system menu, comes as
+  // WM_SYSCOMMAND SC_CLOSE instead, never as WM_CLOSE: the frame handler
+  // takes either to IFrameHandler::closed (ifrmhdr.hpp), whose default
+  // sends the client WM_SYSCOMMAND SC_CLOSE and then destroys the frame
+  // (destroyOnClose). A handler of the frame that waits for WM_CLOSE hears
+  // close() only; to act on every close (to save, say), take the client's
+  // WM_SYSCOMMAND SC_CLOSE (ICommandHandler::systemCommand), or override
+  // closed in a frame handler of your own.
   virtual IFrameWindow& close();
   virtual IFrameWindow& maximize();
   virtual IFrameWindow& minimize();
@@ -172,6 +180,8 @@ public:
   // caller's.
   IFrameWindow& addExtension(IFrameExtension* extension);
   virtual IFrameWindow& update();
+  // On from construction: a close destroys the frame's window. Off, the
+  // frame stays after closed has run.
   virtual IFrameWindow& setDestroyOnClose(Boolean destroy = true);
   virtual IFrameWindow& addToWindowList();
   virtual IFrameWindow& removeFromWindowList();

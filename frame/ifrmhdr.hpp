@@ -40,9 +40,12 @@ protected:
   // WM_FORMATFRAME: the window system places its controls, then the
   // extensions are placed beside theirs. True.
   virtual Boolean formatFrame(IFrameFormatEvent& event);
-  // A close request, or the frame's destruction without one. The default
-  // ends a modal showing with 2, sends the client WM_SYSCOMMAND SC_CLOSE
-  // (source marked 0x8000) and destroys the frame when it destroys on close.
+  // A close request (WM_CLOSE, or WM_SYSCOMMAND SC_CLOSE from the system
+  // menu, which never becomes WM_CLOSE), or the frame's destruction without
+  // one. The default ends a modal showing with 2, sends the client
+  // WM_SYSCOMMAND SC_CLOSE (source marked 0x8000) and destroys the frame
+  // when it destroys on close (the default). An override that answers true
+  // without calling this one keeps the frame as it is.
   virtual Boolean closed(IFrameEvent& event);
   // WM_ACTIVATE; false.
   virtual Boolean activated(IFrameEvent& event);

@@ -62,7 +62,14 @@ public:
   Color value() const;
   // The window system's colour index: -2 for white, -1 for black, else the
   // display's index 0 to 15 nearest to the colour (library error 35 when
-  // the display answers none).
+  // the display answers none). Drawing with it shows one of the display's
+  // 16 colours, not the colour itself: (0x12, 0x34, 0x56) draws as dark
+  // blue. To draw the colour itself, put the presentation space in RGB mode
+  // (GpiCreateLogColorTable with LCOLF_RGB, nexa/gpi.h) and pass
+  // rgbValue(); until then WinFillRect and the Gpi colour calls refuse an
+  // RGB value above 15 (they answer FALSE and draw nothing). In RGB mode
+  // an index 0 to 15 is taken as an RGB value (near black); the negative
+  // indexes (white, black, IGUIColor's) keep their colours.
   virtual long index() const;
 
 protected:

@@ -42,9 +42,15 @@ public:
   IWindowHandle(unsigned long value = 0) : IHandle(value) {}
 
   // The window's reply, unchecked: 0 also when the window does not exist.
+  // From any thread: to another thread's window it waits until that thread
+  // has run the window procedure, which it does when it reads its queue or
+  // waits in a send of its own; 0 when the procedure throws (the exception
+  // goes on in that thread). A thread that waits for the sender (joins it,
+  // say) while the sender waits for it makes both wait for ever.
   IEventResult sendEvent(unsigned long eventId, const IEventParameter1& parameter1 = 0,
                          const IEventParameter2& parameter2 = 0) const;
-  // Raises IInvalidParameter when the window system refuses the post.
+  // Raises IInvalidParameter when the window system refuses the post. From
+  // any thread: the message waits in the queue of the window's thread.
   void postEvent(unsigned long eventId, const IEventParameter1& parameter1 = 0,
                                  const IEventParameter2& parameter2 = 0) const;
   // Sends or posts to the windows below this one that `to` selects; this

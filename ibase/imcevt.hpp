@@ -1,5 +1,12 @@
 // imcevt.hpp: IMouseClickEvent, a mouse-button message taken apart, and
 // IMouseClickHandler, which hands every button message to mouseClicked.
+//
+// Of the pointer, the library makes events of the buttons only. Its moves
+// come as WM_MOUSEMOVE to the window under the pointer (while a button is
+// held, to the window that got the button down): the pointer in the
+// window's coordinates in the first parameter (x in the low 16 bits, y in
+// the high), the KC_ shift flags in the high 16 bits of the second. A
+// handler of your own takes it in dispatchHandlerEvent.
 #ifndef IMCEVT_HPP
 #define IMCEVT_HPP
 

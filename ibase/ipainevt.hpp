@@ -30,7 +30,12 @@ public:
   const IRectangle& rect() const { return updateRect; }
 
   IPaintEvent& drawText(const char* text, const IPoint& at, const IColor& color);
+  // Erases the whole update region to the background colour (GpiErase),
+  // then fills the area with the colour's index(): everything painted
+  // before in this event goes, whatever the area. Call it once, first, and
+  // fill further areas with WinFillRect on presSpaceHandle().
   IPaintEvent& clearBackground(const IRectangle& area, const IColor& color);
+  // The same over the update rectangle.
   IPaintEvent& clearBackground(const IColor& color);
 
 private:

@@ -9,7 +9,12 @@
 // window's messages reach the object's handlers (dispatch).
 //
 // Window objects belong to the thread that bound them: each thread has its
-// own window set, and windows are found only from that thread.
+// own window set, and windows are found only from that thread
+// (windowWithHandle answers 0 on any other). Use an object, its operations
+// and its handlers on that thread only. Another thread reaches the window
+// through its handle (IWindowHandle, ihandle.hpp): it may post to it, and
+// send to it, which waits until the window's thread has run the window
+// procedure.
 //
 // A window is primary when its parent is the desktop and its owner is none or
 // the desktop. When a thread inside its message loop loses its last primary
@@ -65,9 +70,12 @@ public:
   // destroy its window when it is deleted.
   IWindow();
   // Adopts an existing window (a handle of 0 raises IInvalidParameter); the
-  // object will not destroy the window.
+  // object will not destroy the window. A window has one window object on
+  // its thread: adopting one that has an object already raises
+  // IInvalidParameter too (see startHandlingEventsFor).
   IWindow(const IWindowHandle& handle);
-  // Adopts the dialog item with the id (not 0) of the dialog window.
+  // Adopts the dialog item with the id (not 0) of the dialog window, under
+  // the same rule.
   IWindow(unsigned long id, IWindow* parentDialog);
   // Takes the handlers off the list, then: a window that still exists is
   // destroyed (automatic destruction) or given back its previous procedure;
@@ -133,6 +141,8 @@ public:
   virtual ISize calcMinimumSize() const;
 
   // ---- Binding ----
+  // Raises IInvalidParameter for handle 0 and for a window that an object of
+  // this thread is bound to already.
   IWindow& startHandlingEventsFor(const IWindowHandle& windowHandle);
   IWindow& startHandlingEventsFor(unsigned long id, IWindow* parentDialog);
 

@@ -2,7 +2,19 @@
 // container control, with the group and tab-stop styles.
 //
 // A control adds no window of its own: each concrete class creates its
-// window of a predefined class (0xFFFF0000 + n) or adopts an existing one.
+// window of a predefined class (0xFFFF0000 + n) or adopts an existing one,
+// with three constructors: (id, parent, owner, rectangle, style) creates
+// it, (id, dialog) adopts the dialog's item with the id, and a window
+// handle adopts that window.
+//
+// A window has one window object on its thread. Adopting a window that has
+// one already raises IInvalidParameter (the assertion
+// "(windowHandle!=0 && windowWithHandle(windowHandle)==0)"), which ends a
+// program that does not catch it: a second ICheckBox(id, dialog) while the
+// first lives, as in ICheckBox(1, &dialog).isSelected() +
+// ICheckBox(1, &dialog).isSelected(), whose two temporaries live until the
+// end of the expression. Keep one object for the control and use it
+// (IWindow::windowWithHandle finds it by its window's handle).
 #ifndef ICONTROL_HPP
 #define ICONTROL_HPP
 

@@ -83,6 +83,9 @@ public:
   Boolean isEmpty() const;
   // Whether the text changed since the last time this was asked.
   Boolean isChanged() const;
+  // The most characters the field takes: 32 until setLimit changes it. A
+  // longer text, set or pasted, is cut to the limit and typing stops at it,
+  // without a word: give a field that takes longer texts its limit.
   unsigned long limit() const;
   // Raises "EM_SETTEXTLIMIT" for a limit below the text's length, and
   // changes nothing then.
@@ -117,6 +120,9 @@ public:
   // At the keyboard the field cuts with Ctrl+X or Shift+Delete, copies with
   // Ctrl+C or Ctrl+Insert and pastes with Ctrl+V or Shift+Insert; a frame's
   // accelerator for one of these keys takes it first.
+  // cut, copy, clear and discard raise IInvalidRequest when nothing is
+  // selected (ask hasSelectedText() first); paste when the clipboard holds
+  // no text.
   virtual IEntryField& cut();
   virtual IEntryField& copy();
   virtual IEntryField& paste();
@@ -133,6 +139,12 @@ public:
 protected:
   // For the combo box, which makes its own window.
   IEntryField();
+  // Room for the limit's characters: the limit times the average character
+  // width, with some to spare for short limits (3 times for 1 or 2, 1.2
+  // times above 16), at most 35 average characters, and the margin. So a
+  // field of the default limit 32 is 35 characters wide in a canvas, and a
+  // multi-cell canvas column set narrower (setColumnSize) widens to it:
+  // narrow the field with setLimit, or with setMinimumSize.
   ISize calcMinimumSize() const override;
 
 private:

@@ -63,7 +63,14 @@ public:
   IMultiLineEdit& disableRefresh();
 
   // ---- Text ----
+  // The text as export writes it, in the format in force: as held at first,
+  // but with each LF line end written as CR LF once an operation that takes
+  // a format has set crLf (their default: importFromFile, exportToFile,
+  // insert and the rest). Its length then passes textLength(), which counts
+  // the text as held, as every offset and line length does: an offset found
+  // in text() is no offset of the window's.
   IString text() const override;
+  // The bytes held (a line end as imported or typed: LF, or CR LF).
   unsigned long textLength() const override;
   // The text replaces all (null: empty), imported at the cursor in the
   // format in force.
@@ -130,6 +137,9 @@ public:
   // At the keyboard the editor cuts with Ctrl+X or Shift+Delete, copies with
   // Ctrl+C or Ctrl+Insert and pastes with Ctrl+V or Shift+Insert; a frame's
   // accelerator for one of these keys takes it first.
+  // cut, copy, clear and discard raise IInvalidRequest when nothing is
+  // selected (ask hasSelectedText() first); paste when the clipboard holds
+  // no text.
   virtual IMultiLineEdit& cut();
   virtual IMultiLineEdit& copy();
   virtual IMultiLineEdit& paste();
@@ -178,7 +188,8 @@ public:
   // them (a name without a drive letter is a host path).
   // Inserts the file at the cursor in chunks of up to 1024 bytes, every
   // 0x1A dropped; answers the bytes inserted. A file that cannot be opened
-  // raises "fopen".
+  // (there is none, or it cannot be read) raises IAccessError "fopen"
+  // before anything goes in: the text is then as it was.
   unsigned long importFromFile(const char* fileName, EOLFormat type = crLf);
   // The text and a byte 0x1A; answers the text's bytes, 0 for an empty
   // window (the file untouched), -1 when the file cannot be opened, -2 when

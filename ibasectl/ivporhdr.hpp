@@ -64,7 +64,10 @@ public:
 
 protected:
   // Page Up and Page Down page the view up and down, with Ctrl left and
-  // right; with Shift or Alt (and without Ctrl) they are left alone.
+  // right; with Shift or Alt (and without Ctrl) they are left alone. They
+  // are the only keys that scroll the view: the arrows, Home and End do
+  // not (a keyboard handler of your own on the view port can send the
+  // scroll bars' commands for them, as this one does).
   Boolean virtualKeyPress(IKeyboardEvent& event) override;
 };
 

@@ -1,12 +1,15 @@
 // snapshot.hpp: what the example programs share: the folder their pictures
-// go to, and writing one window's picture into it.
+// go to, writing one window's picture into it, and waiting for another
+// thread while serving this one's messages.
 #ifndef EXAMPLES_SNAPSHOT_HPP
 #define EXAMPLES_SNAPSHOT_HPP
 
 #include <nexa/sim.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 namespace example {
 
@@ -24,6 +27,21 @@ inline bool snapshot(HWND window, const std::string& folder, const char* name)
     return false;
   }
   std::printf("wrote %s\n", path.c_str());
+  return true;
+}
+
+// Pumps this thread's messages until the condition holds or two seconds
+// have passed; answers the condition.
+template <class Condition>
+bool waitUntil(Condition condition)
+{
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline)
+      return false;
+    nexa::sim::pumpMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   return true;
 }
 

@@ -8,7 +8,8 @@
 // window's thread, which shows it.
 //
 // The program plays its user: it types new prices into the market and
-// presses Publish. It writes pictures of both windows into the folder given
+// presses Publish. (ddepeer shows a test of the market whose client is
+// another process.) It writes pictures of both windows into the folder given
 // on the command line (else the working folder) and ends with 1 when
 // something did not happen as it should.
 #include <voskui.hpp>
@@ -18,10 +19,8 @@
 
 #include "snapshot.hpp"
 
-#include <chrono>
 #include <mutex>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -121,21 +120,6 @@ private:
   PriceServer& server;
 };
 
-// Pumps this thread's messages until the condition holds or two seconds
-// have passed; answers the condition.
-template <class Condition>
-bool waitUntil(Condition condition)
-{
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline)
-      return false;
-    nexa::sim::pumpMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
 const IFrameWindow::Style kWindowStyle =
     IFrameWindow::titleBar | IFrameWindow::systemMenu | IFrameWindow::dialogBorder | IFrameWindow::dialogBackground;
 
@@ -177,9 +161,9 @@ int main(int argc, char** argv)
   PriceWatcher client;
   check.expect(client.begin(kApplication, kTopic), "the market takes the conversation");
   client.requestData(kItem, kFormat);
-  check.expect(waitUntil([&] { return client.seen().price == "1.20"; }), "the request answers the price");
+  check.expect(example::waitUntil([&] { return client.seen().price == "1.20"; }), "the request answers the price");
   client.beginHotLink(kItem, kFormat);
-  check.expect(waitUntil([&] { return server.hotLinkCount() == 1; }), "the market holds the hot link");
+  check.expect(example::waitUntil([&] { return server.hotLinkCount() == 1; }), "the market holds the hot link");
 
   // The user types two new prices into the market, publishing each; the
   // watcher shows what arrives.
@@ -194,7 +178,7 @@ int main(int argc, char** argv)
     nexa::sim::typeText(newPrice);
     nexa::sim::click(nexa::sim::screenPoint(publish.handle()));
     nexa::sim::pumpMessages();
-    check.expect(waitUntil([&] { return client.seen().price == newPrice; }), "each new price reaches the watcher");
+    check.expect(example::waitUntil([&] { return client.seen().price == newPrice; }), "each new price reaches the watcher");
     show();
   }
   check.expect(publisher.sent == 2, "each Publish sends one update");
@@ -205,8 +189,8 @@ int main(int argc, char** argv)
 
   // The end: the client's last callback returns before it is destroyed.
   client.end();
-  check.expect(waitUntil([&] { return client.seen().ended; }), "the conversation ends");
-  check.expect(waitUntil([&] { return server.conversationCount() == 0; }), "the market forgets the client");
+  check.expect(example::waitUntil([&] { return client.seen().ended; }), "the conversation ends");
+  check.expect(example::waitUntil([&] { return server.conversationCount() == 0; }), "the market forgets the client");
   publisher.stopHandlingEventsFor(&market);
   check.expect(wrote, "every picture is written");
   return check.exitCode();

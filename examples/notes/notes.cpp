@@ -5,18 +5,21 @@
 // a message box and help from a help library (notes.hlp).
 //
 // The program plays its user: it types a note, looks through the File menu,
-// saves the note, starts a new one, opens the saved one again, reads About
-// and asks for help. It writes pictures along the way into the folder given
+// saves the note, starts a new one, opens the saved one again, opens a file
+// that cannot be read (and keeps the note), saves an empty note over the
+// file, reads About and asks for help. It writes pictures along the way into the folder given
 // on the command line (else the working folder) and ends with 1 when
 // something did not happen as it should.
 #include <voskui.hpp>
 
+#include <nexa/kernel.h>
 #include <nexa/sim.h>
 #include <nexa/win.h>
 
 #include "snapshot.hpp"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace {
@@ -27,6 +30,8 @@ enum Commands : unsigned long {
 };
 constexpr unsigned long kHelpTable = 50;
 constexpr const char* kNoteFile = "SHOPPING.TXT";
+// Where the file dialog puts it.
+constexpr const char* kNoteFilePath = "C:\\SHOPPING.TXT";
 constexpr const char* kNote = "Shopping\n- bread\n- apples\n- tea\n";
 
 // The frame's commands, from the menu and from the keys alike.
@@ -65,13 +70,28 @@ private:
     settings.setTitle(title).setFileName("C:\\*.TXT");
     return settings;
   }
+  // The file goes in behind the note, and the note goes only once the file
+  // is in: a file that cannot be opened (removed since it was chosen, or
+  // unreadable) raises IAccessError before anything goes in, and the note
+  // stays as it was.
   void open()
   {
     IFileDialog dialog(nullptr, &frame, dialogSettings("Open a note").setOpenDialog());
     if (!dialog.pressedOK())
       return;
-    editor.removeAll();
-    editor.importFromFile(dialog.fileName());
+    const unsigned long noteLength = editor.textLength();
+    editor.setCursorPosition(noteLength);
+    try {
+      editor.importFromFile(dialog.fileName());
+    } catch (const IAccessError&) {
+      IMessageBox(&frame).show(IString("Notes could not read ") + dialog.fileName() +
+                                   ". The note is as it was.",
+                               IMessageBox::okButton | IMessageBox::warningIcon);
+      return;
+    }
+    if (noteLength > 0)
+      editor.selectRange(IRange(0, noteLength - 1)).discard();
+    editor.setCursorPosition(0);
     std::printf("opened %s\n", static_cast<char*>(dialog.fileName()));
   }
   void saveAs()
@@ -79,11 +99,23 @@ private:
     IFileDialog dialog(nullptr, &frame, dialogSettings("Save the note as").setSaveAsDialog());
     if (!dialog.pressedOK())
       return;
-    if (editor.exportToFile(dialog.fileName()) < 0) {
-      IMessageBox(&frame).show("The note could not be saved.", IMessageBox::warning);
+    const long written = editor.exportToFile(dialog.fileName());
+    // An empty note: exportToFile answers 0 and leaves the file as it was,
+    // so the file is emptied here.
+    const bool saved = written > 0 || (written == 0 && empty(dialog.fileName()));
+    if (!saved) {
+      IMessageBox(&frame).show("The note could not be saved.",
+                               IMessageBox::okButton | IMessageBox::warningIcon);
       return;
     }
     std::printf("saved %s\n", static_cast<char*>(dialog.fileName()));
+  }
+  // Makes the file empty; false when it cannot be written. The run-time's
+  // VrtFopen takes the system's file names, as the file dialog answers them.
+  static bool empty(const char* fileName)
+  {
+    std::FILE* file = VrtFopen(fileName, "wb");
+    return file && std::fclose(file) == 0;
   }
 
   IFrameWindow& frame;
@@ -104,6 +136,20 @@ void pressVirtual(ULONG key)
 {
   nexa::sim::pressKey(key);
   settle();
+}
+
+// What a file holds, as a person who looks at it would see; none when it
+// cannot be read.
+std::optional<std::string> fileBytes(const char* fileName)
+{
+  std::FILE* file = VrtFopen(fileName, "rb");
+  if (!file)
+    return std::nullopt;
+  std::string bytes;
+  for (int byte; (byte = std::fgetc(file)) != EOF;)
+    bytes += static_cast<char>(byte);
+  std::fclose(file);
+  return bytes;
 }
 
 // A point on a menu item, on the screen.
@@ -186,7 +232,29 @@ int main(int argc, char** argv)
                "Ctrl+O opens the saved note");
   wrote = example::snapshot(frame.handle(), pictures, "notes-editor.png") && wrote;
 
+  // Ctrl+O once more, but the file cannot be read when Notes opens it (as
+  // when another program removed it after the user chose it): a message box
+  // says so, the user closes it with OK, and the note is still there.
+  const IString note = editor.text();
+  nexa::sim::clearMessageBoxes();
+  nexa::sim::answerMessageBox(MBID_OK);
+  nexa::sim::failNextCall("VrtFopen", 0);
+  nexa::sim::queueFileDialogSession({{kNoteFile}, "", true});
+  press('o', KC_CTRL);
+  const auto told = nexa::sim::messageBoxes();
+  check.expect(told.size() == 1 && told[0].text.find(kNoteFile) != std::string::npos,
+               "a message box says that the note's file could not be read");
+  check.expect(editor.text() == note && editor.numberOfLines() == 4, "the note stays as it was");
+
+  // Ctrl+N and F2 over the saved note: the file is empty now.
+  press('n', KC_CTRL);
+  nexa::sim::queueFileDialogSession({{kNoteFile}, "", true});
+  pressVirtual(VK_F2);
+  check.expect(fileBytes(kNoteFilePath) == std::optional<std::string>(""),
+               "saving an empty note empties the file");
+
   // About Notes: a message box, which the user reads and closes with OK.
+  nexa::sim::clearMessageBoxes();
   nexa::sim::answerMessageBox(MBID_OK, [&](HWND box) {
     wrote = example::snapshot(box, pictures, "notes-about.png") && wrote;
   });

@@ -289,7 +289,10 @@ LONG GpiQueryBackColor(HPS hps);  // GPI_ALTERROR on failure
 // WinFillRect, WinDrawText) is an RGB value 0..0xFFFFFF; the negative
 // indexes keep their meaning. LCOLF_INDRGB (nexa/win.h) with no entries
 // goes back to the device's table. Other tables are refused
-// (PMERR_INVALID_PARAMETER).
+// (PMERR_INVALID_PARAMETER). Until a space is in RGB mode, GpiSetColor,
+// GpiSetBackColor and WinFillRect refuse an RGB value above 15: they answer
+// FALSE (PMERR_INVALID_COLOR_INDEX) and change or draw nothing, which a
+// caller that does not look at the answer never sees.
 #define LCOL_RESET 0x0001u
 #define LCOLF_RGB 3L
 BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount,

@@ -407,6 +407,11 @@ struct DragStep {
   std::function<void()> then;
 };
 // Queues the script of the next DrgDrag call (one script per call, in order).
+// A script waits for a DrgDrag call, whatever gesture makes it: one queued
+// for a drag that never started (its source did not call DrgDrag) is played
+// by the next drag that does, so drop it with clearDragScripts when the
+// drag it was meant for did not come. DrgDrag with no script queued answers
+// 0 at once.
 void queueDragScript(std::vector<DragStep> steps);
 // Drops the scripts not yet used.
 void clearDragScripts();

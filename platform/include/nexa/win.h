@@ -785,7 +785,10 @@ BOOL WinEndPaint(HPS hps);
 // RGN_NULL or RGN_RECT, RGN_ERROR on failure.
 LONG WinQueryUpdateRegion(HWND hwnd, HRGN hrgn);
 // Fills the rectangle (window coordinates, right and top exclusive) with the
-// colour index, within the space's clipping.
+// colour index, within the space's clipping. An RGB value is taken only by
+// a space in RGB mode (GpiCreateLogColorTable with LCOLF_RGB, nexa/gpi.h);
+// until then one above 15 is refused: FALSE (PMERR_INVALID_COLOR_INDEX),
+// nothing drawn.
 BOOL WinFillRect(HPS hps, const RECTL* prcl, LONG lColor);
 // The window at the point (hwnd's coordinates): with fChildren the deepest
 // visible descendant holding it, front-most first, else the visible child
