@@ -98,8 +98,12 @@ void keyEvent(bool down, ULONG vk, ULONG ch, ULONG scan, ULONG shiftFlags)
     flags |= KC_VIRTUALKEY;
   if (scan)
     flags |= KC_SCANCODE;
-  const ULONG key = vk ? vk : ch ? 0x10000u | ch : 0x20000u | scan;
   auto& held = user().keysDown;
+  // Tab with Shift is the back-tab key, down and up alike, as on every
+  // desktop's keyboard.
+  if (vk == VK_TAB && (down ? (flags & KC_SHIFT) != 0 : held.count(VK_BACKTAB) != 0))
+    vk = VK_BACKTAB;
+  const ULONG key = vk ? vk : ch ? 0x10000u | ch : 0x20000u | scan;
   if (held.count(key))
     flags |= KC_PREVDOWN;
   if (down) {

@@ -218,4 +218,32 @@ TEST_F(DialogKeys, AScriptActsInsideAModalLoopWhenItHasNothingToRead)
   WinDestroyWindow(dialog);
 }
 
+// Shift held with Tab is the back-tab key, on its way down and up, however
+// the keys are let go.
+TEST_F(DialogKeys, TabWithShiftHeldGoesBack)
+{
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, 0, proc, 0, 53, nullptr);
+  ASSERT_NE(dialog, 0u) << lastError();
+  WinShowWindow(dialog, TRUE);
+  WinSetFocus(HWND_DESKTOP, dialog);
+  nexa::sim::pumpMessages();
+  ASSERT_EQ(focusedId(), 11u);
+  nexa::sim::keyDown(VK_SHIFT);
+  nexa::sim::pressKey(VK_TAB, '\t');
+  nexa::sim::keyUp(VK_SHIFT);
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(focusedId(), 16u) << "back round to the last item";
+  nexa::sim::keyDown(VK_SHIFT);
+  nexa::sim::keyDown(VK_TAB, '\t');
+  nexa::sim::keyUp(VK_SHIFT);  // Shift let go first
+  nexa::sim::keyUp(VK_TAB, '\t');
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(focusedId(), DID_OK);
+  EXPECT_EQ(WinGetKeyState(HWND_DESKTOP, VK_BACKTAB) & 0x8000, 0) << "the back-tab key is up again";
+  nexa::sim::pressKey(VK_TAB, '\t');
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(focusedId(), 16u) << "Tab alone goes on";
+  WinDestroyWindow(dialog);
+}
+
 }  // namespace

@@ -278,7 +278,8 @@ bool readPng(const char* path, Image& image);
 // WM_CHAR for a key going down (again: KC_PREVDOWN) or up. Flags KC_CHAR,
 // KC_VIRTUALKEY and KC_SCANCODE are set for the values that are not 0, and
 // KC_SHIFT, KC_CTRL and KC_ALT for those keys held down (keyDown of
-// VK_SHIFT, ...); shiftFlags adds any other flag.
+// VK_SHIFT, ...); shiftFlags adds any other flag. Tab with Shift (held, or
+// KC_SHIFT in shiftFlags) is the back-tab key, VK_BACKTAB.
 void keyDown(ULONG virtualKey, ULONG character = 0, ULONG scanCode = 0, ULONG shiftFlags = 0);
 void keyUp(ULONG virtualKey, ULONG character = 0, ULONG scanCode = 0, ULONG shiftFlags = 0);
 // keyDown then keyUp.
