@@ -203,7 +203,7 @@ void boxKey(HWND client, const Box& box, MPARAM mp1, MPARAM mp2)
         break;
     }
   }
-  dialogItemsKey(client, mp1, mp2);
+  dialogKeys(client, mp1, mp2);
 }
 
 MRESULT clientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)

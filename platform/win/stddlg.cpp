@@ -42,11 +42,6 @@ State& state()
   return *shared;
 }
 
-ULONG dialogCode(HWND hwnd)
-{
-  return static_cast<ULONG>(WinSendMsg(hwnd, WM_QUERYDLGCODE, 0, 0));
-}
-
 bool inside(HWND window, HWND dialog)
 {
   for (HWND w = window; w && w != HWND_DESKTOP; w = WinQueryWindow(w, QW_PARENT))
@@ -65,30 +60,6 @@ bool holdsFocus(HWND dialog)
     return true;
   const HWND owner = focus ? WinQueryWindow(focus, QW_OWNER) : 0;
   return owner && owner != dialog && inside(owner, dialog);
-}
-
-// A label's mnemonic, typed with Alt (or alone where no field takes the
-// character), gives the focus to the item after the label; an entry field
-// reached so has its text selected, to be typed over.
-bool labelKey(HWND dialog, MPARAM mp1, MPARAM mp2)
-{
-  const ULONG flags = mp1 & 0xFFFFu;
-  const MPARAM character = mp2 & 0xFFu;
-  if ((flags & KC_KEYUP) || !character || !(flags & (KC_CHAR | KC_ALT)))
-    return false;
-  for (HWND label = WinQueryWindow(dialog, QW_TOP); label; label = WinQueryWindow(label, QW_NEXT)) {
-    if (!(dialogCode(label) & DLGC_STATIC) || !WinSendMsg(label, WM_MATCHMNEMONIC, character, 0))
-      continue;
-    const HWND item = WinQueryWindow(label, QW_NEXT);
-    if (item && WinIsWindowVisible(item) && WinIsWindowEnabled(item)) {
-      if (dialogCode(item) & DLGC_ENTRYFIELD)
-        focusField(item);
-      else
-        WinSetFocus(HWND_DESKTOP, item);
-    }
-    return true;
-  }
-  return false;
 }
 
 // Plays the scripted user's next session on the dialog: one press of OK or
@@ -389,7 +360,7 @@ MRESULT defaultProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, const Kind& ki
     case WM_CHAR:
       // The keys its items did not use are the dialog's, as any dialog's;
       // none goes on to the window below it.
-      if (holdsFocus(hwnd) && !labelKey(hwnd, mp1, mp2))
+      if (holdsFocus(hwnd))
         nexa::win::dialogKeys(hwnd, mp1, mp2);
       return TRUE;
     case FDM_FILTER:

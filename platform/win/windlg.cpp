@@ -136,10 +136,19 @@ HWND mnemonicOwner(HWND dialog, MPARAM character)
   return findInside(dialog, [character](HWND w) { return WinSendMsg(w, WM_MATCHMNEMONIC, character, 0) != 0; });
 }
 
-// The item a label names: the next tab item after it among its siblings.
+// The item a label names: the window after it among its siblings (other
+// labels passed over), or for a radio group the group's tab item; none when
+// that item is hidden or disabled.
 HWND labelledItem(HWND label)
 {
-  return WinEnumDlgItem(WinQueryWindow(label, QW_PARENT), label, EDI_NEXTTABITEM);
+  HWND next = WinQueryWindow(label, QW_NEXT);
+  while (next && (dialogCode(next) & DLGC_STATIC))
+    next = WinQueryWindow(next, QW_NEXT);
+  if (!next || !WinIsWindowVisible(next) || !WinIsWindowEnabled(next))
+    return 0;
+  if (dialogCode(next) & DLGC_RADIOBUTTON)
+    return WinEnumDlgItem(WinQueryWindow(label, QW_PARENT), label, EDI_NEXTTABITEM);
+  return next;
 }
 
 // The push button Enter presses: the dialog's default push button while it
@@ -242,11 +251,6 @@ bool dialogKey(HWND dialog, MPARAM mp1, MPARAM mp2)
 }  // namespace
 
 namespace nexa::win {
-
-bool dialogItemsKey(HWND dialog, MPARAM mp1, MPARAM mp2)
-{
-  return dialogKey(dialog, mp1, mp2);
-}
 
 bool frameKey(HWND frame, MPARAM mp1, MPARAM mp2)
 {

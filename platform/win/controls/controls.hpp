@@ -320,13 +320,6 @@ USHORT buttonCheckState(HWND hwnd);
 void formatFrame(HWND frame);
 
 // ---- The keyboard in dialogs and frames (windlg.cpp) ----
-// The dialog procedure's keys for the items that are children of `dialog`
-// (WinDefDlgProc's WM_CHAR): mnemonics, Tab and back-tab round the tab
-// items, the arrows within a group, Enter for the default push button, Esc
-// for a dialog or a frame run modally; TRUE when the key was used. Enter
-// and Esc read the words of a frame: a `dialog` that is no frame (a message
-// box's client) keeps them to itself.
-bool dialogItemsKey(HWND dialog, MPARAM mp1, MPARAM mp2);
 // A frame's keys that its client and items did not use: Tab and back-tab
 // take the focus round its tab items (a client canvas's first or last item
 // when the walk reaches it again), Esc cancels a dialog or a frame run
@@ -337,9 +330,14 @@ bool frameKey(HWND frame, MPARAM mp1, MPARAM mp2);
 void frameFocused(HWND frame);
 // A top-level frame shown while no window has the focus gets it.
 void frameShown(HWND frame);
-// The dialog procedure's keys (WinDefDlgProc's WM_CHAR: mnemonics, Tab,
-// the arrows in a group, Enter, Esc) for a window the system puts up of its
-// own that passes no key on; TRUE when the key was used.
+// The dialog procedure's keys for the items that are children of `dialog`
+// (WinDefDlgProc's WM_CHAR): mnemonics (a label's leads to the item after
+// it), Tab and back-tab round the tab items, the arrows within a group,
+// Enter for the default push button, Esc for a dialog or a frame run
+// modally; TRUE when the key was used. The windows the system puts up of
+// its own (message boxes, the standard dialogs) use them and pass no key
+// on. Enter and Esc read the words of a frame: a `dialog` that is no frame
+// (a message box's client) keeps them to itself.
 bool dialogKeys(HWND dialog, MPARAM mp1, MPARAM mp2);
 
 // ---- The window list (winswitch.cpp) ----
