@@ -185,6 +185,8 @@ HWND makeBox(HWND parent, HWND owner, const std::string& text, const std::string
                                HWND_TOP, id, &data, nullptr);
   if (!frame)
     return 0;
+  if (!(style & MB_MOVEABLE))  // its title bar does not move it
+    WinSetWindowUShort(frame, QWS_FLAGS, static_cast<USHORT>(WinQueryWindowUShort(frame, QWS_FLAGS) | FF_NOMOVE));
   RECTL rect{0, 0, kClientWidth, height};
   WinCalcFrameRect(frame, &rect, FALSE);
   const LONG cx = rect.xRight - rect.xLeft;

@@ -118,7 +118,7 @@ void destroyHere(ThreadState& me, Window& w, HWND h, std::exception_ptr& error)
   // window is gone: it looks again once this destroy is over.
   if (runsModalLoop(h))
     WinPostQueueMsg(me.hmq, WM_NULL, 0, 0);
-  HWND successor = 0;
+  std::optional<HWND> successor;
   {
     std::lock_guard lock(desk.lock);
     if (findWindow(h) != &w)
@@ -133,7 +133,7 @@ void destroyHere(ThreadState& me, Window& w, HWND h, std::exception_ptr& error)
       exposeLocked(*parent, covered);
   }
   if (successor)
-    activateSuccessor(successor);
+    activateSuccessor(*successor);
 }
 
 }  // namespace
