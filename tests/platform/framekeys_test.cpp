@@ -148,28 +148,25 @@ INSTANTIATE_TEST_SUITE_P(Paces, FrameKeys, ::testing::Values(Pace::typedAhead, P
 
 TEST_P(FrameKeys, AltF4ClosesTheActiveFrameThroughItsCloseCommand)
 {
-  twoFrames();
-  nexa::sim::startSpy(a.frame);
-  play({alt(VK_F4), type("zz")});
-  const auto spied = nexa::sim::stopSpy(a.frame);
-  const bool closeCommand = std::any_of(spied.begin(), spied.end(), [](const nexa::sim::SpiedMessage& m) {
-    return m.msg == WM_SYSCOMMAND && m.mp1 == SC_CLOSE && m.mp2 == CMDSRC_ACCELERATOR;
-  });
-  EXPECT_TRUE(closeCommand) << "WM_SYSCOMMAND SC_CLOSE from the keyboard";
-  EXPECT_FALSE(WinIsWindow(0, a.frame));
-  EXPECT_EQ(active(), b.frame);
-  EXPECT_EQ(textOf(b.field), "zz") << "the keys after it go to the frame that is active now";
-}
-
-TEST_P(FrameKeys, AltF4LeavesAFrameWhoseCloseItemIsDisabled)
-{
-  twoFrames();
-  WinSendMsg(WinWindowFromID(a.frame, FID_SYSMENU), MM_SETITEMATTR, SC_CLOSE | (1u << 16),
-             MIA_DISABLED | (MIA_DISABLED << 16));
-  play({alt(VK_F4), type("zz")});
-  EXPECT_TRUE(WinIsWindow(0, a.frame));
-  EXPECT_EQ(active(), a.frame);
-  EXPECT_EQ(textOf(a.field), "zz");
+  for (bool closeDisabled : {false, true}) {
+    SCOPED_TRACE(closeDisabled ? "its close item disabled: it stays" : "it closes");
+    twoFrames();
+    if (closeDisabled)
+      WinSendMsg(WinWindowFromID(a.frame, FID_SYSMENU), MM_SETITEMATTR, SC_CLOSE | (1u << 16),
+                 MIA_DISABLED | (MIA_DISABLED << 16));
+    nexa::sim::startSpy(a.frame);
+    play({alt(VK_F4), type("zz")});
+    const auto spied = nexa::sim::stopSpy(a.frame);
+    const bool closeCommand = std::any_of(spied.begin(), spied.end(), [](const nexa::sim::SpiedMessage& m) {
+      return m.msg == WM_SYSCOMMAND && m.mp1 == SC_CLOSE && m.mp2 == CMDSRC_ACCELERATOR;
+    });
+    EXPECT_TRUE(closeCommand) << "WM_SYSCOMMAND SC_CLOSE from the keyboard";
+    EXPECT_EQ(WinIsWindow(0, a.frame) != FALSE, closeDisabled);
+    const Frame& now = closeDisabled ? a : b;
+    EXPECT_EQ(active(), now.frame);
+    EXPECT_EQ(textOf(now.field), "zz") << "the keys after it go to the frame that is active now";
+    closeAll();
+  }
 }
 
 TEST_P(FrameKeys, AltSpaceOpensTheSystemMenuWorkedFromTheKeyboard)
@@ -335,6 +332,11 @@ TEST_P(FrameKeys, AFrameMinimizedOrHiddenGivesUpTheKeyboard)
       EXPECT_FALSE(WinIsWindowVisible(a.frame));
     } else {
       EXPECT_TRUE(WinQueryWindowULong(a.frame, QWL_STYLE) & WS_MINIMIZED);
+      // Restored from its system menu, it takes the keyboard back.
+      play({button(a.frame, SC_RESTORE), type("y")});
+      EXPECT_FALSE(WinQueryWindowULong(a.frame, QWL_STYLE) & WS_MINIMIZED);
+      EXPECT_EQ(active(), a.frame);
+      EXPECT_EQ(textOf(a.field), "y");
     }
     closeAll();
   }

@@ -1836,7 +1836,9 @@ typedef FRAMECDATA* PFRAMECDATA;
 //  WM_SETICON: mp1 the icon (the caller keeps it); WM_QUERYICON: reply it.
 //  WM_SYSCOMMAND SC_MINIMIZE / SC_MAXIMIZE / SC_RESTORE: the frame's state
 //    with its style bits and restore words; while it is maximized its
-//    maximize button is a restore button (SC_RESTORE). A frame minimized
+//    maximize button is a restore button (SC_RESTORE); maximized or restored
+//    from its menus or buttons (CMDSRC_MENU), the frame comes to the front
+//    and is activated (WinSetActiveWindow below). A frame minimized
 //    while it is the active window gives up the activation and the focus as
 //    a hidden one does (WinSetActiveWindow). SC_HIDE hides the frame.
 //    SC_CLOSE posts WM_CLOSE unless the system menu's close item is disabled.

@@ -656,9 +656,14 @@ MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_SYSCOMMAND:
       switch (mp1 & 0xFFFFu) {
         case SC_MINIMIZE:
+          changeState(hwnd, SC_MINIMIZE);
+          return 0;
         case SC_MAXIMIZE:
         case SC_RESTORE:
           changeState(hwnd, mp1 & 0xFFFFu);
+          // Chosen by a person from its menus, the frame comes up with it.
+          if ((mp2 & 0xFFFFu) == CMDSRC_MENU)
+            bringToFront(hwnd);
           return 0;
         case SC_CLOSE:
           if (!closeDisabled(hwnd))
