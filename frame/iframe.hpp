@@ -17,6 +17,30 @@
 // Enter on the default push button. Esc in a dialog, or in a frame shown
 // modally, is the command DID_CANCEL (2), which the application's command
 // handler answers, with dismiss(DID_CANCEL) say.
+//
+// The window system's own keys, after the frame's accelerator tables: Alt+F4
+// is the close command of the top-level frame (WM_SYSCOMMAND 0x8004, from the
+// keyboard), so it takes the frame handler's close path as the system menu's
+// Close does, and a closed() that asks first ("save changes?") asks; Alt+Space
+// opens the frame's system menu, worked as any menu, whose Move and Size
+// items move and size the frame with the arrow keys until Enter (Esc puts
+// it back). Alt+Tab brings the frame behind the active one to the front,
+// restoring a minimized one; Alt+Esc sends the active frame to the back and
+// activates the next.
+//
+// With the pointer: a press anywhere on a frame brings it to the front and
+// activates it; its maximize button (the restore button while it is
+// maximized) does so too. Its title bar drags it (a message box only when it
+// is moveable), its sizing border drags the sides under the pointer (a frame
+// without sizingBorder keeps its size); the frame moves when the button goes
+// up, and Esc before that leaves it where it was. Handlers of the frame hear
+// the move and the new size as any: WM_WINDOWPOSCHANGED, the resize handler's
+// windowResize.
+//
+// A frame minimized or hidden while it is the active window gives up the
+// activation and the focus: the next frame in the z-order that can take them
+// gets them (its owner's where there is no other), so no key typed after
+// reaches its hidden windows.
 #ifndef IFRAME_HPP
 #define IFRAME_HPP
 

@@ -7,6 +7,14 @@
 // messages sent to that window. The help manager is the module "helpmgr",
 // loaded by name on the first help call of the process and kept; the
 // notifications it sends to the frames reach IHelpHandler.
+//
+// At a person's hands: the help window that shows a panel (F1 in an
+// associated frame, or show()) becomes the active window and takes the
+// keys. Esc goes back to the panel it showed before, while it shows more
+// than one; else Esc closes it, as Alt+F4 and its system menu's Close do.
+// Closed, and by hide(), the focus goes back to the window that had it
+// before the help window took it; the keys typed after go there. Closing
+// the help window ends neither the help instance nor the program.
 #ifndef IHELPWIN_HPP
 #define IHELPWIN_HPP
 

@@ -12,12 +12,14 @@
 #include <nexa/sim.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <utility>
 #include <variant>
 
 namespace nexa::help {
@@ -50,10 +52,22 @@ struct HelpTable {
   std::map<USHORT, std::vector<SubtableEntry>> subtables;
 };
 
+// A page the cover page showed: what it showed and what the state said of it.
+struct Page {
+  std::string heading, text, shown, panelName;
+  ULONG panel = 0;
+};
+
 struct Instance {
   sim::HelpInstanceState state;
   std::vector<Library> libraries;
   HelpTable table;
+  // The pages shown since the cover page last came up, the one showing
+  // last; Esc goes back along them.
+  std::vector<Page> history;
+  // The window that had the focus before the cover page took it, which gets
+  // it back when the cover page goes.
+  HWND focusBefore = 0;
 };
 
 std::mutex mutex;
@@ -217,7 +231,75 @@ MRESULT notify(HWND instance, ULONG msg, MPARAM mp1, MPARAM mp2)
   return target ? WinSendMsg(target, msg, mp1, mp2) : 0;
 }
 
-// Shows the cover page (made on first use) with a title and a text.
+// Records what was shown last: in the state and with the page showing.
+void markShown(HWND instance, const char* what)
+{
+  withInstance(instance, [&](Instance& i) {
+    i.state.shown = what;
+    if (!i.history.empty())
+      i.history.back().shown = what;
+    return 0;
+  });
+}
+
+// The cover page goes: the focus goes back to the window that had it
+// before, when the cover page has it and that window still shows.
+void dismissCoverPage(HWND instance)
+{
+  const auto [cover, before] = withInstance(instance, [](Instance& i) {
+    i.history.clear();
+    return std::pair{i.state.coverPage, std::exchange(i.focusBefore, HWND{0})};
+  });
+  if (!cover)
+    return;
+  if (WinQueryActiveWindow(HWND_DESKTOP) == cover && before && WinIsWindowVisible(before))
+    WinSetFocus(HWND_DESKTOP, before);
+  WinShowWindow(cover, FALSE);  // still active: it hands over as any hidden frame
+}
+
+// Esc: back to the page shown before this one, else the cover page goes.
+void backOrDismiss(HWND instance)
+{
+  const auto previous = withInstance(instance, [](Instance& i) {
+    if (i.history.size() < 2)
+      return std::optional<std::pair<HWND, Page>>();
+    i.history.pop_back();
+    const Page& page = i.history.back();
+    i.state.shown = page.shown;
+    i.state.panel = page.panel;
+    i.state.panelName = page.panelName;
+    return std::optional(std::pair{i.state.coverPage, page});
+  });
+  if (!previous) {
+    dismissCoverPage(instance);
+    return;
+  }
+  const auto& [cover, page] = *previous;
+  WinSetWindowText(cover, page.heading.c_str());
+  WinSetWindowText(WinWindowFromID(cover, FID_CLIENT), page.text.c_str());
+}
+
+// The frame procedure under the cover page's.
+std::atomic<PFNWP> coverFrameProcedure{nullptr};
+
+// The cover page, a frame owned by its instance: Esc goes back a page or
+// closes it, and closing it (Alt+F4, its system menu) only dismisses it.
+MRESULT coverPageProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+  const ULONG flags = mp1 & 0xFFFFu;
+  if (msg == WM_CHAR && !(flags & KC_KEYUP) && (flags & KC_VIRTUALKEY) && ((mp2 >> 16) & 0xFFFFu) == VK_ESC) {
+    backOrDismiss(WinQueryWindow(hwnd, QW_OWNER));
+    return TRUE;
+  }
+  if (msg == WM_CLOSE) {
+    dismissCoverPage(WinQueryWindow(hwnd, QW_OWNER));
+    return 0;
+  }
+  return coverFrameProcedure.load()(hwnd, msg, mp1, mp2);
+}
+
+// Shows the cover page (made on first use) with a title and a text, as the
+// active window with the focus, in front of the frames.
 void showCoverPage(HWND instance, const std::string& heading, const std::string& text)
 {
   HWND cover = withInstance(instance, [](Instance& i) { return i.state.coverPage; });
@@ -234,14 +316,27 @@ void showCoverPage(HWND instance, const std::string& heading, const std::string&
     WinCreateWindow(cover, WC_STATIC, "", WS_VISIBLE | SS_TEXT | DT_WORDBREAK, 0, 0, 0, 0, cover,
                     HWND_TOP, FID_CLIENT, nullptr, nullptr);
     WinSendMsg(cover, WM_UPDATEFRAME, FCF_TITLEBAR | FCF_SYSMENU, 0);
+    coverFrameProcedure = WinSubclassWindow(cover, coverPageProc);
     withInstance(instance, [&](Instance& i) {
       i.state.coverPage = cover;
       return 0;
     });
   }
+  const bool shown = WinIsWindowVisible(cover);
+  const HWND focus = WinQueryFocus(HWND_DESKTOP);
+  const bool hadFocus = WinQueryActiveWindow(HWND_DESKTOP) == cover;
+  withInstance(instance, [&](Instance& i) {
+    if (!shown)
+      i.history.clear();
+    i.history.push_back({heading, text, i.state.shown, i.state.panelName, i.state.panel});
+    if (!hadFocus)
+      i.focusBefore = focus;
+    return 0;
+  });
   WinSetWindowText(cover, heading.c_str());
   WinSetWindowText(WinWindowFromID(cover, FID_CLIENT), text.c_str());
   WinShowWindow(cover, TRUE);
+  win::bringToFront(cover);
 }
 
 MRESULT displayHelp(HWND instance, MPARAM mp1, MPARAM mp2)
@@ -321,10 +416,7 @@ MRESULT extendedHelp(HWND instance)
     return 0;
   }
   const MRESULT rc = displayHelp(instance, panel, HM_RESOURCEID);
-  withInstance(instance, [](Instance& i) {
-    i.state.shown = "generalHelp";
-    return 0;
-  });
+  markShown(instance, "generalHelp");
   return rc;
 }
 
@@ -346,8 +438,7 @@ MRESULT instanceProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
   switch (msg) {
     case HM_DISMISS_WINDOW:
-      if (HWND cover = withInstance(hwnd, [](Instance& i) { return i.state.coverPage; }))
-        WinShowWindow(cover, FALSE);
+      dismissCoverPage(hwnd);
       return 0;
     case HM_DISPLAY_HELP:
       return displayHelp(hwnd, mp1, mp2);
@@ -388,10 +479,7 @@ MRESULT instanceProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       if (!panel)
         return 0;
       const MRESULT rc = displayHelp(hwnd, panel, HM_RESOURCEID);
-      withInstance(hwnd, [](Instance& i) {
-        i.state.shown = "keysHelp";
-        return 0;
-      });
+      markShown(hwnd, "keysHelp");
       return rc;
     }
     case HM_SET_LIBRARY_NAME:
@@ -544,10 +632,7 @@ void request(const std::vector<HWND>& chain, SHORT mode, std::optional<USHORT> m
     return;
   }
   displayHelp(instance, a.extendedPanel, HM_RESOURCEID);
-  withInstance(instance, [](Instance& i) {
-    i.state.shown = "generalHelp";
-    return 0;
-  });
+  markShown(instance, "generalHelp");
 }
 
 }  // namespace

@@ -307,8 +307,8 @@ HWND makeBox(HWND parent, HWND owner, const std::string& text, const std::string
   if (!frame)
     return 0;
   box.frame = frame;
-  if (!(style & MB_MOVEABLE))
-    WinSetWindowUShort(frame, QWS_FLAGS, WinQueryWindowUShort(frame, QWS_FLAGS) | FF_NOMOVE);
+  if (!(style & MB_MOVEABLE))  // its title bar does not move it
+    WinSetWindowUShort(frame, QWS_FLAGS, static_cast<USHORT>(WinQueryWindowUShort(frame, QWS_FLAGS) | FF_NOMOVE));
   RECTL rect{0, 0, kClientWidth, height};
   WinCalcFrameRect(frame, &rect, FALSE);
   const LONG cx = rect.xRight - rect.xLeft;

@@ -1,7 +1,10 @@
 // The focus window and the active top-level window of the desktop.
+#include "win/controls/controls.hpp"
 #include "win/winstate.hpp"
 
 #include <array>
+#include <optional>
+#include <vector>
 
 namespace nexa::win {
 namespace {
@@ -128,23 +131,154 @@ bool activate(HWND hwnd)
   return true;
 }
 
+// Under the desktop lock: a frame that a person's switch can bring up: a
+// top-level frame that shows and is enabled (minimized or not).
+bool isSwitchableLocked(const Window& w)
+{
+  return w.parent == desktop().desktopWindow && w.wclass && (w.wclass->style & CS_FRAME) &&
+         w.thread.load() && !w.destroying.load() && isVisible(w) && !(w.style.load() & WS_DISABLED);
+}
+
+// Under the desktop lock: a top-level window that can take the activation
+// and the focus: it shows, is enabled and is not minimized.
+bool takesActivationLocked(const Window& w)
+{
+  return w.thread.load() && !w.destroying.load() && isVisible(w) &&
+         !(w.style.load() & (WS_DISABLED | WS_MINIMIZED));
+}
+
+// Under the desktop lock: the front-most frame of the desktop that shows, or
+// null.
+Window* frontFrameLocked()
+{
+  for (Window* w = desktop().desktopWindow->firstChild; w; w = w->next)
+    if (isSwitchableLocked(*w))
+      return w;
+  return nullptr;
+}
+
 }  // namespace
 
-HWND successorLocked(const Window& leaving)
+std::optional<HWND> successorLocked(const Window& leaving)
 {
   Desktop& desk = desktop();
   if (desk.active != leaving.handle.load() || leaving.parent != desk.desktopWindow)
-    return 0;
-  Window* next = topLevelOf(leaving.owner);
-  if (!next || next == &leaving || next->destroying.load() || !isVisible(*next) ||
-      next->thread.load() != leaving.thread.load())
-    return 0;
-  return next->handle.load();
+    return std::nullopt;
+  const auto takes = [&](const Window* w) {
+    return w && w != &leaving && w->thread.load() == leaving.thread.load() && takesActivationLocked(*w);
+  };
+  // The next frame in the z-order: behind it, then round from the front.
+  Window* const front = desk.desktopWindow->firstChild;
+  for (Window* w = leaving.next ? leaving.next : front; w && w != &leaving; w = w->next ? w->next : front)
+    if (isSwitchableLocked(*w) && takes(w))
+      return w->handle.load();
+  if (Window* owner = topLevelOf(leaving.owner); takes(owner))
+    return owner->handle.load();
+  return HWND{0};
 }
 
 void activateSuccessor(HWND successor)
 {
-  activate(successor);
+  if (successor) {
+    activate(successor);
+    return;
+  }
+  FocusChange change;
+  {
+    std::lock_guard lock(desktop().lock);
+    Window* none;
+    focusTarget(0, none, change);
+  }
+  moveFocus(change);
+}
+
+void giveUpActivation(HWND frame)
+{
+  std::optional<HWND> successor;
+  {
+    std::lock_guard lock(desktop().lock);
+    if (Window* w = findWindow(frame))
+      successor = successorLocked(*w);
+  }
+  if (successor)
+    activateSuccessor(*successor);
+}
+
+void bringToFront(HWND hwnd)
+{
+  HWND top = 0, inFront = 0;
+  {
+    std::lock_guard lock(desktop().lock);
+    Window* w = topLevelOf(findWindow(hwnd));
+    if (!w || !isSwitchableLocked(*w))
+      return;
+    top = w->handle.load();
+    // In front of the front-most frame: behind the windows in front of it.
+    Window* front = frontFrameLocked();
+    if (front && front != w)
+      inFront = front->prev ? front->prev->handle.load() : HWND_TOP;
+  }
+  if (inFront)
+    WinSetWindowPos(top, inFront, 0, 0, 0, 0, SWP_ZORDER);
+  activate(top);
+}
+
+void activateOnPress(const QMSG& qmsg)
+{
+  if (qmsg.msg != WM_BUTTON1DOWN && qmsg.msg != WM_BUTTON2DOWN && qmsg.msg != WM_BUTTON3DOWN)
+    return;
+  HWND frame = 0;
+  {
+    std::lock_guard lock(desktop().lock);
+    Window* top = topLevelOf(findWindow(qmsg.hwnd));
+    if (!top || !isSwitchableLocked(*top) || !takesActivationLocked(*top))
+      return;
+    frame = top->handle.load();
+  }
+  bringToFront(frame);
+}
+
+bool switchKey(const QMSG& qmsg)
+{
+  const ULONG flags = qmsg.mp1 & 0xFFFFu;
+  const ULONG vk = (qmsg.mp2 >> 16) & 0xFFFFu;
+  if (qmsg.msg != WM_CHAR || (flags & (KC_KEYUP | KC_CTRL)) || !(flags & KC_ALT) ||
+      !(flags & KC_VIRTUALKEY) || (vk != VK_TAB && vk != VK_ESC))
+    return false;
+  switchFrames(vk == VK_ESC);
+  return true;
+}
+
+void switchFrames(bool toBack)
+{
+  HWND from = 0, to = 0;
+  bool minimized = false;
+  {
+    std::lock_guard lock(desktop().lock);
+    Window* active = topLevelOf(findWindow(liveOrZero(desktop().active)));
+    // The frames in z-order, front first, and the next one after the active
+    // frame, round to the front-most.
+    std::vector<Window*> frames;
+    size_t after = 0;
+    for (Window* w = desktop().desktopWindow->firstChild; w; w = w->next) {
+      if (w == active)
+        after = frames.size();
+      else if (isSwitchableLocked(*w) && (!toBack || takesActivationLocked(*w)))
+        frames.push_back(w);
+    }
+    if (frames.empty())
+      return;
+    Window* next = frames[after % frames.size()];
+    from = active ? active->handle.load() : 0;
+    to = next->handle.load();
+    minimized = next->style.load() & WS_MINIMIZED;
+  }
+  endMenusOutside(to);
+  if (toBack && from)
+    WinSetWindowPos(from, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
+  if (minimized)
+    WinSendMsg(to, WM_SYSCOMMAND, SC_RESTORE, CMDSRC_ACCELERATOR);
+  bringToFront(to);
 }
 
 }  // namespace nexa::win

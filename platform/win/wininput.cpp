@@ -87,11 +87,16 @@ ULONG shiftState()
 void keyEvent(bool down, ULONG vk, ULONG ch, ULONG scan, ULONG shiftFlags)
 {
   Desktop& desk = desktop();
-  std::lock_guard lock(desk.lock);
+  std::unique_lock lock(desk.lock);
   Window* focus = findWindow(desk.focus);
-  if (!focus || !focus->thread.load())
-    return;  // nothing to type into
   ULONG flags = (shiftFlags | shiftState()) & 0xFFFFu;
+  if (!focus || !focus->thread.load()) {
+    // Nothing to type into; the system's switch keys work all the same.
+    lock.unlock();
+    if (down)
+      switchKey(QMSG{0, WM_CHAR, flags | (vk ? KC_VIRTUALKEY : 0u), (vk & 0xFFFFu) << 16, 0, {0, 0}, 0});
+    return;
+  }
   if (ch)
     flags |= KC_CHAR;
   if (vk)
@@ -219,6 +224,34 @@ bool takeInput(ThreadState& me, HWND hwndFilter, ULONG first, ULONG last, bool r
       me.input.erase(own);
     me.keysOffered = keysForMe && !desk.keys.empty();
   }
+  return true;
+}
+
+bool takeTrackingInput(ThreadState& me, const std::function<bool(const QMSG&)>& wanted, QMSG& out)
+{
+  Desktop& desk = desktop();
+  std::lock_guard treeLock(desk.lock);
+  const Window* focus = findWindow(desk.focus);
+  std::lock_guard lock(me.mutex);
+  const std::uint64_t mouseOrder = me.input.empty() ? UINT64_MAX : me.input.front().order;
+  // The loop's keys are taken wherever the focus is: the person's hands are
+  // on the tracking.
+  auto key = std::find_if(desk.keys.begin(), desk.keys.end(),
+                          [&](const InputMessage& m) { return m.order < mouseOrder && wanted(m.qmsg); });
+  if (key == desk.keys.end() && me.input.empty())
+    return false;
+  InputMessage taken;
+  if (key != desk.keys.end()) {
+    taken = std::move(*key);
+    desk.keys.erase(key);
+  } else {
+    taken = std::move(me.input.front());
+    me.input.pop_front();
+  }
+  out = taken.qmsg;
+  me.lastTaken = PostedMessage{out, me.tid};
+  me.keysHeld = std::move(taken.keysHeld);
+  me.keysOffered = focus && focus->thread.load() == &me && !desk.keys.empty();
   return true;
 }
 

@@ -692,11 +692,19 @@ namespace {
 // WM_TRANSLATEACCEL (mp1: the message). An answer of TRUE means the message
 // was rewritten in place (an accelerator's command, a context-menu
 // request): that is what the loop gets. While a menu display of the
-// thread is open, its menus take the keystrokes instead.
+// thread is open, its menus take the keystrokes instead. Before either, a
+// button going down activates its frame, the system's switch keys are
+// carried out (the loop gets WM_NULL for them), and a frame moved or sized
+// from the keyboard takes the keys it uses.
 void offerForTranslation(ThreadState& me, QMSG& qmsg)
 {
   noteMenuInput(qmsg);
-  if (qmsg.msg != WM_CHAR || !qmsg.hwnd || routeToMenu(qmsg))
+  activateOnPress(qmsg);
+  if (switchKey(qmsg)) {
+    qmsg = QMSG{0, WM_NULL, 0, 0, qmsg.time, qmsg.ptl, 0};
+    return;
+  }
+  if (routeToKeyboardTracking(qmsg) || qmsg.msg != WM_CHAR || !qmsg.hwnd || routeToMenu(qmsg))
     return;
   QMSG offered = qmsg;
   if (sendMessage(me, qmsg.hwnd, WM_TRANSLATEACCEL, reinterpret_cast<MPARAM>(&offered), 0))

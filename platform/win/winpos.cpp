@@ -201,7 +201,7 @@ BOOL setPositions(const SWP* requests, ULONG count)
   // messages go out in the order of the array.
   std::vector<std::array<SWP, 2>> changed(todo.size());
   std::vector<bool> done(todo.size(), false);
-  std::vector<HWND> successors;  // activated in place of the hidden active window
+  std::vector<HWND> successors;  // activated in place of the hidden active window (0: none)
   {
     std::lock_guard lock(desktop().lock);
     for (size_t i : applicationOrder(todo)) {
@@ -213,8 +213,8 @@ BOOL setPositions(const SWP* requests, ULONG count)
       applyLocked(*w, swp);
       done[i] = true;
       if (swp.fl & SWP_HIDE)
-        if (HWND successor = successorLocked(*w))
-          successors.push_back(successor);
+        if (std::optional<HWND> successor = successorLocked(*w))
+          successors.push_back(*successor);
     }
   }
   for (size_t i = 0; i < changed.size(); ++i) {

@@ -668,12 +668,30 @@ PresSpace* findSpaceLocked(HPS hps);
 
 // ---- Activation (winfocus.cpp) ----
 // Under the desktop lock: the window that is to be active once `leaving`
-// (the active top-level window) is hidden or destroyed: its owner's
-// top-level window when that shows and belongs to the same thread; 0 when
-// leaving is not the active window or has no such owner.
-HWND successorLocked(const Window& leaving);
-// Activates the successor, with its remembered focus.
+// (the active top-level window) is hidden, minimized or destroyed: the next
+// frame of the same thread in the z-order (behind it, then round from the
+// front) that can take the activation, else its owner's top-level window
+// when that can; 0 when none can. None when leaving is not the active
+// window.
+std::optional<HWND> successorLocked(const Window& leaving);
+// Activates the successor, with its remembered focus; 0 leaves no window
+// with the focus and the activation.
 void activateSuccessor(HWND successor);
+// The frame (a top-level window) hands the activation and the focus on when
+// it has them, as successorLocked says (a frame minimized).
+void giveUpActivation(HWND frame);
+// Brings the top-level frame that holds hwnd to the front of the frames (the
+// windows in front of every frame, open menus, stay in front) and activates
+// it.
+void bringToFront(HWND hwnd);
+// As the thread reads the message: a mouse button going down on a window of
+// a frame that can take the activation brings the frame to the front.
+void activateOnPress(const QMSG& qmsg);
+// As the thread reads a keystroke: Alt+Tab and Alt+Esc going down switch
+// to another frame (true: the key was the system's).
+bool switchKey(const QMSG& qmsg);
+// Alt+Tab (toBack false) or Alt+Esc (toBack true) carried out.
+void switchFrames(bool toBack);
 
 // ---- Composition (winpaint.cpp; under the desktop lock) ----
 // What of `seen` (screen coordinates: the window's part inside its
@@ -710,6 +728,12 @@ bool takeInput(ThreadState& me, HWND hwndFilter, ULONG first, ULONG last, bool r
 // Under the desktop lock, after the focus moved: the keys waiting go to the
 // thread of the focus window now (none: they wait for one).
 void offerKeysLocked(Desktop& desk);
+// For a loop that follows the pointer and the keys (WinTrackRect): takes
+// the thread's next input message of the user's, a mouse message, unless a
+// key waits before it in the line of keys that `wanted` answers true for:
+// then the first such key (its window 0). The keys passed over stay in the
+// line, in their order. False when neither waits.
+bool takeTrackingInput(ThreadState& me, const std::function<bool(const QMSG&)>& wanted, QMSG& out);
 // The desktop's time at which the key held down last repeats next, none
 // while no key repeats; and its repeat, a key going down again.
 std::optional<std::uint64_t> keyRepeatDue();

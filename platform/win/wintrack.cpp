@@ -72,6 +72,29 @@ RECTL tracked(const TRACKINFO& ti, const RECTL& start, LONG dx, LONG dy)
   return r;
 }
 
+// The virtual key of a keystroke, 0 for none.
+ULONG virtualKeyOf(const QMSG& keystroke)
+{
+  return (keystroke.mp1 & KC_VIRTUALKEY) ? (keystroke.mp2 >> 16) & 0xFFFFu : 0;
+}
+
+// The keys the loop takes: Esc, Enter and the arrows going down.
+bool isTrackingKey(const QMSG& keystroke)
+{
+  switch (virtualKeyOf(keystroke)) {
+    case VK_ESC:
+    case VK_ENTER:
+    case VK_NEWLINE:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+      return !(keystroke.mp1 & KC_KEYUP);
+    default:
+      return false;
+  }
+}
+
 LONG snapped(LONG delta, LONG grid)
 {
   return grid > 1 ? delta / grid * grid : delta;
@@ -96,21 +119,33 @@ BOOL WinTrackRect(HWND hwnd, HPS, PTRACKINFO pti)
   }
   ThreadState& me = self();
   const POINTL start = me.lastTaken.qmsg.ptl;
-  RECTL current = pti->rclTrack;
+  POINTL pointer = start;
+  POINTL keyed{0, 0};  // what the arrow keys moved
+  const LONG xStep = std::max<LONG>(pti->cxKeyboard, 1), yStep = std::max<LONG>(pti->cyKeyboard, 1);
+  auto current = [&] {
+    return tracked(*pti, pti->rclTrack, snapped(pointer.x - start.x + keyed.x, pti->cxGrid),
+                   snapped(pointer.y - start.y + keyed.y, pti->cyGrid));
+  };
   QMSG input{};
-  while (takeInput(me, 0, 0, 0, true, input)) {
+  while (takeTrackingInput(me, isTrackingKey, input)) {
     if (input.msg == WM_CHAR) {
-      const ULONG flags = input.mp1 & 0xFFFFu;
-      if (!(flags & KC_KEYUP) && (flags & KC_VIRTUALKEY) && ((input.mp2 >> 16) & 0xFFFFu) == VK_ESC)
-        return FALSE;
+      switch (virtualKeyOf(input)) {
+        case VK_ESC: return FALSE;
+        case VK_ENTER:
+        case VK_NEWLINE: pti->rclTrack = current(); return TRUE;
+        case VK_LEFT: keyed.x -= xStep; break;
+        case VK_RIGHT: keyed.x += xStep; break;
+        case VK_DOWN: keyed.y -= yStep; break;
+        case VK_UP: keyed.y += yStep; break;
+        default: break;
+      }
       continue;
     }
     if (input.msg != WM_MOUSEMOVE && !isButtonUp(input.msg))
       continue;
-    current = tracked(*pti, pti->rclTrack, snapped(input.ptl.x - start.x, pti->cxGrid),
-                      snapped(input.ptl.y - start.y, pti->cyGrid));
+    pointer = input.ptl;
     if (isButtonUp(input.msg)) {
-      pti->rclTrack = current;
+      pti->rclTrack = current();
       return TRUE;
     }
   }

@@ -152,7 +152,8 @@ void destroyHere(ThreadState& me, Window& w, HWND h, std::exception_ptr& error)
   // window is gone: it looks again once this destroy is over.
   if (runsModalLoop(h))
     WinPostQueueMsg(me.hmq, WM_NULL, 0, 0);
-  HWND successor = 0, heir = 0;
+  std::optional<HWND> successor;
+  HWND heir = 0;
   {
     std::lock_guard lock(desk.lock);
     if (findWindow(h) != &w)
@@ -168,7 +169,7 @@ void destroyHere(ThreadState& me, Window& w, HWND h, std::exception_ptr& error)
       exposeLocked(*parent, covered);
   }
   if (successor)
-    activateSuccessor(successor);
+    activateSuccessor(*successor);
   if (heir)
     WinSetFocus(HWND_DESKTOP, heir);
 }

@@ -812,7 +812,8 @@ TEST_F(HelpTest, F1ShowsThePanelOfWhatHasTheFocusOrIsHighlighted)
        [&] { WinSetFocus(HWND_DESKTOP, field), press(VK_F10), press(VK_DOWN), press(VK_DOWN), press(VK_F1); },
        false, {}, "panel", 702},
       {"a highlighted menu item, not listed: the menu's, then the extended help",
-       [&] { press(VK_F10), press(VK_DOWN), press(VK_F1); }, false, {"menu 60/601"}, "generalHelp", 700},
+       [&] { WinSetFocus(HWND_DESKTOP, field), press(VK_F10), press(VK_DOWN), press(VK_F1); }, false,
+       {"menu 60/601"}, "generalHelp", 700},
   };
   for (const auto& c : cases) {
     WinSendMsg(window.handle().handleValue(), HM_DISPLAY_HELP, 0, 0);  // help for help: a known state

@@ -274,6 +274,33 @@ bool readPng(const char* path, Image& image);
 // named; a window's point defaults to its centre. Buttons are 1, 2 and 3.
 // Mouse messages carry in mp2's high word KC_SHIFT, KC_CTRL and KC_ALT for
 // the Shift, Ctrl and Alt keys held down (keyDown of VK_SHIFT, ...).
+//
+// The frames at a person's hands (<nexa/win.h> has the whole of it):
+// - A button pressed anywhere on a frame (title bar, border, client, a
+//   control) brings the frame to the front and activates it as the frame's
+//   thread reads the press, so keys typed after the click go to it.
+// - Button 1 dragged on a title bar moves the frame (not a message box
+//   without MB_MOVEABLE), on a sizing border it moves the sides it is on;
+//   Esc before the button goes up puts the frame back. The drag is a modal
+//   loop that takes the queued input: give it whole (drag, or buttonDown,
+//   mouseMove ... buttonUp before the queue is read); a loop that finds the
+//   input used up ends as Esc does. Keys typed during it that it does not
+//   use (all but the arrows, Enter and Esc) reach the focus window after it.
+// - Alt+F4 (keyDown VK_ALT, pressKey VK_F4 with KC_ALT, keyUp VK_ALT) is the
+//   active frame's close command, WM_SYSCOMMAND SC_CLOSE; Alt+Space opens
+//   its system menu, worked like any menu (the arrows, Enter, mnemonics, Esc
+//   closing it); its Move and Size items move and size the frame with the
+//   arrow keys until Enter (Esc puts it back).
+// - Alt+Tab brings the frame behind the active one to the front (restoring
+//   a minimized one), Alt+Esc sends the active frame to the back and
+//   activates the next; both work also while no window has the focus.
+// - A frame minimized or hidden while it is active hands the activation and
+//   the focus to the next frame in the z-order that can take them (else its
+//   owner's), so the keys typed after go there; with none, no window has the
+//   focus and keys typed then are not typed.
+// - The help window takes the activation and the focus when it shows a
+//   panel; Esc goes back to the panel it showed before, or closes it, and
+//   Alt+F4 closes it; the focus then goes back to the window that had it.
 
 // WM_CHAR for a key going down (again: KC_PREVDOWN) or up. Flags KC_CHAR,
 // KC_VIRTUALKEY and KC_SCANCODE are set for the values that are not 0, and
@@ -366,8 +393,10 @@ struct PopUpRequest {
 };
 std::optional<PopUpRequest> lastPopUpMenu();
 // Clicks the frame's button for the command (SC_MINIMIZE, SC_MAXIMIZE,
-// SC_HIDE) or, for any other command, chooses it from the system menu.
-// False when the frame has neither.
+// SC_HIDE; SC_RESTORE on a maximized frame, whose maximize button it is) or,
+// for any other command, chooses it from the system menu. False when the
+// frame has neither. The click is a person's: it lands on whatever shows at
+// the button, and it brings the frame to the front.
 bool clickFrameButton(HWND frame, ULONG command);
 // The window list's entries, in the order they were made.
 std::vector<SWCNTRL> windowList();

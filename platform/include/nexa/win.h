@@ -138,6 +138,7 @@ typedef QMSG* PQMSG;
 #define WM_FORMATFRAME 0x0041u
 #define WM_UPDATEFRAME 0x0042u
 #define WM_SETBORDERSIZE 0x0044u
+#define WM_TRACKFRAME 0x0046u         // mp1 TF_ flags: the sides to follow (frames, below)
 #define WM_SETICON 0x0047u
 #define WM_QUERYICON 0x0048u
 #define WM_TRANSLATEACCEL 0x004Bu
@@ -583,7 +584,22 @@ BOOL WinSetFocus(HWND hwndDesktop, HWND hwnd);
 // The focus window, or 0.
 HWND WinQueryFocus(HWND hwndDesktop);
 // Activates hwnd's top-level ancestor; a focus outside it goes where it was in it when it last lost
-// the activation, else to it. An active window hidden or destroyed hands over to its owner's (same thread).
+// the activation, else to it. It does not change the z-order.
+// An active window hidden, minimized (a frame) or destroyed gives up the
+// activation and the focus: to the next frame of the same thread in the
+// z-order (behind it, then round from the front) that can take them (shows,
+// is enabled, is not minimized); where there is none, to its owner's
+// top-level window when that can; else no window has them.
+// A person's hands: a mouse button going down on a frame or any window in it,
+// as the thread reads it, brings the frame to the front of the frames and
+// activates it (a frame that is disabled or minimized stays as it is).
+// Alt+Tab brings the frame behind the active one (round to the front-most)
+// to the front and activates it, restoring it first (WM_SYSCOMMAND
+// SC_RESTORE) when it is minimized; Alt+Esc puts the active frame at the
+// back of the z-order and activates the next one that can take the
+// activation. Frames hidden or disabled are passed over. Both are the
+// system's keys: they are taken as the thread reads them, before any
+// window's translation, and also when no window has the focus.
 BOOL WinSetActiveWindow(HWND hwndDesktop, HWND hwnd);
 // The active top-level window, or 0.
 HWND WinQueryActiveWindow(HWND hwndDesktop);
@@ -1828,9 +1844,8 @@ typedef FRAMECDATA* PFRAMECDATA;
 // FF_ flags of QWS_FLAGS.
 #define FF_FLASHWINDOW 0x0001u  // WinFlashWindow(TRUE) until WinFlashWindow(FALSE)
 #define FF_DLGDISMISSED 0x0010u // WinDismissDlg ended the dialog's loop
+#define FF_NOMOVE 0x0002u       // its title bar does not move it (a message box without MB_MOVEABLE)
 #define FF_DIALOGBOX 0x0100u    // made by WinLoadDlg, or a standard dialog (WinFileDlg, WinFontDlg)
-#define FF_NOMOVE 0x0400u       // the frame stays where it is put: a drag of its title bar
-                                // leaves it there (a message box without MB_MOVEABLE)
 #define FF_MODALLOOP 0x8000u    // WinProcessDlg runs for the frame
 
 // Frame messages (WinDefWindowProc's answers are the frame class's):
@@ -1848,8 +1863,34 @@ typedef FRAMECDATA* PFRAMECDATA;
 //  WM_QUERYBORDERSIZE: mp1 PPOINTL: the border's width and height.
 //  WM_SETICON: mp1 the icon (the caller keeps it); WM_QUERYICON: reply it.
 //  WM_SYSCOMMAND SC_MINIMIZE / SC_MAXIMIZE / SC_RESTORE: the frame's state
-//    with its style bits and restore words; SC_CLOSE posts WM_CLOSE unless the
-//    system menu's close item is disabled.
+//    with its style bits and restore words; while it is maximized its
+//    maximize button is a restore button (SC_RESTORE); maximized or restored
+//    from its menus or buttons (CMDSRC_MENU), the frame comes to the front
+//    and is activated (WinSetActiveWindow below). A frame minimized
+//    while it is the active window gives up the activation and the focus as
+//    a hidden one does (WinSetActiveWindow). SC_HIDE hides the frame.
+//    SC_CLOSE posts WM_CLOSE unless the system menu's close item is disabled.
+//    SC_MOVE and SC_SIZE move or size the frame from the keyboard: until
+//    Enter, Esc or a mouse button going down, the arrow keys the frame's
+//    thread reads move the whole frame (SC_SIZE: its right and bottom sides)
+//    8 pixels a press, within the least size below; Esc puts the frame back
+//    where it was; the other keys go on to the focus window. A frame that
+//    does not move or size (below) ignores the command.
+//  WM_TRACKFRAME: mp1 the TF_ sides to follow; follows the person's pointer
+//    and keys with WinTrackRect and then puts the frame where the tracking
+//    ended (WinSetWindowPos: SWP_MOVE when its origin changed, SWP_SIZE when
+//    its size did), within a least size that keeps its frame controls; at
+//    Esc it stays where it was. A frame with FF_NOMOVE does not move, one
+//    without FS_SIZEBORDER does not change its size, a maximized one does
+//    neither. Reply TRUE when the frame was moved or sized.
+// The pointer on a frame: button 1 down on the title bar tracks the frame's
+// move (WM_TRACKFRAME with TF_MOVE), on a sizing border the sides it lies on.
+// The system's keys of a frame, taken after the accelerator tables, the menu
+// bar's keys and the help key: Alt+F4 is WM_SYSCOMMAND SC_CLOSE
+// (CMDSRC_ACCELERATOR) for the top-level frame, so that a frame that asks
+// before it closes asks; Alt+Space opens that frame's system menu, worked
+// from the keyboard as any menu (the arrows, Enter, the items' mnemonics, Esc
+// closing it).
 
 // The rectangle the shell gives the next new frame, staggered: each call
 // moves on. Answers 0.
@@ -3036,7 +3077,7 @@ struct TRACKINFO {
   LONG cyBorder;    // its height
   LONG cxGrid;      // steps the sides move in; 0 or 1: every pixel
   LONG cyGrid;
-  LONG cxKeyboard;  // what one arrow key moves (not used by the scripted user)
+  LONG cxKeyboard;  // what one arrow key moves the sides (0: one pixel)
   LONG cyKeyboard;
   RECTL rclTrack;     // in: the start; out: the final rectangle
   RECTL rclBoundary;  // with TF_ALLINBOUNDARY
@@ -3047,10 +3088,15 @@ struct TRACKINFO {
 typedef TRACKINFO* PTRACKINFO;
 // A modal tracking loop over the thread's queued mouse and keyboard input
 // (taken from the queue, not dispatched): the sides named in fs follow the
-// pointer from where it was at the message last taken, within the size
+// pointer from where it was at the message last taken and the arrow keys
+// (cxKeyboard, cyKeyboard a press), within the size
 // limits and, with TF_ALLINBOUNDARY, inside the boundary. TRUE with the
-// final rectangle when a mouse button goes up; FALSE, rectangle unchanged,
-// at Esc or when the queue holds no more input. hps may be 0.
+// final rectangle when a mouse button goes up or at Enter; FALSE, rectangle
+// unchanged, at Esc or when the queue holds no more input. It takes the
+// keys it uses (the arrows, Enter, Esc going down) wherever they wait in the
+// line of keys before the next mouse message; every other key stays there,
+// in its order, for the window that has the focus after the loop. hps may
+// be 0.
 BOOL WinTrackRect(HWND hwnd, HPS hps, PTRACKINFO pti);
 // The mouse pointer shown: a system pointer (WinQuerySysPointer) or a loaded
 // one; 0 hides it. The desktop argument must be HWND_DESKTOP.

@@ -289,10 +289,11 @@ ULONG menuItemCount(HWND menu);
 // display meant, so that a message late for an ended display ends no later
 // one. Reply TRUE, FALSE when nothing was ended.
 constexpr ULONG MM_ENDMENUMODE = 0x019Au;
-// Sent or posted to a frame's menu bar: a display begins in it from the
-// keyboard (F10, Alt, Alt and a letter): mp1 FALSE highlights its first
-// item; TRUE acts on the item whose mnemonic is the character mp2 (its
-// submenu opens, with its first item highlighted, or it is chosen).
+// Sent or posted to a frame's menu bar or system menu: a display begins in
+// it from the keyboard (F10, Alt, Alt and a letter, Alt+Space): mp1 FALSE
+// highlights its first item; TRUE acts on the item whose mnemonic is the
+// character mp2, or on the first item for mp2 0 (its submenu opens, with
+// its first item highlighted, or it is chosen).
 constexpr ULONG MM_STARTMENUMODE = 0x0199u;
 // Every message the thread reads, as it reads it: Alt pressed and released
 // with no other key or button between opens the menu bar.
@@ -318,6 +319,13 @@ USHORT buttonCheckState(HWND hwnd);
 // Lays the frame out through its procedure: WM_QUERYFRAMECTLCOUNT,
 // WM_FORMATFRAME, WinSetMultWindowPos.
 void formatFrame(HWND frame);
+// Every message the thread reads, as it reads it, while a frame of the
+// thread is moved or sized from the keyboard (SC_MOVE, SC_SIZE): an arrow,
+// Enter or Esc going down becomes WM_TRACKKEY for the frame (the WM_CHAR's
+// parameters), rewritten in place: true then. A mouse button going down,
+// or the frame no longer active, ends the tracking where the frame is.
+bool routeToKeyboardTracking(QMSG& qmsg);
+constexpr ULONG WM_TRACKKEY = 0x0FF1u;
 
 // ---- The keyboard in dialogs and frames (windlg.cpp) ----
 // A frame's keys that its client and items did not use: Tab and back-tab

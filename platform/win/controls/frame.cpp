@@ -213,6 +213,22 @@ void moveTo(HWND frame, const SWP& pos)
   WinInvalidateRect(frame, nullptr, TRUE);
 }
 
+// The maximize button of a maximized frame is its restore button, and back
+// again once it is not maximized.
+void showStateButton(HWND frame)
+{
+  const HWND buttons = control(frame, FID_MINMAX);
+  const bool maximized = styleOf(frame) & WS_MAXIMIZED;
+  const USHORT shown = maximized ? SC_MAXIMIZE : SC_RESTORE, wanted = maximized ? SC_RESTORE : SC_MAXIMIZE;
+  MenuItemFound found;
+  if (!buttons || !findMenuItem(buttons, shown, found) || found.menu != buttons)
+    return;
+  const auto position = static_cast<SHORT>(WinSendMsg(buttons, MM_ITEMPOSITIONFROMID, shown, 0));
+  WinSendMsg(buttons, MM_DELETEITEM, shown, 0);
+  MENUITEM item{position, found.style, found.attribute, wanted, 0, 0};
+  WinSendMsg(buttons, MM_INSERTITEM, reinterpret_cast<MPARAM>(&item), 0);
+}
+
 // SC_MINIMIZE, SC_MAXIMIZE and SC_RESTORE.
 void changeState(HWND frame, ULONG command)
 {
@@ -241,6 +257,137 @@ void changeState(HWND frame, ULONG command)
     return;
   }
   moveTo(frame, target);
+  showStateButton(frame);
+  if (command == SC_MINIMIZE)
+    giveUpActivation(frame);
+}
+
+// What one arrow key moves a frame's sides while it is tracked.
+constexpr LONG kKeyboardStep = 8;
+
+// Whether a person may track those sides of the frame (TF_ flags): a
+// maximized frame neither moves nor sizes, one with FF_NOMOVE does not move,
+// one without a sizing border (or minimized) does not size.
+bool tracks(HWND frame, ULONG sides)
+{
+  const ULONG style = styleOf(frame);
+  if ((style & WS_MAXIMIZED) || !(sides & TF_MOVE))
+    return false;
+  if ((sides & TF_MOVE) == TF_MOVE)
+    return !(WinQueryWindowUShort(frame, QWS_FLAGS) & FF_NOMOVE);
+  return (style & FS_SIZEBORDER) && !(style & WS_MINIMIZED);
+}
+
+// The least size a person can give the frame: what holds its title row and
+// the borders.
+POINTL leastSize(HWND frame)
+{
+  const Insets in = insetsOf(frame);
+  const LONG title = sysValue(SV_CYTITLEBAR);
+  const HWND buttons = control(frame, FID_MINMAX);
+  const LONG row = (control(frame, FID_SYSMENU) ? title : 0) +
+                   (buttons ? title * static_cast<LONG>(menuItemCount(buttons)) : 0) + title;
+  return {in.left + in.right + row, in.bottom + in.top};
+}
+
+// Puts the frame at the rectangle (its parent's coordinates), telling it of
+// a move and of a new size only where they change; false when it stays.
+bool placeFrame(HWND frame, const RECTL& r, const SWP& before)
+{
+  const LONG cx = r.xRight - r.xLeft, cy = r.yTop - r.yBottom;
+  const ULONG fl = (r.xLeft != before.x || r.yBottom != before.y ? SWP_MOVE : 0u) |
+                   (cx != before.cx || cy != before.cy ? SWP_SIZE : 0u);
+  return fl && WinSetWindowPos(frame, 0, r.xLeft, r.yBottom, cx, cy, fl);
+}
+
+// WM_TRACKFRAME: follows the pointer and the keys with the frame's sides
+// named in `sides`, then puts the frame there; false when it stays.
+bool trackFrame(HWND frame, ULONG sides)
+{
+  if (!tracks(frame, sides))
+    return false;
+  SWP pos{};
+  WinQueryWindowPos(frame, &pos);
+  TRACKINFO track{};
+  track.cxBorder = WinQueryWindowUShort(frame, kBorderCx);
+  track.cyBorder = WinQueryWindowUShort(frame, kBorderCy);
+  track.cxGrid = track.cyGrid = 1;
+  track.cxKeyboard = track.cyKeyboard = kKeyboardStep;
+  track.rclTrack = rectFrom(pos.x, pos.y, pos.cx, pos.cy);
+  track.ptlMinTrackSize = leastSize(frame);
+  track.ptlMaxTrackSize = {0x7FFF, 0x7FFF};
+  track.fs = sides & TF_MOVE;
+  if (!WinTrackRect(WinQueryWindow(frame, QW_PARENT), 0, &track))
+    return false;
+  return placeFrame(frame, track.rclTrack, pos);
+}
+
+// A move or size from the keyboard (SC_MOVE, SC_SIZE), on the thread of
+// the frame: the sides that follow the arrows and where the frame was.
+struct KeyboardTracking {
+  HWND frame = 0;
+  ULONG sides = 0;
+  SWP start{};
+};
+thread_local KeyboardTracking keyboardTracking;
+
+void beginKeyboardTracking(HWND frame, ULONG sides)
+{
+  if (!tracks(frame, sides))
+    return;
+  keyboardTracking = {frame, sides, {}};
+  WinQueryWindowPos(frame, &keyboardTracking.start);
+}
+
+// WM_TRACKKEY: one of the tracking's keys (a virtual key) for the frame.
+void trackKey(HWND frame, ULONG key)
+{
+  const KeyboardTracking tracking = keyboardTracking;
+  if (tracking.frame != frame)
+    return;
+  SWP now{};
+  WinQueryWindowPos(frame, &now);
+  if (key == VK_ENTER || key == VK_NEWLINE || key == VK_ESC) {
+    keyboardTracking = {};
+    if (key == VK_ESC)
+      placeFrame(frame, rectFrom(tracking.start.x, tracking.start.y, tracking.start.cx, tracking.start.cy), now);
+    return;
+  }
+  const LONG dx = key == VK_RIGHT ? kKeyboardStep : key == VK_LEFT ? -kKeyboardStep : 0;
+  const LONG dy = key == VK_UP ? kKeyboardStep : key == VK_DOWN ? -kKeyboardStep : 0;
+  RECTL r = rectFrom(now.x, now.y, now.cx, now.cy);
+  const ULONG sides = tracking.sides;
+  r.xLeft += (sides & TF_LEFT) ? dx : 0;
+  r.xRight += (sides & TF_RIGHT) ? dx : 0;
+  r.yBottom += (sides & TF_BOTTOM) ? dy : 0;
+  r.yTop += (sides & TF_TOP) ? dy : 0;
+  // Sized, the moving sides stop at the least size.
+  const POINTL least = leastSize(frame);
+  if (r.xRight - r.xLeft < least.x)
+    (sides & TF_LEFT) ? r.xLeft = r.xRight - least.x : r.xRight = r.xLeft + least.x;
+  if (r.yTop - r.yBottom < least.y)
+    (sides & TF_BOTTOM) ? r.yBottom = r.yTop - least.y : r.yTop = r.yBottom + least.y;
+  placeFrame(frame, r, now);
+}
+
+// The sides of the frame's border that a point of the frame lies on (TF_
+// flags; 0 inside the border).
+ULONG borderSides(HWND frame, MPARAM point)
+{
+  const LONG x = static_cast<SHORT>(point & 0xFFFFu), y = static_cast<SHORT>((point >> 16) & 0xFFFFu);
+  RECTL whole{};
+  WinQueryWindowRect(frame, &whole);
+  const LONG bx = WinQueryWindowUShort(frame, kBorderCx), by = WinQueryWindowUShort(frame, kBorderCy);
+  ULONG sides = 0;
+  if (x < bx)
+    sides |= TF_LEFT;
+  else if (x >= whole.xRight - bx)
+    sides |= TF_RIGHT;
+  if (y < by)
+    sides |= TF_BOTTOM;
+  else if (y >= whole.yTop - by)
+    sides |= TF_TOP;
+  return sides;
 }
 
 bool closeDisabled(HWND frame)
@@ -297,6 +444,27 @@ void formatFrame(HWND frame)
     WinSetMultWindowPos(WinQueryAnchorBlock(HWND_DESKTOP), records.data(), filled);
 }
 
+bool routeToKeyboardTracking(QMSG& qmsg)
+{
+  const HWND frame = keyboardTracking.frame;
+  if (!frame)
+    return false;
+  const bool pressed = qmsg.msg == WM_BUTTON1DOWN || qmsg.msg == WM_BUTTON2DOWN || qmsg.msg == WM_BUTTON3DOWN;
+  if (pressed || !WinIsWindow(0, frame) || WinQueryActiveWindow(HWND_DESKTOP) != frame) {
+    keyboardTracking = {};  // a press ends it where the frame is
+    return false;
+  }
+  const ULONG flags = qmsg.mp1 & 0xFFFFu;
+  const ULONG key = (flags & KC_VIRTUALKEY) ? (qmsg.mp2 >> 16) & 0xFFFFu : 0;
+  const bool used = key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN || key == VK_ENTER ||
+                    key == VK_NEWLINE || key == VK_ESC;
+  if (qmsg.msg != WM_CHAR || (flags & KC_KEYUP) || !used)
+    return false;
+  qmsg.hwnd = frame;
+  qmsg.msg = WM_TRACKKEY;
+  return true;
+}
+
 namespace {
 
 // Whether the keystroke (a WM_CHAR's parameters) is the accelerator's key.
@@ -340,8 +508,40 @@ bool translateWith(HACCEL table, HWND frame, QMSG& keystroke)
   return false;
 }
 
+// The top-level frame that holds the frame (it itself when it is one).
+HWND topLevelFrame(HWND frame)
+{
+  HWND top = frame;
+  for (HWND parent = WinQueryWindow(top, QW_PARENT); parent && parent != HWND_DESKTOP && parent != HWND_OBJECT;
+       parent = WinQueryWindow(top, QW_PARENT))
+    top = parent;
+  return static_cast<HWND>(WinSendMsg(top, WM_QUERYFOCUSCHAIN, QFC_FRAME, 0)) == top ? top : frame;
+}
+
+// The system's keys of a frame: Alt+F4 closes the top-level frame, as its
+// system menu's Close item does; Alt+Space opens its system menu from the
+// keyboard (its submenu open, the first item highlighted).
+bool translateSystemKey(HWND frame, QMSG& keystroke)
+{
+  const ULONG flags = keystroke.mp1 & 0xFFFFu;
+  const ULONG key = (flags & KC_VIRTUALKEY) ? (keystroke.mp2 >> 16) & 0xFFFFu : 0;
+  if ((flags & (KC_KEYUP | KC_CTRL | KC_SHIFT)) || !(flags & KC_ALT) || (key != VK_F4 && key != VK_SPACE))
+    return false;
+  const HWND top = topLevelFrame(frame);
+  if (key == VK_F4) {
+    keystroke = QMSG{top, WM_SYSCOMMAND, SC_CLOSE, CMDSRC_ACCELERATOR, keystroke.time, keystroke.ptl, 0};
+    return true;
+  }
+  const HWND systemMenu = control(top, FID_SYSMENU);
+  if (!systemMenu)
+    return false;
+  keystroke = QMSG{systemMenu, MM_STARTMENUMODE, TRUE, 0, keystroke.time, keystroke.ptl, 0};
+  return true;
+}
+
 // A keystroke offered for translation: the frame's accelerator table, then
-// the queue's, then the keys of the frame's menu bar, then the help key.
+// the queue's, then the keys of the frame's menu bar, then the help key,
+// then the system's keys.
 bool translateAccelerator(HWND frame, QMSG* keystroke)
 {
   if (!keystroke || keystroke->msg != WM_CHAR)
@@ -349,7 +549,7 @@ bool translateAccelerator(HWND frame, QMSG* keystroke)
   const HAB hab = WinQueryAnchorBlock(frame);
   return translateWith(WinQueryAccelTable(hab, frame), frame, *keystroke) ||
          translateWith(WinQueryAccelTable(hab, 0), frame, *keystroke) || translateMenuKey(frame, *keystroke) ||
-         help::translateHelpKey(frame, *keystroke);
+         help::translateHelpKey(frame, *keystroke) || translateSystemKey(frame, *keystroke);
 }
 
 // The focus window when it is the frame or inside it, else the frame.
@@ -456,17 +656,41 @@ MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_SYSCOMMAND:
       switch (mp1 & 0xFFFFu) {
         case SC_MINIMIZE:
+          changeState(hwnd, SC_MINIMIZE);
+          return 0;
         case SC_MAXIMIZE:
         case SC_RESTORE:
           changeState(hwnd, mp1 & 0xFFFFu);
+          // Chosen by a person from its menus, the frame comes up with it.
+          if ((mp2 & 0xFFFFu) == CMDSRC_MENU)
+            bringToFront(hwnd);
           return 0;
         case SC_CLOSE:
           if (!closeDisabled(hwnd))
             WinPostMsg(hwnd, WM_CLOSE, 0, 0);
           return 0;
+        case SC_HIDE:
+          WinShowWindow(hwnd, FALSE);
+          return 0;
+        case SC_MOVE:
+          beginKeyboardTracking(hwnd, TF_MOVE);
+          return 0;
+        case SC_SIZE:
+          beginKeyboardTracking(hwnd, TF_RIGHT | TF_BOTTOM);
+          return 0;
         default:
           return 0;
       }
+    case WM_TRACKFRAME:
+      return trackFrame(hwnd, static_cast<ULONG>(mp1)) ? TRUE : FALSE;
+    case WM_TRACKKEY:
+      trackKey(hwnd, (mp2 >> 16) & 0xFFFFu);
+      return TRUE;
+    case WM_BUTTON1DOWN:
+      // On the border: the sides it lies on follow the pointer.
+      if (const ULONG sides = borderSides(hwnd, mp1))
+        WinSendMsg(hwnd, WM_TRACKFRAME, sides, 0);
+      return TRUE;
     case WM_CLOSE:
       // A frame in its modal loop ends the loop instead of the program.
       if (WinQueryWindowUShort(hwnd, QWS_FLAGS) & FF_MODALLOOP) {

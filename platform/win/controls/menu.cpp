@@ -791,8 +791,8 @@ void buttonUp(HWND hwnd, MPARAM mp1)
 // highlighted, Right and Left open the next or previous item's submenu from
 // a bar's open submenu (Right also a cascade's, Left closes one), Enter or
 // an item's mnemonic letter chooses it as the pointer does (its command
-// with pointer 0), Esc closes the innermost level (the last one ends the
-// display), F10 and Alt end it, F1 asks for help on the highlighted item.
+// with pointer 0), Esc closes the innermost level (the last one, and a
+// system menu's, ends the display), F10 and Alt end it, F1 asks for help on the highlighted item.
 // Other keys do nothing while it is open.
 
 // The menu of the display that takes the keys: its innermost open submenu,
@@ -845,10 +845,11 @@ void acrossBar(Display d, LONG step)
 }
 
 // Esc: the innermost level closes, leaving the item that held it
-// highlighted; with none open, the display ends.
+// highlighted; with none open, the display ends, as it does when the level
+// that closes is a frame's system menu or button (no bar stays to walk).
 void closeLevel(Display d)
 {
-  if (d.open.empty())
+  if (d.open.empty() || (d.open.size() == 1 && lookOf(d.top) == Look::buttons))
     endDisplay();
   else
     closeFrom(d, d.open.size() - 1);
@@ -938,9 +939,9 @@ void pointerOver(HWND hwnd, MPARAM mp1)
   highlight(hwnd, index);
 }
 
-// MM_STARTMENUMODE: a display begins in the menu (a frame's menu bar) from
-// the keyboard, its first item highlighted, or (mp1 TRUE) the item whose
-// mnemonic mp2 is acted on at once.
+// MM_STARTMENUMODE: a display begins in the menu (a frame's menu bar or
+// system menu) from the keyboard, its first item highlighted, or (mp1 TRUE)
+// the item whose mnemonic mp2 is (mp2 0: the first item) acted on at once.
 void startMenuMode(HWND hwnd, MPARAM mp1, MPARAM mp2)
 {
   endDisplay();
@@ -949,7 +950,7 @@ void startMenuMode(HWND hwnd, MPARAM mp1, MPARAM mp2)
     highlight(hwnd, nextSelectable(hwnd, -1, 1));
     return;
   }
-  const LONG with = itemWithMnemonic(hwnd, static_cast<ULONG>(mp2));
+  const LONG with = mp2 ? itemWithMnemonic(hwnd, static_cast<ULONG>(mp2)) : nextSelectable(hwnd, -1, 1);
   highlight(hwnd, with);
   act(hwnd, with);
 }

@@ -1,6 +1,7 @@
 // The title bar class (predefined class 9): it keeps its frame's text and
 // shows it centred, in the active colours while its frame is the active
-// window or flashes.
+// window or flashes. Button 1 pressed on it moves its frame with the
+// pointer (WM_TRACKFRAME).
 #include "win/controls/controls.hpp"
 #include "win/winstate.hpp"
 
@@ -38,6 +39,9 @@ MRESULT titleBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_PAINT:
       paint(hwnd);
       return 0;
+    case WM_BUTTON1DOWN:
+      WinSendMsg(WinQueryWindow(hwnd, QW_PARENT), WM_TRACKFRAME, TF_MOVE, 0);
+      return TRUE;
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
