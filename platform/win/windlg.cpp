@@ -474,6 +474,28 @@ void nexa::sim::clearModalSteps()
   modalSteps().clear();
 }
 
+HWND nexa::win::modalDialogOver(HWND frame)
+{
+  const auto topLevelOf = [](HWND w) {
+    for (HWND parent = WinQueryWindow(w, QW_PARENT); parent && parent != HWND_DESKTOP;
+         parent = WinQueryWindow(w, QW_PARENT))
+      w = parent;
+    return w;
+  };
+  for (auto loop = modalLoopWindows.rbegin(); loop != modalLoopWindows.rend(); ++loop) {
+    if (*loop == frame || dismissed(*loop))
+      continue;
+    int depth = 0;  // an owner chain that runs in a circle ends somewhere
+    for (HWND owner = WinQueryWindow(*loop, QW_OWNER); owner && depth < 64; ++depth) {
+      const HWND top = topLevelOf(owner);
+      if (top == frame)
+        return *loop;
+      owner = WinQueryWindow(top, QW_OWNER);
+    }
+  }
+  return 0;
+}
+
 bool nexa::win::runsModalLoop(HWND h)
 {
   for (HWND running : modalLoopWindows)

@@ -2,6 +2,8 @@
 #include "win/controls/controls.hpp"
 #include "win/winstate.hpp"
 
+#include <nexa/drag.h>
+
 #include <array>
 #include <optional>
 #include <vector>
@@ -213,6 +215,17 @@ void bringToFront(HWND hwnd)
     if (!w || !isSwitchableLocked(*w))
       return;
     top = w->handle.load();
+  }
+  // A frame that waits for its modal dialog comes forward as that dialog.
+  if (HWND dialog = modalDialogOver(top)) {
+    bringToFront(dialog);
+    return;
+  }
+  {
+    std::lock_guard lock(desktop().lock);
+    Window* w = findWindow(top);
+    if (!w)
+      return;
     // In front of the front-most frame: behind the windows in front of it.
     Window* front = frontFrameLocked();
     if (front && front != w)
@@ -223,19 +236,28 @@ void bringToFront(HWND hwnd)
   activate(top);
 }
 
-void activateOnPress(const QMSG& qmsg)
+bool activateOnPress(const QMSG& qmsg)
 {
-  if (qmsg.msg != WM_BUTTON1DOWN && qmsg.msg != WM_BUTTON2DOWN && qmsg.msg != WM_BUTTON3DOWN)
-    return;
+  const ULONG msg = qmsg.msg;
+  const bool button = (msg >= WM_BUTTON1DOWN && msg <= WM_BUTTON3DBLCLK) ||
+                      (msg >= WM_BUTTON1MOTIONSTART && msg <= WM_BEGINDRAG);
+  if (!button)
+    return false;
+  const bool press = msg == WM_BUTTON1DOWN || msg == WM_BUTTON2DOWN || msg == WM_BUTTON3DOWN;
   HWND frame = 0;
   {
     std::lock_guard lock(desktop().lock);
     Window* top = topLevelOf(findWindow(qmsg.hwnd));
-    if (!top || !isSwitchableLocked(*top) || !takesActivationLocked(*top))
-      return;
+    if (!top || !isSwitchableLocked(*top))
+      return false;
     frame = top->handle.load();
+    if (press && !takesActivationLocked(*top))
+      return false;
   }
-  bringToFront(frame);
+  const bool waits = modalDialogOver(frame) != 0;
+  if (press)
+    bringToFront(frame);  // a frame that waits for its dialog brings the dialog
+  return waits;
 }
 
 bool switchKey(const QMSG& qmsg)

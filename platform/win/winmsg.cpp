@@ -693,14 +693,14 @@ namespace {
 // was rewritten in place (an accelerator's command, a context-menu
 // request): that is what the loop gets. While a menu display of the
 // thread is open, its menus take the keystrokes instead. Before either, a
-// button going down activates its frame, the system's switch keys are
-// carried out (the loop gets WM_NULL for them), and a frame moved or sized
-// from the keyboard takes the keys it uses.
+// button going down activates its frame (the buttons of a frame that waits
+// for its modal dialog bring the dialog forward instead, and the loop gets
+// WM_NULL for them), the system's switch keys are carried out (WM_NULL
+// too), and a frame moved or sized from the keyboard takes the keys it uses.
 void offerForTranslation(ThreadState& me, QMSG& qmsg)
 {
   noteMenuInput(qmsg);
-  activateOnPress(qmsg);
-  if (switchKey(qmsg)) {
+  if (activateOnPress(qmsg) || switchKey(qmsg)) {
     qmsg = QMSG{0, WM_NULL, 0, 0, qmsg.time, qmsg.ptl, 0};
     return;
   }

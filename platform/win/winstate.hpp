@@ -506,6 +506,11 @@ bool releaseOwnWindow(ThreadState& me, HWND h);
 // window. Destroying such a window wakes the loop, which may be waiting for
 // a message while it serves the destroy that another thread sent.
 bool runsModalLoop(HWND h);
+// The dialog of the calling thread's innermost modal loop that the
+// top-level window `frame` waits for: `frame` owns it, or owns its owner's
+// frame, and so on; 0 when it waits for none. Such a frame takes no button
+// of the pointer, and what would bring it to the front brings the dialog.
+HWND modalDialogOver(HWND frame);
 // The modal loop of a dialog, a message box or a standard dialog: shows the
 // dialog and gets and dispatches messages until WinDismissDlg ends it or it
 // is destroyed, and answers its result (DID_CANCEL when it was destroyed).
@@ -685,8 +690,10 @@ void giveUpActivation(HWND frame);
 // it.
 void bringToFront(HWND hwnd);
 // As the thread reads the message: a mouse button going down on a window of
-// a frame that can take the activation brings the frame to the front.
-void activateOnPress(const QMSG& qmsg);
+// a frame that can take the activation brings the frame to the front. True
+// when the message goes no further: a button message for a frame that waits
+// for its modal dialog (modalDialogOver), whose press brings the dialog.
+bool activateOnPress(const QMSG& qmsg);
 // As the thread reads a keystroke: Alt+Tab and Alt+Esc going down switch
 // to another frame (true: the key was the system's).
 bool switchKey(const QMSG& qmsg);

@@ -470,4 +470,49 @@ TEST_P(FrameKeys, AltTabAndAltEscGoToTheNextFrame)
   }
 }
 
+// A frame that waits for the message box it owns takes no click: a press on
+// it, or Alt+Tab to it, brings the box forward, and the keys go on to the
+// box until it is answered; then they reach the frame's field again.
+TEST_P(FrameKeys, AFrameThatWaitsForItsMessageBoxBringsTheBoxForward)
+{
+  twoFrames();
+  const std::vector<paced::Step> gestures{click(nexa::sim::screenPoint(a.field)), click(titlePoint(a.frame)),
+                                          type("x"), alt(VK_TAB)};
+  std::vector<std::string> seen;  // at each look: whether the box was active and the focus off the field
+  const auto look = [&](HWND box) {
+    HWND front = 0;
+    for (HWND w = WinQueryWindow(HWND_DESKTOP, QW_TOP); w && !front; w = WinQueryWindow(w, QW_NEXT))
+      if (w == box || w == a.frame)
+        front = w;
+    seen.push_back(std::string(front == box ? "in front" : "behind") + (active() == box ? ", active" : ", inactive") +
+                   (focus() == a.field ? ", field focused" : ""));
+  };
+  size_t looks = 0;
+  if (GetParam() == Pace::typedAhead) {
+    nexa::sim::queueModalStep([&](HWND) {
+      for (const paced::Step& gesture : gestures)
+        gesture();
+    });
+  } else {
+    for (size_t i = 0; i < gestures.size(); ++i)
+      nexa::sim::queueModalStep([&, i](HWND box) {
+        if (i > 0)
+          look(box);
+        gestures[i]();
+      });
+    looks = gestures.size() - 1;
+  }
+  nexa::sim::queueModalStep([&](HWND box) {
+    look(box);
+    nexa::sim::typeText("n");
+  });
+  ++looks;
+  const ULONG answer = WinMessageBox(HWND_DESKTOP, a.frame, "Save the changes?", "A", 0, MB_YESNO);
+  EXPECT_EQ(answer, static_cast<ULONG>(MBID_NO)) << "the box took the keys";
+  EXPECT_EQ(seen, std::vector<std::string>(looks, "in front, active"));
+  play({type("zz")});
+  EXPECT_EQ(active(), a.frame);
+  EXPECT_EQ(textOf(a.field), "zz") << "no click reached the field, and the keys after the box do";
+}
+
 }  // namespace
