@@ -246,4 +246,43 @@ TEST_F(DialogKeys, TabWithShiftHeldGoesBack)
   WinDestroyWindow(dialog);
 }
 
+// The focus a frame gives back as it is activated again: a dialog's field
+// has its text selected, so that a new search replaces the last one; the
+// field of a frame that is no dialog goes on where typing stopped.
+TEST_F(DialogKeys, AFieldGivenBackAsItsFrameIsActivatedAgain)
+{
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, 0, proc, 0, 53, nullptr);
+  ASSERT_NE(dialog, 0u) << lastError();
+  WinShowWindow(dialog, TRUE);
+  const HWND search = WinWindowFromID(dialog, 11);
+  HWND item = 0;
+  HWND editor = frameWith(false, item);
+  const HWND note = WinCreateWindow(editor, WC_ENTRYFIELD, "", WS_VISIBLE | WS_TABSTOP, 40, 10, 100, 20, editor,
+                                    HWND_TOP, 6, nullptr, nullptr);
+  WinShowWindow(editor, TRUE);
+  const auto text = [](HWND field) {
+    char buffer[32] = {};
+    WinQueryWindowText(field, sizeof buffer, buffer);
+    return std::string(buffer);
+  };
+  WinSetFocus(HWND_DESKTOP, note);
+  nexa::sim::typeText("draft");
+  nexa::sim::pumpMessages();
+  WinSetFocus(HWND_DESKTOP, search);
+  nexa::sim::typeText("LINE");
+  nexa::sim::pumpMessages();
+  WinSetActiveWindow(HWND_DESKTOP, editor);
+  nexa::sim::typeText("ed");
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), note);
+  EXPECT_EQ(text(note), "drafted") << "the editor's field goes on where it stopped";
+  WinSetActiveWindow(HWND_DESKTOP, dialog);
+  nexa::sim::typeText("world");
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), search);
+  EXPECT_EQ(text(search), "world") << "the dialog's field had its text selected";
+  WinDestroyWindow(editor);
+  WinDestroyWindow(dialog);
+}
+
 }  // namespace
