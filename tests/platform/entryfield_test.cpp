@@ -473,6 +473,7 @@ TEST_F(EntryFieldPicture, TextInkLiesInItsCharacterBoxes)
 TEST_F(EntryFieldPicture, SelectionInvertedAndPlaceholdersForUnreadable)
 {
   HWND h = field("abcd");
+  WinSetFocus(HWND_DESKTOP, h);
   WinSendMsg(h, EM_SETSEL, range(1, 3), 0);
   const auto w = widths(h);
   const LONG b = 1 + w['a'], d = b + w['b'] + w['c'];
@@ -484,6 +485,10 @@ TEST_F(EntryFieldPicture, SelectionInvertedAndPlaceholdersForUnreadable)
   EXPECT_TRUE(anyIn(text, b, d)) << "selected characters in the highlight colour";
 
   HWND secret = field("a b", ES_UNREADABLE, 200, 30, nullptr, 6);
+  WinSetFocus(HWND_DESKTOP, 0);
+  EXPECT_FALSE(anyIn(columnsWith(h, sys(SYSCLR_HILITEBACKGROUND), 0, 30), 0, 200))
+      << "the selection shows only while the field has the focus";
+  EXPECT_EQ(WinSendMsg(h, EM_QUERYSEL, 0, 0), range(1, 3)) << "and is kept";
   const auto ink = columnsWith(secret, sys(SYSCLR_WINDOWTEXT), 0, 30);
   const LONG blank = 1 + widths(secret)['*'];
   EXPECT_TRUE(anyIn(ink, blank, blank + widths(secret)['*'])) << "a placeholder for the blank too";

@@ -204,10 +204,13 @@ void paint(HWND hwnd)
   const LONG lineBottom = layout.area.yBottom + (areaHeight - layout.lineHeight) / 2;
   const LONG baseline = lineBottom + layout.descender;
   LONG left = textLeft(hwnd, layout, core);
+  // The selection shows while the field has the focus, as the cursor does:
+  // a form tabbed through shows only the field the keys go to highlighted.
+  const bool focused = WinQueryFocus(HWND_DESKTOP) == hwnd;
   for (ULONG i = core.firstVisible; i < core.length() && left < layout.area.xRight; ++i) {
     const char character = shown(layout, core.text()[i]);
     const LONG width = layout.widths[static_cast<unsigned char>(character)];
-    const bool selected = i >= core.selectionStart() && i < core.selectionEnd();
+    const bool selected = focused && i >= core.selectionStart() && i < core.selectionEnd();
     if (selected)
       fillRgb(hps, {left, lineBottom, left + width, lineBottom + layout.lineHeight},
               selectedBackground);
@@ -216,7 +219,7 @@ void paint(HWND hwnd)
   }
   // The cursor: a bar before the character at the cursor while the field
   // has the focus and nothing is selected.
-  if (WinQueryFocus(HWND_DESKTOP) == hwnd && !core.hasSelection() &&
+  if (focused && !core.hasSelection() &&
       core.cursorPosition() >= core.firstVisible) {
     const LONG x = textLeft(hwnd, layout, core) +
                    widthOf(layout, core.text(), core.firstVisible, core.cursorPosition());
