@@ -5,6 +5,7 @@
 
 #include <nexa/gpi.h>
 
+#include <cstring>
 #include <functional>
 #include <future>
 #include <string>
@@ -451,6 +452,26 @@ TEST_F(ListClassTest, AWideListScrollsItsTextsWithItsHorizontalBarOnlyWhenTheyDo
   }
   EXPECT_EQ(moved, 130) << "the text drawn " << shift << " pixels further left";
   EXPECT_LT(same, 130);
+}
+
+// A list whose font changes measures its items again: a click lands on the
+// item drawn under the pointer, in the new font as in the old.
+TEST_F(ListClassTest, AFontChangedMeasuresTheItemsAgain)
+{
+  HWND h = list(0, {"one", "two", "three", "four", "five"});
+  nexa::sim::pumpMessages();
+  const LONG before = itemHeight(h);
+  const char* font = "18.Helv";
+  ASSERT_TRUE(WinSetPresParam(h, PP_FONTNAMESIZE, std::strlen(font) + 1, const_cast<char*>(font)));
+  nexa::sim::pumpMessages();
+  const LONG after = itemHeight(h);
+  ASSERT_GT(after, before);
+  RECTL r{};
+  WinQueryWindowRect(h, &r);
+  // The middle of the fourth item, counted from the top inside the border.
+  nexa::sim::click(nexa::sim::screenPoint(h, POINTL{40, r.yTop - 1 - 3 * after - after / 2}));
+  nexa::sim::pumpMessages();
+  EXPECT_EQ(WinSendMsg(h, LM_QUERYSELECTION, static_cast<ULONG>(LIT_FIRST), 0), 3u) << "four";
 }
 
 }  // namespace

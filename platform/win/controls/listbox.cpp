@@ -39,6 +39,7 @@ struct List {
   ULONG cursor = 0;  // the item of the keyboard cursor
   ULONG anchor = 0;  // where an extended range starts
   LONG height = 0;   // of an item; 0 until measured
+  bool heightSet = false;  // by LM_SETITEMHEIGHT: a font changed keeps it
   ULONG selectedCount = 0;
   // The item selected last: with one item selected most often that one, so
   // that a single selection moves without a walk of the items. A hint only,
@@ -1000,7 +1001,11 @@ MRESULT listMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case LM_SETITEMHEIGHT: {
       if (static_cast<ULONG>(mp1) == 0)
         return refuse(0, PMERR_INVALID_PARAMETER);
-      lists().at(hwnd)->height = static_cast<LONG>(std::min<MPARAM>(mp1, 0x7FFF));
+      {
+        const auto list = lists().at(hwnd);
+        list->height = static_cast<LONG>(std::min<MPARAM>(mp1, 0x7FFF));
+        list->heightSet = true;
+      }
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;
     }
@@ -1055,10 +1060,18 @@ MRESULT listBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       if (HWND owner = WinQueryWindow(hwnd, QW_OWNER))
         return WinSendMsg(owner, msg, mp1, mp2);
       return FALSE;
-    case WM_PRESPARAMCHANGED:
-      lists().at(hwnd)->widest = -1;  // another font, say
+    case WM_PRESPARAMCHANGED: {
+      // Another font, say: the texts are measured again, and so are the
+      // items, unless the program set their height.
+      {
+        const auto list = lists().at(hwnd);
+        list->widest = -1;
+        if (!list->heightSet)
+          list->height = 0;
+      }
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return 0;
+    }
     case WM_PAINT:
       paint(hwnd);
       return 0;
