@@ -159,6 +159,20 @@ Window* frontFrameLocked()
   return nullptr;
 }
 
+// Under the desktop lock: whether the top-level window w is owned by the
+// top-level window `by`, directly or through the windows that own its owner.
+bool ownedByLocked(const Window& w, const Window& by)
+{
+  int depth = 0;  // an owner chain that runs in a circle ends somewhere
+  for (Window* owner = w.owner; owner && depth < 64; ++depth) {
+    Window* top = topLevelOf(owner);
+    if (top == &by)
+      return true;
+    owner = top ? top->owner : nullptr;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<HWND> successorLocked(const Window& leaving)
@@ -233,6 +247,26 @@ void bringToFront(HWND hwnd)
   }
   if (inFront)
     WinSetWindowPos(top, inFront, 0, 0, 0, 0, SWP_ZORDER);
+  // The windows it owns come with it and stay in front of it, in their
+  // order (a modeless dialog over its frame).
+  std::vector<HWND> owned;  // front first
+  HWND slot = HWND_TOP;     // what they go behind
+  {
+    std::lock_guard lock(desktop().lock);
+    Window* w = findWindow(top);
+    if (!w)
+      return;
+    slot = w->prev ? w->prev->handle.load() : HWND_TOP;
+    for (Window* other = desktop().desktopWindow->firstChild; other && other != w; other = other->next)
+      if (isVisible(*other) && ownedByLocked(*other, *w))
+        owned.push_back(other->handle.load());
+    for (Window* other = w->next; other; other = other->next)
+      if (isVisible(*other) && ownedByLocked(*other, *w))
+        owned.push_back(other->handle.load());
+  }
+  for (auto o = owned.rbegin(); o != owned.rend(); ++o)
+    if (*o != slot)
+      WinSetWindowPos(*o, slot, 0, 0, 0, 0, SWP_ZORDER);
   activate(top);
 }
 

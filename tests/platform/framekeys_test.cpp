@@ -515,4 +515,27 @@ TEST_P(FrameKeys, AFrameThatWaitsForItsMessageBoxBringsTheBoxForward)
   EXPECT_EQ(textOf(a.field), "zz") << "no click reached the field, and the keys after the box do";
 }
 
+// A frame brought to the front brings the frames it owns with it, in front
+// of it (a modeless dialog over its frame), by a click and by Alt+Tab.
+TEST_P(FrameKeys, AFrameBroughtToTheFrontBringsTheFramesItOwns)
+{
+  const Frame main = frame({100, 100, 500, 400}, kControls, FS_SIZEBORDER, 0, "Main");
+  const Frame find = frame({150, 150, 350, 250}, kControls, FS_SIZEBORDER, main.frame, "Find");
+  const Frame other = frame({50, 50, 700, 500}, kControls, FS_SIZEBORDER, 0, "Other");
+  WinSetWindowPos(other.frame, 550, 50, 150, 450, 0, SWP_MOVE | SWP_SIZE);  // Main's title bar shows
+  WinSetWindowPos(other.frame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+  WinSetFocus(HWND_DESKTOP, main.field);
+  WinSetFocus(HWND_DESKTOP, other.field);
+  nexa::sim::pumpMessages();
+  ASSERT_EQ(zOrder(), (std::vector<HWND>{other.frame, main.frame, find.frame}));
+  play({alt(VK_TAB), type("a")});
+  EXPECT_EQ(active(), main.frame);
+  EXPECT_EQ(zOrder(), (std::vector<HWND>{find.frame, main.frame, other.frame})) << "by Alt+Tab";
+  EXPECT_EQ(textOf(main.field), "a");
+  play({click(nexa::sim::screenPoint(other.field)), click(titlePoint(main.frame)), type("b")});
+  EXPECT_EQ(active(), main.frame);
+  EXPECT_EQ(zOrder(), (std::vector<HWND>{find.frame, main.frame, other.frame})) << "by a click";
+  EXPECT_EQ(textOf(main.field), "ab");
+}
+
 }  // namespace
