@@ -436,7 +436,8 @@ PFNWP WinSubclassWindow(HWND hwnd, PFNWP proc);
 //  WM_CHAR: sent on to the owner (a key a control does not use is its dialog's); its reply,
 //    FALSE without an owner.
 //  WM_HELP: sent on to the parent, up to a top-level window (a frame asks the help
-//    manager for help on the focus when it comes from the help key, CMDSRC_ACCELERATOR).
+//    manager for help on the focus when it comes from the help key, CMDSRC_ACCELERATOR,
+//    or from a help push button, CMDSRC_PUSHBUTTON).
 //  everything else (WM_CREATE included): answers 0.
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
@@ -968,7 +969,7 @@ HWND WinEnumDlgItem(HWND hwndDlg, HWND hwnd, ULONG code);
 #define BS_PRIMARYSTYLES 0xFu
 #define BS_BITMAP 0x0040u        // a push button that draws the bitmap of its control data
 #define BS_ICON 0x0080u          // a push button that draws the icon of its control data
-#define BS_HELP 0x0100u
+#define BS_HELP 0x0100u          // a help push button: its frame asks help on the focus (WM_HELP)
 #define BS_SYSCOMMAND 0x0200u
 #define BS_DEFAULT 0x0400u       // drawn as the default button (BM_SETDEFAULT)
 #define BS_NOPOINTERFOCUS 0x0800u
