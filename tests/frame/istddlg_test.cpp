@@ -865,7 +865,8 @@ TEST_F(PersonTest, PicturesOfTheDialogsAsAPersonWorksThem)
 }
 
 // The buttons each style asks for, and none that it does not, beside the
-// OK and Cancel of every dialog; the file dialog always has its drives.
+// OK and Cancel of every dialog, laid out apart; the file dialog always has
+// its drives.
 TEST_F(PersonTest, TheButtonsShowWithTheirStylesAndTheFileDialogItsDrives)
 {
   struct Case {
@@ -888,6 +889,7 @@ TEST_F(PersonTest, TheButtonsShowWithTheirStylesAndTheFileDialogItsDrives)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     nexa::sim::queueModalStep([&](HWND dialog) {
+      expectLaidOut(dialog);
       for (const auto& [id, text] : c.shown) {
         const HWND item = WinWindowFromID(dialog, id);
         EXPECT_TRUE(item && WinIsWindowVisible(item)) << id;
