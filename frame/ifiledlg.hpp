@@ -9,12 +9,26 @@
 // chooses the name typed there; a folder typed (or "..") opens that folder
 // and a pattern typed lists the files that match it instead. Tab and Alt
 // with a label's or a button's underlined letter move among the name field,
-// the list of types (when the settings offer some), the files and folders
-// lists and OK and Cancel; the arrows move in a list, an arrow in the files
-// list puts the file's name into the name field, and Enter in the folders
-// list opens the folder. Esc cancels. No key typed while the dialog is up
-// reaches the window below it; keys typed after the Enter or Esc that ends
-// it reach the window that has the focus then.
+// the list of types (when the settings offer some), the files list, the
+// drive list, the folders list and the buttons: OK, Cancel, and Apply
+// (applyButton) and Help (helpButton); the arrows move in a list, an arrow
+// in the files list puts the file's name into the name field, and Enter in
+// the folders list opens the folder. Esc cancels. No key typed while the
+// dialog is up reaches the window below it; keys typed after the Enter or
+// Esc that ends it reach the window that has the focus then.
+// The drive list (Alt+R) offers the settings' drives (addDrive), else
+// the simulated drives there are, and opens on the initial drive
+// (setInitialDrive) when it offers that one. A drive chosen there (the
+// arrows, its letter, the pointer) opens: the folder of the settings' file
+// name on that name's drive, the root of any other; a drive typed in the
+// name field ("D:") opens as well.
+// Apply takes the name as OK would and leaves the dialog up: the handlers
+// attached to the dialog (the constructor's handler) hear FDM_APPLY
+// (nexa/win.h; IFileDialogEvent::fileName() is the name), while fileName(),
+// selectedFileCount() and selectedEAType() answer the choice.
+// Help and F1 ask for help on the dialog in the help window of the owner
+// (IHelpWindow, through the owner's chain of frames): a help table names
+// the dialog by FDID_DIALOG, its items by their FDID_ ids.
 // A script answers it through nexa::sim (nexa/sim.h): by typing keys, ahead
 // or in the dialog's modal loop (queueModalStep), or with sessions
 // (queueFileDialogSession); a dialog left with neither keys nor sessions is
@@ -126,7 +140,7 @@ public:
   // 0: the full name; 1 to selectedFileCount(): the chosen files; else "".
   // A file name only when pressedOK(): after a cancel, index 0 answers what
   // the dialog began with (the initial name or pattern, such as
-  // "C:\*.LOG") and no file was chosen.
+  // "C:\*.LOG"), or the name Apply took last, and no file was chosen.
   IString fileName(unsigned long index = 0) const;
   // The chosen type; "" when none or outside the offered list.
   IString selectedEAType() const;

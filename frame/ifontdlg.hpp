@@ -13,6 +13,15 @@
 // Enter presses OK, Esc cancels. OK on a face the dialog does not offer, or
 // on a size that is no number of points, leaves it up with the focus in that
 // field. No key typed while the dialog is up reaches the window below it.
+// After OK and Cancel come the buttons of the style: Apply (applyButton)
+// takes the font as OK would and leaves the dialog up, the handlers
+// attached to the dialog (the constructor's handler) hearing FNTM_APPLY
+// (nexa/win.h) while familyName(), pointSize() and the metrics answer the
+// font chosen (IFont::setFromDialog applies it); Reset (resetButton, the
+// class default) puts the face, the size and the emphasis back to what the
+// dialog opened with; Help (helpButton) and F1 ask for help on the dialog
+// in the help window of the owner (a help table names it by FNID_DIALOG).
+// The font given is changed only by OK.
 // A script answers it through nexa::sim (nexa/sim.h): by typing keys, ahead
 // or in the dialog's modal loop (queueModalStep), or with sessions
 // (queueFontDialogSession); a dialog left with neither keys nor sessions is

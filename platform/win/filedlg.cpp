@@ -1,9 +1,11 @@
 // The standard open and save-as dialog (nexa/win.h WinFileDlg).
 //
 // It lists the files of its folder that match its pattern and the folders
-// there; its name field chooses: a folder or a pattern typed there changes
-// what it lists, a name is checked against what the drives can hold (and,
-// to open, against the files there) before FDM_VALIDATE sees it.
+// there, and offers the drives; its name field chooses: a folder or a
+// pattern typed there changes what it lists, a name is checked against what
+// the drives can hold (and, to open, against the files there) before
+// FDM_VALIDATE sees it. Apply takes a name as OK does and leaves the dialog
+// up.
 #include "win/stddlg.hpp"
 
 #include "kernel/drives.hpp"
@@ -60,6 +62,16 @@ std::optional<std::vector<std::string>> textList(PSZ* list)
   for (PSZ* entry = list; *entry; ++entry)
     texts.emplace_back(*entry);
   return texts;
+}
+
+// The drive a text names ("D", "D:", "d:\\"): its letter, upper case; none
+// for any other text.
+std::optional<char> driveOf(const std::string& text)
+{
+  if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0])) || text.size() > 3 ||
+      (text.size() > 1 && text[1] != ':') || (text.size() == 3 && text[2] != '\\' && text[2] != '/'))
+    return std::nullopt;
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
 }
 
 // A path on the drives: the drive letter and the names after it.
@@ -142,6 +154,46 @@ bool isFile(const std::string& drivePath)
   std::error_code error;
   const auto host = hostOf(drivePath);
   return host && std::filesystem::is_regular_file(*host, error);
+}
+
+std::string rootOf(char drive)
+{
+  return {drive, ':', '\\'};
+}
+
+// The drives the dialog offers: those of the record's list, each once, else
+// the simulated drives that exist.
+std::vector<char> offeredDrives(const FILEDLG& record)
+{
+  std::vector<char> drives;
+  if (record.papszIDriveList) {
+    for (PSZ* entry = record.papszIDriveList; *entry; ++entry)
+      if (const auto drive = driveOf(*entry); drive && std::find(drives.begin(), drives.end(), *drive) == drives.end())
+        drives.push_back(*drive);
+    return drives;
+  }
+  for (char drive = 'A'; drive <= 'Z'; ++drive)
+    if (isFolder(rootOf(drive)))
+      drives.push_back(drive);
+  return drives;
+}
+
+// The drive list shows the drive of the folder, or none when it does not
+// offer that drive.
+void showDrive(HWND dialog, char drive)
+{
+  const HWND drives = itemOf(dialog, FDID_DRIVES);
+  if (!drives)
+    return;
+  const std::string entry{drive, ':'};
+  const auto found = static_cast<LONG>(WinSendMsg(drives, LM_SEARCHSTRING, static_cast<MPARAM>(0xFFFFu) << 16,
+                                                  reinterpret_cast<MPARAM>(entry.c_str())));
+  if (found >= 0) {
+    WinSendMsg(drives, LM_SELECTITEM, static_cast<MPARAM>(found), TRUE);
+    return;
+  }
+  WinSendMsg(drives, LM_SELECTITEM, static_cast<MPARAM>(LIT_NONE), FALSE);
+  WinSetWindowText(drives, "");
 }
 
 // Why a full name cannot be chosen, or none when it can: a name in it the
@@ -232,7 +284,20 @@ void changeFolder(HWND dialog, const std::string& folder, const std::string& pat
       }))
     return;
   list(dialog);
+  showDrive(dialog, folder[0]);
   setFieldText(itemOf(dialog, FDID_NAME), pattern == "*" ? "" : pattern);
+}
+
+// The drive chosen in the drive list opens: on the drive of the folder the
+// record names, that folder, on any other its root.
+void chooseDrive(HWND dialog, const Dialog& up)
+{
+  const HWND drives = itemOf(dialog, FDID_DRIVES);
+  const auto index = static_cast<LONG>(WinSendMsg(drives, LM_QUERYSELECTION, static_cast<MPARAM>(LIT_FIRST), 0));
+  const std::optional<char> drive = index < 0 ? std::nullopt : driveOf(itemText(drives, index));
+  if (!drive || *drive == up.folder[0])
+    return;
+  changeFolder(dialog, *drive == up.start[0] ? up.start : rootOf(*drive), up.pattern);
 }
 
 // The index in the record's type list of a type, or -1.
@@ -255,37 +320,58 @@ SHORT chosenType(HWND dialog)
   return index < 0 || index > 0x7FFF ? SHORT{-1} : static_cast<SHORT>(index);
 }
 
+// The record takes what the dialog chose, as OK and Apply leave it: the
+// first name, the count and, with FDS_MULTIPLESEL, the list of the names,
+// and the type. Answers the list it set (0 for none). A list that an
+// earlier Apply set, `earlier`, goes first.
+PSZ* takeChoice(FILEDLG& record, PSZ* earlier, const std::vector<std::string>& chosen, SHORT type)
+{
+  dropChosenList(record, earlier);
+  record.papszFQFilename = nullptr;
+  record.ulFQFCount = static_cast<ULONG>(chosen.size());
+  record.sEAType = type;
+  if (!chosen.empty())
+    copyCut(record.szFullFile, CCHMAXPATH, chosen.front());
+  if ((record.fl & FDS_MULTIPLESEL) && !chosen.empty()) {
+    auto* names = static_cast<PSZ*>(std::calloc(chosen.size() + 1, sizeof(PSZ)));
+    for (size_t i = 0; names && i < chosen.size(); ++i)
+      names[i] = strdup(chosen[i].c_str());
+    record.papszFQFilename = names;
+  }
+  return record.papszFQFilename;
+}
+
 void endFileDialog(HWND dialog, LONG button, const std::vector<std::string>& chosen = {},
                    SHORT type = -1)
 {
   auto* record = recordOf(dialog);
-  if (!takeDialog(dialog) || !record)
+  const std::optional<Dialog> ended = takeDialog(dialog);
+  if (!ended || !record)
     return;
   record->lReturn = button;
   record->lSRC = 0;
-  record->sEAType = -1;
-  record->ulFQFCount = 0;
-  record->papszFQFilename = nullptr;
-  if (button == DID_OK) {
-    if (!chosen.empty())
-      copyCut(record->szFullFile, CCHMAXPATH, chosen.front());
-    record->ulFQFCount = static_cast<ULONG>(chosen.size());
-    if ((record->fl & FDS_MULTIPLESEL) && !chosen.empty()) {
-      auto* names = static_cast<PSZ*>(std::calloc(chosen.size() + 1, sizeof(PSZ)));
-      for (size_t i = 0; names && i < chosen.size(); ++i)
-        names[i] = strdup(chosen[i].c_str());
-      record->papszFQFilename = names;
-    }
-    record->sEAType = type;
-  }
+  const bool ok = button == DID_OK;
+  takeChoice(*record, ended->chosenList, ok ? chosen : std::vector<std::string>{}, ok ? type : SHORT{-1});
   WinDestroyWindow(dialog);
 }
 
+// Apply: the record takes the names and the procedure hears FDM_APPLY; the
+// dialog stays up.
+void applyFileDialog(HWND dialog, FILEDLG& record, const std::vector<std::string>& chosen, SHORT type)
+{
+  const std::optional<Dialog> up = dialogOf(dialog);
+  if (!up)
+    return;
+  PSZ* list = takeChoice(record, up->chosenList, chosen, type);
+  changeDialog(dialog, [list](Dialog& now) { now.chosenList = list; });
+  WinSendMsg(dialog, FDM_APPLY, reinterpret_cast<MPARAM>(record.szFullFile), 0);
+}
+
 // The names chosen: refused with a message box when one of them cannot be
-// chosen; else the first is offered to FDM_VALIDATE, and the dialog ends
-// when that takes it.
-void choose(HWND dialog, const FILEDLG& record, size_t call, const std::vector<std::string>& names,
-            SHORT type)
+// chosen; else the first is offered to FDM_VALIDATE, and when that takes it
+// the dialog ends, or with Apply, stays up with the record holding them.
+void choose(HWND dialog, FILEDLG& record, size_t call, const std::vector<std::string>& names, SHORT type,
+            bool apply)
 {
   for (const std::string& full : names)
     if (auto why = refusal(full, record.fl & FDS_OPEN_DIALOG)) {
@@ -294,7 +380,9 @@ void choose(HWND dialog, const FILEDLG& record, size_t call, const std::vector<s
     }
   const MRESULT answer = WinSendMsg(dialog, FDM_VALIDATE, reinterpret_cast<MPARAM>(names.front().c_str()), 0);
   noteValidated(call, names.front(), answer != 0);
-  if (answer)
+  if (answer && apply)
+    applyFileDialog(dialog, record, names, type);
+  else if (answer)
     endFileDialog(dialog, DID_OK, names, type);
   else if (WinIsWindow(0, dialog))
     focusField(itemOf(dialog, FDID_NAME));  // for another name
@@ -312,9 +400,9 @@ std::vector<std::string> selectedFiles(HWND dialog)
   return names;
 }
 
-// OK as a person presses it: on what the name field holds, or on the files
-// selected in a list of several.
-void personOK(HWND dialog, const FILEDLG& record, const Dialog& up)
+// OK (or Apply) as a person presses it: on what the name field holds, or
+// on the files selected in a list of several.
+void personOK(HWND dialog, FILEDLG& record, const Dialog& up, bool apply)
 {
   std::string typed = windowText(itemOf(dialog, FDID_NAME));
   typed.erase(0, typed.find_first_not_of(' '));
@@ -323,7 +411,7 @@ void personOK(HWND dialog, const FILEDLG& record, const Dialog& up)
   if (!chosen.empty() && (typed.empty() || std::find(chosen.begin(), chosen.end(), typed) != chosen.end())) {
     for (std::string& name : chosen)
       name = up.folder + name;
-    choose(dialog, record, up.call, chosen, chosenType(dialog));
+    choose(dialog, record, up.call, chosen, chosenType(dialog), apply);
     return;
   }
   if (typed.empty())
@@ -346,35 +434,48 @@ void personOK(HWND dialog, const FILEDLG& record, const Dialog& up)
     changeFolder(dialog, path->folderText(), up.pattern);
     return;
   }
-  choose(dialog, record, up.call, {full}, chosenType(dialog));
+  choose(dialog, record, up.call, {full}, chosenType(dialog), apply);
 }
 
-// OK as the scripted user's session presses it: on the session's names in
-// the dialog's folder (names with a folder of their own, or none, are not
-// taken), else on what the name field holds.
-void sessionOK(HWND dialog, const FILEDLG& record, const Dialog& up)
+// OK (or Apply) as the scripted user's session presses it: on the session's
+// names in the dialog's folder (names with a folder of their own, or none,
+// are not taken), else on what the name field holds.
+void sessionOK(HWND dialog, FILEDLG& record, const Dialog& up, bool apply)
 {
   std::vector<std::string> chosen;
   for (const std::string& name : up.fileChoice->names)
     if (!name.empty() && name.find_first_of("\\/:") == std::string::npos && name != "." && name != "..")
       chosen.push_back(up.folder + name);
   if (chosen.empty()) {
-    personOK(dialog, record, up);
+    personOK(dialog, record, up, apply);
     return;
   }
-  choose(dialog, record, up.call, chosen, typeIndex(record, up.fileChoice->type));
+  choose(dialog, record, up.call, chosen, typeIndex(record, up.fileChoice->type), apply);
 }
 
-void fileOK(HWND dialog)
+// OK, or with `apply` Apply: the same choice, which Apply takes with the
+// dialog staying up.
+void press(HWND dialog, bool apply)
 {
   const PFILEDLG record = recordOf(dialog);
   const std::optional<Dialog> up = dialogOf(dialog);
   if (!record || !up || up->refusing)
     return;
   if (up->fileChoice)
-    sessionOK(dialog, *record, *up);
+    sessionOK(dialog, *record, *up, apply);
   else
-    personOK(dialog, *record, *up);
+    personOK(dialog, *record, *up, apply);
+}
+
+void fileOK(HWND dialog)
+{
+  press(dialog, false);
+}
+
+void fileCommand(HWND dialog, USHORT id)
+{
+  if (id == FDID_APPLY)
+    press(dialog, true);
 }
 
 void fileCancel(HWND dialog)
@@ -384,7 +485,8 @@ void fileCancel(HWND dialog)
 
 // The lists' notices: an item selected in the files list goes into the name
 // field (the first selected of several), Enter there presses OK; Enter in
-// the folders list opens the folder.
+// the folders list opens the folder; a drive selected in the drive list
+// (by the arrows, a letter or the pointer) opens.
 void fileControl(HWND dialog, USHORT id, USHORT code)
 {
   const std::optional<Dialog> up = dialogOf(dialog);
@@ -402,14 +504,17 @@ void fileControl(HWND dialog, USHORT id, USHORT code)
       return;
     if (auto path = resolve(up->folder, itemText(item, index)))
       changeFolder(dialog, path->folderText(), up->pattern);
+  } else if (id == FDID_DRIVES && code == CBN_LBSELECT) {
+    chooseDrive(dialog, *up);
   }
 }
 
-const Kind fileKind{fileOK, fileCancel, fileControl};
+const Kind fileKind{fileOK, fileCancel, fileControl, fileCommand};
 
 // The standard dialog's items: where it is, the name field, the types
-// when it offers some, the files and folders lists, OK and Cancel.
-void addFileItems(Items& items, const FILEDLG& record)
+// when it offers some, the files list, beside it the drives and the folders
+// list, OK and Cancel, and the Apply and Help buttons its style asks for.
+void addFileItems(Items& items, const FILEDLG& record, const std::vector<char>& drives)
 {
   constexpr LONG m = Items::margin;
   const LONG width = items.width() - 2 * m;
@@ -435,16 +540,31 @@ void addFileItems(Items& items, const FILEDLG& record)
     top += Items::fieldHeight + 6;
   }
   const LONG half = (width - m) / 2;
-  const LONG listHeight = items.height() - top - Items::lineHeight - 2 * m - Items::buttonHeight;
+  const LONG right = 2 * m + half;
+  const LONG listsEnd = items.height() - 2 * m - Items::buttonHeight;
   const bool filesEnabled = (record.fl & FDS_OPEN_DIALOG) || (record.fl & FDS_ENABLEFILELB);
   items.label("~Files:", m, top, half);
   items.add(WC_LISTBOX, "",
             WS_TABSTOP | ((record.fl & FDS_MULTIPLESEL) ? LS_MULTIPLESEL : 0) | (filesEnabled ? 0 : WS_DISABLED),
-            m, top + Items::lineHeight, half, listHeight, FDID_FILES);
-  items.label("~Directories:", 2 * m + half, top, half);
-  items.add(WC_LISTBOX, "", WS_TABSTOP, 2 * m + half, top + Items::lineHeight, half, listHeight,
-            FDID_FOLDERS);
-  items.buttons(record.pszOKButton);
+            m, top + Items::lineHeight, half, listsEnd - top - Items::lineHeight, FDID_FILES);
+  items.label("D~rive:", right, top, half);
+  top += Items::lineHeight;
+  HWND driveList = items.add(WC_COMBOBOX, "", CBS_DROPDOWNLIST | WS_TABSTOP, right, top, half,
+                             Items::fieldHeight, FDID_DRIVES);
+  for (char drive : drives) {
+    const std::string entry{drive, ':'};
+    WinSendMsg(driveList, LM_INSERTITEM, static_cast<MPARAM>(LIT_END), reinterpret_cast<MPARAM>(entry.c_str()));
+  }
+  top += Items::fieldHeight + 6;
+  items.label("~Directories:", right, top, half);
+  top += Items::lineHeight;
+  items.add(WC_LISTBOX, "", WS_TABSTOP, right, top, half, listsEnd - top, FDID_FOLDERS);
+  std::vector<Items::Button> more;
+  if (record.fl & FDS_APPLYBUTTON)
+    more.push_back({FDID_APPLY, "~Apply"});
+  if (record.fl & FDS_HELPBUTTON)
+    more.push_back(Items::helpButton(FDID_HELP));
+  items.buttons(record.pszOKButton, more);
 }
 
 }  // namespace
@@ -458,21 +578,32 @@ HWND fileDialog(HWND parent, HWND owner, PFILEDLG record)
                                                 textList(record->papszITypeList),
                                                 textList(record->papszIDriveList), {}, {}});
   const FrameSpec spec =
-      frameFor(parent, owner, *record, FDS_CUSTOM, FDS_CENTER,
-               (record->fl & FDS_SAVEAS_DIALOG) ? "Save As" : "Open", 420, 340, defaultFileDialogProc);
-  // It starts in the folder the record names, else at the boot drive's root.
+      frameFor(parent, owner, *record, FDID_DIALOG, FDS_CUSTOM, FDS_CENTER,
+               (record->fl & FDS_SAVEAS_DIALOG) ? "Save As" : "Open", 420, 370, defaultFileDialogProc);
+  // It starts in the folder the record names, else at the boot drive's
+  // root; on the record's initial drive when it offers that one, at the
+  // folder the record names there, else at its root.
   const std::pair<std::string, std::string> start = splitName(fullFile(*record));
   const std::string& folder = start.first;
   const std::string& rest = start.second;
-  Dialog up{false, call, {}, {}, "C:\\", "*", false};
+  Dialog up;
+  up.call = call;
+  up.folder = "C:\\";
+  up.pattern = "*";
   if (nexa::detail::hasDriveLetter(folder))
     if (auto path = resolve("C:\\", folder))
       up.folder = path->folderText();
+  up.start = up.folder;
+  const std::vector<char> drives = offeredDrives(*record);
+  if (const auto initial = driveOf(text(record->pszIDrive));
+      initial && *initial != up.folder[0] && std::find(drives.begin(), drives.end(), *initial) != drives.end())
+    up.folder = rootOf(*initial);
   if (isPattern(rest))
     up.pattern = rest;
   HWND dialog = makeDialog(spec, [&](Items& items) {
-    addFileItems(items, *record);
+    addFileItems(items, *record, drives);
     setFieldText(itemOf(items.dialogWindow(), FDID_NAME), rest);
+    showDrive(items.dialogWindow(), up.folder[0]);
   });
   if (!dialog)
     return 0;
@@ -490,6 +621,15 @@ HWND fileDialog(HWND parent, HWND owner, PFILEDLG record)
 MRESULT defaultFileDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
   return defaultProc(hwnd, msg, mp1, mp2, fileKind);
+}
+
+bool dropChosenList(FILEDLG& record, PSZ* list)
+{
+  if (!list || record.papszFQFilename != list)
+    return false;
+  freeFileDialogList(list);
+  record.papszFQFilename = nullptr;
+  return true;
 }
 
 BOOL freeFileDialogList(PSZ* list)

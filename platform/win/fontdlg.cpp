@@ -2,7 +2,9 @@
 //
 // It offers the catalogue's faces that its FNTS_ filters let through and a
 // list of sizes, with the emphasis as check boxes and a sample drawn in the
-// font chosen; OK fills the record from the face and size its fields hold.
+// font chosen; OK fills the record from the face and size its fields hold,
+// Apply does as well and leaves the dialog up, Reset puts back what the
+// fields held as it opened.
 #include "win/stddlg.hpp"
 
 #include "gpi/fontcat.hpp"
@@ -142,6 +144,45 @@ void showSample(HWND dialog)
   WinInvalidateRect(sample, nullptr, FALSE);
 }
 
+// The record takes the font chosen (the catalogue's font `font`), as OK and
+// Apply leave it.
+void takeChoice(FONTDLG& record, const FontDialogSession& choice, size_t font)
+{
+  const auto& chosen = nexa::gpi::catalogue()[font];
+  nexa::gpi::DrawSize size;
+  if (chosen.outline) {
+    const FIXED step = static_cast<FIXED>(std::lround(choice.points * 65536.0 / 72.0));
+    const SIZEF box{step * nexa::gpi::displayXRes(), step * nexa::gpi::displayYRes()};
+    size = nexa::gpi::outlineSize(box, nexa::gpi::displayXRes(), nexa::gpi::displayYRes());
+  } else {
+    size = nexa::gpi::bitmapSize(chosen);
+  }
+  const FONTMETRICS metrics = nexa::gpi::metricsOf(font, size, choice.emphasis);
+  if (record.pszFamilyname)
+    copyCut(record.pszFamilyname, record.usFamilyBufLen, chosen.face);
+  record.fxPointSize = static_cast<LONG>(std::lround(choice.points * 65536.0));
+  FATTRS& attrs = record.fAttrs;
+  attrs = FATTRS{};
+  attrs.usRecordLength = sizeof(FATTRS);
+  attrs.fsSelection = choice.emphasis;
+  attrs.lMatch = metrics.lMatch;
+  copyCut(attrs.szFacename, sizeof attrs.szFacename, chosen.face);
+  attrs.idRegistry = metrics.idRegistry;
+  attrs.usCodePage = metrics.usCodePage;
+  if (!chosen.outline) {
+    attrs.lMaxBaselineExt = metrics.lMaxBaselineExt;
+    attrs.lAveCharWidth = metrics.lAveCharWidth;
+  }
+  attrs.fsFontUse = chosen.outline ? FATTR_FONTUSE_OUTLINE : 0;
+  record.flType = record.hpsScreen ? FTYPE_SCREEN : record.hpsPrinter ? FTYPE_PRINTER : 0;
+  record.lEmHeight = metrics.lEmHeight;
+  record.lXHeight = metrics.lXHeight;
+  record.lExternalLeading = metrics.lExternalLeading;
+  record.sNominalPointSize = metrics.sNominalPointSize;
+  record.usWeight = metrics.usWeightClass;
+  record.usWidth = metrics.usWidthClass;
+}
+
 void endFontDialog(HWND dialog, LONG button, const FontDialogSession* choice = nullptr,
                    std::optional<size_t> font = std::nullopt)
 {
@@ -150,47 +191,16 @@ void endFontDialog(HWND dialog, LONG button, const FontDialogSession* choice = n
     return;
   record->lReturn = button;
   record->lSRC = 0;
-  if (button == DID_OK && choice && font) {
-    const auto& chosen = nexa::gpi::catalogue()[*font];
-    nexa::gpi::DrawSize size;
-    if (chosen.outline) {
-      const FIXED step = static_cast<FIXED>(std::lround(choice->points * 65536.0 / 72.0));
-      const SIZEF box{step * nexa::gpi::displayXRes(), step * nexa::gpi::displayYRes()};
-      size = nexa::gpi::outlineSize(box, nexa::gpi::displayXRes(), nexa::gpi::displayYRes());
-    } else {
-      size = nexa::gpi::bitmapSize(chosen);
-    }
-    const FONTMETRICS metrics = nexa::gpi::metricsOf(*font, size, choice->emphasis);
-    if (record->pszFamilyname)
-      copyCut(record->pszFamilyname, record->usFamilyBufLen, chosen.face);
-    record->fxPointSize = static_cast<LONG>(std::lround(choice->points * 65536.0));
-    FATTRS& attrs = record->fAttrs;
-    attrs = FATTRS{};
-    attrs.usRecordLength = sizeof(FATTRS);
-    attrs.fsSelection = choice->emphasis;
-    attrs.lMatch = metrics.lMatch;
-    copyCut(attrs.szFacename, sizeof attrs.szFacename, chosen.face);
-    attrs.idRegistry = metrics.idRegistry;
-    attrs.usCodePage = metrics.usCodePage;
-    if (!chosen.outline) {
-      attrs.lMaxBaselineExt = metrics.lMaxBaselineExt;
-      attrs.lAveCharWidth = metrics.lAveCharWidth;
-    }
-    attrs.fsFontUse = chosen.outline ? FATTR_FONTUSE_OUTLINE : 0;
-    record->flType = record->hpsScreen ? FTYPE_SCREEN : record->hpsPrinter ? FTYPE_PRINTER : 0;
-    record->lEmHeight = metrics.lEmHeight;
-    record->lXHeight = metrics.lXHeight;
-    record->lExternalLeading = metrics.lExternalLeading;
-    record->sNominalPointSize = metrics.sNominalPointSize;
-    record->usWeight = metrics.usWeightClass;
-    record->usWidth = metrics.usWidthClass;
-  }
+  if (button == DID_OK && choice && font)
+    takeChoice(*record, *choice, *font);
   WinDestroyWindow(dialog);
 }
 
-// OK: on the session's choice while the scripted user presses it, else on
-// the person's; a face the dialog does not offer, or no size, leaves it up.
-void fontOK(HWND dialog)
+// OK, or Apply: on the session's choice while the scripted user presses it,
+// else on the person's; a face the dialog does not offer, or no size,
+// leaves it up. OK ends the dialog; Apply fills the record and the
+// procedure hears FNTM_APPLY, the dialog staying up.
+void press(HWND dialog, bool apply)
 {
   const PFONTDLG record = recordOf(dialog);
   const std::optional<Dialog> up = dialogOf(dialog);
@@ -199,15 +209,48 @@ void fontOK(HWND dialog)
   const FontDialogSession choice = up->fontChoice ? *up->fontChoice : personsChoice(dialog);
   const bool sized = up->fontChoice || choice.points > 0;
   const std::optional<size_t> font = sized ? offeredFont(*record, choice) : std::nullopt;
-  if (font)
+  if (font && apply) {
+    takeChoice(*record, choice, *font);
+    WinSendMsg(dialog, FNTM_APPLY, 0, 0);
+  } else if (font) {
     endFontDialog(dialog, DID_OK, &choice, font);
-  else if (!up->fontChoice)  // back to the field the dialog cannot take
+  } else if (!up->fontChoice) {  // back to the field the dialog cannot take
     focusField(itemOf(dialog, offeredFont(*record, {choice.face, 10, 0, true}) ? FNID_SIZE : FNID_NAME));
+  }
+}
+
+void fontOK(HWND dialog)
+{
+  press(dialog, false);
 }
 
 void fontCancel(HWND dialog)
 {
   endFontDialog(dialog, DID_CANCEL);
+}
+
+// Reset: the face, the size and the emphasis go back to what the dialog
+// opened with.
+void reset(HWND dialog)
+{
+  const std::optional<Dialog> up = dialogOf(dialog);
+  if (!up)
+    return;
+  setFieldText(itemOf(dialog, FNID_NAME), up->openedFace);
+  setFieldText(itemOf(dialog, FNID_SIZE), up->openedSize);
+  for (const EmphasisBox& box : emphasisBoxes)
+    if (HWND check = itemOf(dialog, box.id))
+      WinSendMsg(check, BM_SETCHECK, (up->openedEmphasis & box.bit) ? 1 : 0, 0);
+  if (WinIsWindow(0, dialog))
+    showSample(dialog);
+}
+
+void fontCommand(HWND dialog, USHORT id)
+{
+  if (id == FNID_APPLY)
+    press(dialog, true);
+  else if (id == FNID_RESET)
+    reset(dialog);
 }
 
 // While a list follows what its field holds, its selection does not go
@@ -249,7 +292,7 @@ void fontControl(HWND dialog, USHORT id, USHORT code)
     showSample(dialog);
 }
 
-const Kind fontKind{fontOK, fontCancel, fontControl};
+const Kind fontKind{fontOK, fontCancel, fontControl, fontCommand};
 
 // Fills a list and selects the item that is `wanted` (whatever the case).
 void fill(HWND list, const std::vector<std::string>& texts, const std::string& wanted)
@@ -260,7 +303,8 @@ void fill(HWND list, const std::vector<std::string>& texts, const std::string& w
 }
 
 // The standard dialog's items: the face field and list, the size field and
-// list, the emphasis, the sample, OK and Cancel.
+// list, the emphasis, the sample, OK and Cancel, and the Apply, Reset and
+// Help buttons its style asks for.
 void addFontItems(Items& items, const FONTDLG& record)
 {
   constexpr LONG m = Items::margin;
@@ -301,7 +345,14 @@ void addFontItems(Items& items, const FONTDLG& record)
   items.add(WC_STATIC, "Sample", SS_GROUPBOX, m, top, width, sampleHeight);
   items.add(WC_STATIC, record.pszPreview ? record.pszPreview : "abcdABCD", SS_TEXT | DT_CENTER | DT_VCENTER,
             2 * m, top + Items::lineHeight, width - 2 * m, sampleHeight - Items::lineHeight - 6, FNID_SAMPLE);
-  items.buttons(nullptr);
+  std::vector<Items::Button> more;
+  if (record.fl & FNTS_APPLYBUTTON)
+    more.push_back({FNID_APPLY, "~Apply"});
+  if (record.fl & FNTS_RESETBUTTON)
+    more.push_back({FNID_RESET, "~Reset"});
+  if (record.fl & FNTS_HELPBUTTON)
+    more.push_back(Items::helpButton(FNID_HELP));
+  items.buttons(nullptr, more);
 }
 
 // The record's choice shown in the items: the family and size, each also
@@ -329,15 +380,21 @@ HWND fontDialog(HWND parent, HWND owner, PFONTDLG record)
   if (record->pszFamilyname)
     made.family.assign(record->pszFamilyname, record->usFamilyBufLen);
   const size_t call = recordCall(std::move(made));
-  const FrameSpec spec =
-      frameFor(parent, owner, *record, FNTS_CUSTOM, FNTS_CENTER, "Font", 420, 400, defaultFontDialogProc);
+  const FrameSpec spec = frameFor(parent, owner, *record, FNID_DIALOG, FNTS_CUSTOM, FNTS_CENTER, "Font", 420,
+                                  400, defaultFontDialogProc);
   HWND dialog = makeDialog(spec, [record](Items& items) {
     addFontItems(items, *record);
     showRecord(items.dialogWindow(), *record);
   });
   if (!dialog)
     return 0;
-  enterDialog(dialog, Dialog{true, call, {}, {}, {}, {}, false});
+  Dialog up;
+  up.font = true;
+  up.call = call;
+  up.openedFace = windowText(itemOf(dialog, FNID_NAME));
+  up.openedSize = windowText(itemOf(dialog, FNID_SIZE));
+  up.openedEmphasis = personsChoice(dialog).emphasis;
+  enterDialog(dialog, std::move(up));
   WinSendMsg(dialog, WM_INITDLG, 0, reinterpret_cast<MPARAM>(record));
   if (WinIsWindow(0, dialog))
     runDialog(dialog, !(record->fl & FNTS_MODELESS));

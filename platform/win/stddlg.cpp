@@ -5,8 +5,8 @@
 // a person works from the keyboard as in any dialog. A modal dialog runs the
 // modal loop of dialogs: when it has nothing to read, the scripted user's
 // modal steps run, then the next of its sessions (nexa/sim.h
-// queueFileDialogSession, queueFontDialogSession), one per press of OK or
-// Cancel; with neither keys nor sessions left it is cancelled.
+// queueFileDialogSession, queueFontDialogSession), one per press of OK,
+// Cancel or Apply; with neither keys nor sessions left it is cancelled.
 #include "win/stddlg.hpp"
 
 #include "win/controls/controls.hpp"
@@ -62,12 +62,17 @@ bool holdsFocus(HWND dialog)
   return owner && owner != dialog && inside(owner, dialog);
 }
 
-// Plays the scripted user's next session on the dialog: one press of OK or
-// Cancel, whose choice the dialog's OK reads while the press lasts; with no
-// session left, Cancel. Answers false when the dialog has ended.
+// Plays the scripted user's next session on the dialog: one press of OK,
+// Cancel or Apply, whose choice the dialog's OK and Apply read while the
+// press lasts; with no session left, Cancel. Answers false when the dialog
+// has ended.
 bool playNextSession(HWND dialog)
 {
-  bool font = false, session = false, ok = false;
+  bool font = false, session = false;
+  ULONG button = DID_CANCEL;
+  const auto pressed = [&button](const auto& choice, ULONG apply) {
+    button = choice.apply ? apply : choice.ok ? DID_OK : DID_CANCEL;
+  };
   {
     State& s = state();
     std::lock_guard lock(s.mutex);
@@ -79,14 +84,16 @@ bool playNextSession(HWND dialog)
     if (font && !s.fontSessions.empty()) {
       up.fontChoice = s.fontSessions.front();
       s.fontSessions.pop_front();
-      session = true, ok = up.fontChoice->ok;
+      session = true;
+      pressed(*up.fontChoice, FNID_APPLY);
     } else if (!font && !s.fileSessions.empty()) {
       up.fileChoice = s.fileSessions.front();
       s.fileSessions.pop_front();
-      session = true, ok = up.fileChoice->ok;
+      session = true;
+      pressed(*up.fileChoice, FDID_APPLY);
     }
   }
-  WinSendMsg(dialog, WM_COMMAND, ok ? DID_OK : DID_CANCEL, CMDSRC_PUSHBUTTON);
+  WinSendMsg(dialog, WM_COMMAND, button, CMDSRC_PUSHBUTTON);
   if (!session) {
     if (dialogOf(dialog))
       WinDestroyWindow(dialog);  // a procedure that keeps a cancelled dialog up
@@ -98,17 +105,22 @@ bool playNextSession(HWND dialog)
   });
 }
 
-// A dialog destroyed before it ended (with its owner, say) ends cancelled.
+// A dialog destroyed before it ended (with its owner, say) ends cancelled,
+// with no list of names that an Apply left.
 void forget(HWND dialog)
 {
   std::optional<Dialog> ended = takeDialog(dialog);
   void* record = ended ? WinQueryWindowPtr(dialog, QWL_USER) : nullptr;
   if (!record)
     return;
-  if (ended->font)
+  if (ended->font) {
     static_cast<PFONTDLG>(record)->lReturn = DID_CANCEL;
-  else
-    static_cast<PFILEDLG>(record)->lReturn = DID_CANCEL;
+    return;
+  }
+  auto* file = static_cast<PFILEDLG>(record);
+  file->lReturn = DID_CANCEL;
+  if (dropChosenList(*file, ended->chosenList))
+    file->ulFQFCount = 0;
 }
 
 }  // namespace
@@ -282,14 +294,16 @@ HWND Items::label(const std::string& text, LONG left, LONG top, LONG cx)
   return add(WC_STATIC, text, SS_TEXT | DT_MNEMONIC | DT_VCENTER, left, top, cx, lineHeight);
 }
 
-void Items::buttons(PCSZ okText)
+void Items::buttons(PCSZ okText, const std::vector<Button>& more)
 {
-  constexpr LONG buttonWidth = 80;
+  std::vector<Button> row{{DID_OK, okText ? okText : "~OK", BS_DEFAULT}, {DID_CANCEL, "~Cancel"}};
+  row.insert(row.end(), more.begin(), more.end());
+  const auto count = static_cast<LONG>(row.size());
+  const LONG buttonWidth = std::min<LONG>(80, (width() - (count + 1) * margin) / count);
   const LONG top = height() - margin - buttonHeight;
-  add(WC_BUTTON, okText ? okText : "~OK", BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, margin, top,
-      buttonWidth, buttonHeight, DID_OK);
-  add(WC_BUTTON, "~Cancel", BS_PUSHBUTTON | WS_TABSTOP, 2 * margin + buttonWidth, top, buttonWidth,
-      buttonHeight, DID_CANCEL, true);
+  for (LONG i = 0; i < count; ++i)
+    add(WC_BUTTON, row[i].text, BS_PUSHBUTTON | WS_TABSTOP | row[i].style, margin + i * (margin + buttonWidth),
+        top, buttonWidth, buttonHeight, row[i].id, i > 0);
 }
 
 HWND makeDialog(const FrameSpec& spec, const std::function<void(Items&)>& addItems)
@@ -304,7 +318,7 @@ HWND makeDialog(const FrameSpec& spec, const std::function<void(Items&)>& addIte
   } else {
     FRAMECDATA data{sizeof(FRAMECDATA), FCF_TITLEBAR | FCF_SYSMENU, 0, 0};
     dialog = WinCreateWindow(spec.parent, WC_FRAME, spec.title.c_str(), FS_DLGBORDER, 0, 0, spec.cx,
-                             spec.cy, spec.owner, HWND_TOP, 0, &data, nullptr);
+                             spec.cy, spec.owner, HWND_TOP, spec.id, &data, nullptr);
     if (!dialog)
       return 0;
     // A dialog box: Esc cancels it also while no modal loop runs for it.
@@ -334,12 +348,16 @@ HWND makeDialog(const FrameSpec& spec, const std::function<void(Items&)>& addIte
 MRESULT defaultProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, const Kind& kind)
 {
   switch (msg) {
-    case WM_COMMAND:
-      if ((mp1 & 0xFFFFu) == DID_OK)
+    case WM_COMMAND: {
+      const auto id = static_cast<USHORT>(mp1 & 0xFFFFu);
+      if (id == DID_OK)
         kind.ok(hwnd);
-      else if ((mp1 & 0xFFFFu) == DID_CANCEL)
+      else if (id == DID_CANCEL)
         kind.cancel(hwnd);
+      else if (id != 0 && itemOf(hwnd, id))
+        kind.command(hwnd, id);
       return 0;
+    }
     case WM_CLOSE:
       kind.cancel(hwnd);
       return 0;

@@ -10,20 +10,24 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace nexa::stddlg {
 
 HWND fileDialog(HWND parent, HWND owner, PFILEDLG record);
 MRESULT defaultFileDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL freeFileDialogList(PSZ* list);
+// Frees a list of names that the dialog set in the record (with Apply)
+// when the record still holds it; true when it did.
+bool dropChosenList(FILEDLG& record, PSZ* list);
 HWND fontDialog(HWND parent, HWND owner, PFONTDLG record);
 MRESULT defaultFontDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // ---- What the two dialogs share (stddlg.cpp) ----------------------------------
 
 // A dialog that is up: its kind, where its call is recorded, the session
-// the scripted user is pressing a button of (while that press lasts), and
-// where a file dialog is.
+// the scripted user is pressing a button of (while that press lasts), where
+// a file dialog is, and what a font dialog opened with.
 struct Dialog {
   bool font = false;
   size_t call = 0;
@@ -31,7 +35,11 @@ struct Dialog {
   std::optional<nexa::sim::FontDialogSession> fontChoice;
   std::string folder;   // a file dialog's folder, "C:\DATA\" (ending with the backslash)
   std::string pattern;  // and the pattern of the files it lists, "*.TXT"
+  std::string start;    // the folder the record names: a drive chosen opens it on its drive
   bool refusing = false;  // a message box about a name is up
+  PSZ* chosenList = nullptr;  // the list of names Apply set in the record, the dialog's to free
+  std::string openedFace, openedSize;  // a font dialog's fields as it opened (Reset)
+  USHORT openedEmphasis = 0;
 };
 
 // The dialog's entry (a copy); none once it has ended.
@@ -68,6 +76,7 @@ std::string itemText(HWND list, LONG index);
 // as a frame of `cx` by `cy` whose items `addItems` adds.
 struct FrameSpec {
   HWND parent = 0, owner = 0;
+  USHORT id = 0;  // a standard frame's
   std::string title;
   bool custom = false;
   HMODULE module = 0;
@@ -84,14 +93,15 @@ struct FrameSpec {
 bool takesRecord(const char* call, bool rightSize);
 
 // The frame for a file or font record; `customBit` and `centreBit` are its
-// kind's FDS_ or FNTS_ bits.
+// kind's FDS_ or FNTS_ bits, `id` its FDID_DIALOG or FNID_DIALOG.
 template <class Record>
-FrameSpec frameFor(HWND parent, HWND owner, Record& record, ULONG customBit, ULONG centreBit,
+FrameSpec frameFor(HWND parent, HWND owner, Record& record, USHORT id, ULONG customBit, ULONG centreBit,
                    const char* defaultTitle, LONG cx, LONG cy, PFNWP defaultProcedure)
 {
   FrameSpec spec;
   spec.parent = parent;
   spec.owner = owner;
+  spec.id = id;
   spec.title = record.pszTitle ? record.pszTitle : defaultTitle;
   spec.custom = record.fl & customBit;
   spec.module = record.hMod;
@@ -116,8 +126,19 @@ public:
            LONG cy, USHORT id = 0, bool joinsGroup = false);
   // A label with a mnemonic ("File ~name:"), for the item made after it.
   HWND label(const std::string& text, LONG left, LONG top, LONG cx);
-  // The OK and Cancel push buttons along the bottom; OK is the default.
-  void buttons(PCSZ okText);
+  // A push button after OK and Cancel: its id, its text with a mnemonic
+  // and its BS_ style.
+  struct Button {
+    USHORT id;
+    PCSZ text;
+    ULONG style = 0;
+  };
+  // The Help button: a BS_HELP push button that leaves the focus where it
+  // is at a press of the pointer, so that help is asked on that item.
+  static Button helpButton(USHORT id) { return {id, "~Help", BS_HELP | BS_NOPOINTERFOCUS}; }
+  // The OK and Cancel push buttons along the bottom, then `more`; OK is the
+  // default.
+  void buttons(PCSZ okText, const std::vector<Button>& more = {});
   HWND dialogWindow() const { return dialog; }
   LONG width() const { return inside.xRight - inside.xLeft; }
   LONG height() const { return inside.yTop - inside.yBottom; }
@@ -142,6 +163,9 @@ struct Kind {
   void (*ok)(HWND dialog);      // OK pressed: end the dialog, or leave it up
   void (*cancel)(HWND dialog);  // ends the dialog
   void (*control)(HWND dialog, USHORT id, USHORT code);  // an item's notice
+  // Another button of the dialog pressed (Apply, Reset); a command of an
+  // id the dialog has no item of does nothing.
+  void (*command)(HWND dialog, USHORT id);
 };
 MRESULT defaultProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, const Kind& kind);
 

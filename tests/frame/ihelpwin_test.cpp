@@ -784,6 +784,9 @@ TEST_F(HelpTest, F1ShowsThePanelOfWhatHasTheFocusOrIsHighlighted)
                                       HWND_TOP, FID_CLIENT, nullptr, nullptr);
   const HWND field = WinCreateWindow(client, WC_ENTRYFIELD, "", WS_VISIBLE, 10, 10, 100, 24, client, HWND_TOP, 5,
                                      nullptr, nullptr);
+  const HWND helpButton = WinCreateWindow(client, WC_BUTTON, "~Help",
+                                          WS_VISIBLE | BS_PUSHBUTTON | BS_HELP | BS_NOPOINTERFOCUS, 120, 10, 60,
+                                          24, client, HWND_TOP, 7, nullptr, nullptr);
   WinSendMsg(frameHandle, WM_UPDATEFRAME, 0, 0);
   keys.show();
   IHelpWindow window(resource(61), &keys);
@@ -803,6 +806,13 @@ TEST_F(HelpTest, F1ShowsThePanelOfWhatHasTheFocusOrIsHighlighted)
     ULONG panel;
   } cases[] = {
       {"the field, listed in the subtable: its panel", [&] { WinSetFocus(HWND_DESKTOP, field), press(VK_F1); },
+       false, {}, "panel", 705},
+      {"a Help push button's press: the focused field's panel",
+       [&] {
+         WinSetFocus(HWND_DESKTOP, field);
+         nexa::sim::click(nexa::sim::screenPoint(helpButton));
+         nexa::sim::pumpMessages();
+       },
        false, {}, "panel", 705},
       {"the client, not listed: the frame's, then its extended help",
        [&] { WinSetFocus(HWND_DESKTOP, client), press(VK_F1); }, false, {"frame 60/32776"}, "generalHelp", 700},

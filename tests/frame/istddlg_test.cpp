@@ -5,6 +5,9 @@
 #include <ifiledlg.hpp>
 #include <ifont.hpp>
 #include <ifontdlg.hpp>
+#include <ihelpevt.hpp>
+#include <ihelphdr.hpp>
+#include <ihelpwin.hpp>
 #include <ikeyevt.hpp>
 #include <imle.hpp>
 #include <ireslib.hpp>
@@ -36,19 +39,37 @@ protected:
     nexa::sim::clearDialogCalls();
     nexa::sim::clearDialogSessions();
     folder = "DLG" + std::to_string(::getpid());
-    host = std::filesystem::path(std::getenv("NEXA_ROOT")) / "C" / folder;
+    root = std::getenv("NEXA_ROOT");
+    host = root / "C" / folder;
     std::filesystem::create_directories(host);
     for (const char* name : {"a.txt", "b.txt", "c.txt", "d.dat"})
       std::ofstream(host / name) << name;
+    // A second drive, D, with a folder of the same name; the drive's own
+    // folder stays, as tests running beside this one may use it.
+    otherHost = root / "D" / folder;
+    std::filesystem::create_directories(otherHost);
+    std::ofstream(otherHost / "f.txt") << "f";
   }
   void TearDown() override
   {
     nexa::sim::clearDialogSessions();
     EventTest::TearDown();
     std::filesystem::remove_all(host);
+    std::filesystem::remove_all(otherHost);
   }
   // "C:\DLGnnn\" followed by name.
   std::string drivePath(const std::string& name) const { return "C:\\" + folder + "\\" + name; }
+  // A path of the tables: one with a drive ("D:\@\f.txt") with "@" for the
+  // test's folder, any other under the folder on C.
+  std::string at(const std::string& path) const
+  {
+    if (path.size() < 2 || path[1] != ':')
+      return drivePath(path);
+    std::string full = path;
+    if (const size_t mark = full.find('@'); mark != std::string::npos)
+      full.replace(mark, 1, folder);
+    return full;
+  }
 
   static nexa::sim::FileDialogCall lastFileCall()
   {
@@ -58,7 +79,7 @@ protected:
   }
 
   std::string folder;
-  std::filesystem::path host;
+  std::filesystem::path root, host, otherHost;
 };
 
 // A handler that excludes and refuses by name and counts what it sees.
@@ -344,12 +365,13 @@ void pump()
 }
 
 // Types keys as a person does: characters as they stand ('\n' is Enter),
-// and in braces "{Tab}", "{Up}", "{Down}", "{Esc}", "{Space}", "{F5}" and
-// "{Alt+x}".
+// and in braces "{Tab}", "{Up}", "{Down}", "{Esc}", "{Space}", "{F1}", "{F4}",
+// "{F5}" and "{Alt+x}".
 void typeKeys(const std::string& keys)
 {
-  static const std::pair<const char*, ULONG> named[] = {
-      {"Tab", VK_TAB}, {"Up", VK_UP}, {"Down", VK_DOWN}, {"Esc", VK_ESC}, {"F5", VK_F5}};
+  static const std::pair<const char*, ULONG> named[] = {{"Tab", VK_TAB}, {"Up", VK_UP}, {"Down", VK_DOWN},
+                                                        {"Esc", VK_ESC}, {"F1", VK_F1}, {"F4", VK_F4},
+                                                        {"F5", VK_F5}};
   for (size_t at = 0; at < keys.size();) {
     if (keys[at] != '{') {
       nexa::sim::typeText(keys.substr(at++, 1).c_str());
@@ -519,7 +541,7 @@ TEST_F(PersonTest, KeysTypedAheadOrOneByOneWorkTheFileDialogAndThoseAfterItReach
 
 // What a person's keys do in a file dialog on the folder's "*.txt", and
 // what the person saw before the last keys: the focus, the name field, the
-// folder and pattern shown, the files listed.
+// folder and pattern shown, the files listed, the drive shown.
 TEST_F(PersonTest, TheFileDialogAtAPersonsKeys)
 {
   struct Case {
@@ -529,11 +551,12 @@ TEST_F(PersonTest, TheFileDialogAtAPersonsKeys)
     std::vector<std::string> steps;
     USHORT focus;  // seen before the last step
     const char* field;
-    const char* place;  // under the folder
+    const char* place;  // as at() reads it
     std::vector<std::string> files;  // listed; empty: not looked at
     bool ok;
-    std::vector<std::string> chosen;  // under the folder
+    std::vector<std::string> chosen;  // as at() reads them
     const char* type = "";  // chosen from "Plain Text" and "Code"; "": none offered
+    const char* drive = "C:";  // in the drive list
   } cases[] = {
       {"a name typed and Enter", IFileDialog::noStyle, false, {"c.txt", "\n"}, FDID_NAME, "c.txt",
        "*.txt", {"a.txt", "b.txt", "c.txt"}, true, {"c.txt"}},
@@ -552,7 +575,7 @@ TEST_F(PersonTest, TheFileDialogAtAPersonsKeys)
        {"{Tab}", "{Space}{Down}{Down}{Space}", "\n"}, FDID_FILES, "a.txt", "*.txt", {}, true,
        {"a.txt", "c.txt"}},
       {"Esc", IFileDialog::noStyle, false, {"{Esc}"}, FDID_NAME, "*.txt", "*.txt", {}, false, {}},
-      {"Tab round to Cancel and Enter", IFileDialog::noStyle, false, {"{Tab}{Tab}{Tab}{Tab}", "\n"},
+      {"Tab round to Cancel and Enter", IFileDialog::noStyle, false, {"{Tab}{Tab}{Tab}{Tab}{Tab}", "\n"},
        DID_CANCEL, "*.txt", "*.txt", {}, false, {}},
       {"Cancel's mnemonic after a key the dialog does not use", IFileDialog::noStyle, false,
        {"{F5}", "{Alt+c}"}, FDID_NAME, "*.txt", "*.txt", {}, false, {}},
@@ -564,17 +587,35 @@ TEST_F(PersonTest, TheFileDialogAtAPersonsKeys)
        "*.txt", "*.txt", {}, true, {"a.txt"}},
       {"a type chosen by the arrows", IFileDialog::noStyle, false, {"{Tab}{Down}{Down}", "{Alt+n}c.txt", "\n"},
        FDID_NAME, "c.txt", "*.txt", {}, true, {"c.txt"}, "Code"},
+      {"the drive list's mnemonic and an arrow open the next drive", IFileDialog::noStyle, false,
+       {"{Alt+r}{Down}", "{Esc}"}, CBID_EDIT, "*.txt", "D:\\*.txt", {}, false, {}, "", "D:"},
+      {"a drive's letter in the list, then a name on it", IFileDialog::noStyle, false,
+       {"{Alt+r}d", "{Alt+n}@\\f.txt", "\n"}, FDID_NAME, "@\\f.txt", "D:\\*.txt", {}, true, {"D:\\@\\f.txt"}, "",
+       "D:"},
+      {"the dropped list, an arrow and Enter", IFileDialog::noStyle, false, {"{Alt+r}{F4}{Down}\n", "{Esc}"},
+       CBID_EDIT, "*.txt", "D:\\*.txt", {}, false, {}, "", "D:"},
+      {"back on the record's drive, the record's folder", IFileDialog::noStyle, false,
+       {"{Alt+r}d", "c", "{Esc}"}, CBID_EDIT, "*.txt", "*.txt", {"a.txt", "b.txt", "c.txt"}, false, {}},
+      {"a drive typed in the name field", IFileDialog::noStyle, false, {"D:\\\n", "{Esc}"}, FDID_NAME, "*.txt",
+       "D:\\*.txt", {}, false, {}, "", "D:"},
+      {"a folder of the drive chosen", IFileDialog::noStyle, false, {"{Alt+r}d", "{Alt+n}@\n", "{Esc}"},
+       FDID_NAME, "*.txt", "D:\\@\\*.txt", {"f.txt"}, false, {}, "", "D:"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> files;
     USHORT focus = 0;
-    std::string field, place;
-    queueSteps(c.steps, [&](HWND dialog) {
+    std::string field, place, drive;
+    std::vector<std::string> steps = c.steps;
+    for (std::string& step : steps)
+      if (const size_t mark = step.find('@'); mark != std::string::npos)
+        step.replace(mark, 1, folder);
+    queueSteps(steps, [&](HWND dialog) {
       focus = focusedId();
       field = itemText(dialog, FDID_NAME);
       place = itemText(dialog, FDID_PLACE);
       files = listItems(WinWindowFromID(dialog, FDID_FILES));
+      drive = itemText(dialog, FDID_DRIVES);
     });
     IFileDialog::Settings settings;
     settings.setFileName(drivePath("*.txt").c_str());
@@ -585,17 +626,18 @@ TEST_F(PersonTest, TheFileDialogAtAPersonsKeys)
     IFileDialog dialog(nullptr, below, settings, c.style);
     EXPECT_EQ(std::string(dialog.selectedEAType()), c.type);
     EXPECT_EQ(focus, c.focus);
-    EXPECT_EQ(field, c.field);
-    EXPECT_EQ(place, drivePath(c.place));
+    EXPECT_EQ(field, c.field[0] == '@' ? folder + (c.field + 1) : c.field);
+    EXPECT_EQ(place, at(c.place));
     if (!c.files.empty()) {
       EXPECT_EQ(files, c.files);
     }
+    EXPECT_EQ(drive, c.drive);
     EXPECT_EQ(dialog.pressedOK(), c.ok);
-    EXPECT_EQ(std::string(dialog.fileName(0)), c.ok ? drivePath(c.chosen.front()) : drivePath("*.txt"));
+    EXPECT_EQ(std::string(dialog.fileName(0)), c.ok ? at(c.chosen.front()) : drivePath("*.txt"));
     if (c.chosen.size() > 1) {
       ASSERT_EQ(dialog.selectedFileCount(), c.chosen.size());
       for (size_t i = 0; i < c.chosen.size(); ++i)
-        EXPECT_EQ(std::string(dialog.fileName(i + 1)), drivePath(c.chosen[i]));
+        EXPECT_EQ(std::string(dialog.fileName(i + 1)), at(c.chosen[i]));
     }
     EXPECT_EQ(keysAtTheNote(), 0u) << "no key reached the window below";
     nexa::sim::clearModalSteps();
@@ -617,6 +659,7 @@ TEST_F(PersonTest, TheFontDialogAtAPersonsKeys)
     const char* chosenFace;
     long chosenSize;
     bool bold, italic;
+    IFontDialog::Style style = IFontDialog::defaultStyle();  // a Reset button
   } cases[] = {
       {"a face typed and Enter", {"Courier", "\n"}, FNID_NAME, "Courier", "10", 0, true, "Courier", 10,
        false, false},
@@ -635,6 +678,10 @@ TEST_F(PersonTest, TheFontDialogAtAPersonsKeys)
       {"no size keeps it up", {"{Alt+s}abc", "\n", "{Esc}"}, FNID_SIZE, "Helv", "abc", 0, false, "Helv",
        10, false, false},
       {"Esc", {"{Esc}"}, FNID_NAME, "Helv", "10", 0, false, "Helv", 10, false, false},
+      {"Reset puts back the face, the size and the emphasis", {"Courier{Alt+s}12{Alt+b}{Alt+r}", "{Alt+o}"},
+       FNID_RESET, "Helv", "10", 0, true, "Helv", 10, false, false},
+      {"without the Reset button its mnemonic does nothing", {"Courier{Alt+r}", "\n"}, FNID_NAME, "Courier",
+       "10", 0, true, "Courier", 10, false, false, IFontDialog::noStyle},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -651,7 +698,7 @@ TEST_F(PersonTest, TheFontDialogAtAPersonsKeys)
           emphasis |= bit;
     });
     IFont font("Helv", 10);
-    IFontDialog dialog(nullptr, below, IFontDialog::Settings(&font));
+    IFontDialog dialog(nullptr, below, IFontDialog::Settings(&font), c.style);
     EXPECT_EQ(focus, c.focus);
     EXPECT_EQ(face, c.face);
     EXPECT_EQ(size, c.size);
@@ -790,25 +837,384 @@ void expectLaidOut(HWND dialog)
     }
 }
 
-// Each dialog as a person works it, with its pictures written for a person
-// to look at ("file_dialog.png", "font_dialog.png" in the test's temporary
-// folder): labelled fields, lists and buttons, laid out apart.
+// Each dialog as a person works it, with every button its styles give and
+// the file dialog's drives, with its pictures written for a person to look
+// at ("file_dialog.png", "font_dialog.png" in the test's temporary folder):
+// labelled fields, lists and buttons, laid out apart.
 TEST_F(PersonTest, PicturesOfTheDialogsAsAPersonWorksThem)
 {
   const std::string pictures = ::testing::TempDir();
   queueSteps({"{Alt+f}{Down}{Down}", "{Alt+n}c.t{Esc}"}, [&](HWND dialog) {
     expectLaidOut(dialog);
+    for (USHORT id : {FDID_DRIVES, FDID_APPLY, FDID_HELP})
+      EXPECT_TRUE(WinIsWindowVisible(WinWindowFromID(dialog, id))) << id;
     EXPECT_TRUE(nexa::sim::writeWindowPng(dialog, (pictures + "file_dialog.png").c_str()));
   });
   IFileDialog::Settings settings;
   settings.setFileName(drivePath("*.txt").c_str()).setTitle("Open a note");
   settings.addEAType("Plain Text").addEAType("Code").setInitialEAType("Code");
-  IFileDialog fileDialog(nullptr, below, settings);
+  IFileDialog fileDialog(nullptr, below, settings, IFileDialog::helpButton | IFileDialog::applyButton);
   queueSteps({"Tms Rmn{Alt+s}12{Alt+b}", "{Esc}"}, [&](HWND dialog) {
     expectLaidOut(dialog);
+    for (USHORT id : {FNID_APPLY, FNID_RESET, FNID_HELP})
+      EXPECT_TRUE(WinIsWindowVisible(WinWindowFromID(dialog, id))) << id;
     EXPECT_TRUE(nexa::sim::writeWindowPng(dialog, (pictures + "font_dialog.png").c_str()));
   });
-  IFontDialog fontDialog(nullptr, below, IFontDialog::Settings());
+  IFontDialog fontDialog(nullptr, below, IFontDialog::Settings(),
+                         IFontDialog::helpButton | IFontDialog::applyButton | IFontDialog::resetButton);
+}
+
+// The buttons each style asks for, and none that it does not, beside the
+// OK and Cancel of every dialog, laid out apart; the file dialog always has
+// its drives.
+TEST_F(PersonTest, TheButtonsShowWithTheirStylesAndTheFileDialogItsDrives)
+{
+  struct Case {
+    const char* what;
+    bool font;
+    unsigned long style;
+    std::vector<std::pair<USHORT, std::string>> shown;  // the items of these ids, with their texts
+    std::vector<USHORT> absent;
+  } cases[] = {
+      {"a file dialog of no style", false, 0, {{FDID_DRIVES, "C:"}}, {FDID_HELP, FDID_APPLY}},
+      {"with Help", false, FDS_HELPBUTTON, {{FDID_HELP, "~Help"}}, {FDID_APPLY}},
+      {"with Apply", false, FDS_APPLYBUTTON, {{FDID_APPLY, "~Apply"}}, {FDID_HELP}},
+      {"with both", false, FDS_HELPBUTTON | FDS_APPLYBUTTON, {{FDID_HELP, "~Help"}, {FDID_APPLY, "~Apply"}}, {}},
+      {"a font dialog of no style", true, 0, {}, {FNID_HELP, FNID_APPLY, FNID_RESET}},
+      {"its class default: Reset", true, IFontDialog::classDefaultStyle.asUnsignedLong(),
+       {{FNID_RESET, "~Reset"}}, {FNID_HELP, FNID_APPLY}},
+      {"with every button", true, FNTS_HELPBUTTON | FNTS_APPLYBUTTON | FNTS_RESETBUTTON,
+       {{FNID_HELP, "~Help"}, {FNID_APPLY, "~Apply"}, {FNID_RESET, "~Reset"}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nexa::sim::queueModalStep([&](HWND dialog) {
+      expectLaidOut(dialog);
+      for (const auto& [id, text] : c.shown) {
+        const HWND item = WinWindowFromID(dialog, id);
+        EXPECT_TRUE(item && WinIsWindowVisible(item)) << id;
+        EXPECT_EQ(textOf(item), text) << id;
+      }
+      for (USHORT id : c.absent)
+        EXPECT_EQ(WinWindowFromID(dialog, id), 0u) << id;
+      nexa::sim::pressKey(VK_ESC);
+    });
+    if (c.font) {
+      IFontDialog dialog(nullptr, below, IFontDialog::Settings(), IFontDialog::Style(c.style));
+    } else {
+      IFileDialog::Settings settings;
+      settings.setFileName(drivePath("*.txt").c_str());
+      IFileDialog dialog(nullptr, below, settings, IFileDialog::Style(c.style));
+    }
+  }
+}
+
+// The drive list offers the record's drives, else the simulated drives
+// that exist, and shows the drive the dialog opened on: the record's
+// initial drive where the list has it (on the record's folder when that is
+// on it, else at its root), else the drive of the record's folder.
+TEST_F(PersonTest, TheDriveListOffersTheRecordsDrivesOrThoseThatExist)
+{
+  struct Case {
+    const char* what;
+    std::vector<const char*> drives;  // added to the settings
+    const char* initial;
+    const char* fileName;  // as at() reads it
+    std::vector<std::string> offered;  // empty: the drives that exist
+    const char* shown;
+    const char* place;  // as at() reads it
+  } cases[] = {
+      {"the drives that exist", {}, "", "*.txt", {}, "C:", "*.txt"},
+      {"and the initial drive among them", {}, "D:", "*.txt", {}, "D:", "D:\\*.txt"},
+      {"the record's drives, its initial drive at its root", {"E:", "D:"}, "D:", "*.txt", {"E:", "D:"}, "D:",
+       "D:\\*.txt"},
+      {"its initial drive with the record's folder on it", {"C:", "D:"}, "D:", "D:\\@\\*.txt", {"C:", "D:"}, "D:",
+       "D:\\@\\*.txt"},
+      {"an initial drive the list has not", {"C:"}, "E:", "*.txt", {"C:"}, "C:", "*.txt"},
+      {"entries that name no drive left out", {"c:\\", "net", "D", "C:"}, "", "*.txt", {"C:", "D:"}, "C:", "*.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> offered, existing;
+    std::string shown, place;
+    nexa::sim::queueModalStep([&](HWND dialog) {
+      offered = listItems(WinWindowFromID(dialog, FDID_DRIVES));
+      shown = itemText(dialog, FDID_DRIVES);
+      place = itemText(dialog, FDID_PLACE);
+      for (char letter = 'A'; letter <= 'Z'; ++letter)
+        if (std::filesystem::is_directory(root / std::string(1, letter)))
+          existing.push_back(std::string{letter, ':'});
+      nexa::sim::pressKey(VK_ESC);
+    });
+    IFileDialog::Settings settings;
+    settings.setFileName(at(c.fileName).c_str()).setInitialDrive(c.initial);
+    for (const char* drive : c.drives)
+      settings.addDrive(drive);
+    IFileDialog dialog(nullptr, below, settings);
+    EXPECT_EQ(offered, c.offered.empty() ? existing : c.offered);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(place, at(c.place));
+  }
+}
+
+// A drive chosen with the pointer from the dropped list: the dialog opens
+// it, and the name typed then is chosen there.
+TEST_F(PersonTest, ADriveChosenWithThePointerOpensIt)
+{
+  std::string place, field;
+  nexa::sim::queueModalStep([&](HWND dialog) {
+    const HWND drives = WinWindowFromID(dialog, FDID_DRIVES);
+    SWP size{};
+    WinQueryWindowPos(drives, &size);
+    nexa::sim::click(nexa::sim::screenPoint(drives, {size.cx - 4, size.cy - 4}));  // its button
+  });
+  nexa::sim::queueModalStep([&](HWND dialog) {
+    // The list dropped below the drive list; its first item is D.
+    const HWND drives = WinWindowFromID(dialog, FDID_DRIVES);
+    const POINTL below = nexa::sim::screenPoint(drives, {10, -4});
+    const HWND list = WinWindowFromPoint(HWND_DESKTOP, &below, TRUE);
+    SWP size{};
+    WinQueryWindowPos(list, &size);
+    nexa::sim::click(nexa::sim::screenPoint(list, {10, size.cy - 6}));
+  });
+  nexa::sim::queueModalStep([&](HWND dialog) {
+    place = itemText(dialog, FDID_PLACE);
+    typeKeys("{Alt+n}" + folder + "\\f.txt\n");
+  });
+  IFileDialog::Settings settings;
+  settings.setFileName(drivePath("*.txt").c_str()).addDrive("D:").addDrive("C:");
+  IFileDialog dialog(nullptr, below, settings);
+  EXPECT_EQ(place, "D:\\*.txt");
+  EXPECT_TRUE(dialog.pressedOK());
+  EXPECT_EQ(std::string(dialog.fileName()), "D:\\" + folder + "\\f.txt");
+  EXPECT_EQ(keysAtTheNote(), 0u);
+}
+
+// The standard dialogs' help in their owner's help window: its help table
+// gives each dialog (FDID_DIALOG, FNID_DIALOG) the panel of its extended
+// help, and the owner's help handler hears each request.
+class DialogHelp : public IHelpHandler {
+public:
+  std::vector<std::string> requests;  // "topic/subtopic"
+
+protected:
+  Boolean subitemNotFound(IHelpSubitemNotFoundEvent& event) override
+  {
+    requests.push_back(std::to_string(event.topicId()) + "/" + std::to_string(event.subtopicId()));
+    return false;  // the topic's extended help shows
+  }
+};
+
+// The Help button, its underlined letter and F1 (also where there is no
+// Help button, as in any frame with help) ask for help on the dialog: the
+// help window shows the dialog's panel, Esc there gives the focus back to
+// the dialog, which stayed up, and Esc then cancels it. Keys typed ahead
+// or one by one; the pointer's press leaves the focus where it was.
+TEST_F(PersonTest, HelpFromTheButtonItsLetterOrF1ShowsTheDialogsHelpAndTheDialogStaysUp)
+{
+  const std::string library = ::testing::TempDir() + "dialogs" + std::to_string(::getpid()) + ".hlp";
+  std::ofstream(library) << ".HELPLIBRARY 1\n:panel 710 file Choosing a file\nThe file dialog.\n"
+                            ":panel 711 font Choosing a font\nThe font dialog.\n";
+  static IResourceLibrary executable;
+  IFrameWindow owner(IResourceId(70, executable), nullptr, nullptr, IRectangle(IPoint(20, 20), ISize(300, 200)),
+                     IFrameWindow::titleBar, "Notes");
+  IHelpWindow window(IResourceId(64, executable), &owner);
+  window.addLibraries(library.c_str());
+  DialogHelp handler;
+  handler.handleEventsFor(&owner);
+  struct Case {
+    const char* what;
+    bool font;
+    unsigned long style;
+    const char* keys;  // "": the pointer presses the Help button
+    USHORT subtopic;   // the focus as help is asked for
+    const char* title;
+  } cases[] = {
+      {"the Help button's letter", false, FDS_HELPBUTTON, "{Alt+h}", FDID_HELP, "Choosing a file"},
+      {"the pointer on the Help button", false, FDS_HELPBUTTON, "", FDID_NAME, "Choosing a file"},
+      {"F1 in the name field", false, FDS_HELPBUTTON, "{F1}", FDID_NAME, "Choosing a file"},
+      {"F1 in the files list, no Help button", false, 0, "{Alt+f}{F1}", FDID_FILES, "Choosing a file"},
+      {"the font dialog's Help button's letter", true, FNTS_HELPBUTTON, "{Alt+h}", FNID_HELP, "Choosing a font"},
+      {"F1 in its size field", true, FNTS_HELPBUTTON, "{Alt+s}{F1}", FNID_SIZE, "Choosing a font"},
+  };
+  for (const Case& c : cases)
+    for (const bool ahead : {true, false}) {
+      if (ahead && !*c.keys)
+        continue;
+      SCOPED_TRACE(std::string(c.what) + (ahead ? ", typed ahead" : ", one by one"));
+      handler.requests.clear();
+      WinSendMsg(window.handle().handleValue(), HM_DISPLAY_HELP, 0, 0);  // help for help: a known state
+      WinSendMsg(window.handle().handleValue(), HM_DISMISS_WINDOW, 0, 0);
+      note->setFocus();  // where the keys typed ahead wait for the dialog
+      pump();  // the release of the last case's Esc reaches the note
+      const size_t keysBefore = keysAtTheNote();
+      std::string title;
+      bool upUnderHelp = false, upAfterHelp = false;
+      USHORT focusAfterHelp = 0;
+      if (ahead) {
+        typeKeys(std::string(c.keys) + "{Esc}{Esc}");
+      } else {
+        nexa::sim::queueModalStep([&](HWND dialog) {
+          if (*c.keys)
+            typeKeys(c.keys);
+          else
+            nexa::sim::click(nexa::sim::screenPoint(WinWindowFromID(dialog, c.font ? FNID_HELP : FDID_HELP)));
+        });
+        nexa::sim::queueModalStep([&](HWND dialog) {
+          const auto shown = nexa::sim::helpInstance(window.handle().handleValue());
+          title = shown ? textOf(shown->coverPage) : "";
+          upUnderHelp = WinIsWindowVisible(dialog);
+          typeKeys("{Esc}");
+        });
+        nexa::sim::queueModalStep([&](HWND dialog) {
+          upAfterHelp = WinIsWindowVisible(dialog);
+          focusAfterHelp = focusedId();
+          typeKeys("{Esc}");
+        });
+      }
+      bool pressedOK = true;
+      if (c.font) {
+        IFontDialog dialog(nullptr, &owner, IFontDialog::Settings(), IFontDialog::Style(c.style));
+        pressedOK = dialog.pressedOK();
+      } else {
+        IFileDialog::Settings settings;
+        settings.setFileName(drivePath("*.txt").c_str());
+        IFileDialog dialog(nullptr, &owner, settings, IFileDialog::Style(c.style));
+        pressedOK = dialog.pressedOK();
+      }
+      const USHORT topic = c.font ? FNID_DIALOG : FDID_DIALOG;
+      EXPECT_EQ(handler.requests, std::vector<std::string>{std::to_string(topic) + "/" + std::to_string(c.subtopic)});
+      const auto shown = nexa::sim::helpInstance(window.handle().handleValue());
+      ASSERT_TRUE(shown);
+      EXPECT_EQ(shown->shown, "generalHelp");
+      EXPECT_EQ(shown->panel, c.font ? 711u : 710u);
+      EXPECT_FALSE(WinIsWindowVisible(shown->coverPage)) << "Esc closed the help window";
+      EXPECT_FALSE(pressedOK) << "the second Esc cancelled the dialog";
+      if (!ahead) {
+        EXPECT_EQ(title, c.title);
+        EXPECT_TRUE(upUnderHelp);
+        EXPECT_TRUE(upAfterHelp);
+        EXPECT_EQ(focusAfterHelp, c.subtopic) << "the focus back where it was";
+      }
+      EXPECT_EQ(keysAtTheNote(), keysBefore) << "no key reached the window below";
+      nexa::sim::clearModalSteps();
+    }
+  handler.stopHandlingEventsFor(&owner);
+}
+
+// A handler that hears Apply: what the dialog's results answered then, and
+// whether the dialog was still up.
+class Applied : public IHandler {
+public:
+  std::vector<std::string> seen;
+
+protected:
+  Boolean dispatchHandlerEvent(IEvent& event) override
+  {
+    if (event.id() == FDM_APPLY) {
+      const auto* dialog = dynamic_cast<IFileDialog*>(event.window());
+      seen.push_back(std::string(dialog->fileName(0)) + (dialog->isVisible() ? "" : ", not up"));
+    } else if (event.id() == FNTM_APPLY) {
+      const auto* dialog = dynamic_cast<IFontDialog*>(event.window());
+      seen.push_back(std::string(dialog->familyName()) + " " + std::to_string(dialog->pointSize()) +
+                     (dialog->isVisible() ? "" : ", not up"));
+    }
+    return false;
+  }
+};
+
+// Apply, by its letter, takes the choice as OK would (a name the dialog
+// refuses is not taken) and leaves the dialog up: the program hears it with
+// the dialog's results answering the choice. Typed ahead and one by one.
+TEST_F(PersonTest, ApplyTellsTheProgramTheChoiceWhileTheDialogStaysUp)
+{
+  const std::vector<std::string> fileKeys = {"c.txt{Alt+a}", "{Alt+n}nosuch.txt{Alt+a}", "\n",
+                                             "{Alt+n}b.txt{Alt+a}", "{Esc}"};
+  const std::vector<std::string> fontKeys = {"Courier{Alt+a}", "{Alt+s}12{Alt+a}", "{Alt+o}"};
+  for (const bool ahead : {true, false}) {
+    SCOPED_TRACE(ahead ? "typed ahead" : "one by one");
+    nexa::sim::clearMessageBoxes();
+    nexa::sim::clearDialogCalls();
+    Applied files;
+    if (ahead)
+      for (const std::string& keys : fileKeys)
+        typeKeys(keys);
+    else
+      queueSteps(fileKeys, nullptr);
+    IFileDialog::Settings settings;
+    settings.setFileName(drivePath("*.txt").c_str());
+    IFileDialog fileDialog(nullptr, below, &files, IFileDialog::applyButton, settings);
+    EXPECT_EQ(files.seen, (std::vector<std::string>{drivePath("c.txt"), drivePath("b.txt")}));
+    EXPECT_EQ(nexa::sim::messageBoxes().size(), 1u) << "no such file to open";
+    EXPECT_EQ(lastFileCall().validated,
+              (std::vector<std::pair<std::string, bool>>{{drivePath("c.txt"), true}, {drivePath("b.txt"), true}}));
+    EXPECT_FALSE(fileDialog.pressedOK());
+
+    Applied fonts;
+    IFont font("Helv", 10);
+    if (ahead)
+      for (const std::string& keys : fontKeys)
+        typeKeys(keys);
+    else
+      queueSteps(fontKeys, nullptr);
+    IFontDialog fontDialog(nullptr, below, &fonts, IFontDialog::applyButton, IFontDialog::Settings(&font));
+    EXPECT_EQ(fonts.seen, (std::vector<std::string>{"Courier 10", "Courier 12"}));
+    EXPECT_TRUE(fontDialog.pressedOK());
+    EXPECT_EQ(std::string(font.name()), "Courier");
+    EXPECT_EQ(font.pointSize(), 12);
+    EXPECT_EQ(keysAtTheNote(), 0u);
+    nexa::sim::clearModalSteps();
+  }
+}
+
+// A session presses Apply where the dialog has the button: the program
+// hears it, and the next session finds the dialog still up.
+TEST_F(DialogTest, ASessionPressesApplyAndTheDialogStaysUpForTheNext)
+{
+  Applied files;
+  nexa::sim::queueFileDialogSession({{"a.txt"}, "", true, true});
+  nexa::sim::queueFileDialogSession({{"c.txt"}, "", true});
+  IFileDialog::Settings settings;
+  settings.setFileName(drivePath("*.txt").c_str());
+  IFileDialog fileDialog(nullptr, nullptr, &files, IFileDialog::applyButton, settings);
+  EXPECT_EQ(files.seen, std::vector<std::string>{drivePath("a.txt")});
+  EXPECT_TRUE(fileDialog.pressedOK());
+  EXPECT_EQ(std::string(fileDialog.fileName()), drivePath("c.txt"));
+
+  Applied fonts;
+  nexa::sim::queueFontDialogSession({"Courier", 12, 0, true, true});
+  nexa::sim::queueFontDialogSession({"Helv", 10, 0, true});
+  IFontDialog fontDialog(nullptr, nullptr, &fonts, IFontDialog::applyButton, IFontDialog::Settings());
+  EXPECT_EQ(fonts.seen, std::vector<std::string>{"Courier 12"});
+  EXPECT_TRUE(fontDialog.pressedOK());
+  EXPECT_EQ(std::string(fontDialog.familyName()), "Helv");
+
+  Applied none;
+  nexa::sim::queueFileDialogSession({{"a.txt"}, "", true, true});
+  nexa::sim::queueFileDialogSession({{"c.txt"}, "", true});
+  IFileDialog withoutApply(nullptr, nullptr, &none, IFileDialog::noStyle, settings);
+  EXPECT_TRUE(none.seen.empty()) << "no Apply button to press";
+  EXPECT_EQ(std::string(withoutApply.fileName()), drivePath("c.txt"));
+}
+
+// Reset after Apply puts back what the dialog opened with, not what was
+// applied.
+TEST_F(PersonTest, ResetAfterApplyPutsBackWhatTheDialogOpenedWith)
+{
+  std::string face, size;
+  queueSteps({"Courier{Alt+s}12{Alt+i}{Alt+a}", "{Alt+r}", "{Alt+o}"}, [&](HWND dialog) {
+    face = itemText(dialog, FNID_NAME);
+    size = itemText(dialog, FNID_SIZE);
+  });
+  IFont font("Helv", 10);
+  IFontDialog dialog(nullptr, below, IFontDialog::Settings(&font),
+                     IFontDialog::applyButton | IFontDialog::resetButton);
+  EXPECT_EQ(face, "Helv");
+  EXPECT_EQ(size, "10");
+  EXPECT_TRUE(dialog.pressedOK());
+  EXPECT_EQ(std::string(font.name()), "Helv");
+  EXPECT_EQ(font.pointSize(), 10);
+  EXPECT_FALSE(font.isItalic());
 }
 
 }  // namespace

@@ -592,19 +592,26 @@ ULONG helpHookCount();
 // while one is up. A file dialog's name field has the focus: Enter chooses
 // the name typed there (a folder or a pattern typed changes the folder or
 // the filter), Tab and Alt with an underlined letter move among its name
-// field, its types, files and folders lists and its buttons, the arrows
-// move in a list, Esc cancels. A font dialog's face field has the focus,
-// with its face list, its size field and list, the emphasis check boxes
-// (Alt with the letter, or the space bar), OK and Cancel.
+// field, its types, files list, drive list and folders list and its buttons
+// (OK, Cancel, and Apply and Help with their styles), the arrows move in a
+// list (in the drive list they open the drive), Esc cancels. A font
+// dialog's face field has the focus, with its face list, its size field and
+// list, the emphasis check boxes (Alt with the letter, or the space bar),
+// OK, Cancel, and Apply, Reset and Help with their styles. F1 in either,
+// like its Help button, asks the help window of the owner's chain for help
+// on the dialog.
 // The sessions are the scripted user's other way in: when a dialog's modal
 // loop has nothing to read and no modal step is left, it plays its next
-// session, one press of OK or Cancel; with neither keys nor sessions left it
-// is cancelled. What the scripted user does in the next file dialog:
-// chooses names in the dialog's folder (several with FDS_MULTIPLESEL; names
-// with a folder of their own, or leading out of the simulated drives, are
-// not taken, and with none taken OK is pressed on what the name field
-// holds) and a type, then presses OK or Cancel. The names are held to the
-// rules a person's are: one that holds a character no name on the drives
+// session, one press of OK, Cancel or Apply; with neither keys nor sessions
+// left it is cancelled. What the scripted user does in the next file
+// dialog: chooses names in the dialog's folder (several with
+// FDS_MULTIPLESEL; names with a folder of their own, or leading out of the
+// simulated drives, are not taken, and with none taken OK is pressed on
+// what the name field holds) and a type, then presses OK or Cancel, or with
+// `apply` Apply, which a dialog without the button ignores, and the dialog
+// stays up for the next session. A session chooses no drive (the keys do:
+// the drive list, or "D:\" typed in the name field). The names are held to
+// the rules a person's are: one that holds a character no name on the drives
 // holds (" * / : < > ? \ | or a control character, nexa/kernel.h), one too
 // long for the record, one in a folder that is not there and, in an open
 // dialog, one that names no file is refused with a message box
@@ -614,15 +621,18 @@ struct FileDialogSession {
   std::vector<std::string> names;
   std::string type;
   bool ok = true;
+  bool apply = false;
 };
 void queueFileDialogSession(FileDialogSession session);
 // The next font dialog: a face, a size in points (10.5 is 0x000A8000) and
-// FATTR_SEL_ emphasis; OK on a face the dialog does not offer leaves it up.
+// FATTR_SEL_ emphasis; OK on a face the dialog does not offer leaves it up;
+// `apply` presses Apply as for the file dialog.
 struct FontDialogSession {
   std::string face;
   double points = 10;
   USHORT emphasis = 0;
   bool ok = true;
+  bool apply = false;
 };
 void queueFontDialogSession(FontDialogSession session);
 void clearDialogSessions();

@@ -436,7 +436,8 @@ PFNWP WinSubclassWindow(HWND hwnd, PFNWP proc);
 //  WM_CHAR: sent on to the owner (a key a control does not use is its dialog's); its reply,
 //    FALSE without an owner.
 //  WM_HELP: sent on to the parent, up to a top-level window (a frame asks the help
-//    manager for help on the focus when it comes from the help key, CMDSRC_ACCELERATOR).
+//    manager for help on the focus when it comes from the help key, CMDSRC_ACCELERATOR,
+//    or from a help push button, CMDSRC_PUSHBUTTON).
 //  everything else (WM_CREATE included): answers 0.
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
@@ -968,7 +969,7 @@ HWND WinEnumDlgItem(HWND hwndDlg, HWND hwnd, ULONG code);
 #define BS_PRIMARYSTYLES 0xFu
 #define BS_BITMAP 0x0040u        // a push button that draws the bitmap of its control data
 #define BS_ICON 0x0080u          // a push button that draws the icon of its control data
-#define BS_HELP 0x0100u
+#define BS_HELP 0x0100u          // a help push button: its frame asks help on the focus (WM_HELP)
 #define BS_SYSCOMMAND 0x0200u
 #define BS_DEFAULT 0x0400u       // drawn as the default button (BM_SETDEFAULT)
 #define BS_NOPOINTERFOCUS 0x0800u
@@ -2914,6 +2915,22 @@ typedef HELPINIT* PHELPINIT;
 //     drive or starts at "\". With FDS_MULTIPLESEL, OK with the files list's
 //     selection and no other name typed chooses the files selected there. A
 //     save-as dialog's files list is disabled unless FDS_ENABLEFILELB.
+//     Its drive list offers the drives of papszIDriveList (entries "D",
+//     "D:" or "D:\", each drive once; others left out) or, without one, the
+//     simulated drives that exist, and shows the folder's drive (none when
+//     it does not offer that drive): it opens on pszIDrive when the list
+//     offers that drive, at the folder of szFullFile when that is on it,
+//     else at its root. A drive selected there (the arrows, a letter, the
+//     pointer) opens the same way: the folder of szFullFile on its drive,
+//     any other drive's root. The dialog itself has the id FDID_DIALOG, for
+//     a help table to name it; help asked in it (F1, FDS_HELPBUTTON's Help
+//     button) is a frame's (WinDefWindowProc WM_HELP): it reaches the help
+//     instance of the owner's chain. FDS_APPLYBUTTON's Apply button takes
+//     the name as OK does (the folder or pattern opened, the refusals,
+//     FDM_VALIDATE) but leaves the dialog up: the record holds szFullFile,
+//     ulFQFCount, papszFQFilename and sEAType as at the end of OK, and the
+//     procedure hears FDM_APPLY. A papszFQFilename that Apply set is freed by
+//     the dialog when it sets the next or ends cancelled.
 //     A chosen name is refused with a message box owned by the dialog
 //     (WinMessageBox, caption the dialog's title), before FDM_VALIDATE sees
 //     it, and the dialog stays up with the name field's text selected, when
@@ -2932,13 +2949,16 @@ typedef HELPINIT* PHELPINIT;
 //     held to the rules above.
 //   MRESULT WinDefFileDlgProc(HWND, ULONG, MPARAM, MPARAM): buttons
 //     (WM_COMMAND DID_OK/DID_CANCEL), WM_CLOSE and WM_SYSCOMMAND SC_CLOSE end
-//     the dialog; FDM_FILTER and FDM_VALIDATE answer TRUE; the items'
-//     notices (WM_CONTROL) and the keys (WM_CHAR) are the dialog's keyboard
-//     interface, as WinDefDlgProc's (a label's mnemonic gives the focus to
-//     the item after it), and no key goes on to the dialog's owner: Enter
-//     presses OK, Esc Cancel; an arrow in the files list puts the file's
-//     name into the name field, Enter there presses OK; Enter in the
-//     folders list opens the folder.
+//     the dialog, WM_COMMAND FDID_APPLY applies (a command of an id the
+//     dialog has no item of does nothing); FDM_FILTER and FDM_VALIDATE
+//     answer TRUE; the items' notices (WM_CONTROL) and the keys (WM_CHAR)
+//     are the dialog's keyboard interface, as WinDefDlgProc's (a label's
+//     mnemonic gives the focus to the item after it), and no key goes on to
+//     the dialog's owner: Enter presses OK, Esc Cancel; an arrow in the
+//     files list puts the file's name into the name field, Enter there
+//     presses OK; Enter in the folders list opens the folder; a drive
+//     selected in the drive list opens; WM_HELP asks for help as a frame
+//     does.
 //   BOOL WinFreeFileDlgList(PSZ* list): frees a papszFQFilename.
 //   HWND WinFontDlg(HWND parent, HWND owner, PFONTDLG) and
 //   MRESULT WinDefFontDlgProc(HWND, ULONG, MPARAM, MPARAM): alike, offering
@@ -2952,13 +2972,23 @@ typedef HELPINIT* PHELPINIT;
 //     up with the focus in that field. OK fills pszFamilyname (at most
 //     usFamilyBufLen bytes), fxPointSize, fAttrs, flType (FTYPE_SCREEN with
 //     an hpsScreen, else FTYPE_PRINTER) and the metrics fields. Its sessions
-//     are queueFontDialogSession's.
+//     are queueFontDialogSession's. The dialog has the id FNID_DIALOG. The
+//     style's buttons after OK and Cancel: FNTS_APPLYBUTTON's Apply fills
+//     the record as OK does and leaves the dialog up, the procedure hearing
+//     FNTM_APPLY; FNTS_RESETBUTTON's Reset puts the face, the size and the
+//     emphasis back to those the dialog opened with; FNTS_HELPBUTTON's Help
+//     asks for help as the file dialog's does.
 // The items of the standard dialogs, by id.
+#define FDID_DIALOG 0x0F00u   // the file dialog itself (a help table's entry for it)
 #define FDID_PLACE 0x0F01u    // static: the folder and the pattern ("C:\DATA\*.TXT")
 #define FDID_NAME 0x0F02u     // entry field: the file name
 #define FDID_TYPES 0x0F03u    // drop-down list: the types of papszITypeList (only with one)
 #define FDID_FILES 0x0F04u    // list box: the files listed
 #define FDID_FOLDERS 0x0F05u  // list box: ".." and the folders of the folder
+#define FDID_DRIVES 0x0F06u   // drop-down list: the drives ("C:"), the folder's shown
+#define FDID_HELP 0x0F07u     // push button (BS_HELP), with FDS_HELPBUTTON
+#define FDID_APPLY 0x0F08u    // push button, with FDS_APPLYBUTTON
+#define FNID_DIALOG 0x0F10u   // the font dialog itself
 #define FNID_NAME 0x0F11u     // entry field: the face
 #define FNID_NAMES 0x0F12u    // list box: the faces offered
 #define FNID_SIZE 0x0F13u     // entry field: the size in points
@@ -2968,6 +2998,9 @@ typedef HELPINIT* PHELPINIT;
 #define FNID_UNDERSCORE 0x0F17u
 #define FNID_STRIKEOUT 0x0F18u
 #define FNID_SAMPLE 0x0F19u   // static: the sample text in the chosen font
+#define FNID_HELP 0x0F1Au     // push button (BS_HELP), with FNTS_HELPBUTTON
+#define FNID_APPLY 0x0F1Bu    // push button, with FNTS_APPLYBUTTON
+#define FNID_RESET 0x0F1Cu    // push button, with FNTS_RESETBUTTON
 #define FDS_CENTER 0x0001u
 #define FDS_CUSTOM 0x0002u
 #define FDS_FILTERUNION 0x0004u
@@ -2983,6 +3016,7 @@ typedef HELPINIT* PHELPINIT;
 #define FDM_FILTER 0x1028u    // mp1 the file's name (PSZ); reply FALSE: not listed
 #define FDM_VALIDATE 0x1029u  // mp1 the full name (PSZ); reply FALSE: the dialog stays up
 #define FDM_ERROR 0x102Au
+#define FDM_APPLY 0x102Bu     // mp1 the full name (PSZ): Apply took it, the record holds it; reply unused
 #define CCHMAXPATH 260
 
 struct FILEDLG {
@@ -3020,6 +3054,7 @@ typedef FILEDLG* PFILEDLG;
 #define FNTS_FIXEDWIDTHONLY 0x0400u
 #define FNTS_PROPORTIONALONLY 0x0800u
 #define FNTS_NOSYNTHESIZEDFONTS 0x1000u
+#define FNTM_APPLY 0x102Cu     // Apply took the font chosen, the record holds it; reply unused
 #define FTYPE_SCREEN 0x0004u   // flType: a screen font was chosen
 #define FTYPE_PRINTER 0x0008u  // flType: a printer font was chosen
 

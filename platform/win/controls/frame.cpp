@@ -712,8 +712,10 @@ MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return TRUE;
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_HELP:
-      // The help key (passed up from the focus window): help on the focus.
-      if ((mp2 & 0xFFFFu) == CMDSRC_ACCELERATOR)
+      // The help key (passed up from the focus window) or a help push
+      // button (BS_HELP): help on the focus, which such a button leaves
+      // where it was at a press of the pointer (BS_NOPOINTERFOCUS).
+      if ((mp2 & 0xFFFFu) == CMDSRC_ACCELERATOR || (mp2 & 0xFFFFu) == CMDSRC_PUSHBUTTON)
         help::windowHelp(focusWithin(hwnd));
       return 0;
     case WM_CHAR:
