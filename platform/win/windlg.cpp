@@ -476,22 +476,14 @@ void nexa::sim::clearModalSteps()
 
 HWND nexa::win::modalDialogOver(HWND frame)
 {
-  const auto topLevelOf = [](HWND w) {
-    for (HWND parent = WinQueryWindow(w, QW_PARENT); parent && parent != HWND_DESKTOP;
-         parent = WinQueryWindow(w, QW_PARENT))
-      w = parent;
-    return w;
-  };
   for (auto loop = modalLoopWindows.rbegin(); loop != modalLoopWindows.rend(); ++loop) {
     if (*loop == frame || dismissed(*loop))
       continue;
-    int depth = 0;  // an owner chain that runs in a circle ends somewhere
-    for (HWND owner = WinQueryWindow(*loop, QW_OWNER); owner && depth < 64; ++depth) {
-      const HWND top = topLevelOf(owner);
-      if (top == frame)
-        return *loop;
-      owner = WinQueryWindow(top, QW_OWNER);
-    }
+    std::lock_guard lock(desktop().lock);
+    const Window* dialog = findWindow(*loop);
+    const Window* waiting = findWindow(frame);
+    if (dialog && waiting && ownedByLocked(*dialog, *waiting))
+      return *loop;
   }
   return 0;
 }

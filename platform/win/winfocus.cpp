@@ -159,8 +159,8 @@ Window* frontFrameLocked()
   return nullptr;
 }
 
-// Under the desktop lock: whether the top-level window w is owned by the
-// top-level window `by`, directly or through the windows that own its owner.
+}  // namespace
+
 bool ownedByLocked(const Window& w, const Window& by)
 {
   int depth = 0;  // an owner chain that runs in a circle ends somewhere
@@ -172,8 +172,6 @@ bool ownedByLocked(const Window& w, const Window& by)
   }
   return false;
 }
-
-}  // namespace
 
 std::optional<HWND> successorLocked(const Window& leaving)
 {
@@ -257,11 +255,8 @@ void bringToFront(HWND hwnd)
     if (!w)
       return;
     slot = w->prev ? w->prev->handle.load() : HWND_TOP;
-    for (Window* other = desktop().desktopWindow->firstChild; other && other != w; other = other->next)
-      if (isVisible(*other) && ownedByLocked(*other, *w))
-        owned.push_back(other->handle.load());
-    for (Window* other = w->next; other; other = other->next)
-      if (isVisible(*other) && ownedByLocked(*other, *w))
+    for (Window* other = desktop().desktopWindow->firstChild; other; other = other->next)
+      if (other != w && isVisible(*other) && ownedByLocked(*other, *w))
         owned.push_back(other->handle.load());
   }
   for (auto o = owned.rbegin(); o != owned.rend(); ++o)

@@ -672,6 +672,10 @@ bool drawTextLocked(HPS hps, PresSpace& ps, POINTL start, const char* text, LONG
 PresSpace* findSpaceLocked(HPS hps);
 
 // ---- Activation (winfocus.cpp) ----
+// Under the desktop lock: whether the top-level window w is owned by the
+// top-level window `by`, directly or through the windows that own its
+// owner's frame.
+bool ownedByLocked(const Window& w, const Window& by);
 // Under the desktop lock: the window that is to be active once `leaving`
 // (the active top-level window) is hidden, minimized or destroyed: the next
 // frame of the same thread in the z-order (behind it, then round from the
